@@ -1,0 +1,17 @@
+#!/bin/sh
+# Builds everything and runs the tests: first a normal build, then the same
+# tests built with AddressSanitizer and UndefinedBehaviorSanitizer, where any
+# report fails the run.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$JOBS"
+ctest --test-dir build --output-on-failure -j "$JOBS"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRANFOLD_SANITIZE=ON
+cmake --build build-asan -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$JOBS"

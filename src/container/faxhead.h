@@ -1,0 +1,41 @@
+// Container reader and page table.
+#pragma once
+#include "system/types.h"
+
+namespace ranfold {
+
+struct PageRec {
+  DWord pagepos;   // first byte of the coded data; 0 = not found yet
+  DWord pageend;   // just past the coded data; 0 = the file's end
+  Word lines;      // announced, then decoded, line count; 0 = none
+  char* datetime;  // owned text or null
+  char* faxid;     // owned text or null
+  Byte high;       // fine resolution
+  Byte pagenum;    // 0 = not numbered yet
+};
+
+constexpr int MAXPTAB = 101;  // entry 0, 99 pages at most, the look-ahead entry
+constexpr int MAXFAXPAGES = 99;
+
+extern PageRec ptab[MAXPTAB];
+extern Word page;
+extern Word maxpages;
+
+void addpage(Word page, const PageRec& npage);
+void delptabrec(Word i);
+void delpage(Word& page);
+void finptab();
+
+enum FaxType : Word { UNKNOWN = 0, ZFAX = 1, QFAX = 2, SFAX = 3, KFAX = 4, TIFF = 5 };
+extern const char* const faxtypename[12];
+
+extern File faxfile;
+extern DWord faxsize;
+extern char timestr[22];
+extern Word maxscanread;
+
+const char* readhead(const char* fn, Bool full);
+const char* ft2str(DWord packed);
+char* fid2str(const char* field, Word width);
+
+}  // namespace ranfold

@@ -1,0 +1,9 @@
+// Masks for painting black runs: entry n has its n leftmost bits set.
+#pragma once
+#include "system/types.h"
+
+namespace ranfold {
+
+extern const Byte base2[9];
+
+}  // namespace ranfold

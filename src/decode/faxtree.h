@@ -1,0 +1,18 @@
+// The white and black run-length code trees of T.4 one-dimensional coding.
+#pragma once
+#include <cstdint>
+
+namespace ranfold {
+
+struct TreeNode {
+  std::int16_t zero;   // child for a 0 bit
+  std::int16_t one;    // child for a 1 bit
+  std::int16_t value;  // -9 inner node, 0..2560 run, -1 EOL, -2 EOL with fill
+  std::int16_t unused;
+};
+
+constexpr int TREENODES = 214;
+extern const TreeNode whiteh[TREENODES];
+extern const TreeNode blackh[TREENODES];
+
+}  // namespace ranfold

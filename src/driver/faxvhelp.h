@@ -1,0 +1,38 @@
+// Command line, help and information screens, page labels.
+#pragma once
+#include "system/types.h"
+
+namespace ranfold {
+
+enum PRes : Word { BAD = 0, HELP = 1, MADE = 2, MASK = 3 };
+
+// The companion record beside the fax file, 502 bytes, little-endian.
+struct FAX_HDR {
+  Byte msg_num[2];
+  char from_user[36];
+  char to_user[36];
+  Byte zone[2], net[2], node[2], point[2];
+  char time[40];
+  char phone[40];
+  char fax_file0[80];
+  char fax_file1[80];
+  Byte format_file1[2];
+  char fax_file2[80];
+  Byte format_file2[2];
+  char fax_file3[80];
+  Byte format_file3[2];
+  Byte baudrate[4];
+  Byte attempt[2], fstatus[2], is_fine[2], strings[2], pages[2];
+};
+static_assert(sizeof(FAX_HDR) == 502);
+
+// argc/argv as main received them; argv[0] is the program.
+PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const char*));
+const char* filename(const char* fn);
+void strhelp(Word num);
+void scrhelp(const char* fn);
+const char* pagename(Word page);
+const char* pagelen(Word page);
+Word pagebad();
+
+}  // namespace ranfold

@@ -1,0 +1,258 @@
+// POSIX in place of the DOS file services.
+#include "host/file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace ranfold::host {
+namespace {
+
+// Error number of our own for files that are neither regular nor missing:
+// a FIFO or a device would block or never end, so the viewer refuses them.
+constexpr int ENOTREGULAR = 10000;
+
+int lasterr = 0;
+
+bool is_sep(char c) { return c == '/' || c == '\\'; }
+
+void copy_part(char* dst, int room, const char* src, std::size_t n) {
+  if (dst == nullptr) return;
+  if (n > static_cast<std::size_t>(room - 1)) n = room - 1;
+  std::memcpy(dst, src, n);
+  dst[n] = '\0';
+}
+
+// Finds a directory entry that matches `want` without regard to case.
+bool match_entry(const std::string& dir, const std::string& want, std::string& found) {
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return false;
+  bool ok = false;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, want.c_str()) == 0) {
+      found = e->d_name;
+      ok = true;
+      break;
+    }
+  }
+  closedir(d);
+  return ok;
+}
+
+// Resolves each component of a path that does not exist as written, taking
+// backslashes as separators too; the command line upper-cases the fax name,
+// so FAX.TIF must find fax.tif.
+std::string resolve_case(const char* path) {
+  std::string p(path);
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  std::string out = (!p.empty() && p[0] == '/') ? "/" : "";
+  std::size_t i = out.size();
+  while (i <= p.size()) {
+    std::size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    std::string comp = p.substr(i, j - i);
+    if (!comp.empty()) {
+      std::string cand = out + comp;
+      struct stat st;
+      std::string found;
+      if (stat(cand.c_str(), &st) != 0 && match_entry(out, comp, found)) cand = out + found;
+      out = cand;
+      if (j < p.size()) out += '/';
+    }
+    i = j + 1;
+  }
+  return out;
+}
+
+int open_regular(const char* path) {
+  // O_NONBLOCK so that a FIFO cannot hang the open; cleared again below.
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int e = errno;
+    ::close(fd);
+    errno = e;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENOTREGULAR;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+File open_read(const char* path, int /*share*/) {
+  int fd = open_regular(path);
+  if (fd < 0 && errno == ENOENT) {
+    int e = errno;
+    std::string alt = resolve_case(path);
+    if (alt != path) fd = open_regular(alt.c_str());
+    if (fd < 0 && errno == ENOENT) errno = e;
+  }
+  if (fd < 0) lasterr = errno;
+  return fd;
+}
+
+File create_rw(const char* path) {
+  int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) lasterr = errno;
+  return fd;
+}
+
+long read(File f, void* buf, unsigned n) {
+  unsigned got = 0;
+  while (got < n) {
+    ssize_t r = ::read(f, static_cast<char*>(buf) + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      lasterr = errno;
+      return got > 0 ? static_cast<long>(got) : -1;
+    }
+    if (r == 0) break;
+    got += static_cast<unsigned>(r);
+  }
+  return static_cast<long>(got);
+}
+
+// A write that stores fewer bytes than asked is a failed write: Linux reports
+// a full disk first as a short count, and the data would be lost unnoticed.
+long write(File f, const void* buf, unsigned n) {
+  unsigned put = 0;
+  while (put < n) {
+    ssize_t r = ::write(f, static_cast<const char*>(buf) + put, n - put);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      lasterr = r < 0 ? errno : ENOSPC;
+      errno = lasterr;
+      return -1;
+    }
+    put += static_cast<unsigned>(r);
+  }
+  return static_cast<long>(put);
+}
+
+long lseek(File f, DWord pos) {
+  off_t r = ::lseek(f, static_cast<off_t>(pos), SEEK_SET);
+  if (r < 0) lasterr = errno;
+  return static_cast<long>(r);
+}
+
+long tell(File f) {
+  off_t r = ::lseek(f, 0, SEEK_CUR);
+  if (r < 0) lasterr = errno;
+  return static_cast<long>(r);
+}
+
+int close(File f) { return f >= 0 ? ::close(f) : -1; }
+
+long filelength(File f) {
+  struct stat st;
+  if (fstat(f, &st) != 0) {
+    lasterr = errno;
+    return -1;
+  }
+  if (st.st_size > 0xFFFFFFFFLL) return 0xFFFFFFFFL;
+  return static_cast<long>(st.st_size);
+}
+
+int getftime(File f, DWord* packed) {
+  struct stat st;
+  if (fstat(f, &st) != 0) {
+    lasterr = errno;
+    return -1;
+  }
+  std::tm tm{};
+  time_t t = st.st_mtime;
+  localtime_r(&t, &tm);
+  int year = tm.tm_year - 80;
+  if (year < 0) year = 0;
+  if (year > 127) year = 127;
+  DWord time = (tm.tm_sec / 2) | (tm.tm_min << 5) | (tm.tm_hour << 11);
+  DWord date = tm.tm_mday | ((tm.tm_mon + 1) << 5) | (year << 9);
+  *packed = time | (date << 16);
+  return 0;
+}
+
+int error_number() { return lasterr; }
+void set_error_number(int e) { lasterr = e; }
+
+const char* strerror(int e) {
+  if (e == ENOTREGULAR) return "Not a regular file";
+  return ::strerror(e);
+}
+
+int fnsplit(const char* path, char* drive, char* dir, char* name, char* ext) {
+  int flags = 0;
+  const char* p = path;
+  if (std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') {
+    copy_part(drive, MAXDRIVE, p, 2);
+    flags |= DRIVE;
+    p += 2;
+  } else {
+    copy_part(drive, MAXDRIVE, p, 0);
+  }
+  const char* base = p;
+  for (const char* q = p; *q; ++q)
+    if (is_sep(*q)) base = q + 1;
+  copy_part(dir, MAXDIR, p, base - p);
+  if (base > p) flags |= DIRECTORY;
+  const char* dot = std::strrchr(base, '.');
+  if (dot == base && (std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0)) dot = nullptr;
+  std::size_t nlen = dot ? static_cast<std::size_t>(dot - base) : std::strlen(base);
+  copy_part(name, MAXFILE, base, nlen);
+  if (nlen > 0) flags |= FILENAME;
+  if (dot) {
+    copy_part(ext, MAXEXT, dot, std::strlen(dot));
+    flags |= EXTENSION;
+  } else {
+    copy_part(ext, MAXEXT, "", 0);
+  }
+  return flags;
+}
+
+void fnmerge(char* path, const char* drive, const char* dir, const char* name,
+             const char* ext) {
+  std::string s;
+  if (drive) s += drive;
+  if (dir && *dir) {
+    s += dir;
+    if (!is_sep(s.back())) s += '/';
+  }
+  if (name) s += name;
+  if (ext && *ext) {
+    if (*ext != '.') s += '.';
+    s += ext;
+  }
+  copy_part(path, MAXPATH, s.data(), s.size());
+}
+
+const char* program_path() {
+  static char buf[MAXPATH] = "";
+  if (buf[0] == '\0') {
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    buf[n > 0 ? n : 0] = '\0';
+  }
+  return buf;
+}
+
+bool same_file(const char* a, const char* b) {
+  struct stat sa, sb;
+  if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace ranfold::host

@@ -1,0 +1,44 @@
+// Scan-line store, screen rendering and zoom, image transforms.
+#pragma once
+#include "system/types.h"
+
+namespace ranfold {
+
+// The store.
+extern ScanRef* scanlinep;
+extern Byte* badscan;
+extern Word lowscan;
+extern Word umbseg;
+extern Word lines;
+extern Word goodline;
+extern Byte* faxbuf;  // 16384 bytes, lent in turn to the reader, decoder and PCX writer
+constexpr int FAXBUFSIZE = 16384;
+
+Bool initscan();
+void finscan();
+Bool writescan(ScanRef scan, Bool bad);
+
+// The renderer.
+extern Word zoom;
+extern Word x;
+extern Word y;
+extern Word ymax;
+extern Byte sqzary[80];
+extern Byte zoomary[80];
+extern Byte zoomtab[256];
+extern ScanBuf badscanbuf;
+
+void setzoomtable();
+void showline(Word dy);
+void showzoom(const Byte* scan, Word off);
+void showsqz(const Byte* scan, Word off);
+void movefax();
+void addpadlines();
+
+// The transforms.
+void vertflip();
+void horflip();
+void flipfax();
+void invertfax();
+
+}  // namespace ranfold

@@ -1,0 +1,32 @@
+// Messages, keyboard, tones, pauses and the start-up services.
+#pragma once
+#include "system/types.h"
+
+namespace ranfold {
+
+// The status row holds a notice the status line must not replace at once.
+extern Bool lastwarn;
+// Entry i is i with its eight bits in reverse order.
+extern Byte swaptab[256];
+
+// Formatting is bounded to a 100-character buffer: a longer text is cut.
+void mess(const char* fmt, ...);
+void mess(int n, ...);
+void warning(int n, ...);
+void warning(const char* fmt, ...);
+void error(int n, ...);
+void error(const char* fmt, ...);
+
+void mydelay(Word msec);
+void mysound(short herz, short msec);
+void beep();
+Word kbdread(Word delay);
+Bool kbdcheck();
+
+Bool initmisc();
+void finmisc();
+void handler(Word deverr, Word errval, void* devhdr);
+// fn has room for host::MAXPATH characters.
+void setext(char* fn, const char* newname, Bool always);
+
+}  // namespace ranfold

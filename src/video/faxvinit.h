@@ -1,0 +1,23 @@
+// Video modes: adapter detection, entering and leaving graphics, geometry.
+#pragma once
+#include "system/types.h"
+
+namespace ranfold {
+
+extern const Word gfx[5][6];
+extern Word gmode;
+extern Word oldmode;
+extern Word fontsize;
+extern Byte* vgasave;
+extern Word vgasize;
+extern Bool screenmode;
+extern Byte* videobase;
+extern Word videooff;
+extern Word videolines;
+extern Byte cga;
+
+void initview();
+void setview();
+void finview();
+
+}  // namespace ranfold
