@@ -34,9 +34,12 @@ struct {
   Word maxscan = 0;  // the tables have maxscan + 1 entries
 } store;
 
+// No store holds more than MAXSCAN lines, so a page length beyond it asks for
+// MAXSCAN: requiring more would fail on every machine.
+Word needed() { return maxscanline > MAXSCAN ? MAXSCAN : maxscanline; }
+
 Word tablesize(Word needscan) {
-  Word maxscan = needscan > MAXSCAN ? MAXSCAN : needscan;
-  return maxscan == 0 ? DEFSCAN : static_cast<Word>(maxscan + BLOCKLINES);
+  return needscan == 0 ? DEFSCAN : static_cast<Word>(needscan + BLOCKLINES);
 }
 
 bool alloctables(Word maxscan) {
@@ -90,7 +93,7 @@ Word takeumblines(Word i, Word maxscan) {
 
 Bool initscan() {
   setzoomtable();
-  Word needscan = maxscanline;
+  Word needscan = needed();
   Word maxscan = tablesize(needscan);
   if (!alloctables(maxscan)) {
     error(18);

@@ -44,7 +44,9 @@ void savestate() {
   vgasize = 0;
   if (host::bios_state_size(STATEMASK, &blocks) != 0x1C || blocks >= MAXSTATEBLOCKS) return;
   Word size = static_cast<Word>(blocks * 64);
-  if (vgasave == nullptr) vgasave = static_cast<Byte*>(host::heap_alloc(size));
+  // Set up once a run; a buffer of an earlier entry is no use for this size.
+  host::heap_free(vgasave);
+  vgasave = static_cast<Byte*>(host::heap_alloc(size));
   if (vgasave == nullptr) return;
   std::memset(vgasave, 0, size);
   if (host::bios_state_save(STATEMASK, vgasave) == 0x1C) vgasize = size;
