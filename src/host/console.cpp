@@ -1,18 +1,151 @@
-// Console output in text mode. (The graphics-screen drawing replaces this.)
+// The console part of the run-time library. In a text mode, console output is
+// the terminal. On the graphics screen, with output sent through the BIOS,
+// each character is drawn into video memory at the cursor in the mode's ROM
+// font, as the BIOS's teletype output does: the glyph's set bits become set
+// (white) pixels and the rest of the cell is cleared, so a text row reads as
+// white letters on a black band.
 #include "host/console.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "host/cp437.h"
+#include "host/romfont.h"
+#include "host/screen.h"
+#include "host/video.h"
 
 namespace ranfold::host {
+namespace {
 
-void gettextinfo(TextInfo* ti) { ti->currmode = 3; }
-void textmode(int) {}
-void clrscr() {}
-void gotoxy(int, int) {}
-void set_directvideo(int) {}
-void console_write(const char* text) {
-  std::fputs(text, stdout);
+// Programs start with output straight to the text screen, as under DOS.
+struct {
+  bool directvideo = true;
+  int lastmode = 3;
+} console;
+
+void put_utf8(std::uint32_t u, std::string& out) {
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | u >> 6);
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | u >> 12);
+    out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+// The texts are in code page 437; the terminal speaks UTF-8. Control bytes
+// keep their meaning on the terminal.
+void write_terminal(const char* text) {
+  std::string out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    Byte b = static_cast<Byte>(*p);
+    put_utf8(b < 0x80 ? b : cp437_unicode[b], out);
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
+}
+
+void clear_text_row(const ModeInfo& m, int row) {
+  Byte* mem = video_memory(m.segment);
+  for (int r = row * m.glyph; r < (row + 1) * m.glyph; ++r) std::memset(mem + row_offset(m, r), 0, ROWBYTES);
+}
+
+// The teletype scrolls the whole screen up one text row when output runs
+// past the last row.
+void scroll_up(const ModeInfo& m) {
+  Byte* mem = video_memory(m.segment);
+  int rows = text_rows();
+  for (int r = 0; r < (rows - 1) * m.glyph; ++r) {
+    std::memmove(mem + row_offset(m, r), mem + row_offset(m, r + m.glyph), ROWBYTES);
+  }
+  clear_text_row(m, rows - 1);
+}
+
+void next_row(const ModeInfo& m, Cursor& c) {
+  if (c.row + 1 < text_rows()) {
+    ++c.row;
+  } else {
+    scroll_up(m);
+  }
+}
+
+void draw_glyph(const ModeInfo& m, const Cursor& c, Byte code) {
+  Byte* mem = video_memory(m.segment);
+  const Byte* glyph = rom_glyph(m.glyph, code);
+  for (int r = 0; r < m.glyph; ++r) mem[row_offset(m, c.row * m.glyph + r) + c.col] = glyph[r];
+}
+
+void teletype(const ModeInfo& m, Byte code) {
+  Cursor& c = bios_cursor();
+  switch (code) {
+    case '\r': c.col = 0; return;
+    case '\n': next_row(m, c); return;
+    case '\b': if (c.col > 0) --c.col; return;
+    case '\a': return;
+    default: break;
+  }
+  draw_glyph(m, c, code);
+  if (++c.col == TEXTCOLS) {
+    c.col = 0;
+    next_row(m, c);
+  }
+}
+
+// The text mode number a program sees: the 43/50-line mode is colour text
+// with the 8x8 font.
+int current_text_mode() {
+  Byte mode = bios_current_mode();
+  if (mode == 3 && bios_font_height() == 8 && adapter() != Adapter::CGA) return 64;
+  return mode;
+}
+
+}  // namespace
+
+void gettextinfo(TextInfo* ti) { ti->currmode = current_text_mode(); }
+
+// Modes as the run-time library numbers them: 0 to 3 the 40- and 80-column
+// modes, 7 monochrome, 64 the 43/50-line mode, -1 the mode before the last
+// change.
+void textmode(int mode) {
+  if (mode == -1) mode = console.lastmode;
+  if (mode != 0 && mode != 1 && mode != 2 && mode != 3 && mode != 7 && mode != 64) mode = 3;
+  console.lastmode = current_text_mode();
+  bios_set_mode(static_cast<Byte>(mode == 64 ? 3 : mode == 0 ? 1 : mode));
+  if (mode == 64) bios_load_rom_font(0x12);
+}
+
+void clrscr() {
+  if (const ModeInfo* m = graphics_mode()) {
+    std::memset(video_memory(m->segment), 0, 65536);
+  } else {
+    Byte* text = video_memory(bios_current_mode() == 7 ? 0xB000 : 0xB800);
+    for (int i = 0; i < 0x8000; i += 2) {
+      text[i] = ' ';
+      text[i + 1] = 0x07;
+    }
+  }
+  bios_cursor() = {};
+}
+
+// Positions outside the screen are ignored, as the run-time library does.
+void gotoxy(int col, int row) {
+  if (col < 1 || col > TEXTCOLS || row < 1 || row > text_rows()) return;
+  bios_cursor() = {col - 1, row - 1};
+}
+
+void set_directvideo(int on) { console.directvideo = on != 0; }
+
+void console_write(const char* text) {
+  const ModeInfo* m = graphics_mode();
+  if (m == nullptr || console.directvideo) {
+    write_terminal(text);
+    return;
+  }
+  for (const char* p = text; *p != '\0'; ++p) teletype(*m, static_cast<Byte>(*p));
 }
 
 }  // namespace ranfold::host

@@ -1,0 +1,39 @@
+// What a presentation of the emulated screen has to provide (private to
+// src/host). The display layer owns the frame and the timing; a backend only
+// shows rows it is handed, turns its input into BIOS keys (host::push_key),
+// sounds the speaker and names its window.
+#pragma once
+#include <memory>
+
+#include "host/display.h"
+#include "system/types.h"
+
+namespace ranfold::host {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // A graphics mode was set: show a frame of this size (rows of width / 8
+  // bytes). Called again when the mode changes.
+  virtual void open(int width, int height) = 0;
+  // Back to a text mode: the terminal is the text screen again.
+  virtual void close() = 0;
+  // Rows first to last (inclusive) of `frame` changed; `frame` is complete.
+  virtual void present(const Byte* frame, int first, int last) = 0;
+  // Handles pending input and window events.
+  virtual void pump() = 0;
+  virtual void sound(int herz) = 0;
+  virtual void nosound() = 0;
+  virtual void title(const char* text) = 0;
+  // The user closed the window.
+  virtual bool closed() const = 0;
+};
+
+// Gives a ready backend, or null when it cannot start here (no display, no
+// terminal); the display then falls back to headless.
+using BackendMaker = std::unique_ptr<Backend> (*)();
+void register_backend(Presentation kind, BackendMaker make);
+
+std::unique_ptr<Backend> make_headless();
+
+}  // namespace ranfold::host

@@ -1,0 +1,150 @@
+// The display layer between the emulated adapter and a backend: picks the
+// backend once, keeps the frame last shown, and hands over the rows that
+// changed when a present is due.
+#include "host/display.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/backend.h"
+#include "host/screen.h"
+
+namespace ranfold::host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto PRESENTEVERY = std::chrono::milliseconds(20);
+
+struct {
+  BackendMaker makers[3] = {};  // indexed by Presentation
+  bool chosen = false;
+  Presentation kind = Presentation::HEADLESS;
+  std::unique_ptr<Backend> backend;
+  const ModeInfo* mode = nullptr;  // graphics mode shown, null in text mode
+  std::vector<Byte> frame;
+  std::vector<Byte> shown;  // the frame as last presented; empty forces all rows
+  Clock::time_point last = {};
+  std::string title = "Ranfold";
+} display;
+
+bool display_reachable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && *x != '\0') || (w != nullptr && *w != '\0');
+}
+
+bool try_backend(Presentation kind) {
+  BackendMaker make = display.makers[static_cast<int>(kind)];
+  if (make == nullptr) return false;
+  display.backend = make();
+  if (display.backend == nullptr) return false;
+  display.kind = kind;
+  return true;
+}
+
+void choose() {
+  if (display.chosen) return;
+  display.chosen = true;
+  const char* want = std::getenv("RANFOLD_VIDEO");
+  bool tried = false;
+  if (want == nullptr || *want == '\0') {
+    tried = display_reachable() && try_backend(Presentation::SDL);
+  } else if (std::strcmp(want, "sdl") == 0) {
+    tried = try_backend(Presentation::SDL);
+  } else if (std::strcmp(want, "tty") == 0) {
+    tried = try_backend(Presentation::TTY);
+  } else if (std::strcmp(want, "headless") != 0) {
+    std::fprintf(stderr, "RANFOLD_VIDEO=%s is not known (sdl, headless, tty); running headless\n", want);
+  }
+  if (!tried) {
+    display.backend = make_headless();
+    display.kind = Presentation::HEADLESS;
+  }
+  display.backend->title(display.title.c_str());
+}
+
+void present() {
+  const ModeInfo& m = *display.mode;
+  std::size_t size = static_cast<std::size_t>(m.height) * ROWBYTES;
+  display.frame.resize(size);
+  read_frame(m, display.frame.data());
+  int first = 0, last = m.height - 1;
+  if (display.shown.size() == size) {
+    while (first <= last && std::memcmp(&display.frame[first * ROWBYTES], &display.shown[first * ROWBYTES], ROWBYTES) == 0) ++first;
+    while (last >= first && std::memcmp(&display.frame[last * ROWBYTES], &display.shown[last * ROWBYTES], ROWBYTES) == 0) --last;
+  }
+  if (first <= last) display.backend->present(display.frame.data(), first, last);
+  display.shown = display.frame;
+  display.last = Clock::now();
+}
+
+bool write_pbm(std::FILE* f, const ModeInfo& m) {
+  std::vector<Byte> frame(static_cast<std::size_t>(m.height) * ROWBYTES);
+  read_frame(m, frame.data());
+  for (Byte& b : frame) b = static_cast<Byte>(~b);  // PBM: a set bit is black
+  return std::fprintf(f, "P4\n%d %d\n", m.width, m.height) > 0 &&
+         std::fwrite(frame.data(), 1, frame.size(), f) == frame.size();
+}
+
+}  // namespace
+
+void register_backend(Presentation kind, BackendMaker make) {
+  display.makers[static_cast<int>(kind)] = make;
+}
+
+void display_mode_changed(const ModeInfo* mode) {
+  choose();
+  display.mode = mode;
+  display.shown.clear();
+  if (mode == nullptr) {
+    display.backend->close();
+    return;
+  }
+  display.backend->open(mode->width, mode->height);
+  present();
+}
+
+Presentation presentation() {
+  choose();
+  return display.kind;
+}
+
+void display_pump(bool waiting) {
+  choose();
+  display.backend->pump();
+  if (display.kind == Presentation::HEADLESS) return;  // nothing to show; snapshots read memory
+  if (display.mode != nullptr && (waiting || Clock::now() - display.last >= PRESENTEVERY)) present();
+}
+
+bool display_snapshot(const char* path) {
+  const ModeInfo* m = graphics_mode();
+  if (m == nullptr || path == nullptr) return false;
+  std::FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return false;
+  bool ok = write_pbm(f, *m);
+  return std::fclose(f) == 0 && ok;
+}
+
+void display_set_title(const char* name) {
+  display.title = "Ranfold";
+  if (name != nullptr && *name != '\0') display.title += std::string(" - ") + name;
+  if (display.backend != nullptr) display.backend->title(display.title.c_str());
+}
+
+bool display_closed() { return display.backend != nullptr && display.backend->closed(); }
+
+void display_sound(int herz) {
+  choose();
+  display.backend->sound(herz);
+}
+
+void display_nosound() {
+  choose();
+  display.backend->nosound();
+}
+
+}  // namespace ranfold::host
