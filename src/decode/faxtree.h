@@ -12,7 +12,10 @@ struct TreeNode {
 };
 
 constexpr int TREENODES = 214;
-extern const TreeNode whiteh[TREENODES];
-extern const TreeNode blackh[TREENODES];
+// The trees are computed from the code lists while compiling; a C array cannot
+// be initialised from a constant expression, so they are reached through
+// references to the computed arrays.
+extern const TreeNode (&whiteh)[TREENODES];
+extern const TreeNode (&blackh)[TREENODES];
 
 }  // namespace ranfold

@@ -116,6 +116,7 @@ Presentation presentation() {
 void display_pump(bool waiting) {
   choose();
   display.backend->pump();
+  if (display.kind == Presentation::HEADLESS) return;  // nothing to show; snapshots read memory
   if (display.mode != nullptr && (waiting || Clock::now() - display.last >= PRESENTEVERY)) present();
 }
 

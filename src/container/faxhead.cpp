@@ -1,0 +1,205 @@
+// Opens the fax file, tells its container from the first bytes and lists the
+// pages that the headers reveal. Later pages of a ZFax file or a bare stream
+// are found by the decoder.
+#include "container/faxhead.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "container/faxtiff.h"
+#include "driver/viewer.h"
+#include "host/file.h"
+#include "scan/faxview.h"
+
+namespace ranfold {
+
+const char* const faxtypename[12] = {
+    "Unknown",   "Unknown",   "ZFax/l",   "ZFax/h",   "QLIIFAX/l", "QLIIFAX/h",
+    "SF-MAIL/l", "SF-MAIL/h", "KORVEL/l", "KORVEL/h", "TIFF-F/l",  "TIFF-F/h",
+};
+
+File faxfile = -1;
+DWord faxsize = 0;
+char timestr[22] = "";
+Word maxscanread = 0;
+Word headlen = 0;
+
+namespace {
+
+constexpr int TEXTMAX = 20;       // longest sender or date text kept
+constexpr DWord QFAXHEAD = 1536;  // page 1 of a QLIIFAX file when its pointer is 0
+constexpr DWord SFAXPAGEHEAD = 16;
+
+const char* const monthname[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Signatures count only over bytes that the file really has.
+bool signature(const char* sig, unsigned n) {
+  return headlen >= n && std::memcmp(faxbuf, sig, n) == 0;
+}
+
+// Headers may claim up to 65,535 pages; the table keeps the first ones.
+Word tablepages(DWord n) { return n > MAXFAXPAGES ? MAXFAXPAGES : static_cast<Word>(n); }
+
+// A position past the end of the file is the end of the file: the page there
+// is empty and the decoder drops it.
+DWord infile(unsigned long long pos) { return pos > faxsize ? faxsize : static_cast<DWord>(pos); }
+
+void fileentry(const char* path) {
+  DWord packed = 0;
+  if (host::getftime(faxfile, &packed) == 0) {
+    const char* t = ft2str(packed);
+    ptab[0].datetime = fid2str(t, static_cast<Word>(std::strlen(t)));
+  }
+  static char name[host::MAXFILE];
+  static char ext[host::MAXEXT];
+  host::fnsplit(path, nullptr, nullptr, name, ext);
+  std::string base = std::string(name) + ext;
+  ptab[0].faxid = fid2str(base.c_str(), static_cast<Word>(base.size() > TEXTMAX ? TEXTMAX : base.size()));
+}
+
+void readstart() {
+  std::memset(faxbuf, 0, HEADSIZE);
+  long got = host::read(faxfile, faxbuf, HEADSIZE);
+  headlen = got > 0 ? static_cast<Word>(got) : 0;
+}
+
+Bool readzfax() {
+  maxpages = tablepages(getword(faxbuf + 12));
+  ptab[1].pagepos = infile(16);
+  return (getword(faxbuf + 14) & 1) ? TRUE : FALSE;
+}
+
+Bool readqfax() {
+  maxpages = tablepages(getword(faxbuf + 8));
+  const Byte* pgpoint = faxbuf + 32;
+  for (int i = 0; i <= maxpages; ++i) {
+    ptab[i + 1].pagepos = infile(getdword(pgpoint + 4 * i));
+    ptab[i + 1].pageend = infile(getdword(pgpoint + 4 * (i + 1)));
+  }
+  if (ptab[1].pagepos == 0) ptab[1].pagepos = infile(QFAXHEAD);
+  return getword(faxbuf + 18) > 1 ? TRUE : FALSE;
+}
+
+bool readat(DWord pos, Byte* buf, unsigned n) {
+  return host::lseek(faxfile, pos) >= 0 && host::read(faxfile, buf, n) == static_cast<long>(n);
+}
+
+// The page headers form a chain, each right behind the page before; a header
+// cut short by the end of the file ends the walk.
+Bool readsfax() {
+  maxpages = tablepages(getword(faxbuf + 32));
+  const char* t = ft2str(getdword(faxbuf + 6));
+  ptab[1].datetime = fid2str(t, static_cast<Word>(std::strlen(t)));
+  ptab[1].faxid = fid2str(reinterpret_cast<const char*>(faxbuf + 11), faxbuf[10]);
+  Bool fine = FALSE;
+  DWord p = getdword(faxbuf + 34);
+  for (int i = 1; i <= maxpages; ++i) {
+    ptab[i].pagepos = infile(static_cast<unsigned long long>(p) + SFAXPAGEHEAD);
+    Byte head[SFAXPAGEHEAD];
+    if (p >= faxsize || !readat(p, head, SFAXPAGEHEAD)) break;
+    ptab[i].high = head[4] & 1;
+    if (ptab[i].high) fine = TRUE;
+    p = infile(static_cast<unsigned long long>(p) + SFAXPAGEHEAD + getdword(head));
+    ptab[i].pageend = p;
+  }
+  return fine;
+}
+
+void numberpages(bool spread, Bool fine) {
+  for (int i = 1; i <= maxpages + 1; ++i) {
+    ptab[i].pagenum = static_cast<Byte>(i);
+    if (spread) ptab[i].high = fine ? 1 : 0;
+  }
+}
+
+// The page length option in lines of the resolution in use, rounded.
+void setlinelimit(Bool fine) {
+  Bool h = skipdef ? skipline : fine;
+  DWord r = h ? 19600 : 9800;
+  DWord n = (r * maxpagelen + 1270) / 2540;
+  maxscanread = (n == 0 || n > maxscanline) ? maxscanline : static_cast<Word>(n);
+}
+
+// Reads the container's headers into the table; returns its kind and whether
+// any page is fine.
+FaxType readcontainer(Bool& fine) {
+  fine = FALSE;
+  if (signature("ZyXEL", 5)) {
+    fine = readzfax();
+    return ZFAX;
+  }
+  if (signature("QLIIFAX ", 8)) {
+    fine = readqfax();
+    return QFAX;
+  }
+  if (signature("APF10\x1A", 6)) {
+    fine = readsfax();
+    return SFAX;
+  }
+  if (signature("II*\0", 4)) {
+    FaxType kind = (headlen >= 58 && std::memcmp(faxbuf + 52, "Korvel", 6) == 0) ? KFAX : TIFF;
+    fine = readtiff(getdword(faxbuf + 4), kind);
+    return kind;
+  }
+  maxpages = 1;
+  ptab[1].pagenum = 1;
+  return UNKNOWN;
+}
+
+}  // namespace
+
+void datetext(char* out, int day, int month, int year, int hour, int minute) {
+  const char* mon = (month >= 1 && month <= 12) ? monthname[month - 1] : "???";
+  std::snprintf(out, TEXTMAX, "%02d-%s-%02d %02d:%02d", day, mon, year % 100, hour, minute);
+}
+
+const char* ft2str(DWord packed) {
+  DWord time = packed & 0xFFFF;
+  DWord date = packed >> 16;
+  datetext(timestr, date & 31, (date >> 5) & 15, 1980 + (date >> 9), time >> 11, (time >> 5) & 63);
+  return timestr;
+}
+
+char* fid2str(const char* field, Word width) {
+  char* s = static_cast<char*>(std::malloc(TEXTMAX + 1));
+  if (s == nullptr) return nullptr;
+  Word n = width > TEXTMAX ? TEXTMAX : width;
+  Word i = 0;
+  for (; i < n && field[i] != '\0'; ++i) s[i] = field[i];
+  std::memset(s + i, 0, TEXTMAX + 1 - i);
+  while (i > 0 && s[i - 1] == ' ') s[--i] = '\0';
+  if (i == 0) {
+    std::free(s);
+    return nullptr;
+  }
+  return s;
+}
+
+// `full` is always TRUE: every page the headers reveal is listed at once.
+const char* readhead(const char* path, Bool /*full*/) {
+  finptab();
+  std::memset(ptab, 0, sizeof ptab);
+  page = 1;
+  maxpages = 0;
+  if (faxbuf == nullptr) {
+    host::set_error_number(ENOMEM);
+    return nullptr;
+  }
+  faxfile = host::open_read(path, host::SH_DENYNONE);
+  if (faxfile < 0) return nullptr;
+  long len = host::filelength(faxfile);
+  faxsize = len > 0 ? static_cast<DWord>(len) : 0;
+  fileentry(path);
+  readstart();
+  Bool fine = FALSE;
+  FaxType kind = readcontainer(fine);
+  if (kind != UNKNOWN) numberpages(kind == ZFAX || kind == QFAX, fine);
+  setlinelimit(fine);
+  return faxtypename[kind * 2 + (fine ? 1 : 0)];
+}
+
+}  // namespace ranfold

@@ -1,0 +1,190 @@
+// The page decoder: runs the line decoder over one page, hands the lines to
+// the store, finds the page's end and what follows it, cuts pages that are
+// too long, and brings the page table up to date.
+#include <algorithm>
+#include <cstring>
+
+#include "container/faxhead.h"
+#include "decode/faxread.h"
+#include "driver/viewer.h"
+#include "host/file.h"
+#include "scan/faxview.h"
+#include "system/faxmisc.h"
+
+namespace ranfold {
+namespace {
+
+// A line index with the file position where that line began.
+struct Checkpoint {
+  Word line;
+  DWord pos;
+};
+
+// Positions are backed up two bytes to take in the EOL in front of a line;
+// at the very start of the file there is nothing to back up into.
+DWord back2(DWord pos) { return pos >= 2 ? pos - 2 : 0; }
+
+struct PageRun {
+  Checkpoint last64{};
+  Checkpoint last32{};
+  Checkpoint lastblank{};
+  DWord oldpos = 0;
+  Word ceol = 0;
+  bool first = false;
+  bool inspage = false;
+};
+
+void setup(PageRec& cpage, PageRun& run) {
+  faxpos = cpage.pagepos;
+  readinit();
+  run.last64 = run.last32 = run.lastblank = {0, faxpos};
+  run.oldpos = faxpos;
+  if (cpage.pageend == 0) cpage.pageend = faxsize;
+  pageend = cpage.pageend;
+  host::lseek(faxfile, faxpos);
+  // A partial line in front of the first EOL is dropped, only a whole one kept.
+  run.first = d1decode() == SCANPIXELS;
+}
+
+void checkpoint(PageRun& run) {
+  if (lines % 32 != 0) return;
+  (lines % 64 == 0 ? run.last64 : run.last32) = {lines, run.oldpos};
+}
+
+// One line of the page; false when it must be cut before this line.
+bool takeline(WriteScan writescan, PageRun& run, Word len) {
+  run.ceol = 0;
+  if (blankline) run.lastblank = {lines, run.oldpos};
+  if (inverse)
+    for (Byte& b : scanlinebuf) b = static_cast<Byte>(~b);
+  Bool bad = len != SCANPIXELS ? TRUE : FALSE;
+  if (bad) ++badlines;
+  if (lines >= maxscanread || !writescan(scanlinebuf, bad)) return false;
+  ++lines;
+  return true;
+}
+
+// The rest of the page starts at the older of the two last 32-line
+// checkpoints, or at a later blank line; the pieces overlap in between.
+DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
+  Checkpoint older = run.last32.line < run.last64.line ? run.last32 : run.last64;
+  Word lastline = std::max(run.lastblank.line, older.line);
+  DWord lastpos = std::max(run.lastblank.pos, older.pos);
+  npage.pagepos = back2(lastpos);
+  npage.pageend = cpage.pageend;
+  if (cpage.lines > lastline) npage.lines = static_cast<Word>(cpage.lines - lastline);
+  npage.datetime = nullptr;
+  npage.faxid = nullptr;
+  npage.high = cpage.high;
+  npage.pagenum = cpage.pagenum;
+  cpage.pageend = run.oldpos;
+  cpage.lines = lines;
+  return INSPAGE;
+}
+
+// After the end-of-page marker: skip empty lines up to the next coded line.
+// A reader that has run dry has nothing more to give, whatever the page end
+// says, so the search stops there too.
+DWord findnext() {
+  DWord oldpos = faxpos;
+  while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
+    oldpos = faxpos;
+    if (d1decode() > 0) break;
+  }
+  return back2(oldpos);
+}
+
+DRes endpage(PageRec& cpage, PageRec& npage) {
+  cpage.pageend = faxpos;
+  cpage.lines = lines;
+  if (notfoundRTC) {
+    cpage.pageend = back2(cpage.pageend);
+  } else {
+    faxpos = findnext();
+    notfoundRTC = FALSE;
+  }
+  if (npage.pagepos == 0) npage.pagepos = faxpos;
+  if (npage.pageend == 0) npage.pageend = faxsize;
+  if (npage.pagenum == 0 && lines > 0 && faxpos < faxsize) {
+    npage.pagenum = static_cast<Byte>(cpage.pagenum + 1);
+    npage.high = cpage.high;
+    return ADDPAGE;
+  }
+  return lines > 0 ? OK : NOSCAN;
+}
+
+// A page found after the last one. Its entry is new, so it takes none of the
+// texts of the look-ahead entry it was copied from (they stay with that
+// entry). A full table cannot take it: then the page simply ends here.
+DRes addfound(Word& page, PageRec& npage) {
+  PageRec& next = ptab[page + 1];
+  if (maxpages >= MAXFAXPAGES) {
+    npage.pagenum = next.pagenum;
+    npage.high = next.high;
+    next = npage;
+    return OK;
+  }
+  npage.datetime = nullptr;
+  npage.faxid = nullptr;
+  addpage(page, npage);
+  return ADDPAGE;
+}
+
+}  // namespace
+
+DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
+  PageRun run;
+  setup(cpage, run);
+  while (!endofpage) {
+    run.oldpos = faxpos;
+    if (lines % 193 == 0) {
+      if (!lastwarn && status) status();
+      if (kbdcheck()) return ESC;
+    }
+    checkpoint(run);
+    Word len = SCANPIXELS;
+    if (run.first)
+      run.first = false;
+    else
+      len = d1decode();
+    if (len > 0) {
+      if (!takeline(writescan, run, len)) {
+        run.inspage = true;
+        break;
+      }
+    } else if (++run.ceol == 5 && lines > 0) {
+      // RTC is six EOLs: the first ends the last line, five empty lines follow.
+      endofpage = TRUE;
+    }
+  }
+  if (run.inspage && !notfoundRTC) return cutpage(cpage, npage, run);
+  return endpage(cpage, npage);
+}
+
+DRes decode(WriteScan writescan, StatusFn status, Word& page) {
+  PageRec& next = ptab[page + 1];
+  PageRec npage = next;
+  if (!skipdef) skipline = ptab[page].high ? TRUE : FALSE;
+  DRes res = decodeblock(writescan, status, ptab[page], npage);
+  switch (res) {
+    case NOSCAN:
+      next = npage;
+      delpage(page);
+      break;
+    case OK:
+      next = npage;
+      break;
+    case INSPAGE:
+      if (next.pagenum != npage.pagenum) res = SPLITPAGE;
+      addpage(page, npage);
+      break;
+    case ADDPAGE:
+      res = addfound(page, npage);
+      break;
+    default:
+      break;
+  }
+  return res;
+}
+
+}  // namespace ranfold

@@ -1,0 +1,114 @@
+// A fresh reader for each test: its own work buffer, options at their
+// defaults, a temp dir of its own, and everything released afterwards.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "container/faxhead.h"
+#include "driver/viewer.h"
+#include "fixture/containers.h"
+#include "host/file.h"
+#include "scan/faxview.h"
+
+namespace ranfold::testing {
+
+namespace fs = std::filesystem;
+using fixture::Bytes;
+
+// What one table entry should hold; null texts are expected to be absent.
+struct Entry {
+  DWord pagepos;
+  DWord pageend;
+  Word lines;
+  Byte high;
+  Byte pagenum;
+  const char* faxid = nullptr;
+  const char* datetime = nullptr;
+};
+
+inline std::string text(const char* s) { return s ? s : "(none)"; }
+
+inline void expect_entry(int i, const Entry& e) {
+  SCOPED_TRACE("entry " + std::to_string(i));
+  EXPECT_EQ(ptab[i].pagepos, e.pagepos);
+  EXPECT_EQ(ptab[i].pageend, e.pageend);
+  EXPECT_EQ(ptab[i].lines, e.lines);
+  EXPECT_EQ(ptab[i].high, e.high);
+  EXPECT_EQ(ptab[i].pagenum, e.pagenum);
+  EXPECT_EQ(text(ptab[i].faxid), text(e.faxid));
+  EXPECT_EQ(text(ptab[i].datetime), text(e.datetime));
+}
+
+// Entries 1 onward, the look-ahead entry included.
+inline void expect_pages(const std::vector<Entry>& want) {
+  for (std::size_t i = 0; i < want.size(); ++i) expect_entry(static_cast<int>(i) + 1, want[i]);
+}
+
+// A coded page stand-in: the reader never looks inside the data.
+inline Bytes payload(std::size_t n, std::uint8_t seed = 1) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(seed + i * 7);
+  return b;
+}
+
+inline char* owned(const char* s) {
+  char* t = static_cast<char*>(std::malloc(std::strlen(s) + 1));
+  std::strcpy(t, s);
+  return t;
+}
+
+class Reader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Stale bytes that look like a header catch reads past the file's end.
+    for (std::size_t i = 0; i < buf.size(); ++i) buf[i] = "ZyXEL\xFF\xFF"[i % 7];
+    faxbuf = buf.data();
+    revbitord = inverse = skipline = skipdef = FALSE;
+    maxpagelen = 0;
+    maxscanline = 4000;
+    dir = fs::temp_directory_path() /
+          ("ranfold-container-" + std::to_string(::getpid()) + "-" + std::to_string(++serial()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    closefax();
+    finptab();
+    faxbuf = nullptr;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  void closefax() {
+    if (faxfile >= 0) host::close(faxfile);
+    faxfile = -1;
+  }
+
+  fs::path put(const Bytes& b, const std::string& name = "FAX.BIN") {
+    fs::path p = dir / name;
+    fixture::write_file(p, b);
+    return p;
+  }
+
+  // Writes the file and reads it; the label, or "(none)".
+  std::string open(const Bytes& b, const std::string& name = "FAX.BIN") {
+    closefax();
+    return text(readhead(put(b, name).c_str(), TRUE));
+  }
+
+  static int& serial() {
+    static int n = 0;
+    return n;
+  }
+
+  std::vector<Byte> buf = std::vector<Byte>(FAXBUFSIZE);
+  fs::path dir;
+};
+
+}  // namespace ranfold::testing

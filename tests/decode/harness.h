@@ -1,0 +1,58 @@
+// Puts coded bytes in a file of a private temp directory and sets the
+// decoder's inputs (file, size, buffer) the way the container reader and the
+// store would.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "system/types.h"
+
+namespace ranfold::test {
+
+// A fresh directory, removed with everything in it at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void writefile(const std::string& path, const std::vector<std::uint8_t>& data);
+std::vector<std::uint8_t> readfile(const std::string& path);
+
+// The open fax file for one test; the reader's own 16384-byte buffer.
+class FaxInput {
+ public:
+  explicit FaxInput(const std::vector<std::uint8_t>& data);
+  ~FaxInput();
+  FaxInput(const FaxInput&) = delete;
+  FaxInput& operator=(const FaxInput&) = delete;
+  // readinit at start for a page that ends at end (the file size for 0).
+  void startpage(DWord start = 0, DWord end = 0);
+
+ private:
+  TempDir dir_;
+  std::vector<Byte> buf_;
+};
+
+struct Line {
+  Word len;
+  bool blank;
+  std::vector<Byte> scan;  // 216 bytes
+};
+Line nextline();
+
+// 216 bytes of a line made of these runs (white first), cut at 1728 pixels.
+std::vector<Byte> scanofruns(const std::vector<int>& runs);
+
+// Fills swaptab, as start-up does.
+void makeswaptab();
+
+}  // namespace ranfold::test
