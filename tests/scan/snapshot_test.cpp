@@ -79,9 +79,7 @@ TEST_P(Snap, FrameIsStatusRowAndMapping) {
   y = c.y;
   movefax();
   const std::string text = "Page 1 of 3   ZFax   Fine   297 mm   0% bad";
-  char status[100];
-  std::snprintf(status, sizeof status, "\r%-79s\r", text.c_str());
-  host::console_write(status);
+  mess("%s", text.c_str());
 
   fs::path file = dir / "frame.pbm";
   ASSERT_TRUE(host::display_snapshot(file.c_str()));
