@@ -67,9 +67,8 @@ bool takeline(WriteScan writescan, PageRun& run, Word len) {
 // The rest of the page starts at the older of the two last 32-line
 // checkpoints, or at a later blank line; the pieces overlap in between.
 DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
-  Checkpoint older = run.last32.line < run.last64.line ? run.last32 : run.last64;
-  Word lastline = std::max(run.lastblank.line, older.line);
-  DWord lastpos = std::max(run.lastblank.pos, older.pos);
+  Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
+  DWord lastpos = std::max(run.lastblank.pos, std::min(run.last32.pos, run.last64.pos));
   npage.pagepos = back2(lastpos);
   npage.pageend = cpage.pageend;
   if (cpage.lines > lastline) npage.lines = static_cast<Word>(cpage.lines - lastline);
