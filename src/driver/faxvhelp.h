@@ -31,6 +31,9 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
 const char* filename(const char* fn);
 void strhelp(Word num);
 void scrhelp(const char* fn);
+// Results of pagename and pagelen, overwritten by the next call.
+extern char namepage[10];
+extern char lenpage[12];
 const char* pagename(Word page);
 const char* pagelen(Word page);
 Word pagebad();

@@ -1,0 +1,86 @@
+// The help screen over the page, with the companion record's line on top.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "driver/faxvhelp.h"
+#include "driver/viewer.h"
+#include "host/console.h"
+#include "host/file.h"
+#include "system/faxmisc.h"
+#include "system/lng.h"
+
+namespace ranfold {
+
+namespace {
+
+constexpr Word FIRSTROW = 78;     // the help screen's first text
+constexpr Byte ENDMARK = 2;       // first byte of the text after the last row
+constexpr Word HELPWAIT = 15;     // seconds the help stays without a key
+constexpr Word COMPANIONLINE = 77;
+
+// The record is written by another program: its texts may fill their field
+// without a NUL, and whatever bytes they hold must not steer the screen, so
+// control bytes are shown as '?'.
+void fieldtext(const char* field, std::size_t width, char* out) {
+  std::size_t n = 0;
+  for (; n < width && field[n] != '\0'; ++n) {
+    auto c = static_cast<Byte>(field[n]);
+    out[n] = (c < 0x20 || c == 0x7F) ? '?' : field[n];
+  }
+  out[n] = '\0';
+}
+
+Word le16(const Byte* p) { return static_cast<Word>(p[0] | (p[1] << 8)); }
+
+void showcompanion(const char* fn) {
+  char name[host::MAXPATH];
+  std::strncpy(name, fn, sizeof name - 1);
+  name[sizeof name - 1] = '\0';
+  setext(name, ".FAX", TRUE);
+  File f = host::open_read(name, host::SH_DENYWR);
+  if (f < 0) return;
+  FAX_HDR rec;
+  long got = host::read(f, &rec, sizeof rec);
+  host::close(f);
+  if (got != static_cast<long>(sizeof rec)) return;
+  char from[sizeof rec.from_user + 1];
+  char phone[sizeof rec.phone + 1];
+  fieldtext(rec.from_user, sizeof rec.from_user, from);
+  fieldtext(rec.phone, sizeof rec.phone, phone);
+  host::gotoxy(1, 1);
+  mess(COMPANIONLINE, static_cast<int>(static_cast<std::int16_t>(le16(rec.msg_num))), from,
+       static_cast<unsigned>(le16(rec.zone)), static_cast<unsigned>(le16(rec.net)),
+       static_cast<unsigned>(le16(rec.node)), static_cast<unsigned>(le16(rec.point)), phone);
+}
+
+// A help row is a format without arguments: "%%" is a percent sign, and any
+// other conversion has nothing to convert, so it is shown as written.
+std::string rowtext(const char* t) {
+  std::string s;
+  for (const char* p = t; *p != '\0'; ++p) {
+    s += *p;
+    if (p[0] == '%' && p[1] == '%') ++p;
+  }
+  return s;
+}
+
+}  // namespace
+
+void scrhelp(const char* fn) {
+  if (showinfo) showcompanion(fn);
+  int row = 2;
+  for (Word n = FIRSTROW;; ++n) {
+    const char* t = getLng(n);
+    if (t == nullptr || static_cast<Byte>(t[0]) == ENDMARK) break;
+    int indent = 0;
+    while (t[indent] == ' ') ++indent;
+    host::gotoxy(indent + 1, row++);
+    // A row of blanks only leaves what is under it on the screen.
+    if (t[indent] != '\0') host::console_write(rowtext(t + indent).c_str());
+  }
+  host::gotoxy(1, 1);
+  kbdread(HELPWAIT);
+}
+
+}  // namespace ranfold

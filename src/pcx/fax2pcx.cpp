@@ -1,0 +1,223 @@
+// The PCX writer (version 5, run-length coded, one plane of one bit) and the
+// export of the page in the store. Output goes through the decoder's idle
+// input buffer, so an export costs no memory of its own.
+#include "pcx/fax2pcx.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "driver/faxvhelp.h"
+#include "driver/viewer.h"
+#include "host/file.h"
+#include "container/faxhead.h"
+#include "scan/faxview.h"
+#include "system/faxmisc.h"
+
+namespace ranfold {
+
+PcxRec pcx = {};
+File outfile = -1;
+Byte* outbuf = nullptr;
+Byte* outbufp = nullptr;
+Byte* outbufe = nullptr;
+Word outblocks = 0;
+Bool ioerr = FALSE;
+Word pcxline = 0;
+Bool odd = TRUE;
+ScanBuf badlinebuf = {};
+ScanBuf goodlinebuf = {};
+
+namespace {
+
+constexpr int OUTBUFSIZE = 16384;
+constexpr int HEADERSIZE = 128;
+constexpr Word PROGRESSLINES = 193;
+
+// The last pcxopen refused because the picture's name is the fax file's.
+bool selfname = false;
+
+// The run-time library's text for an error, in lower case as the messages
+// show it.
+const char* errtext(int e) {
+  static char text[128] = "";
+  const char* s = host::strerror(e);
+  std::size_t i = 0;
+  for (; s[i] != '\0' && i + 1 < sizeof text; ++i)
+    text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
+  text[i] = '\0';
+  return text;
+}
+
+// PCX numbers are little-endian whatever the machine.
+void putword(Byte* p, Word w) {
+  p[0] = static_cast<Byte>(w & 0xFF);
+  p[1] = static_cast<Byte>(w >> 8);
+}
+
+void serialise(const PcxRec& h, Byte* out) {
+  std::memset(out, 0, HEADERSIZE);
+  out[0] = h.zsoft;
+  out[1] = h.version;
+  out[2] = h.encoding;
+  out[3] = h.bitpix;
+  for (int i = 0; i < 4; ++i) putword(out + 4 + 2 * i, h.dimens[i]);
+  putword(out + 12, h.hres);
+  putword(out + 14, h.vres);
+  std::memcpy(out + 16, h.palette, sizeof h.palette);
+  out[64] = h.reserved;
+  out[65] = h.planes;
+  putword(out + 66, h.byteline);
+  putword(out + 68, h.paltype);
+  putword(out + 70, h.xssize);
+  putword(out + 72, h.yssize);
+}
+
+// The extension of a page's picture: ".PCX" with its tail replaced by the
+// page's label, so page 7 gives P7, its second piece P7B and page 23 gives 23.
+void pcxext(const char* label, char* ext) {
+  int digits = 0;
+  while (std::isdigit(static_cast<unsigned char>(label[digits]))) ++digits;
+  int keep = 3 - digits;
+  if (keep < 1) keep = 1;  // the dot stays in front of a three-digit label
+  std::memcpy(ext, ".PCX", static_cast<std::size_t>(keep));
+  std::strcpy(ext + keep, label);
+}
+
+void encoderun(Byte c, int n) {
+  if (n == 1) {
+    if (c >= 0xC0) putoutbuf(0xC1);
+    putoutbuf(c);
+    return;
+  }
+  for (; n > 63; n -= 63) {
+    putoutbuf(0xFF);
+    putoutbuf(c);
+  }
+  putoutbuf(static_cast<Byte>(0xC0 + n));
+  putoutbuf(c);
+}
+
+void encodeline(const Byte* scan) {
+  int i = 0;
+  while (i < SCANBYTES) {
+    int j = i + 1;
+    while (j < SCANBYTES && scan[j] == scan[i]) ++j;
+    encoderun(scan[i], j - i);
+    i = j;
+  }
+}
+
+DWord written() {
+  return static_cast<DWord>(outblocks) * OUTBUFSIZE + static_cast<DWord>(outbufp - outbuf);
+}
+
+unsigned long kilobytes() { return static_cast<unsigned long>((written() + 512) / 1024); }
+
+}  // namespace
+
+Bool pcxopen(const char* fn, Word page, char* name) {
+  static char drive[host::MAXDRIVE], dir[host::MAXDIR], file[host::MAXFILE], ext[host::MAXEXT];
+  host::fnsplit(fn, drive, dir, file, ext);
+  char newext[16] = "";
+  pcxext(pagename(page), newext);
+  host::fnmerge(name, drive, dir, file, newext);
+  // A fax file named like its own picture (X.P1, page 1) would be truncated
+  // by the create below while it is still being viewed.
+  selfname = host::same_file(name, fn);
+  if (selfname) {
+    ioerr = TRUE;
+    return FALSE;
+  }
+  outfile = host::create_rw(name);
+  ioerr = outfile < 0 ? TRUE : FALSE;
+  return ioerr ? FALSE : TRUE;
+}
+
+void pcxinit(Word lines, Byte* buf) {
+  pcx = PcxRec{};
+  pcx.zsoft = 10;
+  pcx.version = 5;
+  pcx.encoding = 1;
+  pcx.bitpix = 1;
+  pcx.dimens[2] = SCANPIXELS - 1;
+  pcx.dimens[3] = static_cast<Word>(lines - 1);
+  pcx.hres = pcx.xssize = 204;
+  pcx.vres = pcx.yssize = 98;
+  std::memset(pcx.palette + 3, 255, 3);  // colour 1, the set bits, is white
+  pcx.planes = 1;
+  pcx.byteline = SCANBYTES;
+  pcx.paltype = 1;
+  outbuf = buf;
+  outbufe = buf + OUTBUFSIZE;
+  outbufp = buf + HEADERSIZE;
+  outblocks = 0;
+  odd = TRUE;
+  goodline = 0;
+  pcxline = 0;
+  serialise(pcx, buf);
+  std::memset(badlinebuf, 0x99, sizeof badlinebuf);
+  std::memset(goodlinebuf, inverse ? 0x00 : 0xFF, sizeof goodlinebuf);
+}
+
+Bool pcxout(ScanRef scan, Bool bad) {
+  const Byte* src = scan;
+  if (bad) {
+    if (displaybad == 0)
+      src = badlinebuf;
+    else if (static_cast<Word>(pcxline - goodline) < displaybad)
+      src = goodlinebuf;
+  } else {
+    goodline = pcxline;
+    std::memcpy(goodlinebuf, scan, sizeof goodlinebuf);
+  }
+  ++pcxline;
+  odd = odd ? FALSE : TRUE;
+  if (skipline && odd) return TRUE;
+  encodeline(src);
+  return TRUE;
+}
+
+void putoutbuf(Byte b) {
+  if (outbufp >= outbufe) writeoutbuf();
+  *outbufp++ = b;
+}
+
+void writeoutbuf() {
+  if (!ioerr) {
+    unsigned n = static_cast<unsigned>(outbufp - outbuf);
+    if (host::write(outfile, outbuf, n) < 0) {
+      error(17, errtext(host::error_number()));
+      ioerr = TRUE;
+    }
+  }
+  outbufp = outbuf;
+  ++outblocks;
+}
+
+void pcxfin() {
+  if (!ioerr) writeoutbuf();
+  if (outfile >= 0) host::close(outfile);
+  outfile = -1;
+  ioerr = FALSE;
+}
+
+void writepcx() {
+  static char name[host::MAXPATH] = "";
+  if (!pcxopen(fn, page, name)) {
+    error(16, name, selfname ? "it is the fax file itself" : errtext(host::error_number()));
+    return;
+  }
+  pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
+  for (Word i = 0; i < lines; ++i) {
+    pcxout(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE);
+    if (i % PROGRESSLINES == 0) {
+      mess(7, name, kilobytes());
+      if (kbdcheck()) break;
+    }
+  }
+  mess(8, name, kilobytes());
+  pcxfin();
+  lastwarn = TRUE;
+}
+
+}  // namespace ranfold

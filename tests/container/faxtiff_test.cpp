@@ -1,0 +1,355 @@
+// The TIFF directory walk on files built by the fixture writer: positions,
+// resolution, texts, the option flags, and directories meant to mislead.
+#include "container/faxtiff.h"
+#include "harness.h"
+
+namespace ranfold::testing {
+namespace {
+
+using namespace fixture;
+
+const Bytes P1 = payload(300, 1), P2 = payload(200, 2), P3 = payload(100, 3);
+
+TiffPage fax(const Bytes& data, const FaxTags& t = {}) {
+  TiffPage p;
+  p.data = data;
+  p.entries = fax_entries(t);
+  return p;
+}
+
+TiffPage withentries(const Bytes& data, std::vector<TiffEntry> e) {
+  TiffPage p;
+  p.data = data;
+  p.entries = std::move(e);
+  return p;
+}
+
+// The text a page shows: its own, or the nearest lower entry's.
+std::string shownid(int i) {
+  for (; i >= 0; --i)
+    if (ptab[i].faxid) return ptab[i].faxid;
+  return "(none)";
+}
+std::string showndate(int i) {
+  for (; i >= 0; --i)
+    if (ptab[i].datetime) return ptab[i].datetime;
+  return "(none)";
+}
+
+class Tiff : public Reader {
+ protected:
+  std::string openpages(const std::vector<TiffPage>& pages, const TiffOptions& o = {}) {
+    return open(tiff_file(pages, o).bytes, "FAX.TIF");
+  }
+};
+
+TEST_F(Tiff, StripGivesStartAndEnd) {
+  TiffPage p = withentries(payload(20000), {tiff_long(IFDstripoffsets, 8000), tiff_long(IFDstripbytecounts, 12000),
+                                            tiff_long(IFDimagelength, 2200)});
+  EXPECT_EQ(openpages({p}), "TIFF-F/l");
+  expect_pages({{8000, 20000, 2200, 0, 1}, {0, 0, 0, 0, 2}});
+}
+
+struct ResCase {
+  const char* name;
+  std::vector<TiffEntry> entries;
+  Byte high;
+};
+
+TEST_F(Tiff, Resolution) {
+  TiffEntry beyond = tiff_rational(IFDyresolution, 196);
+  beyond.raw = 0x7FFFFF00;
+  const ResCase cases[] = {
+      {"98 per inch", {tiff_rational(IFDyresolution, 98)}, 0},
+      {"196 per inch", {tiff_rational(IFDyresolution, 196)}, 1},
+      {"101 per inch", {tiff_rational(IFDyresolution, 101)}, 1},
+      {"100 per inch", {tiff_rational(IFDyresolution, 100)}, 0},
+      {"77 per cm, unit after", {tiff_rational(IFDyresolution, 77), tiff_short(IFDresolutionunit, 3)}, 1},
+      {"77 per cm, unit before", {tiff_short(IFDresolutionunit, 3), tiff_rational(IFDyresolution, 77)}, 1},
+      {"38.5 per cm", {tiff_rational(IFDyresolution, 385, 10), tiff_short(IFDresolutionunit, 3)}, 0},
+      {"ratio fine", {tiff_rational(IFDyresolution, 1960000, 10000)}, 1},
+      {"ratio normal", {tiff_rational(IFDyresolution, 980000, 10000)}, 0},
+      {"denominator 0", {tiff_rational(IFDyresolution, 196, 0)}, 1},
+      {"no unit 77", {tiff_short(IFDresolutionunit, 1), tiff_rational(IFDyresolution, 77)}, 1},
+      {"unreadable", {beyond}, 0},
+      {"absent", {}, 0},
+  };
+  for (const ResCase& c : cases) {
+    std::vector<TiffEntry> e = c.entries;
+    e.push_back(tiff_stripoffsets());
+    openpages({withentries(P1, e)});
+    EXPECT_EQ(ptab[1].high, c.high) << c.name;
+  }
+}
+
+TEST_F(Tiff, KorvelPagesKeepTheirOwnResolution) {
+  std::vector<FaxTags> t(3);
+  t[0].fine = false;
+  t[1].fine = true;
+  t[2].fine = false;
+  EXPECT_EQ(open(korvel_file({P1, P2, P3}, t).bytes), "KORVEL/h");
+  EXPECT_EQ(ptab[1].high, 0);
+  EXPECT_EQ(ptab[2].high, 1);
+  EXPECT_EQ(ptab[3].high, 0);
+  EXPECT_EQ(ptab[4].high, 0);  // the look-ahead entry is not spread over
+}
+
+TEST_F(Tiff, SharedNamesAreStoredOnce) {
+  std::vector<TiffPage> pages;
+  for (const char* name : {"ACME SALES", "ACME SALES", "ACME SALES", "OTHER", "FAX.TIF"})
+    pages.push_back(fax(P1, {.documentname = name}));
+  openpages(pages);
+  EXPECT_EQ(maxpages, 5);
+  EXPECT_STREQ(ptab[1].faxid, "ACME SALES");
+  EXPECT_EQ(ptab[2].faxid, nullptr);
+  EXPECT_EQ(ptab[3].faxid, nullptr);
+  EXPECT_STREQ(ptab[4].faxid, "OTHER");
+  EXPECT_STREQ(ptab[5].faxid, "FAX.TIF");  // differs from the text in force
+  EXPECT_EQ(shownid(3), "ACME SALES");
+}
+
+TEST_F(Tiff, NameEqualToTheFileNameIsStoredNowhere) {
+  openpages({fax(P1, {.documentname = "FAX.TIF"}), fax(P2)});
+  EXPECT_EQ(ptab[1].faxid, nullptr);
+  EXPECT_EQ(shownid(1), "FAX.TIF");
+  EXPECT_EQ(shownid(2), "FAX.TIF");
+}
+
+TEST_F(Tiff, SameDateOnEveryPage) {
+  std::vector<TiffPage> pages(3, fax(P1, {.datetime = "1997:03:05 14:30:00"}));
+  pages.push_back(fax(P2, {.datetime = "2001:11:30 08:05:59"}));
+  openpages(pages);
+  EXPECT_STREQ(ptab[1].datetime, "05-Mar-97 14:30");
+  EXPECT_EQ(ptab[2].datetime, nullptr);
+  EXPECT_EQ(ptab[3].datetime, nullptr);
+  EXPECT_STREQ(ptab[4].datetime, "30-Nov-01 08:05");
+  EXPECT_EQ(showndate(3), "05-Mar-97 14:30");
+}
+
+struct DateCase {
+  std::string written;
+  const char* shown;
+};
+
+TEST_F(Tiff, DateTexts) {
+  const DateCase cases[] = {
+      {"1997:03:05 14:30:00", "05-Mar-97 14:30"},
+      {"2026:12:22 23:59:59", "22-Dec-26 23:59"},
+      {"1997:03:05 14:30:00 extra", "05-Mar-97 14:30"},
+      {"yesterday at noon", "yesterday at noon"},
+      {"a date text far longer than twenty", "a date text far long"},
+      {"1997:13:05 14:30:00", "1997:13:05 14:30:00"},  // no 13th month
+      {"1997:00:05 14:30:00", "1997:00:05 14:30:00"},
+      {"1997:03:05 25:30:00", "1997:03:05 25:30:00"},
+      {"-2147483648:-1:-1 -1:-1:-1", "-2147483648:-1:-1 -1"},
+      {"1997:03:05", "1997:03:05"},
+      {"   ", nullptr},
+  };
+  for (const DateCase& c : cases) {
+    openpages({fax(P1, {.datetime = c.written})});
+    EXPECT_EQ(text(ptab[1].datetime), text(c.shown)) << c.written;
+  }
+}
+
+TEST_F(Tiff, EmptyDateEndsTheDateInForce) {
+  openpages({fax(P1, {.datetime = "1997:03:05 14:30:00"}), fax(P2, {.datetime = ""}),
+             fax(P3, {.datetime = "1997:03:05 14:30:00"})});
+  EXPECT_STREQ(ptab[1].datetime, "05-Mar-97 14:30");
+  EXPECT_EQ(ptab[2].datetime, nullptr);
+  EXPECT_STREQ(ptab[3].datetime, "05-Mar-97 14:30");
+}
+
+struct FlagCase {
+  const char* name;
+  std::vector<std::optional<std::uint16_t>> fillorder;  // one per directory
+  bool korvel;
+  Bool before;
+  Bool after;
+};
+
+TEST_F(Tiff, FillOrderInvertsTheBitOrderOnce) {
+  const FlagCase cases[] = {
+      {"1 everywhere", {1, 1, 1}, false, FALSE, TRUE},
+      {"1 then 2", {1, 2}, false, FALSE, FALSE},
+      {"2 then 1", {2, 1}, false, FALSE, TRUE},
+      {"2 only", {2, 2}, false, FALSE, FALSE},
+      {"1 with REV given", {1}, false, TRUE, FALSE},
+      {"absent in TIFF-F means 1", {std::nullopt}, false, FALSE, TRUE},
+      {"absent in the last directory", {2, std::nullopt}, false, FALSE, TRUE},
+      {"absent in a Korvel file", {std::nullopt}, true, FALSE, FALSE},
+      {"1 in a Korvel file", {2, 1}, true, FALSE, TRUE},
+  };
+  for (const FlagCase& c : cases) {
+    std::vector<TiffPage> pages;
+    for (auto f : c.fillorder) pages.push_back(fax(P1, {.fillorder = f}));
+    TiffOptions o;
+    o.korvel_record = c.korvel;
+    revbitord = c.before;
+    openpages(pages, o);
+    EXPECT_EQ(revbitord, c.after) << c.name;
+  }
+}
+
+TEST_F(Tiff, PhotometricOneInvertsTheDisplay) {
+  const std::pair<std::vector<std::uint16_t>, Bool> cases[] = {
+      {{1}, TRUE}, {{0}, FALSE}, {{1, 0}, FALSE}, {{0, 1}, TRUE}, {{1, 1}, TRUE}};
+  for (const auto& [values, want] : cases) {
+    std::vector<TiffPage> pages;
+    for (auto v : values) pages.push_back(fax(P1, {.photometric = v}));
+    inverse = FALSE;
+    openpages(pages);
+    EXPECT_EQ(inverse, want);
+  }
+}
+
+TEST_F(Tiff, DirectoryTooLargeForItsAreaEndsTheWalk) {
+  for (int n : {84, 85, 90}) {
+    std::vector<TiffEntry> e(static_cast<std::size_t>(n), tiff_short(IFDorientation, 1));
+    e[0] = tiff_stripoffsets();
+    openpages({fax(P1), withentries(P2, e)});
+    EXPECT_EQ(maxpages, n <= 84 ? 2 : 1) << n;
+  }
+}
+
+TEST_F(Tiff, ChainThatLoopsEndsAtTheFirstRevisit) {
+  TiffPage self = fax(P1);
+  self.next_to = 0;
+  openpages({self});
+  EXPECT_EQ(maxpages, 1);
+  TiffPage a = fax(P1), b = fax(P2);
+  b.next_to = 0;
+  openpages({a, b});
+  EXPECT_EQ(maxpages, 2);
+}
+
+TEST_F(Tiff, MoreThan99DirectoriesKeepTheFirst99) {
+  std::vector<TiffPage> pages(150, fax(payload(10)));
+  TiffFile f = tiff_file(pages);
+  open(f.bytes);
+  EXPECT_EQ(maxpages, MAXFAXPAGES);
+  EXPECT_EQ(ptab[99].pagepos, f.data[98]);
+  EXPECT_EQ(ptab[100].pagenum, 100);
+  EXPECT_EQ(ptab[100].pagepos, 0u);
+}
+
+TEST_F(Tiff, FirstDirectoryNowhere) {
+  for (std::uint32_t first : {0u, 0x7FFFFFF0u, 0xFFFFFFFFu}) {
+    TiffOptions o;
+    o.first_ifd = first;
+    EXPECT_EQ(openpages({fax(P1)}, o), "TIFF-F/l");
+    EXPECT_EQ(maxpages, 0);
+    expect_entry(1, {0, 0, 0, 0, 1});
+  }
+}
+
+TEST_F(Tiff, OffsetsBeyondTheFileEndAtTheFile) {
+  TiffEntry name = tiff_ascii(IFDdocumentname, "NOWHERE TO BE FOUND");
+  name.raw = 0xFFFFFFF0;  // and with the count it wraps past 2^32
+  TiffEntry date = tiff_ascii(IFDdatetime, "1997:03:05 14:30:00");
+  date.raw = 0x80000000;
+  TiffFile f = tiff_file({withentries(P1, {tiff_long(IFDstripoffsets, 0xF0000000), tiff_long(IFDstripbytecounts, 0x20000000),
+                                           name, date})});
+  open(f.bytes);
+  EXPECT_EQ(maxpages, 1);
+  expect_entry(1, {DWord(f.bytes.size()), DWord(f.bytes.size()), 0, 0, 1});
+}
+
+TEST_F(Tiff, ShortTextsStandInTheEntry) {
+  TiffEntry four = tiff_ascii(IFDdocumentname, "ABC");  // 4 bytes with the NUL
+  TiffEntry two = tiff_ascii(IFDdocumentname, "Z");
+  TiffEntry bare = tiff_entry(IFDdocumentname, T_ASCII, {});
+  bare.text = "WXYZ";  // 4 characters, no NUL
+  openpages({withentries(P1, {four}), withentries(P2, {two}), withentries(P3, {bare})});
+  EXPECT_STREQ(ptab[1].faxid, "ABC");
+  EXPECT_STREQ(ptab[2].faxid, "Z");
+  EXPECT_STREQ(ptab[3].faxid, "WXYZ");
+}
+
+TEST_F(Tiff, LongTextsReadOnlyWhatIsKept) {
+  TiffEntry huge = tiff_ascii(IFDdocumentname, std::string(30000, 'N'));
+  TiffEntry claimed = tiff_ascii(IFDdocumentname, "SHORT BUT CLAIMS MUCH");
+  claimed.count = 0xFFFFFFFF;
+  openpages({withentries(P1, {huge}), withentries(P2, {claimed})});
+  EXPECT_EQ(text(ptab[1].faxid), std::string(20, 'N'));
+  EXPECT_STREQ(ptab[2].faxid, "SHORT BUT CLAIMS MUC");
+}
+
+TEST_F(Tiff, TagGivenTwiceTheLaterWins) {
+  openpages({withentries(P1, {tiff_ascii(IFDdocumentname, "FIRST"), tiff_long(IFDimagelength, 5),
+                              tiff_ascii(IFDdocumentname, "SECOND"), tiff_long(IFDimagelength, 7)})});
+  EXPECT_STREQ(ptab[1].faxid, "SECOND");
+  EXPECT_EQ(ptab[1].lines, 7);
+}
+
+TEST_F(Tiff, SeveralStripsMakeOnePage) {
+  Bytes data = payload(900);
+  // The data stands at 8; three strips of 300 bytes one after another.
+  TiffEntry off = tiff_entry(IFDstripoffsets, T_LONG, {8, 308, 608});
+  TiffEntry cnt = tiff_entry(IFDstripbytecounts, T_LONG, {300, 300, 300});
+  TiffEntry soff = tiff_entry(IFDstripoffsets, T_SHORT, {8, 458});  // two SHORTs in the entry
+  TiffEntry scnt = tiff_entry(IFDstripbytecounts, T_SHORT, {450, 450});
+  openpages({withentries(data, {off, cnt}), withentries(data, {soff, scnt})});
+  expect_pages({{8, 908, 0, 0, 1}, {8, 908, 0, 0, 2}});
+}
+
+TEST_F(Tiff, StripCountsThatCannotBeReadLeaveTheEndOpen) {
+  TiffEntry off = tiff_entry(IFDstripoffsets, T_LONG, {8, 108});
+  TiffEntry cnt = tiff_entry(IFDstripbytecounts, T_LONG, {100, 100});
+  cnt.raw = 0x7FFFFFF0;
+  openpages({withentries(P1, {off, cnt})});
+  expect_entry(1, {8, 0, 0, 0, 1});
+}
+
+TEST_F(Tiff, NoByteCountMeansNoKnownEnd) {
+  TiffFile f = tiff_file({fax(P1), withentries(P2, {tiff_stripoffsets()})});
+  open(f.bytes);
+  expect_pages({{8, 308, 0, 0, 1}, {f.data[1], 0, 0, 0, 2}});
+}
+
+TEST_F(Tiff, EmptyDirectoryIsAnEmptyPage) {
+  openpages({withentries(P1, {})});
+  EXPECT_EQ(maxpages, 1);
+  expect_entry(1, {0, 0, 0, 0, 1});
+}
+
+TEST_F(Tiff, LongImageLengthIsHeldAtTheLargestCount) {
+  openpages({withentries(P1, {tiff_long(IFDimagelength, 70000)}), withentries(P2, {tiff_short(IFDimagelength, 1728)})});
+  EXPECT_EQ(ptab[1].lines, 0xFFFF);
+  EXPECT_EQ(ptab[2].lines, 1728);
+}
+
+TEST_F(Tiff, Rec2valChecksEveryRange) {
+  TiffFile f = tiff_file({fax(payload(3000))});
+  open(f.bytes);
+  EXPECT_EQ(rec2val(0, 4), faxbuf);                    // in the file's first bytes
+  EXPECT_EQ(rec2val(1020, 4), faxbuf + 1020);          // still there
+  const Byte* p = rec2val(2000, 8);                    // past them: the scratch area
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p, faxbuf + SCRATCH);
+  EXPECT_EQ(std::memcmp(p, f.bytes.data() + 2000, 8), 0);
+  EXPECT_EQ(rec2val(DWord(f.bytes.size()) - 4, 8), nullptr);  // runs past the end
+  EXPECT_EQ(rec2val(0xFFFFFFFC, 8), nullptr);                 // wraps past 2^32
+  EXPECT_EQ(rec2val(0, FAXBUFSIZE), nullptr);                 // larger than the scratch area
+}
+
+TEST_F(Tiff, Rec2valUsesOnlyTheBytesTheFileHas) {
+  Bytes small = tiff_file({fax(payload(4))}).bytes;
+  ASSERT_LT(small.size(), 1024u);
+  open(small);
+  EXPECT_EQ(rec2val(0, DWord(small.size())), faxbuf);
+  EXPECT_EQ(rec2val(0, DWord(small.size()) + 1), nullptr);  // no stale bytes after the file
+}
+
+TEST_F(Tiff, Rec2strKeepsTheTextInForceWhenUnreadable) {
+  open(tiff_file({fax(P1)}).bytes);
+  char* inforce = ptab[0].faxid;
+  IfdRec unreadable{IFDdocumentname, T_ASCII, 10, 0x7FFFFFF0};
+  EXPECT_EQ(rec2str(unreadable, inforce), nullptr);
+  EXPECT_EQ(inforce, ptab[0].faxid);
+  char* inforcedate = ptab[0].datetime;
+  EXPECT_EQ(rec2time(unreadable, inforcedate), nullptr);
+  EXPECT_EQ(inforcedate, ptab[0].datetime);
+}
+
+}  // namespace
+}  // namespace ranfold::testing

@@ -1,0 +1,63 @@
+// Page names and the damaged-line share of the status line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "container/faxhead.h"
+#include "decode/faxread.h"
+#include "driver/faxvhelp.h"
+#include "scan/faxview.h"
+
+namespace ranfold {
+namespace {
+
+struct NameCase {
+  const char* name;
+  std::vector<Byte> pagenums;  // entries 1 to maxpages, then the look-ahead entry
+  std::vector<std::string> want;
+};
+
+TEST(PageName, NamesAndPieces) {
+  const NameCase cases[] = {
+      {"pieces", {1, 2, 2, 2, 3, 4}, {"1", "2A", "2B", "2C", "3"}},
+      {"unnumbered by position", {0, 0, 0, 0}, {"1", "2", "3"}},
+      {"cut last page", {1, 2, 2, 3}, {"1", "2A", "2B"}},
+      {"single page", {1, 2}, {"1"}},
+      // After a middle page is removed the look-ahead entry keeps the old
+      // last page's number; that is no second piece.
+      {"look-ahead left behind", {1, 3, 3}, {"1", "3"}},
+      {"last piece removed", {1, 2, 2}, {"1", "2"}},
+  };
+  for (const NameCase& c : cases) {
+    for (PageRec& p : ptab) p = PageRec{};
+    for (std::size_t i = 0; i < c.pagenums.size(); ++i) ptab[i + 1].pagenum = c.pagenums[i];
+    maxpages = static_cast<Word>(c.want.size());
+    for (std::size_t i = 0; i < c.want.size(); ++i)
+      EXPECT_EQ(pagename(static_cast<Word>(i + 1)), c.want[i]) << c.name << " page " << i + 1;
+  }
+}
+
+TEST(PageName, EntryZeroAndOutOfRange) {
+  for (PageRec& p : ptab) p = PageRec{};
+  maxpages = 0;
+  EXPECT_STREQ(pagename(0), "0");
+  EXPECT_STREQ(pagename(MAXPTAB + 5), "100");
+}
+
+struct BadCase {
+  Word lines, badlines, want;
+};
+
+TEST(PageBad, RoundedShare) {
+  const BadCase cases[] = {{0, 0, 100}, {200, 1, 1}, {201, 1, 0}, {3, 1, 33},
+                           {2, 1, 50},  {8, 1, 13},  {65535, 65535, 100}};
+  for (const BadCase& c : cases) {
+    lines = c.lines;
+    badlines = c.badlines;
+    EXPECT_EQ(pagebad(), c.want) << c.badlines << " of " << c.lines;
+  }
+}
+
+}  // namespace
+}  // namespace ranfold
