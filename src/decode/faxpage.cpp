@@ -43,7 +43,16 @@ void setup(PageRec& cpage, PageRun& run) {
   pageend = cpage.pageend;
   host::lseek(faxfile, faxpos);
   // A partial line in front of the first EOL is dropped, only a whole one kept.
-  run.first = d1decode() == SCANPIXELS;
+  Word len = d1decode();
+  run.first = len == SCANPIXELS;
+  if (len == 0 || run.first) return;
+  // The piece of a cut page starts two bytes early, inside the codes of the
+  // line before; read as codes they can swallow the EOL and the lines after
+  // it. The dropped line is read again as bare bits up to the first EOL.
+  faxpos = cpage.pagepos;
+  readinit();
+  host::lseek(faxfile, faxpos);
+  skiptoeol();
 }
 
 void checkpoint(PageRun& run) {

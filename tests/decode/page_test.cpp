@@ -73,12 +73,14 @@ class PageDecode : public ::testing::Test {
 
   // A bare stream: one listed page, an empty look-ahead entry.
   void barefile(const std::vector<std::uint8_t>& data) {
+    in_.reset();  // its destructor closes the file the globals name
     in_ = std::make_unique<FaxInput>(data);
     ptab[1] = PageRec{0, 0, 0, nullptr, nullptr, 1, 1};
     maxpages = 1;
   }
   // A listed page at pagepos..pageend with a numbered entry after it.
   DRes block(const std::vector<std::uint8_t>& data, PageRec& cpage, PageRec& npage) {
+    in_.reset();  // its destructor closes the file the globals name
     in_ = std::make_unique<FaxInput>(data);
     return decodeblock(collect, countstatus, cpage, npage);
   }
@@ -382,7 +384,7 @@ TEST_F(PageDecode, CutAtTheFileStartCannotGoBelowZero) {
 TEST_F(PageDecode, SameNumberFollowingIsInsPageAndMerges) {
   Bitmap b = numbered(100);
   barefile(t4encode(b));
-  maxscanread = 50;
+  maxscanread = 80;  // checkpoints at 32 and 64: the rest starts at 32
   ptab[1].pagenum = 1;
   ptab[2] = PageRec{0, 0, 0, nullptr, nullptr, 0, 1};  // already a piece of page 1
   ptab[3].pagenum = 2;
@@ -390,8 +392,10 @@ TEST_F(PageDecode, SameNumberFollowingIsInsPageAndMerges) {
   Word p = 1;
   EXPECT_EQ(decode(collect, countstatus, p), INSPAGE);
   EXPECT_EQ(maxpages, 2);
-  EXPECT_NE(ptab[2].pagepos, 0u);
-  EXPECT_NE(ptab[2].pageend, 0u);
+  EXPECT_NE(ptab[2].pagepos, 0u);  // filled in where it was 0
+  EXPECT_EQ(ptab[2].pageend, faxsize);
+  EXPECT_EQ(ptab[2].lines, 0);  // the announced count was 0: nothing to take off
+  EXPECT_EQ(ptab[1].lines, 80);
 }
 
 }  // namespace
