@@ -21,18 +21,28 @@ std::string column(const std::string& cp437, std::size_t width) {
   return utf8_of(s);
 }
 
+// One format for the heading and the rows, so the columns always agree.
+constexpr char ROWFORMAT[] = "  %-5s %4s %10s %10s %9s %6s %6s %5s  %-6s ";
+
 std::string row(const PageReport& p) {
-  char nums[128];
-  std::snprintf(nums, sizeof nums, "  %-5s %3u %10lu %10lu %6u %6u %6u %4u%%  %-6s ", p.label.c_str(),
-                static_cast<unsigned>(p.index), static_cast<unsigned long>(p.start),
-                static_cast<unsigned long>(p.end), static_cast<unsigned>(p.announced),
-                static_cast<unsigned>(p.lines), static_cast<unsigned>(p.bad),
-                static_cast<unsigned>(p.badshare), p.fine ? "fine" : "normal");
+  char nums[160];
+  std::string share = std::to_string(p.badshare) + "%";
+  std::snprintf(nums, sizeof nums, ROWFORMAT, p.label.c_str(), std::to_string(p.index).c_str(),
+                std::to_string(p.start).c_str(), std::to_string(p.end).c_str(),
+                std::to_string(p.announced).c_str(), std::to_string(p.lines).c_str(),
+                std::to_string(p.bad).c_str(), share.c_str(), p.fine ? "fine" : "normal");
   std::string line = nums + column(p.sender.empty() ? "-" : p.sender, 20) + " " +
                      column(p.date.empty() ? "-" : p.date, 15);
   if (!p.warnings.empty()) line += "  " + joined(p.warnings, "; ");
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line + "\n";
+}
+
+std::string heading() {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, ROWFORMAT, "page", "pos", "start", "end", "announced", "lines",
+                "bad", "share", "res");
+  return std::string(buf) + "sender               date             warnings\n";
 }
 
 std::string json_text_or_null(const std::string& cp437) {
@@ -58,11 +68,11 @@ std::string info_table(const FileReport& r, const PageList& chosen) {
   std::string out = clean_utf8(r.path) + ": " + (r.container.empty() ? "-" : r.container) + ", " +
                     std::to_string(r.pages.size()) + (r.pages.size() == 1 ? " page\n" : " pages\n");
   if (r.pages.empty() && r.dropped.empty()) return out;
-  out += "  page  pos      start        end announc  lines    bad share  res    sender               date\n";
+  out += heading();
   for (const PageReport& p : r.pages)
     if (chosen.wants(p.label)) out += row(p);
   for (const DroppedPage& d : r.dropped)
-    out += "  " + d.label + ": no lines, dropped" + (d.warning.empty() ? "" : ": " + d.warning) + "\n";
+    out += "  " + d.label + " gave no line and was dropped" + (d.warning.empty() ? "" : ": " + d.warning) + "\n";
   return out;
 }
 

@@ -222,8 +222,9 @@ int export_main(int argc, char** argv) {
   if (!start_walks(opt.maxlength)) return 1;
   Outputs outputs;
   for (const std::string& f : opt.files) outputs.add_input(f);
-  progress::enable(host::is_terminal(2) && !opt.quiet);
-  progress::set_total(static_cast<unsigned>(opt.files.size()));
+  bool bar = host::is_terminal(2) && !opt.quiet;
+  progress::enable(bar);
+  if (bar) progress::set_total(count_pages(opt.files));
   bool allgood = true;
   for (const std::string& f : opt.files)
     if (!convert_file(opt, outputs, f)) allgood = false;

@@ -190,7 +190,7 @@ std::string tiff_datetime(const std::string& faxdate) {
   if (day < 1 || day > 31 || hour > 23 || minute > 59 || year < 0) return "";
   // DOS dates begin in 1980, so two digits below 80 are this century's.
   int fullyear = year >= 80 ? 1900 + year : 2000 + year;
-  char buf[32];
+  char buf[64];
   std::snprintf(buf, sizeof buf, "%04d:%02d:%02d %02d:%02d:00", fullyear, month, day, hour, minute);
   return buf;
 }

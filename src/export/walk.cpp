@@ -54,10 +54,14 @@ std::map<Byte, DWord> stated_ends() {
   return ends;
 }
 
-bool ran_out(const std::map<Byte, DWord>& ends, Byte pagenum) {
+// A page without lines where the container stated nothing simply is not
+// there (an empty file); one with lines, or one stated to go on past the end
+// of the file, was cut short.
+bool ran_out(const std::map<Byte, DWord>& ends, Byte pagenum, DRes res) {
   if (!notfoundRTC) return false;
   auto it = ends.find(pagenum);
-  return it == ends.end() || it->second > faxsize;
+  if (it == ends.end()) return res != NOSCAN;
+  return it->second > faxsize;
 }
 
 PageReport describe(Word p, Word expected, const std::string& warning) {
@@ -104,6 +108,19 @@ void end_walks() {
   finmisc();
 }
 
+unsigned count_pages(const std::vector<std::string>& paths) {
+  unsigned total = 0;
+  for (const std::string& p : paths) {
+    if (readhead(p.c_str(), TRUE) != nullptr) {
+      total += maxpages;
+      host::close(faxfile);
+      faxfile = -1;
+    }
+    finptab();
+  }
+  return total;
+}
+
 void walk_file(const std::string& path, const WalkSettings& ws, const PageReady& ready,
                const GoOn& goon, void (*tick)(), FileReport& report) {
   report = FileReport{};
@@ -133,7 +150,7 @@ void walk_file(const std::string& path, const WalkSettings& ws, const PageReady&
     // The decoder's look for a further page after the last one always finds
     // the last bytes of a bare stream; that they give no line is no news.
     bool artefact = res == NOSCAN && found && last;
-    if (ran_out(ends, pagenum) && !artefact && report.problem.empty())
+    if (ran_out(ends, pagenum, res) && !artefact && report.problem.empty())
       report.problem = "the file ends inside page " + before + " (it may be truncated)";
     if (res == NOSCAN) {
       if (!artefact) report.dropped.push_back({before, warning});

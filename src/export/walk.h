@@ -51,6 +51,10 @@ struct WalkSettings {
 bool start_walks(Word maxlength);
 void end_walks();
 
+// The pages the containers list, for the progress bar: bare streams count
+// one page until their pages are found.
+unsigned count_pages(const std::vector<std::string>& paths);
+
 // Called while the store holds the page; false stops the walk of this file.
 using PageReady = std::function<bool(const PageReport&)>;
 // Decided before each page: whether the walk is still wanted at all.
