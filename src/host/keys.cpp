@@ -303,11 +303,17 @@ void delay(Word msec) {
 }
 
 void sound(int herz) {
-  if (st.voice) st.voice(herz > 0 ? herz : 0);
+  if (st.voice)
+    st.voice(herz > 0 ? herz : 0);
+  else if (herz > 0)
+    display_sound(herz);
 }
 
 void nosound() {
-  if (st.voice) st.voice(0);
+  if (st.voice)
+    st.voice(0);
+  else
+    display_nosound();
 }
 
 void set_speaker(Speaker voice) { st.voice = voice; }

@@ -34,7 +34,7 @@ void sound(int herz);
 void nosound();
 
 // The speaker's voice: called with the frequency when a tone starts and with
-// 0 when it stops. None by default (a silent speaker).
+// 0 when it stops. By default the presentation's speaker sounds.
 using Speaker = void (*)(int herz);
 void set_speaker(Speaker voice);
 
