@@ -79,21 +79,34 @@ TEST_F(Program, BadArguments) {
 TEST_F(Program, QuietWordsAndMissingFax) {
   char reason[100];
   std::snprintf(reason, sizeof reason, getLng(16), "FAX.GR3", "no such file or directory");
-  const std::pair<const char*, bool> cases[] = {
-      {"fax Tamsk /XYZ", false}, {"fax TAMSK", false}, {"fax /Korvel", false},
-      {"fax -Korvel", true},     {"fax /KORVEL", true}, {"fax tamsk", true}};
-  for (auto [args, banner] : cases) {
-    std::string out = ranfold(BIN, dir_.path(), args);
-    EXPECT_EQ(out.rfind("Ranfold 0.95", 0) == 0, banner) << args << ": " << out;
-    if (std::string(args) != "fax tamsk") EXPECT_NE(out.find(framed(1, reason)), std::string::npos) << args << ": " << out;
+  struct {
+    const char* args;
+    bool banner;
+    std::string last;
+  } cases[] = {{"fax Tamsk /XYZ", false, framed(1, reason)},
+               {"fax TAMSK", false, framed(1, reason)},
+               {"fax /Korvel", false, framed(1, reason)},
+               {"fax -Korvel", true, framed(1, reason)},
+               {"fax /KORVEL", true, framed(1, reason)},
+               {"fax tamsk", true, framed(1, text9("tamsk"))}};
+  for (const auto& c : cases) {
+    std::string out = ranfold(BIN, dir_.path(), c.args);
+    EXPECT_EQ(out.rfind("Ranfold 0.95", 0) == 0, c.banner) << c.args << ": " << out;
+    ASSERT_GE(out.size(), c.last.size());
+    EXPECT_EQ(out.substr(out.size() - c.last.size()), c.last) << c.args << ": " << out;
   }
 }
 
 TEST_F(Program, MissingLanguageFile) {
-  std::filesystem::copy_file(BIN, dir_.path() + "/viewer");
-  std::string out = ranfold(dir_.path() + "/viewer", "/", "FAX");
-  std::string want = "Error: cannot open " + dir_.path() + "/RANFOLD.LNG (no such file or directory)\n";
-  EXPECT_EQ(out.substr(out.find("\n\n") + 2), want) << out;
+  // Also from a directory whose path alone is longer than a message.
+  for (std::string sub : {std::string(), "/" + std::string(120, 'd')}) {
+    std::string home = dir_.path() + sub;
+    std::filesystem::create_directories(home);
+    std::filesystem::copy_file(BIN, home + "/viewer");
+    std::string out = ranfold(home + "/viewer", "/", "FAX");
+    std::string want = "Error: cannot open " + home + "/RANFOLD.LNG (no such file or directory)\n";
+    EXPECT_EQ(out.substr(out.find("\n\n") + 2), want) << out;
+  }
 }
 
 TEST_F(Program, ShowsAFaxAndLeaves) {
