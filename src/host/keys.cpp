@@ -310,17 +310,11 @@ void delay(Word msec) {
 }
 
 void sound(int herz) {
-  if (st.voice)
-    st.voice(herz > 0 ? herz : 0);
-  else if (herz > 0)
-    display_sound(herz);
+  if (st.voice) st.voice(herz > 0 ? herz : 0);
 }
 
 void nosound() {
-  if (st.voice)
-    st.voice(0);
-  else
-    display_nosound();
+  if (st.voice) st.voice(0);
 }
 
 void set_speaker(Speaker voice) { st.voice = voice; }

@@ -36,7 +36,7 @@ void sound(int herz);
 void nosound();
 
 // The speaker's voice: called with the frequency when a tone starts and with
-// 0 when it stops. By default the presentation's speaker sounds.
+// 0 when it stops. None until the presentation gives one: a silent speaker.
 using Speaker = void (*)(int herz);
 void set_speaker(Speaker voice);
 
