@@ -34,8 +34,6 @@ void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
 
 bool isbad(unsigned i) { return i <= 1 || i % 13 == 4 || i % 13 == 5 || (i >= 200 && i < 480); }
 
-int pixelof(const Line& l, unsigned p) { return l[p / 8] >> (7 - p % 8) & 1; }
-
 class Render : public ::testing::TestWithParam<RenderCase> {
  protected:
   void SetUp() override {
@@ -56,33 +54,6 @@ class Render : public ::testing::TestWithParam<RenderCase> {
     displaybad = 3;
   }
 
-  Line sourceof(unsigned dy) const {
-    Byte m = marks[dy];
-    if (m != 0 && displaybad == 0) return Line(SCANBYTES, 0x99);
-    if (m != 0 && m < displaybad && m <= dy) return page[dy - m];
-    return page[dy];
-  }
-
-  // Row r of the view as the mapping gives it.
-  Line expectedrow(unsigned r, unsigned top) const {
-    unsigned dy = skipline ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
-    if (dy >= page.size()) return Line(80, 0xAA);
-    Line src = sourceof(dy);
-    Line row(80, 0);
-    for (unsigned p = 0; p < 640; ++p) {
-      int v;
-      if (zoom == 0) {
-        v = pixelof(src, 16 * x + 2 * p);
-      } else if (zoom == 1) {
-        v = p < 32 || p >= 608 ? (p % 2 == 0) : pixelof(src, 3 * (p - 32));
-      } else {
-        v = pixelof(src, 64 * x + p);
-      }
-      row[p / 8] = static_cast<Byte>(row[p / 8] | v << (7 - p % 8));
-    }
-    return row;
-  }
-
   unsigned rowat(unsigned r) const {
     return cga ? videooff + (r % 2) * 8192 + r / 2 * 80 : videooff + r * 80;
   }
@@ -90,7 +61,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   void checkframe(unsigned top) const {
     std::vector<bool> faxbyte(65536, false);
     for (unsigned r = 0; r < videolines; ++r) {
-      Line want = expectedrow(r, top);
+      Line want = test::expectedrow(page, marks, r, top);
       Line got(videobase + rowat(r), videobase + rowat(r) + 80);
       ASSERT_EQ(got, want) << "fax row " << r;
       for (unsigned k = 0; k < 80; ++k) faxbyte[rowat(r) + k] = true;
