@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "showframe: cannot write %s\n", argv[3]);
     return 1;
   }
+  // The viewer's beep: 3,520 Hz for 5 ms.
+  host::sound(3520);
+  host::delay(5);
+  host::nosound();
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (ms < 0 || std::chrono::steady_clock::now() < until) {
     host::display_pump(true);
