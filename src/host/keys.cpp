@@ -320,3 +320,11 @@ void nosound() {
 void set_speaker(Speaker voice) { st.voice = voice; }
 
 }  // namespace ranfold::host
+
+namespace ranfold::host {
+
+// A script that only waits, longer than any run lasts, leaves the queue
+// empty and holds back the endless Esc that follows a spent script.
+void keys_off() { set_key_script("wait:1000000"); }
+
+}  // namespace ranfold::host

@@ -48,3 +48,12 @@ Word key_token(const char* token);
 int set_key_script(const char* script);
 
 }  // namespace ranfold::host
+
+namespace ranfold::host {
+
+// For programs without a screen (the exporter): no key ever comes, whatever
+// RANFOLD_KEYS says and even in headless mode, where the viewer would get
+// an endless Esc, so that checks for a stop key always find none.
+void keys_off();
+
+}  // namespace ranfold::host
