@@ -1,5 +1,5 @@
 #!/bin/sh
-# The test picture of each adapter in a real window (under Xvfb) must show
+# The test picture of each adapter in a real window (under Xvfb, tests/window/xserver.sh) must show
 # exactly the headless snapshot of the same frame, also letterboxed in a
 # window of other proportions, and keys typed through X
 # must arrive as the BIOS codes, Esc ending the program.
@@ -34,4 +34,4 @@ for mode in vga ega cga hgc; do
 done
 exit \$fail
 INNER
-xvfb-run -a -s "-screen 0 1280x1024x24" sh "$tmp/inner.sh"
+sh "$src/tests/window/xserver.sh" sh "$tmp/inner.sh"

@@ -32,15 +32,19 @@ for k in $keys; do
   sleep 0.3
 done
 
-# The picture is taken once two dumps half a second apart agree.
+# The picture is taken once three dumps half a second apart agree.
 steady_shot() {
-  i=0
+  i=0 same=0
   rm -f "$1"
-  while [ $i -lt 60 ]; do
+  while [ $i -lt 60 ] && [ $same -lt 2 ]; do
     sleep 0.5
     xwd -id "$win" -silent > "$1.new" 2>/dev/null || break
-    if [ -f "$1" ] && cmp -s "$1.new" "$1"; then break; fi
-    mv "$1.new" "$1"
+    if [ -f "$1" ] && cmp -s "$1.new" "$1"; then
+      same=$((same + 1))
+    else
+      same=0
+      mv "$1.new" "$1"
+    fi
     i=$((i + 1))
   done
   rm -f "$1.new"
