@@ -89,9 +89,7 @@ FaxFile tiffkind(bool korvel, unsigned s) {
   f.pages[0].date = "05-Mar-97 14:30";
   f.pages[1].sender = "OTHER SENDER";
   f.pages[1].date = "20-Nov-98 08:05";
-  TiffOptions o;
-  o.korvel_record = korvel;
-  TiffFile t = korvel_file(data, tags, o);
+  TiffFile t = korvel ? korvel_file(data, tags) : fax_tiff_file(data, tags);
   for (std::size_t i = 0; i < t.data.size(); ++i) f.pages[i].start = t.data[i];
   f.bytes = t.bytes;
   return f;
