@@ -20,8 +20,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto PRESENTEVERY = std::chrono::milliseconds(20);
 
+// Constant-initialised, so that a backend may register before the dynamic
+// initialisation of this file has run.
+BackendMaker makers[3] = {};  // indexed by Presentation
+
 struct {
-  BackendMaker makers[3] = {};  // indexed by Presentation
   bool chosen = false;
   Presentation kind = Presentation::HEADLESS;
   std::unique_ptr<Backend> backend;
@@ -39,7 +42,7 @@ bool display_reachable() {
 }
 
 bool try_backend(Presentation kind) {
-  BackendMaker make = display.makers[static_cast<int>(kind)];
+  BackendMaker make = makers[static_cast<int>(kind)];
   if (make == nullptr) return false;
   display.backend = make();
   if (display.backend == nullptr) return false;
@@ -104,7 +107,7 @@ void voice(int herz) {
 }  // namespace
 
 void register_backend(Presentation kind, BackendMaker make) {
-  display.makers[static_cast<int>(kind)] = make;
+  makers[static_cast<int>(kind)] = make;
   set_speaker(&voice);
 }
 
