@@ -211,7 +211,8 @@ int fnsplit(const char* path, char* drive, char* dir, char* name, char* ext) {
   copy_part(dir, MAXDIR, p, base - p);
   if (base > p) flags |= DIRECTORY;
   const char* dot = std::strrchr(base, '.');
-  if (dot == base && (std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0)) dot = nullptr;
+  // "." and ".." are names of directories, not extensions.
+  if (std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) dot = nullptr;
   std::size_t nlen = dot ? static_cast<std::size_t>(dot - base) : std::strlen(base);
   copy_part(name, MAXFILE, base, nlen);
   if (nlen > 0) flags |= FILENAME;
