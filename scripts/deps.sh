@@ -9,8 +9,8 @@ netpbm libtiff-tools mgetty-fax efax
 xvfb xauth xdotool x11-apps tmux
 clang libclang-rt-14-dev llvm
 hyperfine valgrind
-groff-base man-db desktop-file-utils shared-mime-info xdg-utils
-file dpkg-dev fakeroot util-linux"
+groff-base man-db desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin libxml2-utils
+file dpkg-dev fakeroot util-linux lintian apt"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,5 +1,18 @@
 // Keyboard, timer tick, millisecond wait and speaker of the host, in the form
 // of the PC's BIOS and run-time library.
+//
+// Keys come from the presentation (push_key) and, when RANFOLD_KEYS is set,
+// from a script of space-separated tokens: a character ("+", "P", "5"), a key
+// name (Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn
+// Ins Del F1..F10 KP5 KP+ KP- KP* KP/), a name with a prefix Ctrl+ or Alt+
+// (Ctrl+Home, Alt+X, Alt+F1, Alt+KP+), "wait:N" (no key for N seconds, N may
+// have a fraction) and "snap:FILE" (a snapshot of the screen). Script keys
+// are type-ahead: they wait from the moment the previous token is done, so a
+// beep, which clears type-ahead, swallows the keys behind it unless a wait:
+// token stands between. When the script is spent, and in headless mode
+// without a script, Esc arrives ten times a second, so every run ends.
+//
+// In headless mode time is virtual: a wait advances the clock at once.
 #pragma once
 #include "system/types.h"
 
@@ -11,10 +24,25 @@ namespace ranfold::host {
 void push_key(Word bioskey);
 bool kbhit();
 int getch();
+// The program sits waiting for a key: the frame is presented and a snapshot
+// the script asks for at this point is taken.
+void key_idle();
 
 DWord clock();          // timer ticks since start, about 18.2 per second
 void delay(Word msec);  // sleeps; in headless mode advances the virtual clock
 void sound(int herz);
 void nosound();
+
+// The speaker's voice: called with the frequency when a tone starts and with
+// 0 when it stops. None by default (a silent speaker).
+using Speaker = void (*)(int herz);
+void set_speaker(Speaker voice);
+
+// The BIOS key of one script token, 0 when the token names no key.
+Word key_token(const char* token);
+// Replaces the key script (as RANFOLD_KEYS would give it) and empties the
+// queue; null gives the state without a script. Unknown tokens are reported
+// on standard error and skipped. Returns the number of unknown tokens.
+int set_key_script(const char* script);
 
 }  // namespace ranfold::host

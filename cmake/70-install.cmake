@@ -1,0 +1,103 @@
+# Installing like a Linux program: manual pages, desktop entry, MIME types,
+# icon and documentation beside the executables, and a Debian package of it
+# all (cpack -G DEB).
+include(GNUInstallDirs)
+
+# The viewer finds its language file beside its own program file (through
+# /proc/self/exe), so the file goes into the same directory as the program.
+# That keeps an installed tree relocatable: no path is built into the binary.
+install(FILES ${CMAKE_BINARY_DIR}/bin/RANFOLD.LNG
+  DESTINATION ${CMAKE_INSTALL_BINDIR} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+  OPTIONAL)
+
+# Manual pages and the changelog are installed compressed; -n keeps the name
+# and time out of the header so that rebuilt packages are byte for byte equal.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(RANFOLD_GZ_DIR ${CMAKE_BINARY_DIR}/install-data)
+file(MAKE_DIRECTORY ${RANFOLD_GZ_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${RANFOLD_GZ_DIR}/changelog @ONLY)
+set(RANFOLD_GZ_FILES)
+function(ranfold_gzip source name)
+  set(out ${RANFOLD_GZ_DIR}/${name}.gz)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${GZIP_PROGRAM} -n -9 -c ${source} > ${out}
+    DEPENDS ${source} VERBATIM)
+  set(RANFOLD_GZ_FILES ${RANFOLD_GZ_FILES} ${out} PARENT_SCOPE)
+endfunction()
+file(GLOB RANFOLD_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.1)
+foreach(page ${RANFOLD_MAN_PAGES})
+  get_filename_component(name ${page} NAME)
+  ranfold_gzip(${page} ${name})
+  install(FILES ${RANFOLD_GZ_DIR}/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+ranfold_gzip(${RANFOLD_GZ_DIR}/changelog changelog)
+add_custom_target(ranfold_install_data ALL DEPENDS ${RANFOLD_GZ_FILES})
+
+set(RANFOLD_APP_ID org.ranfold.Ranfold)
+install(FILES ${CMAKE_SOURCE_DIR}/data/${RANFOLD_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/${RANFOLD_APP_ID}.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${CMAKE_SOURCE_DIR}/data/${RANFOLD_APP_ID}.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${RANFOLD_GZ_DIR}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Built for a package, the programs get the hardening Debian builds its own
+# packages with: checked string and memory functions, and relocations made
+# read-only before the program starts.
+if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
+  target_compile_options(ranfold_core PUBLIC
+    "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
+  foreach(program ranfold ranfold-export)
+    if(TARGET ${program})
+      target_link_options(${program} PRIVATE -Wl,-z,relro -Wl,-z,now)
+    endif()
+  endforeach()
+endif()
+
+# The Debian package. dpkg-shlibdeps works out the run-time libraries the
+# programs link (SDL2, libtiff, libpng, zlib, the C++ library); the triggers
+# of shared-mime-info, desktop-file-utils and the icon theme refresh their
+# caches, so the package needs no maintainer scripts.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ranfold)
+set(CPACK_PACKAGE_VENDOR "Ranfold developers")
+set(CPACK_PACKAGE_CONTACT "Ranfold developers <ranfold@example.org>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen viewer and converter for received fax files")
+# The long description; CPack puts the summary above it and indents it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Ranfold shows received fax files page by page: ZFax, QLIIFAX and SF-MAIL
+files, the Korvel mailer's TIFF container, TIFF-F files and bare Group 3
+streams, with scrolling, three scales, mirroring, inversion and a choice of
+how damaged lines are shown. Pages can be written as PCX pictures.
+
+ranfold-export converts whole fax files to PNG, TIFF, PBM or PCX pictures
+and lists their pages.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
+
+if(RANFOLD_TESTS)
+  set(RANFOLD_INSTALL_TEST_ENV
+    "RANFOLD_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "RANFOLD_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+    "RANFOLD_BUILD_DIR=${CMAKE_BINARY_DIR}" "RANFOLD_VIDEO=headless")
+  foreach(check man desktop mime)
+    add_test(NAME install.${check} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/${check}.sh)
+    set_tests_properties(install.${check} PROPERTIES ENVIRONMENT "${RANFOLD_INSTALL_TEST_ENV}")
+  endforeach()
+  # The package is built from the tree the tests built; a sanitizer build
+  # would make a package that depends on the sanitizer run-times.
+  if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
+    add_test(NAME install.package COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/package.sh)
+    set_tests_properties(install.package PROPERTIES ENVIRONMENT "${RANFOLD_INSTALL_TEST_ENV}"
+      TIMEOUT 600 RUN_SERIAL FALSE)
+  endif()
+endif()

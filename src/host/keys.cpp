@@ -1,0 +1,315 @@
+// The keyboard, the timer tick and the speaker on Linux. The presentation
+// pushes the keys of its window; a script in RANFOLD_KEYS stands in for a
+// typist; in headless mode the clock is virtual, so waits cost no real time.
+#include "host/keys.h"
+
+#include <strings.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/display.h"
+
+namespace ranfold::host {
+namespace {
+
+constexpr Word ESC = 0x011B;
+// The endless Esc at the end of a script comes at a typist's pace, so that a
+// beep's clearing of type-ahead ends and every key wait still ends soon.
+constexpr std::uint64_t ESC_PACE_MS = 100;
+
+struct Token {
+  enum Kind { KEY, WAIT, SNAP } kind;
+  Word key;
+  std::uint64_t ms;
+  std::string path;
+};
+
+struct Name {
+  const char* name;
+  Word key;
+};
+
+// BIOS keys as INT 16h gives them: scan code high, character low.
+constexpr Name plain_names[] = {
+    {"Esc", 0x011B},   {"Enter", 0x1C0D}, {"Tab", 0x0F09},  {"Backspace", 0x0E08},
+    {"Space", 0x3920}, {"Up", 0x4800},    {"Down", 0x5000}, {"Left", 0x4B00},
+    {"Right", 0x4D00}, {"Home", 0x4700},  {"End", 0x4F00},  {"PgUp", 0x4900},
+    {"PgDn", 0x5100},  {"Ins", 0x5200},   {"Del", 0x5300},  {"KP5", 0x4C00},
+    {"KP+", 0x4E2B},   {"KP-", 0x4A2D},   {"KP*", 0x372A},  {"KP/", 0x352F},
+    {"F11", 0x8500},   {"F12", 0x8600},
+};
+constexpr Name ctrl_names[] = {
+    {"Home", 0x7700}, {"End", 0x7500},   {"PgUp", 0x8400}, {"PgDn", 0x7600},
+    {"Left", 0x7300}, {"Right", 0x7400}, {"Up", 0x8D00},   {"Down", 0x9100},
+    {"Ins", 0x9200},  {"Del", 0x9300},   {"KP5", 0x8F00},  {"KP+", 0x9000},
+    {"KP-", 0x8E00},  {"KP*", 0x9600},   {"KP/", 0x9500},  {"Enter", 0x1C0A},
+    {"Backspace", 0x0E7F}, {"Tab", 0x9400},
+};
+constexpr Name alt_names[] = {
+    {"Esc", 0x0100},  {"Enter", 0x1C00}, {"Tab", 0xA500},   {"Backspace", 0x0E00},
+    {"Up", 0x9800},   {"Down", 0xA000},  {"Left", 0x9B00},  {"Right", 0x9D00},
+    {"Home", 0x9700}, {"End", 0x9F00},   {"PgUp", 0x9900},  {"PgDn", 0xA100},
+    {"Ins", 0xA200},  {"Del", 0xA300},   {"KP+", 0x4E00},   {"KP-", 0x4A00},
+    {"KP*", 0x3700},
+};
+// Scan codes of the letter keys A to Z, for the Alt combinations.
+constexpr Byte letter_scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+struct State {
+  bool started = false;
+  bool has_script = false;
+  std::vector<Token> script;
+  std::size_t next = 0;
+  bool waiting = false;         // the wait token at `next` has begun
+  std::uint64_t wait_until = 0;
+  std::uint64_t next_esc = 0;   // when the endless Esc may come again
+  std::deque<Word> queue;
+  int second = -1;              // scan code still to give after a 0
+  std::uint64_t virtual_ms = 0;
+  Speaker voice = nullptr;
+};
+State st;
+
+bool headless() {
+  static const bool h = presentation() == Presentation::HEADLESS;
+  return h;
+}
+
+std::uint64_t now_ms() {
+  if (headless()) return st.virtual_ms;
+  using namespace std::chrono;
+  static const steady_clock::time_point start = steady_clock::now();
+  return static_cast<std::uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+Word find_name(const Name* table, std::size_t n, const char* s) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (strcasecmp(table[i].name, s) == 0) return table[i].key;
+  return 0;
+}
+
+Word function_key(const char* s, Word first) {
+  if ((s[0] != 'F' && s[0] != 'f') || s[1] == '\0') return 0;
+  char* end = nullptr;
+  long k = std::strtol(s + 1, &end, 10);
+  if (*end != '\0' || k < 1 || k > 10 || s[1] == '+' || s[1] == '-') return 0;
+  return static_cast<Word>((first + k - 1) << 8);
+}
+
+Word letter(const char* s) {
+  if (s[0] == '\0' || s[1] != '\0') return 0;
+  char c = s[0];
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return (c >= 'A' && c <= 'Z') ? static_cast<Word>(c) : 0;
+}
+
+Word ctrl_key(const char* s) {
+  if (Word l = letter(s)) return static_cast<Word>((letter_scan[l - 'A'] << 8) | (l & 0x1F));
+  if (Word f = function_key(s, 0x5E)) return f;
+  return find_name(ctrl_names, std::size(ctrl_names), s);
+}
+
+Word alt_key(const char* s) {
+  if (Word l = letter(s)) return static_cast<Word>(letter_scan[l - 'A'] << 8);
+  if (s[0] >= '0' && s[0] <= '9' && s[1] == '\0')
+    return static_cast<Word>((s[0] == '0' ? 0x81 : 0x78 + (s[0] - '1')) << 8);
+  if (Word f = function_key(s, 0x68)) return f;
+  return find_name(alt_names, std::size(alt_names), s);
+}
+
+bool parse_seconds(const char* s, std::uint64_t* ms) {
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  if (end == s || *end != '\0' || !(v >= 0) || v > 1e6) return false;
+  *ms = static_cast<std::uint64_t>(v * 1000 + 0.5);
+  return true;
+}
+
+bool parse_token(const std::string& t, Token* out) {
+  if (t.rfind("wait:", 0) == 0) {
+    out->kind = Token::WAIT;
+    return parse_seconds(t.c_str() + 5, &out->ms);
+  }
+  if (t.rfind("snap:", 0) == 0 && t.size() > 5) {
+    out->kind = Token::SNAP;
+    out->path = t.substr(5);
+    return true;
+  }
+  out->kind = Token::KEY;
+  out->key = key_token(t.c_str());
+  return out->key != 0;
+}
+
+void start() {
+  if (st.started) return;
+  st.started = true;
+  if (const char* s = std::getenv("RANFOLD_KEYS")) set_key_script(s);
+}
+
+// Runs past the tokens that are done: waits whose time has come. A snapshot
+// stays at the head until the program sits waiting for a key.
+void settle() {
+  while (st.next < st.script.size()) {
+    const Token& t = st.script[st.next];
+    if (t.kind != Token::WAIT) return;
+    if (!st.waiting) {
+      st.waiting = true;
+      st.wait_until = now_ms() + t.ms;
+    }
+    if (now_ms() < st.wait_until) return;
+    st.waiting = false;
+    ++st.next;
+  }
+}
+
+bool endless_esc() {
+  if (display_closed()) return true;
+  if (st.has_script) return st.next >= st.script.size();
+  return headless();
+}
+
+bool script_key_ready() {
+  settle();
+  return st.next < st.script.size() && st.script[st.next].kind == Token::KEY;
+}
+
+bool key_ready() {
+  if (st.second >= 0 || !st.queue.empty()) return true;
+  if (script_key_ready()) return true;
+  return endless_esc() && now_ms() >= st.next_esc;
+}
+
+Word take_key() {
+  if (!st.queue.empty()) {
+    Word k = st.queue.front();
+    st.queue.pop_front();
+    return k;
+  }
+  if (script_key_ready()) return st.script[st.next++].key;
+  st.next_esc = now_ms() + ESC_PACE_MS;
+  return ESC;
+}
+
+void take_snapshots() {
+  while (st.next < st.script.size() && st.script[st.next].kind == Token::SNAP) {
+    const std::string& path = st.script[st.next++].path;
+    if (!display_snapshot(path.c_str()))
+      std::fprintf(stderr, "ranfold: cannot write the snapshot %s\n", path.c_str());
+    settle();
+  }
+}
+
+}  // namespace
+
+Word key_token(const char* t) {
+  if (t == nullptr || t[0] == '\0') return 0;
+  if (t[1] == '\0') return static_cast<Byte>(t[0]);
+  if (t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+    char* end = nullptr;
+    unsigned long v = std::strtoul(t + 2, &end, 16);
+    return (*end == '\0' && v <= 0xFFFF) ? static_cast<Word>(v) : 0;
+  }
+  if (strncasecmp(t, "Ctrl+", 5) == 0) return ctrl_key(t + 5);
+  if (strncasecmp(t, "Alt+", 4) == 0) return alt_key(t + 4);
+  if (Word f = function_key(t, 0x3B)) return f;
+  return find_name(plain_names, std::size(plain_names), t);
+}
+
+int set_key_script(const char* script) {
+  st.started = true;
+  st.script.clear();
+  st.queue.clear();
+  st.second = -1;
+  st.next = 0;
+  st.waiting = false;
+  st.next_esc = 0;
+  st.has_script = script != nullptr;
+  if (script == nullptr) return 0;
+  int bad = 0;
+  const char* p = script;
+  while (*p) {
+    while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
+    const char* q = p;
+    while (*q && *q != ' ' && *q != '\t' && *q != '\n') ++q;
+    if (q == p) break;
+    std::string word(p, q);
+    Token t{};
+    if (parse_token(word, &t)) {
+      st.script.push_back(t);
+    } else {
+      std::fprintf(stderr, "ranfold: RANFOLD_KEYS: unknown key \"%s\" skipped\n", word.c_str());
+      ++bad;
+    }
+    p = q;
+  }
+  return bad;
+}
+
+void push_key(Word bioskey) {
+  start();
+  if (bioskey != 0) st.queue.push_back(bioskey);
+}
+
+bool kbhit() {
+  start();
+  display_pump(false);
+  return key_ready();
+}
+
+int getch() {
+  start();
+  if (st.second >= 0) {
+    int c = st.second;
+    st.second = -1;
+    return c;
+  }
+  while (!key_ready()) {
+    take_snapshots();
+    delay(10);
+  }
+  Word k = take_key();
+  if ((k & 0xFF) == 0) st.second = k >> 8;
+  return k & 0xFF;
+}
+
+void key_idle() {
+  start();
+  display_pump(true);
+  take_snapshots();
+}
+
+DWord clock() {
+  // 1,193,180 Hz / 65,536: 18.2 ticks a second.
+  return static_cast<DWord>(now_ms() * 182 / 10000);
+}
+
+void delay(Word msec) {
+  display_pump(true);
+  if (headless()) {
+    st.virtual_ms += msec;
+    return;
+  }
+  if (msec > 0) std::this_thread::sleep_for(std::chrono::milliseconds(msec));
+}
+
+void sound(int herz) {
+  if (st.voice) st.voice(herz > 0 ? herz : 0);
+}
+
+void nosound() {
+  if (st.voice) st.voice(0);
+}
+
+void set_speaker(Speaker voice) { st.voice = voice; }
+
+}  // namespace ranfold::host

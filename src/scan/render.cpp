@@ -1,0 +1,139 @@
+// Drawing page lines into video memory. One page line makes one screen row of
+// 80 bytes at every zoom; only the horizontal scale changes.
+#include <array>
+#include <cstring>
+
+#include "driver/viewer.h"
+#include "scan/faxview.h"
+#include "video/faxvinit.h"
+
+namespace ranfold {
+
+Word zoom = 0;
+Word x = 0;
+Word y = 0;
+Word ymax = 0;
+Byte sqzary[80] = {};
+Byte zoomary[80] = {};
+Byte zoomtab[256] = {};
+ScanBuf badscanbuf = {};
+
+namespace {
+
+constexpr int ROWBYTES = 80;
+constexpr Byte PADPATTERN = 0xAA;
+constexpr Byte BADPATTERN = 0x99;
+// The furthest a view may start and still read whole rows from the line.
+constexpr Word ZOOM0LAST = SCANBYTES - 2 * ROWBYTES;  // 56
+constexpr Word ZOOM2LAST = SCANBYTES - ROWBYTES;      // 136
+
+// The squeezed view keeps pixels 0, 3, ..., 21 of each 24-pixel group: bits
+// 7, 4, 1 of the first byte, 6, 3, 0 of the second and 5, 2 of the third.
+// One table per byte of the group places its kept bits in the output byte.
+struct SqzBit {
+  int from;
+  int to;
+};
+constexpr SqzBit sqzbits[3][3] = {
+    {{7, 7}, {4, 6}, {1, 5}},
+    {{6, 4}, {3, 3}, {0, 2}},
+    {{5, 1}, {2, 0}, {-1, 0}},
+};
+
+constexpr std::array<std::array<Byte, 256>, 3> makesqztab() {
+  std::array<std::array<Byte, 256>, 3> t = {};
+  for (int k = 0; k < 3; ++k) {
+    for (int v = 0; v < 256; ++v) {
+      int out = 0;
+      for (const SqzBit& b : sqzbits[k]) {
+        if (b.from >= 0 && (v >> b.from & 1) != 0) out |= 1 << b.to;
+      }
+      t[k][v] = static_cast<Byte>(out);
+    }
+  }
+  return t;
+}
+constexpr std::array<std::array<Byte, 256>, 3> sqztab = makesqztab();
+
+Word viewlines() { return skipline ? static_cast<Word>(2 * videolines) : videolines; }
+
+void setymax(Word vl) { ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
+
+unsigned rowoffset(Word row) {
+  if (cga) return videooff + (row & 1u) * 8192u + (row / 2u) * ROWBYTES;
+  return videooff + static_cast<unsigned>(row) * ROWBYTES;
+}
+
+// The line shown for page line dy: a bad line gives way to the pattern or to
+// the last good line above it, as displaybad asks.
+const Byte* sourceline(Word dy) {
+  Byte m = badscan[dy];
+  if (m != 0) {
+    if (displaybad == 0) return badscanbuf;
+    if (m < displaybad && m <= dy && scanlinep[dy - m] != nullptr) return scanlinep[dy - m];
+  }
+  return scanlinep[dy];
+}
+
+}  // namespace
+
+void setzoomtable() {
+  std::memset(sqzary, PADPATTERN, sizeof sqzary);
+  std::memset(zoomary, 0, sizeof zoomary);
+  std::memset(badscanbuf, BADPATTERN, sizeof badscanbuf);
+  for (int v = 0; v < 256; ++v) {
+    zoomtab[v] = static_cast<Byte>((v >> 4 & 8) | (v >> 3 & 4) | (v >> 2 & 2) | (v >> 1 & 1));
+  }
+}
+
+void showzoom(const Byte* scan, Word off) {
+  for (int i = 0; i < ROWBYTES; ++i) {
+    zoomary[i] = static_cast<Byte>(zoomtab[scan[2 * i]] << 4 | zoomtab[scan[2 * i + 1]]);
+  }
+  std::memcpy(videobase + off, zoomary, ROWBYTES);
+}
+
+void showsqz(const Byte* scan, Word off) {
+  for (int i = 0; i < 72; ++i) {
+    const Byte* g = scan + 3 * i;
+    sqzary[4 + i] = sqztab[0][g[0]] | sqztab[1][g[1]] | sqztab[2][g[2]];
+  }
+  std::memcpy(videobase + off, sqzary, ROWBYTES);
+}
+
+void showline(Word dy) {
+  if (skipline && (dy & 1) == 0) return;
+  Word row = static_cast<Word>(dy - y);
+  if (skipline) row >>= 1;
+  if (row >= videolines || videobase == nullptr) return;
+  Word off = static_cast<Word>(rowoffset(row));
+  if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) {
+    std::memset(videobase + off, PADPATTERN, ROWBYTES);
+    return;
+  }
+  const Byte* src = sourceline(dy);
+  if (zoom == 0) {
+    Word from = static_cast<Word>(2 * x);
+    showzoom(src + (from < ZOOM0LAST ? from : ZOOM0LAST), off);
+  } else if (zoom == 1) {
+    showsqz(src, off);
+  } else {
+    Word from = static_cast<Word>(8 * x);
+    std::memcpy(videobase + off, src + (from < ZOOM2LAST ? from : ZOOM2LAST), ROWBYTES);
+  }
+}
+
+void movefax() {
+  Word vl = viewlines();
+  setymax(vl);
+  if (y > ymax) y = ymax;
+  for (unsigned dy = y; dy < static_cast<unsigned>(y) + vl; ++dy) showline(static_cast<Word>(dy));
+}
+
+void addpadlines() {
+  Word vl = viewlines();
+  setymax(vl);
+  for (Word dy = lines; dy < vl; ++dy) showline(dy);
+}
+
+}  // namespace ranfold

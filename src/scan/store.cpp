@@ -1,0 +1,164 @@
+// The scan-line store: the lines of the page on view, in blocks of nine lines
+// from the heap and, beyond them, lines cut from one upper-memory block.
+#include <cstring>
+
+#include "driver/viewer.h"
+#include "host/memory.h"
+#include "scan/faxview.h"
+#include "scan/umb.h"
+#include "system/faxmisc.h"
+
+namespace ranfold {
+
+ScanRef* scanlinep = nullptr;
+Byte* badscan = nullptr;
+Word lowscan = 0;
+Word umbseg = 0;
+Word lines = 0;
+Word goodline = 0;
+Byte* faxbuf = nullptr;
+
+namespace {
+
+constexpr Word MAXSCAN = 16380;
+constexpr Word DEFSCAN = 4600;
+constexpr Word BLOCKLINES = 9;
+constexpr std::size_t BLOCKBYTES = BLOCKLINES * SCANBYTES;  // 1944
+constexpr std::size_t RESERVE = 1000;
+
+// The store's own record of its heap blocks: the vertical flip reorders the
+// line references, so they cannot tell where a block starts.
+struct {
+  Byte** block = nullptr;
+  Word count = 0;
+  Word maxscan = 0;  // the tables have maxscan + 1 entries
+} store;
+
+// No store holds more than MAXSCAN lines, so a page length beyond it asks for
+// MAXSCAN: requiring more would fail on every machine.
+Word needed() { return maxscanline > MAXSCAN ? MAXSCAN : maxscanline; }
+
+Word tablesize(Word needscan) {
+  return needscan == 0 ? DEFSCAN : static_cast<Word>(needscan + BLOCKLINES);
+}
+
+bool alloctables(Word maxscan) {
+  std::size_t entries = static_cast<std::size_t>(maxscan) + 1;
+  faxbuf = static_cast<Byte*>(host::heap_alloc(FAXBUFSIZE));
+  if (faxbuf == nullptr) return false;
+  scanlinep = static_cast<ScanRef*>(host::heap_alloc(entries * sizeof(ScanRef)));
+  if (scanlinep == nullptr) return false;
+  for (std::size_t i = 0; i < entries; ++i) scanlinep[i] = nullptr;
+  store.maxscan = maxscan;
+  badscan = static_cast<Byte*>(host::heap_alloc(entries));
+  if (badscan == nullptr) return false;
+  store.block = static_cast<Byte**>(host::heap_alloc((maxscan / BLOCKLINES + 1) * sizeof(Byte*)));
+  return store.block != nullptr;
+}
+
+// Blocks are taken while a whole block still fits below maxscan - 9, so the
+// last one may run past that by up to eight lines but never past maxscan.
+Word takeheaplines(Word maxscan) {
+  Word i = 0;
+  while (i < maxscan - BLOCKLINES) {
+    Byte* b = static_cast<Byte*>(host::heap_alloc(BLOCKBYTES));
+    if (b == nullptr) break;
+    store.block[store.count++] = b;
+    for (Word k = 0; k < BLOCKLINES && i < maxscan; ++k) scanlinep[i++] = b + k * SCANBYTES;
+  }
+  return i;
+}
+
+// The largest free upper-memory block, cut into lines after the heap lines.
+Word takeumblines(Word i, Word maxscan) {
+  UMB::mode(0x40);
+  Word seg = 0;
+  int largest = host::allocmem(0xFFFF, &seg);
+  if (largest >= 0 && host::allocmem(static_cast<Word>(largest), &seg) == -1) {
+    umbseg = seg;
+    Byte* base = host::dos_pointer(seg);
+    DWord bytes = static_cast<DWord>(largest) * 16;
+    DWord umbscan = bytes == 0 ? 0 : (bytes - 1) / SCANBYTES;
+    DWord end = lowscan + umbscan < maxscan ? lowscan + umbscan : maxscan;
+    for (; i < end; ++i) scanlinep[i] = base + static_cast<std::size_t>(i - lowscan) * SCANBYTES;
+  } else {
+    umbseg = 0;
+  }
+  UMB::mode(0);
+  UMB::off();
+  return i;
+}
+
+}  // namespace
+
+Bool initscan() {
+  setzoomtable();
+  Word needscan = needed();
+  Word maxscan = tablesize(needscan);
+  if (!alloctables(maxscan)) {
+    error(18);
+    return FALSE;
+  }
+  void* reserve = host::heap_alloc(RESERVE);
+  Word i = takeheaplines(maxscan);
+  lowscan = i;
+  umbseg = 0;
+  UMB::init();
+  if (lowscan < maxscan && UMB::on()) i = takeumblines(i, maxscan);
+  host::heap_free(reserve);
+  maxscanline = i;
+  if (needscan != 0 && i < needscan) {
+    error(19);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void finscan() {
+  if (scanlinep != nullptr) {
+    for (Word b = 0; b < store.count; ++b) host::heap_free(store.block[b]);
+    store.count = 0;
+    UMB::on();
+    if (umbseg != 0) host::freemem(umbseg);
+    umbseg = 0;
+    for (Word i = 0; i <= store.maxscan; ++i) scanlinep[i] = nullptr;
+    UMB::done();
+    host::heap_free(scanlinep);
+    scanlinep = nullptr;
+  }
+  host::heap_free(store.block);
+  store.block = nullptr;
+  if (badscan != nullptr) {
+    host::heap_free(badscan);
+    badscan = nullptr;
+  }
+  if (faxbuf != nullptr) {
+    host::heap_free(faxbuf);
+    faxbuf = nullptr;
+  }
+  store.maxscan = 0;
+  lowscan = 0;
+}
+
+Bool writescan(ScanRef scan, Bool bad) {
+  // The last table entry is always empty, so a full store ends here; lines
+  // beyond the table can only come from a caller that ignored FALSE.
+  if (scanlinep == nullptr || lines > store.maxscan || scanlinep[lines] == nullptr) {
+    showline(lines);
+    return FALSE;
+  }
+  std::memcpy(scanlinep[lines], scan, SCANBYTES);
+  if (bad) {
+    Word d = static_cast<Word>(lines - goodline);
+    badscan[lines] = lines <= goodline ? 255 : d < 255 ? static_cast<Byte>(d) : 255;
+  } else {
+    badscan[lines] = 0;
+    goodline = lines;
+  }
+  ++lines;
+  showline(static_cast<Word>(lines - 1));
+  --lines;
+  return TRUE;
+}
+
+}  // namespace ranfold

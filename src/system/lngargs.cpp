@@ -1,0 +1,96 @@
+// Which arguments each message takes, and whether a text's conversions fit
+// them. A language file is written by translators, not by us: a "%s" where a
+// number comes would make printf read wild memory, so every text is checked
+// against this table when it is loaded.
+#include <cstring>
+
+#include "system/lng.h"
+
+namespace ranfold {
+namespace {
+
+struct Args {
+  Word n;
+  const char* args;
+};
+
+// The only numbers that take arguments; every other text takes none.
+constexpr Args catalogue[] = {
+    {0, "s"},           // warning frame: the formatted warning
+    {1, "s"},           // error frame: the formatted error
+    {4, "ssssusuusu"},  // status line: sender, date, resolution, length, bad %,
+                        // bad-line word, vertical and horizontal reduction,
+                        // page name, number of pages
+    {7, "sl"},          // PCX export running: file name, KiB so far
+    {8, "sl"},          // PCX export done: file name, KiB
+    {9, "s"},           // bad argument
+    {11, "u"},          // extra lines
+    {12, "u"},          // missing lines
+    {16, "ss"},         // cannot open: file name, reason
+    {17, "s"},          // write failed: reason
+    {24, "uu"},         // page length: centimetres, tenths
+    {77, "dsuuuus"},    // companion record: message number, sender, zone,
+                        // net, node, point, telephone
+};
+
+bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
+
+// Skips up to three digits; more would ask for fields far past the buffer.
+bool skip_number(const char*& p) {
+  int digits = 0;
+  while (*p >= '0' && *p <= '9') {
+    ++p;
+    if (++digits > 3) return false;
+  }
+  return true;
+}
+
+// Whether the conversion at p (just after its '%') fits the argument kind.
+bool conversion_fits(const char*& p, char kind) {
+  while (is_flag(*p)) ++p;
+  if (!skip_number(p)) return false;
+  if (*p == '.') {
+    ++p;
+    if (!skip_number(p)) return false;
+  }
+  bool longarg = *p == 'l';
+  bool shortarg = *p == 'h';
+  if (longarg || shortarg) ++p;
+  char c = *p;
+  if (c == '\0') return false;
+  ++p;
+  bool integer = std::strchr("diouxX", c) != nullptr;
+  bool plain = !longarg && !shortarg;
+  switch (kind) {
+    case 's': return c == 's' && plain;
+    case 'u':
+    case 'd': return !longarg && (integer || (c == 'c' && plain));
+    case 'l': return longarg && integer;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+const char* lngArgs(Word n) {
+  for (const Args& a : catalogue)
+    if (a.n == n) return a.args;
+  return "";
+}
+
+Bool lngFormatOk(const char* text, const char* args) {
+  std::size_t used = 0;
+  std::size_t have = std::strlen(args);
+  for (const char* p = text; *p;) {
+    if (*p++ != '%') continue;
+    if (*p == '%') {
+      ++p;
+      continue;
+    }
+    if (used >= have || !conversion_fits(p, args[used])) return FALSE;
+    ++used;
+  }
+  return TRUE;
+}
+
+}  // namespace ranfold

@@ -1,0 +1,75 @@
+// The services that come up before everything else: the bit-reversal table,
+// the multitasker check and the language file beside the program.
+#include <cstring>
+
+#include "host/file.h"
+#include "system/faxmisc.h"
+#include "system/lng.h"
+#include "system/timetask.h"
+
+namespace ranfold {
+
+Byte swaptab[256] = {};
+
+namespace {
+
+void fill_swaptab() {
+  for (int i = 0; i < 256; ++i) {
+    int v = i;
+    int r = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+      r = (r << 1) | (v & 1);
+      v >>= 1;
+    }
+    swaptab[i] = static_cast<Byte>(r);
+  }
+}
+
+void copy_lower(char* dst, std::size_t room, const char* src) {
+  std::size_t i = 0;
+  for (; src[i] != '\0' && i + 1 < room; ++i) {
+    char c = src[i];
+    dst[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  dst[i] = '\0';
+}
+
+}  // namespace
+
+// Linux never stops a failing file operation to ask the user, so there is no
+// critical-error handler to install: the operation simply fails with its
+// error number, as the handler makes it do on DOS.
+void handler(Word, Word, void*) {}
+
+Bool initmisc() {
+  InitMulti();
+  fill_swaptab();
+  static char path[host::MAXPATH];
+  std::strncpy(path, host::program_path(), sizeof path - 1);
+  path[sizeof path - 1] = '\0';
+  setext(path, "RANFOLD.LNG", TRUE);
+  if (openLng(path) == 0) {
+    char reason[256];
+    copy_lower(reason, sizeof reason, host::strerror(host::error_number()));
+    mess("Error: cannot open %s (%s)", path, reason);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void finmisc() { closeLng(); }
+
+void setext(char* fn, const char* newname, Bool always) {
+  static char drive[2][host::MAXDRIVE], dir[2][host::MAXDIR], name[2][host::MAXFILE],
+      ext[2][host::MAXEXT];
+  int have = host::fnsplit(fn, drive[0], dir[0], name[0], ext[0]);
+  int has = host::fnsplit(newname, drive[1], dir[1], name[1], ext[1]);
+  int take = always ? has : ~have;
+  if (take & host::DRIVE) std::strcpy(drive[0], drive[1]);
+  if (take & host::DIRECTORY) std::strcpy(dir[0], dir[1]);
+  if (take & host::FILENAME) std::strcpy(name[0], name[1]);
+  if (take & host::EXTENSION) std::strcpy(ext[0], ext[1]);
+  host::fnmerge(fn, drive[0], dir[0], name[0], ext[0]);
+}
+
+}  // namespace ranfold

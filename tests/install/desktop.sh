@@ -1,0 +1,34 @@
+#!/bin/sh
+# The desktop entry passes desktop-file-validate without a remark, starts the
+# viewer on the file it is given, and offers it for every kind of fax file
+# the MIME package defines; the MIME package and the icon are well formed.
+. "$(dirname "$0")/common.sh"
+
+ID=org.ranfold.Ranfold
+entry=$SRC/data/$ID.desktop
+mime=$SRC/data/$ID.xml
+
+out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejects $entry: $out"
+[ -z "$out" ] || fail "desktop-file-validate remarks on $entry: $out"
+
+value() {
+  sed -n "s/^$1=//p" "$entry"
+}
+[ "$(value Type)" = Application ] || fail "Type is not Application"
+[ "$(value Exec)" = "ranfold %f" ] || fail "Exec is not 'ranfold %f'"
+[ "$(value Terminal)" = false ] || fail "Terminal is not false"
+[ "$(value Icon)" = "$ID" ] || fail "Icon is not $ID"
+[ -f "$SRC/data/$(value Icon).svg" ] || fail "no icon file for $(value Icon)"
+
+types=$(value MimeType | tr ';' '\n' | sed '/^$/d')
+for t in image/tiff image/g3fax; do
+  printf '%s\n' "$types" | grep -qx "$t" || fail "MimeType lacks $t"
+done
+for t in $(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime"); do
+  printf '%s\n' "$types" | grep -qx "$t" || fail "MimeType lacks $t, defined by $ID.xml"
+done
+
+for xml in "$mime" "$SRC/data/$ID.svg"; do
+  out=$(xmllint --noout "$xml" 2>&1) || fail "$xml is not well formed: $out"
+done
+finish

@@ -1,0 +1,201 @@
+// The renderer, pixel for pixel: every fax row in video memory is compared
+// with the row worked out here from the stored lines, pixel by pixel, and
+// every byte outside the fax rows must stay as the test left it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/memory.h"
+#include "host/video.h"
+#include "page.h"
+
+namespace ranfold {
+namespace {
+
+using test::Line;
+
+constexpr Byte UNTOUCHED = 0x5A;
+
+enum class Draw { LIVE, MOVED };
+
+struct RenderCase {
+  const char* name;
+  Word mode;  // gmode
+  Word zoom;
+  Word x;
+  bool skip;
+  Word bad;  // displaybad
+  Word pagelines;
+  Word y;
+  Draw draw;
+};
+
+void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
+
+bool isbad(unsigned i) { return i <= 1 || i % 13 == 4 || i % 13 == 5 || (i >= 200 && i < 480); }
+
+int pixelof(const Line& l, unsigned p) { return l[p / 8] >> (7 - p % 8) & 1; }
+
+class Render : public ::testing::TestWithParam<RenderCase> {
+ protected:
+  void SetUp() override {
+    maxscanline = 700;
+    ASSERT_EQ(initscan(), TRUE);
+    std::mt19937 rng(1234);
+    for (unsigned i = 0; i < GetParam().pagelines; ++i) {
+      page.push_back(test::noiseline(rng));
+      bad.push_back(isbad(i));
+    }
+    marks = test::expectedmarks(bad);
+  }
+  void TearDown() override {
+    finview();
+    finscan();
+    zoom = x = y = 0;
+    skipline = FALSE;
+    displaybad = 3;
+  }
+
+  Line sourceof(unsigned dy) const {
+    Byte m = marks[dy];
+    if (m != 0 && displaybad == 0) return Line(SCANBYTES, 0x99);
+    if (m != 0 && m < displaybad && m <= dy) return page[dy - m];
+    return page[dy];
+  }
+
+  // Row r of the view as the mapping gives it.
+  Line expectedrow(unsigned r, unsigned top) const {
+    unsigned dy = skipline ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
+    if (dy >= page.size()) return Line(80, 0xAA);
+    Line src = sourceof(dy);
+    Line row(80, 0);
+    for (unsigned p = 0; p < 640; ++p) {
+      int v;
+      if (zoom == 0) {
+        v = pixelof(src, 16 * x + 2 * p);
+      } else if (zoom == 1) {
+        v = p < 32 || p >= 608 ? (p % 2 == 0) : pixelof(src, 3 * (p - 32));
+      } else {
+        v = pixelof(src, 64 * x + p);
+      }
+      row[p / 8] = static_cast<Byte>(row[p / 8] | v << (7 - p % 8));
+    }
+    return row;
+  }
+
+  unsigned rowat(unsigned r) const {
+    return cga ? videooff + (r % 2) * 8192 + r / 2 * 80 : videooff + r * 80;
+  }
+
+  void checkframe(unsigned top) const {
+    std::vector<bool> faxbyte(65536, false);
+    for (unsigned r = 0; r < videolines; ++r) {
+      Line want = expectedrow(r, top);
+      Line got(videobase + rowat(r), videobase + rowat(r) + 80);
+      ASSERT_EQ(got, want) << "fax row " << r;
+      for (unsigned k = 0; k < 80; ++k) faxbyte[rowat(r) + k] = true;
+    }
+    for (unsigned k = 0; k < 65536; ++k) {
+      if (!faxbyte[k]) {
+        ASSERT_EQ(videobase[k], UNTOUCHED) << "byte " << k;
+      }
+    }
+  }
+
+  std::vector<Line> page;
+  std::vector<bool> bad;
+  std::vector<Byte> marks;
+};
+
+TEST_P(Render, FrameFollowsTheMapping) {
+  const RenderCase& c = GetParam();
+  gmode = c.mode;
+  setview();
+  std::memset(videobase, UNTOUCHED, 65536);
+  zoom = c.zoom;
+  x = c.x;
+  skipline = c.skip ? TRUE : FALSE;
+  displaybad = c.bad;
+  y = 0;
+  test::storepage(page, bad);
+  ASSERT_EQ(lines, c.pagelines);
+  Word vl = static_cast<Word>(c.skip ? 2 * videolines : videolines);
+  Word wantymax = lines > vl ? static_cast<Word>(lines - vl) : 0;
+  if (c.draw == Draw::LIVE) {
+    addpadlines();
+    EXPECT_EQ(ymax, wantymax);
+    checkframe(0);
+  } else {
+    y = c.y;
+    movefax();
+    EXPECT_EQ(ymax, wantymax);
+    EXPECT_EQ(y, c.y < wantymax ? c.y : wantymax);
+    checkframe(y);
+  }
+  EXPECT_EQ(std::vector<Byte>(badscan, badscan + lines), marks);
+}
+
+const RenderCase cases[] = {
+    {"VgaHalfAtLeft", 0, 0, 0, false, 3, 600, 0, Draw::LIVE},
+    {"VgaHalfAtRight", 0, 0, 17, false, 3, 600, 40, Draw::MOVED},
+    {"VgaSqueezedShortPage", 0, 1, 9, false, 3, 100, 0, Draw::LIVE},
+    {"VgaFullAtRight", 0, 2, 17, false, 3, 600, 100, Draw::MOVED},
+    {"VgaSkipLive", 0, 0, 0, true, 3, 600, 0, Draw::LIVE},
+    {"VgaSkipMovedOdd", 0, 2, 3, true, 3, 600, 3, Draw::MOVED},
+    {"VgaSkipMovedEven", 0, 1, 0, true, 3, 700, 6, Draw::MOVED},
+    {"VgaSkipPastEnd", 0, 0, 4, true, 3, 600, 500, Draw::MOVED},
+    {"CgaHalf", 2, 0, 1, false, 3, 600, 0, Draw::LIVE},
+    {"CgaSqueezedShortPage", 2, 1, 0, false, 3, 100, 0, Draw::LIVE},
+    {"CgaFullMoved", 2, 2, 8, false, 3, 600, 199, Draw::MOVED},
+    {"EgaFullMoved", 1, 2, 5, false, 3, 600, 20, Draw::MOVED},
+    {"HgcHalfMoved", 3, 0, 2, false, 3, 600, 150, Draw::MOVED},
+    {"VgaPlusHalf", 4, 0, 0, false, 3, 300, 0, Draw::LIVE},
+    {"BadAsPatternHalf", 0, 0, 0, false, 0, 600, 0, Draw::LIVE},
+    {"BadAsPatternSqueezed", 0, 1, 0, false, 0, 600, 150, Draw::MOVED},
+    {"BadAsPatternFull", 0, 2, 2, false, 0, 600, 150, Draw::MOVED},
+    {"BadAsDecoded", 0, 2, 0, false, 1, 600, 100, Draw::MOVED},
+    {"BadRepeatsFar", 0, 0, 0, false, 255, 600, 130, Draw::MOVED},
+    {"YPastEnd", 0, 1, 0, false, 3, 600, 5000, Draw::MOVED},
+    {"EmptyPage", 0, 0, 0, false, 3, 0, 0, Draw::LIVE},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Render, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RenderTables, ZoomTableKeepsTheEvenPixels) {
+  setzoomtable();
+  const std::pair<int, int> rows[] = {{0x00, 0}, {0xFF, 15}, {0xAA, 15}, {0x55, 0}, {0x80, 8}, {0x02, 1}, {0x28, 6}};
+  for (auto [v, want] : rows) EXPECT_EQ(zoomtab[v], want) << v;
+  for (int k = 0; k < 80; ++k) EXPECT_EQ(sqzary[k], 0xAA);
+  for (int k = 0; k < SCANBYTES; ++k) EXPECT_EQ(badscanbuf[k], 0x99);
+}
+
+TEST(RenderTables, SqueezedRowKeepsItsMargins) {
+  setzoomtable();
+  static Byte mem[65536];
+  Byte* base = videobase;
+  videobase = mem;
+  Line black(SCANBYTES, 0x00);
+  showsqz(black.data(), 800);
+  videobase = base;
+  for (int k = 0; k < 80; ++k) EXPECT_EQ(mem[800 + k], k < 4 || k >= 76 ? 0xAA : 0x00) << k;
+}
+
+TEST(RenderTables, NothingIsDrawnWithoutTheScreen) {
+  maxscanline = 20;
+  ASSERT_EQ(initscan(), TRUE);
+  Line l(SCANBYTES, 0);
+  lines = 0;
+  goodline = 0;
+  Byte* a000 = host::video_memory(0xA000);
+  std::memset(a000, UNTOUCHED, 65536);
+  EXPECT_EQ(writescan(l.data(), FALSE), TRUE);
+  ++lines;
+  movefax();
+  addpadlines();
+  for (int k = 0; k < 65536; ++k) ASSERT_EQ(a000[k], UNTOUCHED);
+  finscan();
+}
+
+}  // namespace
+}  // namespace ranfold

@@ -1,0 +1,204 @@
+// The scan-line store: its capacity from the heap and upper memory, the bad
+// marks, a full store, and the release of everything it obtained.
+#include <gtest/gtest.h>
+
+#include "host/memory.h"
+#include "page.h"
+#include "scan/umb.h"
+
+namespace ranfold {
+namespace {
+
+using test::Line;
+
+constexpr std::size_t BLOCKBYTES = 1944;
+
+class Store : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::set_upper_memory(0);
+    host::set_heap_limit(host::NOHEAPLIMIT);
+    heapbefore = host::heap_in_use();
+    blocksbefore = host::heap_blocks();
+  }
+  void TearDown() override {
+    finscan();
+    EXPECT_EQ(host::heap_in_use(), heapbefore);
+    EXPECT_EQ(host::heap_blocks(), blocksbefore);
+    host::set_heap_limit(host::NOHEAPLIMIT);
+    host::set_upper_memory(0);
+    maxscanline = 0;
+  }
+
+  // Heap bytes of faxbuf and the tables for a page-length option, found by
+  // setting a store up with ample heap and taking its line blocks away.
+  std::size_t tablebytes(Word option) {
+    Word umbparas = 0;
+    maxscanline = option;
+    host::set_heap_limit(host::NOHEAPLIMIT);
+    EXPECT_EQ(initscan(), TRUE);
+    std::size_t bytes = host::heap_in_use() - heapbefore - (lowscan + 8u) / 9 * BLOCKBYTES;
+    finscan();
+    (void)umbparas;
+    maxscanline = option;
+    return bytes;
+  }
+
+  void limitblocks(Word option, unsigned blocks) {
+    std::size_t tables = tablebytes(option);
+    // The reserve of 1000 bytes is held while the blocks are taken.
+    host::set_heap_limit(heapbefore + tables + 1000 + blocks * BLOCKBYTES + BLOCKBYTES - 1);
+  }
+
+  std::size_t heapbefore = 0;
+  std::size_t blocksbefore = 0;
+};
+
+struct CapacityCase {
+  Word option;
+  DWord umbparas;
+  Word capacity;
+  Word lowlines;
+  Word tablelast;  // maxscan: the tables have one entry more
+};
+
+TEST_F(Store, CapacityFromHeapAndUpperMemory) {
+  const CapacityCase cases[] = {
+      {0, 0, 4599, 4599, 4600},       {0, 14, 4600, 4599, 4600},     {100, 0, 108, 108, 109},
+      {100, 27, 109, 108, 109},       {20000, 0, 16380, 16380, 16389}, {16380, 0, 16380, 16380, 16389},
+      {1, 0, 9, 9, 10},               {1, 2, 9, 9, 10},
+  };
+  for (const CapacityCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.option << " with " << c.umbparas << " paragraphs");
+    host::set_upper_memory(c.umbparas);
+    maxscanline = c.option;
+    ASSERT_EQ(initscan(), TRUE);
+    EXPECT_EQ(maxscanline, c.capacity);
+    EXPECT_EQ(lowscan, c.lowlines);
+    EXPECT_EQ(host::heap_blocks() - blocksbefore, 4u + (c.lowlines + 8u) / 9);
+    EXPECT_EQ(umbseg != 0, c.umbparas > 0);  // a block too small for a line is still taken
+    for (unsigned i = 0; i < c.capacity; ++i) ASSERT_NE(scanlinep[i], nullptr) << i;
+    for (unsigned i = c.capacity; i <= c.tablelast; ++i) ASSERT_EQ(scanlinep[i], nullptr) << i;
+    for (unsigned i = 0; i < c.lowlines; ++i) {
+      ASSERT_EQ(scanlinep[i], scanlinep[i / 9 * 9] + i % 9 * SCANBYTES) << i;
+    }
+    ASSERT_NE(faxbuf, nullptr);
+    std::memset(faxbuf, 0, FAXBUFSIZE);
+    finscan();
+    EXPECT_EQ(host::heap_in_use(), heapbefore);
+  }
+}
+
+struct UmbCase {
+  DWord paras;
+  Word lines;
+};
+
+TEST_F(Store, UpperMemoryLinesOneAfterAnother) {
+  const UmbCase cases[] = {{4096, 303}, {27, 1}, {1, 0}, {2, 0}, {14, 1}, {0, 0}};
+  for (const UmbCase& c : cases) {
+    SCOPED_TRACE(c.paras);
+    limitblocks(0, 0);
+    host::set_upper_memory(c.paras);
+    ASSERT_EQ(initscan(), TRUE);
+    EXPECT_EQ(lowscan, 0);
+    EXPECT_EQ(maxscanline, c.lines);
+    if (c.lines > 0) {
+      Byte* base = host::dos_pointer(umbseg);
+      ASSERT_NE(base, nullptr);
+      for (unsigned i = 0; i < c.lines; ++i) EXPECT_EQ(scanlinep[i], base + i * SCANBYTES);
+      for (unsigned i = 0; i < c.lines; ++i) std::memset(scanlinep[i], 0xFF, SCANBYTES);
+    }
+    EXPECT_EQ(scanlinep[c.lines], nullptr);
+    finscan();
+    host::set_heap_limit(host::NOHEAPLIMIT);
+  }
+}
+
+TEST_F(Store, HeapGivingOutIsNoErrorWithoutAPageLength) {
+  limitblocks(0, 222);
+  ASSERT_EQ(initscan(), TRUE);
+  EXPECT_EQ(maxscanline, 1998);
+  EXPECT_EQ(lowscan, 1998);
+}
+
+TEST_F(Store, MarksCountToTheLastGoodLine) {
+  maxscanline = 700;
+  ASSERT_EQ(initscan(), TRUE);
+  std::vector<bool> bad(650, false);
+  bad[0] = bad[1] = bad[2] = true;
+  bad[10] = true;
+  for (int i = 20; i < 330; ++i) bad[i] = true;  // the last of them 310 below line 19
+  bad[649] = true;
+  std::mt19937 rng(7);
+  std::vector<Line> page;
+  for (std::size_t i = 0; i < bad.size(); ++i) page.push_back(test::noiseline(rng));
+  test::storepage(page, bad);
+  ASSERT_EQ(lines, 650);
+  std::vector<Byte> want = test::expectedmarks(bad);
+  EXPECT_EQ(want[0], 255);
+  EXPECT_EQ(want[1], 1);
+  EXPECT_EQ(want[10], 1);
+  EXPECT_EQ(want[273], 254);
+  EXPECT_EQ(want[274], 255);
+  EXPECT_EQ(want[329], 255);
+  EXPECT_EQ(std::vector<Byte>(badscan, badscan + lines), want);
+  EXPECT_EQ(goodline, 648);
+  for (unsigned i = 0; i < lines; ++i) {
+    ASSERT_EQ(Line(scanlinep[i], scanlinep[i] + SCANBYTES), page[i]) << i;
+  }
+}
+
+TEST_F(Store, FullStoreRefusesTheLineAndPaintsItsRow) {
+  maxscanline = 100;
+  ASSERT_EQ(initscan(), TRUE);
+  ASSERT_EQ(maxscanline, 108);
+  gmode = 0;
+  setview();
+  std::mt19937 rng(3);
+  std::vector<Line> page;
+  for (int i = 0; i < 108; ++i) page.push_back(test::noiseline(rng));
+  test::storepage(page, std::vector<bool>(108, false));
+  ASSERT_EQ(lines, 108);
+  std::vector<Byte> marks(badscan, badscan + 108);
+  Line extra(SCANBYTES, 0x00);
+  EXPECT_EQ(writescan(extra.data(), TRUE), FALSE);
+  EXPECT_EQ(goodline, 107);
+  EXPECT_EQ(std::vector<Byte>(badscan, badscan + 108), marks);
+  for (int i = 0; i < 108; ++i) ASSERT_EQ(Line(scanlinep[i], scanlinep[i] + SCANBYTES), page[i]);
+  for (int k = 0; k < 80; ++k) ASSERT_EQ(videobase[videooff + 108 * 80 + k], 0xAA);
+  for (int k = 0; k < 80; ++k) ASSERT_EQ(videobase[videooff + 109 * 80 + k], 0x00);
+  finview();
+}
+
+TEST_F(Store, EverythingReleasedOnceAfterFlips) {
+  host::set_upper_memory(300);
+  host::dos_set_link_state(1);
+  host::dos_set_strategy(0x80);
+  limitblocks(0, 40);
+  ASSERT_EQ(initscan(), TRUE);
+  EXPECT_EQ(maxscanline, 360 + (300 * 16 - 1) / 216);
+  EXPECT_EQ(host::dos_get_link_state(), 0);
+  EXPECT_EQ(host::dos_get_strategy(), 0);
+  std::mt19937 rng(5);
+  std::vector<Line> page;
+  for (int i = 0; i < 371; ++i) page.push_back(test::noiseline(rng));
+  test::storepage(page, std::vector<bool>(371, false));
+  vertflip();
+  finscan();
+  EXPECT_EQ(scanlinep, nullptr);
+  EXPECT_EQ(badscan, nullptr);
+  EXPECT_EQ(faxbuf, nullptr);
+  EXPECT_EQ(host::heap_in_use(), heapbefore);
+  EXPECT_EQ(host::dos_get_link_state(), 1);
+  EXPECT_EQ(host::dos_get_strategy(), 0x80);
+  // The whole upper-memory area is free again.
+  host::dos_set_strategy(0x40);
+  Word seg = 0;
+  EXPECT_EQ(host::allocmem(0xFFFF, &seg), 300);
+  finscan();  // a second one does nothing
+  EXPECT_EQ(host::heap_in_use(), heapbefore);
+}
+
+}  // namespace
+}  // namespace ranfold

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "driver/viewer.h"
+#include "host/keys.h"
+#include "system/faxmisc.h"
+#include "system/lng.h"
+#include "testfiles.h"
+#include "video/faxvinit.h"
+
+namespace ranfold {
+namespace {
+
+using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStdout;
+
+// Texts 0 to 24 with the frames, a few messages and some texts a careless
+// translation could give.
+std::string catalogue() {
+  std::string texts[25];
+  texts[0] = "Warning: %s";
+  texts[1] = "Error: %s";
+  texts[2] = "Stopped";
+  texts[3] = "Press Esc to stop";
+  texts[4] = "%s|%s|%s|%s|%u%%|%s|%u|%u|%s|%u";
+  texts[7] = "%s %s";            // a text where a 32-bit number comes
+  texts[8] = "%s: %lu KiB";
+  texts[9] = "Bad option %s";
+  texts[10] = "No end of page %n";
+  texts[11] = "%u lines more";
+  texts[12] = "%s lines fewer";  // a text where a number comes
+  texts[16] = "Cannot open %s (%s)";
+  texts[17] = "%*d";
+  texts[24] = "%u.%u cm %s";     // one conversion too many
+  std::string out;
+  for (const std::string& t : texts) out += t + '\0';
+  return out + "\r\n";
+}
+
+class Messages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = dir_.file("RANFOLD.LNG", catalogue());
+    ASSERT_EQ(openLng(path_.c_str()), 25);
+    host::set_key_script("wait:100000");
+    silence = TRUE;
+    screenmode = FALSE;
+    lastwarn = FALSE;
+  }
+  void TearDown() override {
+    closeLng();
+    screenmode = FALSE;
+    silence = FALSE;
+    lastwarn = FALSE;
+  }
+  testing::TempDir dir_;
+  std::string path_;
+};
+
+struct FrameCase {
+  const char* name;
+  void (*show)();
+  bool graphics;
+  const char* text;
+  Bool lastwarn;
+};
+
+TEST_F(Messages, Frames) {
+  const FrameCase cases[] = {
+      {"mess format", [] { mess("Ranfold %s", "0.95"); }, false, "Ranfold 0.95", FALSE},
+      {"mess number", [] { mess(9, "/XYZ"); }, false, "Bad option /XYZ", FALSE},
+      {"warning", [] { warning(11, 10u); }, false, "Warning: 10 lines more", TRUE},
+      {"warning format", [] { warning("%u left", 3u); }, false, "Warning: 3 left", TRUE},
+      {"error", [] { error(16, "FAX.GR3", "no such file or directory"); }, false,
+       "Error: Cannot open FAX.GR3 (no such file or directory)", TRUE},
+      {"error format", [] { error("%s", "x"); }, false, "Error: x", TRUE},
+      {"32-bit", [] { mess(8, "FAX1.PCX", 123456ul); }, false, "FAX1.PCX: 123456 KiB", FALSE},
+      {"status", [] { mess(4, "id", "date", "fine", "28.5 cm", 5u, "pattern", 2u, 3u, "2B", 9u); },
+       false, "id|date|fine|28.5 cm|5%|pattern|2|3|2B|9", FALSE},
+      {"no text", [] { mess(99, 1u); }, false, "#99", FALSE},
+      {"graphics", [] { warning(2); }, true, "Warning: Stopped", TRUE},
+      {"graphics mess", [] { mess(3); }, true, "Press Esc to stop", FALSE},
+  };
+  for (const FrameCase& c : cases) {
+    lastwarn = c.lastwarn == TRUE ? FALSE : TRUE;
+    screenmode = c.graphics ? TRUE : FALSE;
+    CaptureStdout();
+    c.show();
+    std::string out = GetCapturedStdout();
+    std::string want = c.graphics ? "\r" + std::string(c.text) + std::string(79 - std::strlen(c.text), ' ') + "\r"
+                                  : std::string(c.text) + "\n";
+    EXPECT_EQ(out, want) << c.name;
+    EXPECT_EQ(lastwarn, c.lastwarn) << c.name;
+  }
+}
+
+TEST_F(Messages, UnfitTranslationsAreShownAsWritten) {
+  struct {
+    void (*show)();
+    const char* text;
+  } cases[] = {
+      {[] { mess(7, "A.PCX", 12ul); }, "%s %s\n"},
+      {[] { warning(10); }, "Warning: No end of page %n\n"},
+      {[] { warning(12, 10u); }, "Warning: %s lines fewer\n"},
+      {[] { error(17, "disk full"); }, "Error: %*d\n"},
+      {[] { mess(24, 28u, 5u); }, "%u.%u cm %s\n"},
+  };
+  for (const auto& c : cases) {
+    CaptureStdout();
+    c.show();
+    EXPECT_EQ(GetCapturedStdout(), c.text);
+  }
+}
+
+TEST_F(Messages, LongTextsAreCutAt99Characters) {
+  std::string arg(150, 'x');
+  struct {
+    void (*show)(const char*);
+    std::string want;
+  } cases[] = {
+      {[](const char* a) { mess("%s", a); }, std::string(99, 'x')},
+      {[](const char* a) { mess(9, a); }, ("Bad option " + std::string(150, 'x')).substr(0, 99)},
+      {[](const char* a) { error(9, a); }, ("Error: Bad option " + std::string(150, 'x')).substr(0, 99)},
+  };
+  for (const auto& c : cases) {
+    CaptureStdout();
+    c.show(arg.c_str());
+    EXPECT_EQ(GetCapturedStdout(), c.want + "\n");
+  }
+  screenmode = TRUE;
+  CaptureStdout();
+  mess("%s", arg.c_str());
+  EXPECT_EQ(GetCapturedStdout(), "\r" + std::string(99, 'x') + "\r");
+}
+
+TEST_F(Messages, WarningsAreSpacedByASecond) {
+  struct {
+    const char* name;
+    void (*first)();
+    void (*second)();
+    DWord least, most;
+  } cases[] = {
+      {"warning after warning", [] { warning(13); }, [] { warning(14); }, 18, 21},
+      {"warning after error", [] { error(18); }, [] { warning(14); }, 18, 21},
+      {"error after warning", [] { warning(13); }, [] { error(19); }, 0, 2},
+      {"warning after mess", [] { mess(3); }, [] { warning(14); }, 0, 2},
+  };
+  for (const auto& c : cases) {
+    lastwarn = FALSE;
+    CaptureStdout();
+    c.first();
+    DWord start = host::clock();
+    c.second();
+    DWord took = host::clock() - start;
+    GetCapturedStdout();
+    EXPECT_GE(took, c.least) << c.name;
+    EXPECT_LE(took, c.most) << c.name;
+  }
+}
+
+TEST(MessagesWithoutLanguage, FramesFallBackToTheTextAlone) {
+  closeLng();
+  host::set_key_script("wait:100000");
+  silence = TRUE;
+  CaptureStdout();
+  warning("%s", "plain");
+  error(16, "a", "b");
+  EXPECT_EQ(GetCapturedStdout(), "plain\n#16\n");
+  silence = FALSE;
+  lastwarn = FALSE;
+}
+
+}  // namespace
+}  // namespace ranfold
