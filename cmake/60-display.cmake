@@ -10,3 +10,15 @@ if(TARGET test_display)
   target_sources(test_display PRIVATE ${CMAKE_SOURCE_DIR}/src/host/sdl/keymap.cpp)
   target_include_directories(test_display PRIVATE ${SDL2_INCLUDE_DIRS})
 endif()
+
+# The window itself, under Xvfb: the test picture of each adapter, and the
+# viewer after a few keys, each compared with its headless snapshot.
+add_executable(framecmp ${CMAKE_SOURCE_DIR}/tools/framecmp/framecmp.cpp)
+if(RANFOLD_TESTS AND TARGET showframe)
+  add_test(NAME display_window_picture
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/picture.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})
+  add_test(NAME display_window_viewer
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/viewer.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})
+  set_tests_properties(display_window_picture display_window_viewer PROPERTIES
+                       RESOURCE_LOCK xserver TIMEOUT 180 SKIP_RETURN_CODE 77)
+endif()

@@ -3,12 +3,12 @@
 # all (cpack -G DEB).
 include(GNUInstallDirs)
 
-# The viewer finds its language file beside its own program file (through
-# /proc/self/exe), so the file goes into the same directory as the program.
-# That keeps an installed tree relocatable: no path is built into the binary.
-install(FILES ${CMAKE_BINARY_DIR}/bin/RANFOLD.LNG
-  DESTINATION ${CMAKE_INSTALL_BINDIR} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-  OPTIONAL)
+# The language file is data, kept apart from the programs. The viewer looks
+# for it beside its own program file (through /proc/self/exe), as in the
+# build tree, and then in share/ranfold beside the program's bin directory,
+# so an installed tree can be moved as a whole: no path is built into the
+# program. Both places are fixed here for that reason.
+install(FILES ${CMAKE_BINARY_DIR}/bin/RANFOLD.LNG DESTINATION share/ranfold OPTIONAL)
 
 # Manual pages and the changelog are installed compressed; -n keeps the name
 # and time out of the header so that rebuilt packages are byte for byte equal.
@@ -89,7 +89,7 @@ if(RANFOLD_TESTS)
   set(RANFOLD_INSTALL_TEST_ENV
     "RANFOLD_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "RANFOLD_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
     "RANFOLD_BUILD_DIR=${CMAKE_BINARY_DIR}" "RANFOLD_VIDEO=headless")
-  foreach(check man desktop mime)
+  foreach(check man desktop mime layout)
     add_test(NAME install.${check} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/${check}.sh)
     set_tests_properties(install.${check} PROPERTIES ENVIRONMENT "${RANFOLD_INSTALL_TEST_ENV}")
   endforeach()

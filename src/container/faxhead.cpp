@@ -54,8 +54,8 @@ void fileentry(const char* path) {
     const char* t = ft2str(packed);
     ptab[0].datetime = fid2str(t, static_cast<Word>(std::strlen(t)));
   }
-  static char name[host::MAXFILE];
-  static char ext[host::MAXEXT];
+  char name[host::MAXFILE];
+  char ext[host::MAXEXT];
   host::fnsplit(path, nullptr, nullptr, name, ext);
   std::string base = std::string(name) + ext;
   ptab[0].faxid = fid2str(base.c_str(), static_cast<Word>(base.size() > TEXTMAX ? TEXTMAX : base.size()));

@@ -34,6 +34,21 @@ void copy_lower(char* dst, std::size_t room, const char* src) {
   dst[i] = '\0';
 }
 
+// An installed program keeps its data apart from the programs, in
+// share/ranfold beside bin; it is found from the program's own place, so a
+// moved installation still finds it.
+Bool open_installed_lng() {
+  static char path[host::MAXPATH];
+  const char* self = host::program_path();
+  const char* slash = std::strrchr(self, '/');
+  static const char rest[] = "../share/ranfold/RANFOLD.LNG";
+  std::size_t dir = slash == nullptr ? 0 : static_cast<std::size_t>(slash - self) + 1;
+  if (dir + sizeof rest > sizeof path) return FALSE;
+  std::memcpy(path, self, dir);
+  std::memcpy(path + dir, rest, sizeof rest);
+  return openLng(path) != 0 ? TRUE : FALSE;
+}
+
 }  // namespace
 
 // Linux never stops a failing file operation to ask the user, so there is no
@@ -49,8 +64,10 @@ Bool initmisc() {
   path[sizeof path - 1] = '\0';
   setext(path, "RANFOLD.LNG", TRUE);
   if (openLng(path) == 0) {
+    int err = host::error_number();
+    if (open_installed_lng()) return TRUE;
     char reason[256];
-    copy_lower(reason, sizeof reason, host::strerror(host::error_number()));
+    copy_lower(reason, sizeof reason, host::strerror(err));
     mess("Error: cannot open %s (%s)", path, reason);
     return FALSE;
   }

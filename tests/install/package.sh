@@ -44,7 +44,7 @@ want="/usr/bin/ranfold /usr/share/man/man1/ranfold.1.gz /usr/share/man/man1/ranf
 /usr/share/icons/hicolor/scalable/apps/org.ranfold.Ranfold.svg
 /usr/share/doc/ranfold/copyright /usr/share/doc/ranfold/changelog.gz"
 [ -x "$BIN/ranfold-export" ] && want="$want /usr/bin/ranfold-export"
-[ -f "$BIN/RANFOLD.LNG" ] && want="$want /usr/bin/RANFOLD.LNG"
+[ -f "$BIN/RANFOLD.LNG" ] && want="$want /usr/share/ranfold/RANFOLD.LNG"
 for f in $want; do
   grep -qx "$f" "$SCRATCH/contents" || fail "the package lacks $f"
 done

@@ -1,8 +1,9 @@
 // Shows a test picture in the mode of an adapter, to look at the window by
 // eye or from a script: a border, a checkerboard, bars and text in the ROM
-// font. Leaves at a key, when the window is closed, or after the given time.
+// font. Leaves at a key, when the window is closed, or after the given time;
+// with a file name, first writes the frame there as a snapshot.
 //
-//   showframe [vga|ega|cga|hgc] [milliseconds]
+//   showframe [vga|ega|cga|hgc] [milliseconds] [snapshot.pbm]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -72,10 +73,14 @@ int main(int argc, char** argv) {
   host::display_set_title("showframe");
   host::bios_set_mode(m->mode);
   draw(*m);
+  if (argc > 3 && !host::display_snapshot(argv[3])) {
+    std::fprintf(stderr, "showframe: cannot write %s\n", argv[3]);
+    return 1;
+  }
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (ms < 0 || std::chrono::steady_clock::now() < until) {
     host::display_pump(true);
-    if (ms < 0 && host::kbhit()) break;
+    if (host::display_closed() || (ms < 0 && host::kbhit())) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   host::bios_set_mode(3);

@@ -1,0 +1,54 @@
+#!/bin/sh
+# Inside an X server: runs a program, waits for its window, types keys into
+# it with xdotool, waits until the window's picture stops changing, saves it
+# as an X window dump, then sends the closing keys and waits for the end.
+#
+#   shoot.sh OUT.xwd "KEYS" "CLOSING KEYS" PROGRAM [ARGS...]
+set -u
+out=$1 keys=$2 closing=$3
+shift 3
+
+"$@" &
+pid=$!
+
+win=""
+i=0
+while [ -z "$win" ] && [ $i -lt 200 ]; do
+  win=$(xdotool search --onlyvisible --name '^Ranfold' 2>/dev/null | head -n 1)
+  [ -n "$win" ] || sleep 0.1
+  i=$((i + 1))
+done
+if [ -z "$win" ]; then
+  echo "shoot: no window appeared" >&2
+  kill "$pid" 2>/dev/null
+  exit 1
+fi
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+sleep 0.3
+for k in $keys; do
+  xdotool key --clearmodifiers "$k"
+  sleep 0.3
+done
+
+# The picture is taken once two dumps half a second apart agree.
+i=0
+rm -f "$out"
+while [ $i -lt 60 ]; do
+  sleep 0.5
+  xwd -id "$win" -silent > "$out.new" 2>/dev/null || break
+  if [ -f "$out" ] && cmp -s "$out.new" "$out"; then break; fi
+  mv "$out.new" "$out"
+  i=$((i + 1))
+done
+rm -f "$out.new"
+
+for k in $closing; do xdotool key --clearmodifiers "$k"; sleep 0.2; done
+i=0
+while kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+if kill -0 "$pid" 2>/dev/null; then
+  [ -n "$closing" ] && echo "shoot: the program did not end after $closing" >&2
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  [ -n "$closing" ] && exit 1
+fi
+[ -s "$out" ]

@@ -1,0 +1,36 @@
+#!/bin/sh
+# The viewer in a real window (under Xvfb): after the same keys, a
+# screenshot of the window must show exactly the headless snapshot. The page
+# is made here with netpbm: text on a letter-sized fax page, as TIFF class F.
+# Exits 77 (skipped) only while the viewer cannot show a page yet.
+#
+#   viewer.sh BIN_DIR SOURCE_DIR
+set -u
+bin=$1 src=$2
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/ranfold-viewer.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+keys="s Down Down"
+
+pbmtext -builtin fixed "RANFOLD IN A WINDOW" | pamenlarge 6 > "$tmp/title.pbm"
+pbmtext -builtin fixed "Line after line, 1728 pixels wide." | pamenlarge 3 > "$tmp/line.pbm"
+pamcat -topbottom -white "$tmp/title.pbm" "$tmp/line.pbm" "$tmp/line.pbm" 2>/dev/null > "$tmp/text.pbm" ||
+  pnmcat -tb -white "$tmp/title.pbm" "$tmp/line.pbm" "$tmp/line.pbm" > "$tmp/text.pbm"
+pnmpad -white -width 1728 -height 1100 -halign 0.1 -valign 0.1 "$tmp/text.pbm" > "$tmp/page.pbm" &&
+  pnmtotiff -g3 -rowsperstrip 1100 -xresolution 204 -yresolution 98 "$tmp/page.pbm" > "$tmp/FAX.TIF" 2>/dev/null ||
+  { echo "cannot make the sample page"; exit 1; }
+
+cd "$tmp"
+RANFOLD_VIDEO=headless RANFOLD_KEYS="$keys snap:$tmp/view.pbm" "$bin/ranfold" FAX.TIF > out.txt 2> err.txt
+if grep -q "not built yet" err.txt; then
+  echo "the viewer is not built yet:"; cat err.txt
+  exit 77
+fi
+[ -s view.pbm ] || { echo "no headless snapshot"; cat out.txt err.txt; exit 1; }
+
+cat > inner.sh <<INNER
+#!/bin/sh
+RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 sh "$src/tests/window/shoot.sh" "$tmp/view.xwd" "$keys" "Escape" \
+  "$bin/ranfold" FAX.TIF || exit 1
+"$bin/framecmp" "$tmp/view.xwd" "$tmp/view.pbm"
+INNER
+xvfb-run -a -s "-screen 0 1280x1024x24" sh inner.sh
