@@ -107,8 +107,24 @@ File open_read(const char* path, int /*share*/) {
   return fd;
 }
 
+// The directory of a path that does not exist as written, found without
+// regard to case; the name itself is kept as written. The command line
+// upper-cases the fax name, so files made beside it must find its directory.
+static std::string resolve_dir(const char* path) {
+  std::string p(path);
+  std::size_t slash = p.find_last_of("/\\");
+  if (slash == std::string::npos) return p;
+  return resolve_case(p.substr(0, slash + 1).c_str()) + p.substr(slash + 1);
+}
+
 File create_rw(const char* path) {
   int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ENOENT) {
+    int e = errno;
+    std::string alt = resolve_dir(path);
+    if (alt != path) fd = ::open(alt.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ENOENT) errno = e;
+  }
   if (fd < 0) lasterr = errno;
   return fd;
 }
@@ -249,9 +265,14 @@ const char* program_path() {
   return buf;
 }
 
+// Finds the file as open_read would: as written, else without regard to case.
+static bool stat_any_case(const char* path, struct stat* st) {
+  return stat(path, st) == 0 || stat(resolve_case(path).c_str(), st) == 0;
+}
+
 bool same_file(const char* a, const char* b) {
   struct stat sa, sb;
-  if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+  if (!stat_any_case(a, &sa) || !stat_any_case(b, &sb)) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 

@@ -67,12 +67,16 @@ std::string framed(int frame, const std::string& inner) {
 
 }  // namespace
 
+// Keys come once the first page is on the screen: a key typed during the
+// decoding would be taken as a request to stop it.
+std::string typed(const std::string& keys) { return "wait:0.05 " + keys; }
+
 Result viewer(const fs::path& dir, const std::vector<std::string>& args, const std::string& keys,
            const std::string& prefix) {
   static int serial = 0;
   fs::path out = dir / ("out" + std::to_string(serial) + ".txt");
   fs::path err = dir / ("err" + std::to_string(serial++) + ".txt");
-  std::string cmd = "cd " + quote(dir.string()) + " && TZ=UTC RANFOLD_VIDEO=headless RANFOLD_KEYS=" + quote(keys) +
+  std::string cmd = "cd " + quote(dir.string()) + " && TZ=UTC RANFOLD_VIDEO=headless RANFOLD_KEYS=" + quote(typed(keys)) +
                     " " + prefix + " " + quote(RANFOLD_BIN_DIR "/ranfold");
   for (const std::string& a : args) cmd += " " + quote(a);
   cmd += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
@@ -167,7 +171,8 @@ bool pixel(const std::vector<Byte>& line, int px) { return (line[px / 8] >> (7 -
 
 std::vector<Byte> viewrow(const Page& p, const View& v, int r) {
   std::vector<Byte> out(80, 0xAA);
-  int dy = v.skipline ? v.y + 2 * r + 1 : v.y + r;
+  // With line skipping only odd lines are drawn, two page lines to a row.
+  int dy = v.skipline ? ((v.y + 2 * r) | 1) : v.y + r;
   if (dy >= static_cast<int>(p.size())) return out;
   const std::vector<Byte>& line = p[dy];
   for (int i = 0; i < 640; ++i) {

@@ -25,6 +25,9 @@ struct Result {
   std::string out, err;
 };
 
+// The key script as a user types it: after the first page is shown.
+std::string typed(const std::string& keys);
+
 // Runs build/bin/ranfold in `dir` with the arguments and the key script
 // (RANFOLD_KEYS); `prefix` goes in front of the command (setpriv ...).
 Result viewer(const fs::path& dir, const std::vector<std::string>& args, const std::string& keys,

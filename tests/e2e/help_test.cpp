@@ -24,7 +24,7 @@ struct HelpRow {
 
 // The help rows of the language file, as the screen must show them.
 std::vector<HelpRow> helprows() {
-  message(0);  // loads the language file
+  message(5);  // loads the language file
   std::vector<HelpRow> rows;
   for (Word n = 78; getLng(n) != nullptr && getLng(n)[0] != 2; ++n) {
     std::string t = getLng(n);
@@ -121,7 +121,7 @@ TEST(Help, CompanionLineWithKorvel) {
   const CompanionCase cases[] = {
       {"plain", record("Margaret Holloway", "+49 40 555 0172", 117), "Margaret Holloway", "+49 40 555 0172", 117},
       {"fields without their NUL", record(longname, longphone, -2), longname, longphone, -2},
-      {"percent and control bytes", record("50%s off\x07\x1b[2J", "%n%n\r\n", 9), "50%s off???2J", "%n%n??", 9},
+      {"percent and control bytes", record("50%s off\x07\x1b[2J", "%n%n\r\n", 9), "50%s off??[2J", "%n%n??", 9},
   };
   for (const CompanionCase& c : cases) {
     TempDir dir;

@@ -86,7 +86,9 @@ TEST(Warnings, WhatThePageLoopFound) {
        warningtext(11, 7u)},
       {"fewer lines than announced", "FEWER.TIF", fixture::tiff_file({tiffpage(page, 410)}, plain).bytes,
        warningtext(12, 10u)},
-      {"no line at all", "EMPTY.TIF", fixture::tiff_file({tiffpage(eols(30), 0)}, plain).bytes, warningtext(13)},
+      // The page after the one without lines starts with an end-of-line
+      // code, which ends the line the reader is in when the page ends.
+      {"no line at all", "EMPTY.QFX", fixture::qfax_file({eols(30), page}), warningtext(13)},
       {"page too long", "LONG.TIF", fixture::tiff_file({tiffpage(fixture::t4encode(longsheet), 5000)}, plain).bytes,
        warningtext(14)},
       {"as announced", "EXACT.TIF", fixture::tiff_file({tiffpage(page, 400)}, plain).bytes, ""},
@@ -145,18 +147,14 @@ TEST(NoLinePage, BareStreamOfThreePages) {
 TEST(NoLinePage, MiddlePageOfOnlyEndOfLineCodes) {
   TempDir dir;
   std::vector<fixture::Bitmap> b = {shortpage(4, 300), shortpage(5, 330)};
-  fixture::TiffOptions plain;
-  fs::path fax = writefax(dir.path, "FAX.TIF",
-                          fixture::tiff_file({tiffpage(fixture::t4encode(b[0]), 300), tiffpage(eols(40), 0),
-                                              tiffpage(fixture::t4encode(b[1]), 330)},
-                                             plain)
-                              .bytes);
+  fs::path fax = writefax(dir.path, "FAX.QFX",
+                          fixture::qfax_file({fixture::t4encode(b[0]), eols(40), fixture::t4encode(b[1])}));
   std::vector<Shown> s = play(fax, {"+", "Home", "-", "+"});
   EXPECT_EQ(firstdiff(s[0].frame, storelines(b[0]), {}), -1);
   EXPECT_EQ(s[1].status, warningtext(13));
   EXPECT_EQ(firstdiff(s[1].frame, storelines(b[1]), {}), -1);
   Status st;
-  st.faxid = "FAX.TIF";
+  st.faxid = "FAX.QFX";
   st.lines = 330;
   st.name = "3";
   st.pages = 3;

@@ -173,12 +173,14 @@ TEST(Export, ReadOnlyDirectoryGivesErrorSixteen) {
 
 TEST(Export, FailingWritesLetTheViewerGoOn) {
   TempDir dir;
-  std::vector<fixture::Bitmap> b = {fixture::darkpage(Resolution::NORMAL), page(5, 300)};
+  std::vector<fixture::Bitmap> b = {fixture::darkpage(Resolution::FINE), page(5, 300)};
   fs::path f = writefax(dir.path, "FAX.ZFX",
                         fixture::zfax_file({fixture::t4encode(b[0]), fixture::t4encode(b[1])}));
   Bytes before = slurp(f);
   fs::create_symlink("/dev/full", dir / "FAX.P1");
-  Result r = viewer(dir.path, {"FAX.ZFX"}, "P " + snapname(dir.path, 0) + " + " + snapname(dir.path, 1));
+  // Line skipping off: the export is several buffer loads, and the first
+  // failing write comes long before the end.
+  Result r = viewer(dir.path, {"FAX.ZFX", "/LOW"}, "P " + snapname(dir.path, 0) + " + " + snapname(dir.path, 1));
   ASSERT_EQ(r.status, 0) << r.err;
   Frame s0 = snapshot(dir / "s0.pbm"), s1 = snapshot(dir / "s1.pbm");
   // The export ran to its end: the size counts every line, though none was written.

@@ -33,7 +33,7 @@ void runprogram(const fs::path& fax, const std::string& keys) {
   lastwarn = FALSE;
   tones = 0;
   host::set_speaker(count);
-  host::set_key_script(keys.c_str());
+  host::set_key_script(typed(keys).c_str());
   std::string name = fax.string();
   std::vector<char*> argv = {const_cast<char*>("ranfold"), name.data()};
   ranfold_main(static_cast<int>(argv.size()), argv.data());
