@@ -65,19 +65,30 @@ INSTANTIATE_TEST_SUITE_P(Keys, Leave,
                            return n + "_" + std::to_string(info.index);
                          });
 
+// Speckles all over: every line takes some 250 bytes of PCX.
+fixture::Bitmap noise(int rows) {
+  fixture::Bitmap b(SCANPIXELS, rows);
+  unsigned seed = 1;
+  for (std::uint8_t& v : b.bits) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<std::uint8_t>(seed >> 16);
+  }
+  return b;
+}
+
 TEST(ExportFailure, ErrorSeventeenOnceWhenEveryWriteFails) {
   TempDir dir;
-  fs::path fax = writefax(dir.path, "FAX.ZFX",
-                          fixture::zfax_file({fixture::t4encode(fixture::darkpage(fixture::Resolution::FINE))}));
+  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(noise(400))}));
   fs::create_symlink("/dev/full", dir / "FAX.P1");
-  // The export writes several buffer loads, each of which fails.
-  runprogram(fax, "R P " + snapname(dir.path, 0));
+  // The export writes several buffer loads, and the first write fails.
+  runprogram(fax, "P " + snapname(dir.path, 0));
   EXPECT_EQ(tones, 1);
   ASSERT_TRUE(snapshot(dir / "s0.pbm").ok());
-  runprogram(fax, "R Q");
-  EXPECT_EQ(tones, 0);  // the same keys without the export: no tone at all
+  EXPECT_TRUE(fs::is_character_file(dir / "FAX.P1"));
+  runprogram(fax, "Home");
+  EXPECT_EQ(tones, 1);  // the tone of a key that can do nothing: one tone is one message
   fs::remove(dir / "FAX.P1");
-  runprogram(fax, "R P " + snapname(dir.path, 1));
+  runprogram(fax, "P " + snapname(dir.path, 1));
   EXPECT_EQ(tones, 0);
   EXPECT_GT(fs::file_size(dir / "FAX.P1"), 3u * 16384u);
 }

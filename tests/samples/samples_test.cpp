@@ -49,7 +49,7 @@ struct TiffCase {
 
 TEST(Samples, LibtiffReadsTheTiffSamples) {
   const TiffCase cases[] = {
-      {"REPORT.TIF", "1728x1143 1728x2286 "},
+      {"REPORT.K01", "1728x1143 1728x2286 "},
       {"LONG.TIF", "1728x6858 "},
   };
   TempDir dir;

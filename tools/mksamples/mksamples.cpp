@@ -6,7 +6,7 @@
 //                page with dark areas
 //   NOISY.SFX    SF-MAIL with sender and date: a letter with lines damaged
 //                on the telephone line (normal), then a fine form page
-//   REPORT.TIF   Korvel container: a normal and a fine page, with the
+//   REPORT.K01   Korvel container: a normal and a fine page, with the
 //                companion record REPORT.FAX beside it
 //   LONG.TIF     TIFF-F: one page three letters long, which the viewer cuts
 //   MEMO.GR3     a bare coded stream of three pages
@@ -85,7 +85,7 @@ Bytes companion() {
   put16(r, 80, 0);
   puttext(r, 82, 40, "05 Mar 97 14:30:12");
   puttext(r, 122, 40, "+49 40 555 0172");
-  puttext(r, 162, 80, "REPORT.TIF");
+  puttext(r, 162, 80, "REPORT.K01");
   put16(r, 488, 9600);
   put16(r, 492, 1);
   put16(r, 496, 1);
@@ -155,7 +155,7 @@ std::vector<Sample> samples() {
       {"FORM.QFX", fx::qfax_file({code(fx::formpage(Resolution::NORMAL)),
                                   code(fx::darkpage(Resolution::NORMAL))})},
       {"NOISY.SFX", noisysfax()},
-      {"REPORT.TIF", reportkorvel()},
+      {"REPORT.K01", reportkorvel()},
       {"REPORT.FAX", companion()},
       {"LONG.TIF", longtiff()},
       {"MEMO.GR3", fx::bare_stream({code(fx::letterpage(Resolution::NORMAL, 4)),
