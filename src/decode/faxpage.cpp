@@ -43,7 +43,16 @@ void setup(PageRec& cpage, PageRun& run) {
   pageend = cpage.pageend;
   host::lseek(faxfile, faxpos);
   // A partial line in front of the first EOL is dropped, only a whole one kept.
-  run.first = d1decode() == SCANPIXELS;
+  Word len = d1decode();
+  run.first = len == SCANPIXELS;
+  if (len == 0 || run.first) return;
+  // The piece of a cut page starts two bytes early, inside the codes of the
+  // line before; read as codes they can swallow the EOL and the lines after
+  // it. The dropped line is read again as bare bits up to the first EOL.
+  faxpos = cpage.pagepos;
+  readinit();
+  host::lseek(faxfile, faxpos);
+  skiptoeol();
 }
 
 void checkpoint(PageRun& run) {
@@ -67,9 +76,8 @@ bool takeline(WriteScan writescan, PageRun& run, Word len) {
 // The rest of the page starts at the older of the two last 32-line
 // checkpoints, or at a later blank line; the pieces overlap in between.
 DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
-  Checkpoint older = run.last32.line < run.last64.line ? run.last32 : run.last64;
-  Word lastline = std::max(run.lastblank.line, older.line);
-  DWord lastpos = std::max(run.lastblank.pos, older.pos);
+  Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
+  DWord lastpos = std::max(run.lastblank.pos, std::min(run.last32.pos, run.last64.pos));
   npage.pagepos = back2(lastpos);
   npage.pageend = cpage.pageend;
   if (cpage.lines > lastline) npage.lines = static_cast<Word>(cpage.lines - lastline);

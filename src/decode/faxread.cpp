@@ -150,6 +150,24 @@ void paint(std::uint64_t pos, std::uint64_t run) {
 
 }  // namespace
 
+void skiptoeol() {
+  Bits b;
+  b.load();
+  // Eleven 0 bits in a row occur in coded data only in an EOL, on any bit.
+  int zeros = 0;
+  for (;;) {
+    if (!b.next()) {
+      zeros = std::min(zeros + 1, 11);
+    } else if (zeros == 11) {
+      break;
+    } else {
+      zeros = 0;
+    }
+  }
+  b.store();
+  faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
+}
+
 void readinit() {
   endoffile = FALSE;
   endofpage = FALSE;

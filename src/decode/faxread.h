@@ -23,6 +23,9 @@ extern Word badlines;
 void readinit();
 Word readblock();
 Word d1decode();
+// Reads up to and including the next EOL wherever it lies, even inside what
+// would be a code; brings faxpos up to date.
+void skiptoeol();
 
 enum DRes : Word { ESC = 0, NOSCAN = 1, OK = 2, INSPAGE = 3, ADDPAGE = 4, SPLITPAGE = 5 };
 using WriteScan = Bool (*)(ScanRef scan, Bool bad);

@@ -47,6 +47,39 @@ inline void storepage(const std::vector<Line>& page, const std::vector<bool>& ba
   }
 }
 
+inline int pixelof(const Line& l, unsigned p) { return l[p / 8] >> (7 - p % 8) & 1; }
+
+// The line shown for page line dy: a bad line gives way to the pattern or to
+// the good line its mark names, as displaybad asks.
+inline Line shownline(const std::vector<Line>& page, const std::vector<Byte>& marks, unsigned dy) {
+  Byte m = marks[dy];
+  if (m != 0 && displaybad == 0) return Line(SCANBYTES, 0x99);
+  if (m != 0 && m < displaybad && m <= dy) return page[dy - m];
+  return page[dy];
+}
+
+// Fax row r of a view whose top page line is `top`, pixel by pixel, at the
+// zoom, x, skipline and displaybad in force.
+inline Line expectedrow(const std::vector<Line>& page, const std::vector<Byte>& marks, unsigned r,
+                        unsigned top) {
+  unsigned dy = skipline ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
+  if (dy >= page.size()) return Line(80, 0xAA);
+  Line src = shownline(page, marks, dy);
+  Line row(80, 0);
+  for (unsigned p = 0; p < 640; ++p) {
+    int v;
+    if (zoom == 0) {
+      v = pixelof(src, 16 * x + 2 * p);
+    } else if (zoom == 1) {
+      v = p < 32 || p >= 608 ? (p % 2 == 0) : pixelof(src, 3 * (p - 32));
+    } else {
+      v = pixelof(src, 64 * x + p);
+    }
+    row[p / 8] = static_cast<Byte>(row[p / 8] | v << (7 - p % 8));
+  }
+  return row;
+}
+
 inline void fillswaptab() {
   for (int v = 0; v < 256; ++v) {
     int r = 0;

@@ -34,8 +34,6 @@ void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
 
 bool isbad(unsigned i) { return i <= 1 || i % 13 == 4 || i % 13 == 5 || (i >= 200 && i < 480); }
 
-int pixelof(const Line& l, unsigned p) { return l[p / 8] >> (7 - p % 8) & 1; }
-
 class Render : public ::testing::TestWithParam<RenderCase> {
  protected:
   void SetUp() override {
@@ -56,33 +54,6 @@ class Render : public ::testing::TestWithParam<RenderCase> {
     displaybad = 3;
   }
 
-  Line sourceof(unsigned dy) const {
-    Byte m = marks[dy];
-    if (m != 0 && displaybad == 0) return Line(SCANBYTES, 0x99);
-    if (m != 0 && m < displaybad && m <= dy) return page[dy - m];
-    return page[dy];
-  }
-
-  // Row r of the view as the mapping gives it.
-  Line expectedrow(unsigned r, unsigned top) const {
-    unsigned dy = skipline ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
-    if (dy >= page.size()) return Line(80, 0xAA);
-    Line src = sourceof(dy);
-    Line row(80, 0);
-    for (unsigned p = 0; p < 640; ++p) {
-      int v;
-      if (zoom == 0) {
-        v = pixelof(src, 16 * x + 2 * p);
-      } else if (zoom == 1) {
-        v = p < 32 || p >= 608 ? (p % 2 == 0) : pixelof(src, 3 * (p - 32));
-      } else {
-        v = pixelof(src, 64 * x + p);
-      }
-      row[p / 8] = static_cast<Byte>(row[p / 8] | v << (7 - p % 8));
-    }
-    return row;
-  }
-
   unsigned rowat(unsigned r) const {
     return cga ? videooff + (r % 2) * 8192 + r / 2 * 80 : videooff + r * 80;
   }
@@ -90,7 +61,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   void checkframe(unsigned top) const {
     std::vector<bool> faxbyte(65536, false);
     for (unsigned r = 0; r < videolines; ++r) {
-      Line want = expectedrow(r, top);
+      Line want = test::expectedrow(page, marks, r, top);
       Line got(videobase + rowat(r), videobase + rowat(r) + 80);
       ASSERT_EQ(got, want) << "fax row " << r;
       for (unsigned k = 0; k < 80; ++k) faxbyte[rowat(r) + k] = true;
@@ -181,19 +152,50 @@ TEST(RenderTables, SqueezedRowKeepsItsMargins) {
   for (int k = 0; k < 80; ++k) EXPECT_EQ(mem[800 + k], k < 4 || k >= 76 ? 0xAA : 0x00) << k;
 }
 
+// The key loop keeps x at 17 or below; a larger one still reads inside the
+// line and shows its right end.
+TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
+  maxscanline = 20;
+  ASSERT_EQ(initscan(), TRUE);
+  gmode = 0;
+  setview();
+  std::mt19937 rng(11);
+  Line l = test::noiseline(rng);
+  lines = 0;
+  goodline = 0;
+  ASSERT_EQ(writescan(l.data(), FALSE), TRUE);
+  lines = 1;
+  const std::pair<Word, Word> views[] = {{2, 17}, {2, 200}, {0, 28}, {0, 29}, {0, 1000}};
+  for (auto [z, far] : views) {
+    zoom = z;
+    x = static_cast<Word>(z == 2 ? 17 : 28);
+    movefax();
+    Line want(videobase + videooff, videobase + videooff + 80);
+    x = far;
+    movefax();
+    EXPECT_EQ(Line(videobase + videooff, videobase + videooff + 80), want) << z << " " << far;
+  }
+  zoom = x = 0;
+  finview();
+  finscan();
+}
+
 TEST(RenderTables, NothingIsDrawnWithoutTheScreen) {
   maxscanline = 20;
   ASSERT_EQ(initscan(), TRUE);
   Line l(SCANBYTES, 0);
   lines = 0;
   goodline = 0;
-  Byte* a000 = host::video_memory(0xA000);
-  std::memset(a000, UNTOUCHED, 65536);
+  gmode = 2;  // drawn on before, its geometry stays after finview
+  setview();
+  finview();
+  Byte* b800 = host::video_memory(0xB800);
+  std::memset(b800, UNTOUCHED, 65536);
   EXPECT_EQ(writescan(l.data(), FALSE), TRUE);
   ++lines;
   movefax();
   addpadlines();
-  for (int k = 0; k < 65536; ++k) ASSERT_EQ(a000[k], UNTOUCHED);
+  for (int k = 0; k < 65536; ++k) ASSERT_EQ(b800[k], UNTOUCHED);
   finscan();
 }
 

@@ -2,6 +2,8 @@
 // marks, a full store, and the release of everything it obtained.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "host/memory.h"
 #include "page.h"
 #include "scan/umb.h"
@@ -33,21 +35,21 @@ class Store : public ::testing::Test {
   // Heap bytes of faxbuf and the tables for a page-length option, found by
   // setting a store up with ample heap and taking its line blocks away.
   std::size_t tablebytes(Word option) {
-    Word umbparas = 0;
     maxscanline = option;
     host::set_heap_limit(host::NOHEAPLIMIT);
     EXPECT_EQ(initscan(), TRUE);
     std::size_t bytes = host::heap_in_use() - heapbefore - (lowscan + 8u) / 9 * BLOCKBYTES;
     finscan();
-    (void)umbparas;
     maxscanline = option;
     return bytes;
   }
 
-  void limitblocks(Word option, unsigned blocks) {
+  // Gives the bytes of faxbuf and the tables.
+  std::size_t limitblocks(Word option, unsigned blocks) {
     std::size_t tables = tablebytes(option);
     // The reserve of 1000 bytes is held while the blocks are taken.
     host::set_heap_limit(heapbefore + tables + 1000 + blocks * BLOCKBYTES + BLOCKBYTES - 1);
+    return tables;
   }
 
   std::size_t heapbefore = 0;
@@ -120,6 +122,57 @@ TEST_F(Store, HeapGivingOutIsNoErrorWithoutAPageLength) {
   ASSERT_EQ(initscan(), TRUE);
   EXPECT_EQ(maxscanline, 1998);
   EXPECT_EQ(lowscan, 1998);
+}
+
+TEST_F(Store, PageLengthBeyondTheHeapIsError19) {
+  std::size_t tables = limitblocks(3000, 222);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(initscan(), FALSE);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("#19"), std::string::npos) << out;
+  EXPECT_EQ(maxscanline, 1998);
+  EXPECT_EQ(lowscan, 1998);
+  // The reserve is given back; the lines stay until finscan.
+  EXPECT_EQ(host::heap_in_use(), heapbefore + tables + 222 * BLOCKBYTES);
+  EXPECT_EQ(scanlinep[1997], scanlinep[1989] + 8 * SCANBYTES);
+  EXPECT_EQ(scanlinep[1998], nullptr);
+}
+
+struct ShortCase {
+  std::size_t room;  // heap bytes beyond those in use
+  bool faxbuf;
+  bool tables;
+};
+
+TEST_F(Store, NoRoomForTheTablesIsError18) {
+  const std::size_t refs = 4601 * sizeof(ScanRef);
+  const ShortCase cases[] = {
+      {0, false, false}, {FAXBUFSIZE - 1, false, false}, {FAXBUFSIZE + refs - 1, true, false},
+      {FAXBUFSIZE + refs + 4600, true, true},
+  };
+  for (const ShortCase& c : cases) {
+    SCOPED_TRACE(c.room);
+    host::set_upper_memory(100);
+    host::dos_set_link_state(1);
+    host::dos_set_strategy(0x80);
+    host::set_heap_limit(heapbefore + c.room);
+    maxscanline = 0;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(initscan(), FALSE);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("#18"), std::string::npos) << out;
+    EXPECT_EQ(faxbuf != nullptr, c.faxbuf);
+    EXPECT_EQ(scanlinep != nullptr, c.tables);
+    finscan();
+    EXPECT_EQ(host::heap_in_use(), heapbefore);
+    EXPECT_EQ(faxbuf, nullptr);
+    EXPECT_EQ(scanlinep, nullptr);
+    EXPECT_EQ(badscan, nullptr);
+    // Once the reference table was had, the tear-down puts back a DOS state
+    // that was never saved: DOS's own defaults.
+    EXPECT_EQ(host::dos_get_link_state(), c.tables ? 0 : 1);
+    EXPECT_EQ(host::dos_get_strategy(), c.tables ? 0 : 0x80);
+  }
 }
 
 TEST_F(Store, MarksCountToTheLastGoodLine) {

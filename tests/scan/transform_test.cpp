@@ -10,7 +10,7 @@ namespace {
 
 using test::Line;
 
-int pixelof(const Line& l, unsigned p) { return l[p / 8] >> (7 - p % 8) & 1; }
+using test::pixelof;
 
 class Transform : public ::testing::Test {
  protected:

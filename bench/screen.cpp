@@ -1,0 +1,70 @@
+// Speed of the store and the renderer: storing lines, redrawing a whole VGA
+// screen at each zoom, and the transforms of a long page.
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "driver/viewer.h"
+#include "scan/faxview.h"
+#include "system/faxmisc.h"
+#include "video/faxvinit.h"
+
+using namespace ranfold;
+
+namespace {
+
+template <class F>
+double microseconds(int reps, F f) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < reps; ++i) f();
+  std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - t0;
+  return d.count() / reps;
+}
+
+void storepage(const std::vector<Byte>& noise, Word n) {
+  lines = 0;
+  goodline = 0;
+  for (Word i = 0; i < n; ++i) {
+    writescan(const_cast<Byte*>(noise.data()) + (i % 64) * SCANBYTES, i % 50 == 7 ? TRUE : FALSE);
+    ++lines;
+  }
+}
+
+}  // namespace
+
+int main() {
+  for (int v = 0; v < 256; ++v) {
+    int r = 0;
+    for (int b = 0; b < 8; ++b) r |= (v >> b & 1) << (7 - b);
+    swaptab[v] = static_cast<Byte>(r);
+  }
+  maxscanline = 0;
+  double init = microseconds(1, [] {
+    if (initscan() != TRUE) std::fprintf(stderr, "no store\n");
+  });
+  std::printf("initscan (4599 lines)          %10.1f us\n", init);
+  std::mt19937 rng(1);
+  std::vector<Byte> noise(64 * SCANBYTES);
+  for (Byte& b : noise) b = static_cast<Byte>(rng());
+  gmode = 0;
+  setview();
+  const Word n = 4599;
+  double store = microseconds(20, [&] { storepage(noise, n); });
+  std::printf("writescan, per line            %10.3f us\n", store / n);
+  const char* names[] = {"half size", "squeezed", "full size"};
+  for (Word z = 0; z < 3; ++z) {
+    zoom = z;
+    x = 5;
+    y = 100;
+    double t = microseconds(2000, [] { movefax(); });
+    std::printf("movefax %-10s, per screen  %10.2f us (%.3f us a row)\n", names[z], t, t / videolines);
+  }
+  zoom = 0;
+  std::printf("vertflip, %u lines          %10.2f us\n", n, microseconds(200, [] { vertflip(); }));
+  std::printf("horflip, %u lines           %10.2f us\n", n, microseconds(50, [] { horflip(); }));
+  std::printf("invertfax, %u lines         %10.2f us\n", n, microseconds(50, [] { invertfax(); }));
+  finview();
+  finscan();
+  return 0;
+}

@@ -1,0 +1,402 @@
+// The page decoder: page end, further pages, cutting, and the page table.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "container/faxhead.h"
+#include "decode/faxread.h"
+#include "driver/viewer.h"
+#include "fixture/bits.h"
+#include "fixture/t4encode.h"
+#include "harness.h"
+#include "host/keys.h"
+#include "scan/faxview.h"
+#include "system/faxmisc.h"
+
+namespace ranfold {
+namespace {
+
+using fixture::Bitmap;
+using fixture::byteofbit;
+using fixture::EncodeOptions;
+using fixture::T4Layout;
+using fixture::t4encode;
+using test::FaxInput;
+
+// The store stand-in: keeps every line until it has room for no more.
+struct Store {
+  std::vector<std::vector<Byte>> scans;
+  std::vector<bool> bad;
+  size_t room = 100000;
+} store;
+
+Bool collect(ScanRef scan, Bool bad) {
+  if (store.scans.size() >= store.room) return FALSE;
+  store.scans.emplace_back(scan, scan + SCANBYTES);
+  store.bad.push_back(bad != 0);
+  return TRUE;
+}
+
+int statuscalls = 0;
+void countstatus() { ++statuscalls; }
+
+// A page of n lines, each line's black run telling its row apart.
+Bitmap numbered(int n, int width = SCANPIXELS) {
+  Bitmap b(width, n);
+  for (int y = 0; y < n; ++y) b.fill(10 + (y * 17) % 1600, y, 3 + y % 50, 1);
+  return b;
+}
+
+std::vector<Byte> scanrow(const Bitmap& b, int y) {
+  std::vector<Byte> s(SCANBYTES);
+  fixture::toscan(b, y, s.data());
+  return s;
+}
+
+class PageDecode : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store = Store{};
+    statuscalls = 0;
+    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+    page = 1;
+    maxpages = 0;
+    maxscanread = 3000;
+    inverse = FALSE;
+    lastwarn = FALSE;
+    revbitord = FALSE;
+    while (host::kbhit()) host::getch();
+  }
+  void TearDown() override { finptab(); }
+
+  // A bare stream: one listed page, an empty look-ahead entry.
+  void barefile(const std::vector<std::uint8_t>& data) {
+    in_.reset();  // its destructor closes the file the globals name
+    in_ = std::make_unique<FaxInput>(data);
+    ptab[1] = PageRec{0, 0, 0, nullptr, nullptr, 1, 1};
+    maxpages = 1;
+  }
+  // A listed page at pagepos..pageend with a numbered entry after it.
+  DRes block(const std::vector<std::uint8_t>& data, PageRec& cpage, PageRec& npage) {
+    in_.reset();  // its destructor closes the file the globals name
+    in_ = std::make_unique<FaxInput>(data);
+    return decodeblock(collect, countstatus, cpage, npage);
+  }
+  void expectrows(const Bitmap& b, int from, int count) {
+    ASSERT_GE(store.scans.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(store.scans[i], scanrow(b, from + i)) << "line " << i;
+  }
+
+  std::unique_ptr<FaxInput> in_;
+};
+
+TEST_F(PageDecode, WholePageEndsAtTheSixthEOL) {
+  Bitmap b = numbered(300);
+  T4Layout lay;
+  std::vector<std::uint8_t> data = t4encode(b, {}, &lay);
+  data.resize(data.size() + 40, 0xFF);  // whatever follows the page is not read as it
+  PageRec cpage{0, static_cast<DWord>(data.size()), 0, nullptr, nullptr, 1, 1};
+  PageRec npage{};
+  npage.pagenum = 2;
+  EXPECT_EQ(block(data, cpage, npage), OK);
+  EXPECT_EQ(lines, 300);
+  EXPECT_EQ(badlines, 0);
+  expectrows(b, 0, 300);
+  EXPECT_EQ(cpage.lines, 300);
+  EXPECT_EQ(cpage.pageend, byteofbit(lay.rtcend[0]));
+  EXPECT_FALSE(notfoundRTC);
+}
+
+TEST_F(PageDecode, FirstLineWithoutEOLIsKeptOnlyWhenWhole) {
+  struct Case {
+    const char* name;
+    int firstwidth;  // pixels of the first line
+    int kept;
+  } cases[] = {{"whole first line", SCANPIXELS, 40}, {"partial first line", 1000, 39}};
+  for (const Case& c : cases) {
+    SetUp();
+    Bitmap first = numbered(1, c.firstwidth), rest = numbered(40);
+    std::string bits = fixture::linebits(fixture::rowruns(first, 0));
+    for (int y = 1; y < 40; ++y) bits += std::string(fixture::eolbits()) + fixture::linebits(fixture::rowruns(rest, y));
+    for (int i = 0; i < 6; ++i) bits += fixture::eolbits();
+    PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
+    npage.pagenum = 2;
+    EXPECT_EQ(block(fixture::packbits(bits), cpage, npage), OK) << c.name;
+    EXPECT_EQ(lines, c.kept) << c.name;
+    if (c.kept == 40) EXPECT_EQ(store.scans[0], scanrow(first, 0)) << c.name;
+    EXPECT_EQ(store.scans.back(), scanrow(rest, 39)) << c.name;
+    EXPECT_EQ(badlines, 0) << c.name;  // a dropped first line is not counted
+  }
+}
+
+TEST_F(PageDecode, FiveEmptyLinesEndThePageFourDoNot) {
+  std::string line = fixture::linebits({100, 8, 1620});
+  std::string eol = fixture::eolbits();
+  for (int empties : {1, 4, 5}) {
+    SetUp();
+    std::string bits = eol + line;
+    for (int i = 0; i <= empties; ++i) bits += eol;
+    bits += line + eol + line;
+    for (int i = 0; i < 6; ++i) bits += eol;
+    PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
+    npage.pagenum = 2;
+    EXPECT_EQ(block(fixture::packbits(bits), cpage, npage), OK) << empties;
+    EXPECT_EQ(lines, empties < 5 ? 3 : 1) << empties << " empty lines";
+  }
+}
+
+TEST_F(PageDecode, EmptyLinesBeforeTheFirstLineNeverEndThePage) {
+  std::string bits;
+  for (int i = 0; i < 20; ++i) bits += fixture::eolbits();
+  bits += fixture::linebits({1728});
+  for (int i = 0; i < 6; ++i) bits += fixture::eolbits();
+  PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
+  npage.pagenum = 2;
+  EXPECT_EQ(block(fixture::packbits(bits), cpage, npage), OK);
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(PageDecode, DamagedLinesAreStoredMarkedAndCounted) {
+  Bitmap b = numbered(10);
+  std::string bits;
+  for (int y = 0; y < 10; ++y) {
+    std::vector<int> runs = fixture::rowruns(b, y);
+    if (y == 3) runs.back() -= 5;  // 1723 pixels
+    if (y == 7) runs.back() += 9;  // 1737 pixels
+    bits += fixture::eolbits() + fixture::linebits(runs);
+  }
+  for (int i = 0; i < 6; ++i) bits += fixture::eolbits();
+  PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
+  npage.pagenum = 2;
+  EXPECT_EQ(block(fixture::packbits(bits), cpage, npage), OK);
+  EXPECT_EQ(lines, 10);
+  EXPECT_EQ(badlines, 2);
+  for (int y = 0; y < 10; ++y) EXPECT_EQ(store.bad[y], y == 3 || y == 7) << y;
+}
+
+TEST_F(PageDecode, InverseStoresLinesInverted) {
+  Bitmap b = numbered(5);
+  inverse = TRUE;
+  PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
+  npage.pagenum = 2;
+  EXPECT_EQ(block(t4encode(b), cpage, npage), OK);
+  ASSERT_EQ(lines, 5);
+  for (int y = 0; y < 5; ++y) {
+    std::vector<Byte> want = scanrow(b, y);
+    for (Byte& x : want) x = static_cast<Byte>(~x);
+    EXPECT_EQ(store.scans[y], want);
+  }
+}
+
+TEST_F(PageDecode, StatusEvery193LinesUnlessAWarningShows) {
+  for (Bool warn : {FALSE, TRUE}) {
+    SetUp();
+    lastwarn = warn;
+    PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
+    npage.pagenum = 2;
+    // No EOL in front of the first line: it is read ahead and the pass at
+    // line 0 happens once, as do those at 193 and 386.
+    EncodeOptions opt;
+    opt.leadingeol = false;
+    EXPECT_EQ(block(t4encode(numbered(400), opt), cpage, npage), OK);
+    EXPECT_EQ(statuscalls, warn ? 0 : 3);
+  }
+}
+
+TEST_F(PageDecode, FileEndingInsideThePage) {
+  Bitmap b = numbered(50);
+  EncodeOptions opt;
+  opt.rtc = false;
+  std::vector<std::uint8_t> data = t4encode(b, opt);
+  data.resize(data.size() - 3);  // the last line is cut short
+  barefile(data);
+  Word p = 1;
+  EXPECT_EQ(decode(collect, countstatus, p), OK);
+  EXPECT_TRUE(notfoundRTC);
+  EXPECT_EQ(maxpages, 1);  // no page added
+  EXPECT_EQ(ptab[1].lines, lines);
+  EXPECT_GE(lines, 49);
+  expectrows(b, 0, 49);
+  // Two bytes before the reader's position, which ran into the EOL block.
+  EXPECT_EQ(ptab[1].pageend, faxpos - 2);
+  EXPECT_GE(faxpos, data.size());
+}
+
+TEST_F(PageDecode, NothingButEmptyLinesIsNoScanAndRemovesThePage) {
+  std::string bits;
+  for (int i = 0; i < 30; ++i) bits += fixture::eolbits();
+  barefile(fixture::packbits(bits));
+  ptab[2] = PageRec{0, 0, 0, nullptr, nullptr, 0, 2};  // a second page listed
+  ptab[3].pagenum = 3;
+  maxpages = 2;
+  Word p = 1;
+  EXPECT_EQ(decode(collect, countstatus, p), NOSCAN);
+  EXPECT_EQ(maxpages, 1);
+  EXPECT_EQ(p, 1);
+  EXPECT_EQ(ptab[1].pagenum, 2);  // the old second page moved down
+}
+
+TEST_F(PageDecode, BareStreamOfTwoPagesAddsThemAndDropsTheEmptyTail) {
+  Bitmap one = numbered(120), two = numbered(80);
+  T4Layout lay;
+  std::vector<std::uint8_t> data = t4encode(std::vector<Bitmap>{one, two}, {}, &lay);
+  barefile(data);
+  Word p = 1;
+  ASSERT_EQ(decode(collect, countstatus, p), ADDPAGE);
+  EXPECT_EQ(lines, 120);
+  ASSERT_EQ(maxpages, 2);
+  EXPECT_EQ(ptab[1].lines, 120);
+  // The new page starts two bytes before the first line of page two.
+  EXPECT_EQ(ptab[2].pagepos, byteofbit(lay.eolend[120]) - 2);
+  EXPECT_EQ(ptab[2].pageend, data.size());
+  EXPECT_EQ(ptab[2].pagenum, 2);
+
+  store = Store{};
+  p = 2;
+  ASSERT_EQ(decode(collect, countstatus, p), ADDPAGE);
+  EXPECT_EQ(lines, 80);
+  expectrows(two, 0, 80);
+  ASSERT_EQ(maxpages, 3);
+  EXPECT_EQ(ptab[3].pagenum, 3);
+  EXPECT_LT(ptab[3].pagepos, data.size());
+
+  store = Store{};
+  p = 3;
+  EXPECT_EQ(decode(collect, countstatus, p), NOSCAN);
+  EXPECT_EQ(maxpages, 2);
+  EXPECT_EQ(p, 2);
+  // The removed page's entry stays as the look-ahead entry, numbered, so the
+  // last page decoded again finds nothing new.
+  store = Store{};
+  EXPECT_EQ(decode(collect, countstatus, p), OK);
+  EXPECT_EQ(maxpages, 2);
+}
+
+TEST_F(PageDecode, FullTableTakesNoFurtherPage) {
+  Bitmap one = numbered(20), two = numbered(20);
+  barefile(t4encode(std::vector<Bitmap>{one, two}));
+  ptab[99] = ptab[1];
+  ptab[99].pagenum = 99;
+  ptab[1] = PageRec{};
+  maxpages = 99;
+  Word p = 99;
+  EXPECT_EQ(decode(collect, countstatus, p), OK);
+  EXPECT_EQ(maxpages, 99);
+  EXPECT_EQ(ptab[100].pagenum, 0);
+}
+
+TEST_F(PageDecode, EscAtLineZeroStopsBeforeAnyLine) {
+  barefile(t4encode(numbered(30)));
+  host::push_key(0x011B);
+  Word p = 1;
+  EXPECT_EQ(decode(collect, countstatus, p), ESC);
+  EXPECT_TRUE(store.scans.empty());
+  EXPECT_EQ(maxpages, 1);
+  EXPECT_EQ(ptab[1].pageend, faxsize);  // the only change: the end was filled in
+  EXPECT_EQ(ptab[1].lines, 0);
+}
+
+// Cutting an over-long page: where the rest starts and what each piece keeps.
+struct CutCase {
+  const char* name;
+  int rows;
+  int maxread;
+  int blankrow;     // an all-white row, -1 for none
+  size_t room;      // store capacity
+  int restline;     // line the rest starts at
+};
+
+TEST_F(PageDecode, OverlongPageIsCutAtTheRightLine) {
+  const CutCase cases[] = {
+      {"no blank line", 150, 100, -1, 100000, 64},        // checkpoints 64 and 96: older 64
+      {"at 70 lines", 150, 70, -1, 100000, 32},           // checkpoints 32 and 64: older 32
+      {"blank line after the checkpoint", 150, 100, 80, 100000, 80},
+      {"blank line before the checkpoint", 150, 100, 40, 100000, 64},
+      {"the cut line is blank", 150, 100, 100, 100000, 100},
+      {"cut before line 32", 60, 20, -1, 100000, 0},
+      {"store full", 150, 3000, -1, 90, 32},              // 90 lines: checkpoints 64 and 32
+  };
+  for (const CutCase& c : cases) {
+    SetUp();
+    Bitmap b = numbered(c.rows);
+    if (c.blankrow >= 0) b.fill(0, c.blankrow, SCANPIXELS, 1, false);
+    T4Layout lay;
+    std::vector<std::uint8_t> data(10, 0);  // the page starts at byte 10
+    std::vector<std::uint8_t> coded = t4encode(b, {}, &lay);
+    data.insert(data.end(), coded.begin(), coded.end());
+    auto pos = [&](int row) { return 10 + byteofbit(lay.eolend[row]); };
+    maxscanread = static_cast<Word>(c.maxread);
+    store.room = c.room;
+    barefile(data);
+    ptab[1] = PageRec{10, 0, 150, nullptr, nullptr, 1, 4};
+    ptab[2] = PageRec{0, 0, 0, nullptr, nullptr, 0, 5};
+    maxpages = 1;
+    Word p = 1;
+    ASSERT_EQ(decode(collect, countstatus, p), SPLITPAGE) << c.name;
+    int kept = std::min<int>(c.maxread, static_cast<int>(c.room));
+    EXPECT_EQ(lines, kept) << c.name;
+    EXPECT_EQ(ptab[1].lines, kept) << c.name;
+    EXPECT_EQ(ptab[1].pageend, pos(kept)) << c.name;
+    ASSERT_EQ(maxpages, 2) << c.name;
+    const PageRec& rest = ptab[2];
+    DWord start = c.restline == 0 ? 10 : pos(c.restline);
+    EXPECT_EQ(rest.pagepos, start - 2) << c.name;
+    EXPECT_EQ(rest.pageend, data.size()) << c.name;
+    EXPECT_EQ(rest.lines, 150 - c.restline) << c.name;
+    EXPECT_EQ(rest.pagenum, 4) << c.name;
+    EXPECT_EQ(rest.high, 1) << c.name;
+    EXPECT_EQ(ptab[3].pagenum, 5) << c.name;  // the old next entry moved up
+
+    // The rest decodes from its start; the cut page again ends where it did.
+    store = Store{};
+    p = 2;
+    maxscanread = 3000;
+    store.room = 100000;
+    EXPECT_EQ(decode(collect, countstatus, p), OK) << c.name;
+    EXPECT_EQ(lines, c.rows - c.restline) << c.name;
+    expectrows(b, c.restline, c.rows - c.restline);
+    store = Store{};
+    p = 1;
+    EXPECT_EQ(decode(collect, countstatus, p), OK) << c.name;
+    EXPECT_EQ(lines, kept) << c.name;
+  }
+}
+
+TEST_F(PageDecode, CutAtTheFileStartCannotGoBelowZero) {
+  // Line 0 at byte 0 or 1: the rest would start two bytes before it.
+  Bitmap b = numbered(40);
+  maxscanread = 10;
+  for (int lead : {0, 1}) {
+    SetUp();
+    maxscanread = 10;
+    std::vector<std::uint8_t> data(static_cast<size_t>(lead), 0);
+    std::vector<std::uint8_t> coded = t4encode(b);
+    data.insert(data.end(), coded.begin(), coded.end());
+    PageRec cpage{static_cast<DWord>(lead), 0, 0, nullptr, nullptr, 0, 1}, npage{};
+    npage.pagenum = 1;
+    EXPECT_EQ(block(data, cpage, npage), INSPAGE) << lead;
+    EXPECT_EQ(npage.pagepos, 0u) << lead;
+  }
+}
+
+TEST_F(PageDecode, SameNumberFollowingIsInsPageAndMerges) {
+  Bitmap b = numbered(100);
+  barefile(t4encode(b));
+  maxscanread = 80;  // checkpoints at 32 and 64: the rest starts at 32
+  ptab[1].pagenum = 1;
+  ptab[2] = PageRec{0, 0, 0, nullptr, nullptr, 0, 1};  // already a piece of page 1
+  ptab[3].pagenum = 2;
+  maxpages = 2;
+  Word p = 1;
+  EXPECT_EQ(decode(collect, countstatus, p), INSPAGE);
+  EXPECT_EQ(maxpages, 2);
+  EXPECT_NE(ptab[2].pagepos, 0u);  // filled in where it was 0
+  EXPECT_EQ(ptab[2].pageend, faxsize);
+  EXPECT_EQ(ptab[2].lines, 0);  // the announced count was 0: nothing to take off
+  EXPECT_EQ(ptab[1].lines, 80);
+}
+
+}  // namespace
+}  // namespace ranfold
