@@ -107,22 +107,19 @@ File open_read(const char* path, int /*share*/) {
   return fd;
 }
 
-// The directory of a path that does not exist as written, found without
-// regard to case; the name itself is kept as written. The command line
-// upper-cases the fax name, so files made beside it must find its directory.
-static std::string resolve_dir(const char* path) {
-  std::string p(path);
-  std::size_t slash = p.find_last_of("/\\");
-  if (slash == std::string::npos) return p;
-  return resolve_case(p.substr(0, slash + 1).c_str()) + p.substr(slash + 1);
-}
-
+// A picture is written beside the fax file, under the fax file's upper-cased
+// name, so its directories may exist only in another case (a desktop passes
+// /home/user/faxes/...). They are looked up as open_read does; the file's
+// own name stays as given.
 File create_rw(const char* path) {
-  int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == ENOENT) {
+  constexpr int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int fd = ::open(path, flags, 0666);
+  const char* slash = std::strrchr(path, '/');
+  if (fd < 0 && errno == ENOENT && slash != nullptr && slash != path) {
     int e = errno;
-    std::string alt = resolve_dir(path);
-    if (alt != path) fd = ::open(alt.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string dir(path, static_cast<std::size_t>(slash - path));
+    std::string alt = resolve_case(dir.c_str()) + slash;
+    if (alt != path) fd = ::open(alt.c_str(), flags, 0666);
     if (fd < 0 && errno == ENOENT) errno = e;
   }
   if (fd < 0) lasterr = errno;
@@ -266,9 +263,12 @@ const char* program_path() {
   return buf;
 }
 
-// Finds the file as open_read would: as written, else without regard to case.
-static bool stat_any_case(const char* path, struct stat* st) {
-  return stat(path, st) == 0 || stat(resolve_case(path).c_str(), st) == 0;
+// Found as open_read and create_rw find them, so that a name that reaches
+// an existing file only through another case still counts as that file.
+static bool stat_any_case(const char* p, struct stat* st) {
+  if (stat(p, st) == 0) return true;
+  std::string alt = resolve_case(p);
+  return alt != p && stat(alt.c_str(), st) == 0;
 }
 
 bool same_file(const char* a, const char* b) {
