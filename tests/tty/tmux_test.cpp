@@ -47,7 +47,7 @@ class Pane {
     std::string viewer = std::string(RANFOLD_BIN_DIR) + "/ranfold";
     // The shell outlives a Ctrl+C of the viewer, as an interactive one does.
     std::string script = "trap : INT; cd " + quote(dir.path.string()) + "; stty -a > before; " +
-                         "env -u DISPLAY -u WAYLAND_DISPLAY -u RANFOLD_KEYS " + env + " sh -c 'echo $$ > pid; exec \"$0\" \"$1\"' " +
+                         "env -u DISPLAY -u WAYLAND_DISPLAY -u RANFOLD_KEYS -u RANFOLD_VIDEO -u RANFOLD_TTY " + env + " sh -c 'echo $$ > pid; exec \"$0\" \"$1\"' " +
                          quote(viewer) + " " + quote(sample(dir).string()) + "; echo \"exit $?\"; stty -a > after; exec sleep 600";
     tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " + quote(script));
   }
