@@ -67,7 +67,7 @@ class PageDecode : public ::testing::Test {
     inverse = FALSE;
     lastwarn = FALSE;
     revbitord = FALSE;
-    while (host::kbhit()) host::getch();
+    test::nokeys();
   }
   void TearDown() override { finptab(); }
 
