@@ -10,7 +10,7 @@ xvfb xauth xdotool x11-apps tmux
 clang libclang-rt-14-dev llvm
 hyperfine valgrind
 groff-base man-db desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin libxml2-utils
-file dpkg-dev fakeroot util-linux lintian apt"
+file dpkg-dev fakeroot util-linux lintian apt appstream"
 
 missing=""
 for p in $PACKAGES; do

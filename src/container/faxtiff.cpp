@@ -49,6 +49,11 @@ IfdRec entryat(const Byte* p) {
   return IfdRec{getword(p), getword(p + 2), getdword(p + 4), getdword(p + 8)};
 }
 
+// The value field as the bytes it holds in the file.
+void fieldbytes(const IfdRec& r, Byte out[4]) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<Byte>(r.value >> (8 * i));
+}
+
 unsigned valuesize(const IfdRec& r) {
   if (r.type == TSHORT) return 2;
   if (r.type == TBYTE || r.type == TASCII) return 1;
@@ -64,10 +69,7 @@ bool valueat(const IfdRec& r, DWord i, DWord& out) {
   const Byte* p;
   Byte inlined[4];
   if (total <= 4) {
-    inlined[0] = r.value & 0xFF;
-    inlined[1] = (r.value >> 8) & 0xFF;
-    inlined[2] = (r.value >> 16) & 0xFF;
-    inlined[3] = r.value >> 24;
+    fieldbytes(r, inlined);
     p = inlined + off;
   } else {
     unsigned long long pos = r.value + off;
@@ -88,9 +90,9 @@ char* asciitext(const IfdRec& r, bool& readable) {
   readable = true;
   if (n == 0) return nullptr;
   if (r.count <= 4) {
-    char inlined[4] = {static_cast<char>(r.value & 0xFF), static_cast<char>((r.value >> 8) & 0xFF),
-                       static_cast<char>((r.value >> 16) & 0xFF), static_cast<char>(r.value >> 24)};
-    return fid2str(inlined, n);
+    Byte inlined[4];
+    fieldbytes(r, inlined);
+    return fid2str(reinterpret_cast<const char*>(inlined), n);
   }
   const Byte* p = rec2val(r.value, n);
   readable = p != nullptr;
@@ -109,6 +111,8 @@ void reformatdate(char* text) {
 
 // The page's strips run from the first offset to the end of the last strip;
 // a page of several strips written one after another decodes as one stream.
+// Without byte counts the end stays open (0): the decoder then stops at the
+// page's end-of-page code, not at a guess taken from the page before.
 void setstrips(PageRec& pg, const DirRecs& d) {
   DWord first = 0;
   if (!firstvalue(d.stripoffsets, first)) return;

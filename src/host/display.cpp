@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/backend.h"
+#include "host/keys.h"
 #include "host/screen.h"
 
 namespace ranfold::host {
@@ -19,8 +20,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto PRESENTEVERY = std::chrono::milliseconds(20);
 
+// Constant-initialised, so that a backend may register before the dynamic
+// initialisation of this file has run.
+BackendMaker makers[3] = {};  // indexed by Presentation
+
 struct {
-  BackendMaker makers[3] = {};  // indexed by Presentation
   bool chosen = false;
   Presentation kind = Presentation::HEADLESS;
   std::unique_ptr<Backend> backend;
@@ -38,7 +42,7 @@ bool display_reachable() {
 }
 
 bool try_backend(Presentation kind) {
-  BackendMaker make = display.makers[static_cast<int>(kind)];
+  BackendMaker make = makers[static_cast<int>(kind)];
   if (make == nullptr) return false;
   display.backend = make();
   if (display.backend == nullptr) return false;
@@ -90,10 +94,21 @@ bool write_pbm(std::FILE* f, const ModeInfo& m) {
          std::fwrite(frame.data(), 1, frame.size(), f) == frame.size();
 }
 
+// The speaker is the presentation's: a tone of `herz`, 0 for silence.
+void voice(int herz) {
+  choose();
+  if (herz > 0) {
+    display.backend->sound(herz);
+  } else {
+    display.backend->nosound();
+  }
+}
+
 }  // namespace
 
 void register_backend(Presentation kind, BackendMaker make) {
-  display.makers[static_cast<int>(kind)] = make;
+  makers[static_cast<int>(kind)] = make;
+  set_speaker(&voice);
 }
 
 void display_mode_changed(const ModeInfo* mode) {
@@ -131,20 +146,14 @@ bool display_snapshot(const char* path) {
 
 void display_set_title(const char* name) {
   display.title = "Ranfold";
-  if (name != nullptr && *name != '\0') display.title += std::string(" - ") + name;
+  if (name != nullptr) {
+    const char* last = std::strrchr(name, '/');
+    if (last != nullptr) name = last + 1;
+    if (*name != '\0') display.title += std::string(" - ") + name;
+  }
   if (display.backend != nullptr) display.backend->title(display.title.c_str());
 }
 
 bool display_closed() { return display.backend != nullptr && display.backend->closed(); }
-
-void display_sound(int herz) {
-  choose();
-  display.backend->sound(herz);
-}
-
-void display_nosound() {
-  choose();
-  display.backend->nosound();
-}
 
 }  // namespace ranfold::host

@@ -18,13 +18,11 @@ void display_pump(bool waiting);
 // CGA (banks joined), 640x348 Hercules (rows of 80 bytes from byte 40 of
 // B000h). FALSE in a text mode or when the file cannot be written.
 bool display_snapshot(const char* path);
-// The fax file's name; the window is titled "Ranfold - name".
+// The fax file's name (of a path, its last part): the window is titled
+// "Ranfold - name".
 void display_set_title(const char* name);
 // Closing the window acts as Esc (the key is queued once); this tells that
 // it happened.
 bool display_closed();
-// The speaker: a square wave of `herz` until display_nosound. Mute headless.
-void display_sound(int herz);
-void display_nosound();
 
 }  // namespace ranfold::host

@@ -211,7 +211,8 @@ int fnsplit(const char* path, char* drive, char* dir, char* name, char* ext) {
   copy_part(dir, MAXDIR, p, base - p);
   if (base > p) flags |= DIRECTORY;
   const char* dot = std::strrchr(base, '.');
-  if (dot == base && (std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0)) dot = nullptr;
+  // "." and ".." are names of directories, not extensions.
+  if (std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) dot = nullptr;
   std::size_t nlen = dot ? static_cast<std::size_t>(dot - base) : std::strlen(base);
   copy_part(name, MAXFILE, base, nlen);
   if (nlen > 0) flags |= FILENAME;
@@ -253,6 +254,112 @@ bool same_file(const char* a, const char* b) {
   struct stat sa, sb;
   if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace ranfold::host
+
+// ---- Complete files under their final names ----------------------------
+
+#include <csignal>
+
+namespace ranfold::host {
+namespace {
+
+char interrupted_file[MAXPATH] = "";
+volatile std::sig_atomic_t have_interrupted_file = 0;
+
+extern "C" void on_interrupt(int sig) {
+  if (have_interrupted_file) ::unlink(interrupted_file);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void catch_interrupts() {
+  static bool caught = false;
+  if (caught) return;
+  caught = true;
+  struct sigaction sa {};
+  sa.sa_handler = on_interrupt;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+File create_temp_beside(const char* final, char* tmpname) {
+  std::string f(final);
+  std::size_t slash = f.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : f.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? f : f.substr(slash + 1);
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = dir + "." + base + "." + std::to_string(getpid()) + "-" +
+                       std::to_string(++counter) + ".part";
+    if (name.size() >= static_cast<std::size_t>(MAXPATH)) {
+      lasterr = ENAMETOOLONG;
+      return -1;
+    }
+    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      std::memcpy(tmpname, name.c_str(), name.size() + 1);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  lasterr = errno;
+  return -1;
+}
+
+int rename(const char* from, const char* to) {
+  if (::rename(from, to) == 0) return 0;
+  lasterr = errno;
+  return -1;
+}
+
+int remove(const char* path) {
+  if (::unlink(path) == 0) return 0;
+  lasterr = errno;
+  return -1;
+}
+
+void remove_on_interrupt(const char* path) {
+  catch_interrupts();
+  have_interrupted_file = 0;
+  if (path == nullptr) return;
+  std::size_t n = std::strlen(path);
+  if (n >= sizeof interrupted_file) return;
+  std::memcpy(interrupted_file, path, n + 1);
+  have_interrupted_file = 1;
+}
+
+bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+
+bool is_directory(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int make_directory(const char* path) {
+  std::string p(path);
+  for (std::size_t i = 1; i <= p.size(); ++i) {
+    if (i < p.size() && p[i] != '/') continue;
+    std::string part = p.substr(0, i);
+    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+      lasterr = errno;
+      return -1;
+    }
+  }
+  if (is_directory(path)) return 0;
+  lasterr = ENOTDIR;
+  return -1;
+}
+
+bool file_identity(const char* path, unsigned long long* dev, unsigned long long* ino) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return false;
+  *dev = static_cast<unsigned long long>(st.st_dev);
+  *ino = static_cast<unsigned long long>(st.st_ino);
+  return true;
 }
 
 }  // namespace ranfold::host

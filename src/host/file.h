@@ -54,3 +54,29 @@ const char* program_path();
 bool same_file(const char* a, const char* b);
 
 }  // namespace ranfold::host
+
+namespace ranfold::host {
+
+// Complete files only, under their final names: a picture is written to a
+// temporary file beside its final name and renamed when it is whole.
+
+// Creates a new empty file for reading and writing, with read and write
+// permission, under a hidden unique name in the directory of `final`; the
+// name goes to tmpname (room for MAXPATH). -1 with the error number set.
+File create_temp_beside(const char* final, char* tmpname);
+// Renames, replacing a file of the new name in one step. 0, or -1.
+int rename(const char* from, const char* to);
+int remove(const char* path);  // 0, or -1
+// While a name is set, an interrupt (SIGINT, SIGTERM, SIGHUP) removes that
+// file before the program ends as the signal asks; null clears the name.
+void remove_on_interrupt(const char* path);
+
+bool is_terminal(int fd);  // 0 standard input, 1 standard output, 2 standard error
+bool is_directory(const char* path);
+// Creates a directory and its missing parents; 0 when it exists afterwards.
+int make_directory(const char* path);
+// The device and inode of an existing file, for telling whether two names
+// are one file without asking the file system again for every pair.
+bool file_identity(const char* path, unsigned long long* dev, unsigned long long* ino);
+
+}  // namespace ranfold::host

@@ -70,6 +70,7 @@ struct State {
   std::vector<Token> script;
   std::size_t next = 0;
   bool waiting = false;         // the wait token at `next` has begun
+  bool idle = false;            // the program has sat waiting for a key
   std::uint64_t wait_until = 0;
   std::uint64_t next_esc = 0;   // when the endless Esc may come again
   std::deque<Word> queue;
@@ -172,30 +173,34 @@ void settle() {
   }
 }
 
-bool endless_esc() {
-  if (display_closed()) return true;
-  if (st.has_script) return st.next >= st.script.size();
-  return headless();
-}
-
+// The typist of the script watches the screen: a key is typed only once the
+// program sits waiting for one, never into work in progress or a beep.
 bool script_key_ready() {
   settle();
-  return st.next < st.script.size() && st.script[st.next].kind == Token::KEY;
+  return st.idle && st.next < st.script.size() && st.script[st.next].kind == Token::KEY;
+}
+
+bool endless_esc() {
+  if (now_ms() < st.next_esc) return false;
+  if (display_closed()) return true;
+  bool spent = st.has_script ? st.next >= st.script.size() : headless();
+  return spent && st.idle;
 }
 
 bool key_ready() {
   if (st.second >= 0 || !st.queue.empty()) return true;
-  if (script_key_ready()) return true;
-  return endless_esc() && now_ms() >= st.next_esc;
+  return script_key_ready() || endless_esc();
 }
 
 Word take_key() {
+  bool scripted = script_key_ready();
+  st.idle = false;
   if (!st.queue.empty()) {
     Word k = st.queue.front();
     st.queue.pop_front();
     return k;
   }
-  if (script_key_ready()) return st.script[st.next++].key;
+  if (scripted) return st.script[st.next++].key;
   st.next_esc = now_ms() + ESC_PACE_MS;
   return ESC;
 }
@@ -232,6 +237,7 @@ int set_key_script(const char* script) {
   st.second = -1;
   st.next = 0;
   st.waiting = false;
+  st.idle = false;
   st.next_esc = 0;
   st.has_script = script != nullptr;
   if (script == nullptr) return 0;
@@ -274,7 +280,7 @@ int getch() {
     return c;
   }
   while (!key_ready()) {
-    take_snapshots();
+    key_idle();
     delay(10);
   }
   Word k = take_key();
@@ -286,6 +292,7 @@ void key_idle() {
   start();
   display_pump(true);
   take_snapshots();
+  st.idle = true;
 }
 
 DWord clock() {
@@ -311,5 +318,13 @@ void nosound() {
 }
 
 void set_speaker(Speaker voice) { st.voice = voice; }
+
+}  // namespace ranfold::host
+
+namespace ranfold::host {
+
+// A script that only waits, longer than any run lasts, leaves the queue
+// empty and holds back the endless Esc that follows a spent script.
+void keys_off() { set_key_script("wait:1000000"); }
 
 }  // namespace ranfold::host

@@ -6,11 +6,13 @@
 // name (Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn
 // Ins Del F1..F10 KP5 KP+ KP- KP* KP/), a name with a prefix Ctrl+ or Alt+
 // (Ctrl+Home, Alt+X, Alt+F1, Alt+KP+), "wait:N" (no key for N seconds, N may
-// have a fraction) and "snap:FILE" (a snapshot of the screen). Script keys
-// are type-ahead: they wait from the moment the previous token is done, so a
-// beep, which clears type-ahead, swallows the keys behind it unless a wait:
-// token stands between. When the script is spent, and in headless mode
-// without a script, Esc arrives ten times a second, so every run ends.
+// have a fraction) and "snap:FILE" (a snapshot of the screen). The script
+// types like a user who watches the screen: a key comes only once the
+// program sits waiting for one (key_idle), never into a page being decoded
+// or a beep's clearing of type-ahead; a snapshot is taken at that moment
+// too. When the script is spent, and in headless mode without a script, Esc
+// comes at every such wait, at most ten times a second, so every run ends.
+// A closed window gives Esc at once.
 //
 // In headless mode time is virtual: a wait advances the clock at once.
 #pragma once
@@ -34,7 +36,7 @@ void sound(int herz);
 void nosound();
 
 // The speaker's voice: called with the frequency when a tone starts and with
-// 0 when it stops. None by default (a silent speaker).
+// 0 when it stops. None until the presentation gives one: a silent speaker.
 using Speaker = void (*)(int herz);
 void set_speaker(Speaker voice);
 
@@ -44,5 +46,14 @@ Word key_token(const char* token);
 // queue; null gives the state without a script. Unknown tokens are reported
 // on standard error and skipped. Returns the number of unknown tokens.
 int set_key_script(const char* script);
+
+}  // namespace ranfold::host
+
+namespace ranfold::host {
+
+// For programs without a screen (the exporter): no key ever comes, whatever
+// RANFOLD_KEYS says and even in headless mode, where the viewer would get
+// an endless Esc, so that checks for a stop key always find none.
+void keys_off();
 
 }  // namespace ranfold::host

@@ -105,7 +105,8 @@ void showline(Word dy) {
   if (skipline && (dy & 1) == 0) return;
   Word row = static_cast<Word>(dy - y);
   if (skipline) row >>= 1;
-  if (row >= videolines || videobase == nullptr) return;
+  // The geometry outlives the graphics screen; the text screen is not drawn on.
+  if (row >= videolines || !screenmode || videobase == nullptr) return;
   Word off = static_cast<Word>(rowoffset(row));
   if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) {
     std::memset(videobase + off, PADPATTERN, ROWBYTES);

@@ -56,8 +56,8 @@ bool alloctables(Word maxscan) {
   return store.block != nullptr;
 }
 
-// Blocks are taken while a whole block still fits below maxscan - 9, so the
-// last one may run past that by up to eight lines but never past maxscan.
+// The nine entries of slack in the tables let every block be used whole: the
+// last block taken starts below maxscan - 9 and so ends by maxscan.
 Word takeheaplines(Word maxscan) {
   Word i = 0;
   while (i < maxscan - BLOCKLINES) {

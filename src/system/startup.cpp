@@ -1,7 +1,9 @@
 // The services that come up before everything else: the bit-reversal table,
 // the multitasker check and the language file beside the program.
+#include <cstdio>
 #include <cstring>
 
+#include "host/console.h"
 #include "host/file.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
@@ -68,7 +70,12 @@ Bool initmisc() {
     if (open_installed_lng()) return TRUE;
     char reason[256];
     copy_lower(reason, sizeof reason, host::strerror(err));
-    mess("Error: cannot open %s (%s)", path, reason);
+    // Written whole, not through the 100-character message buffer: a Linux
+    // path is often longer, and a cut line would lose the reason.
+    static char line[sizeof path + sizeof reason + 32];
+    std::snprintf(line, sizeof line, "Error: cannot open %s (%s)\n", path, reason);
+    host::console_write(line);
+    lastwarn = FALSE;
     return FALSE;
   }
   return TRUE;

@@ -28,7 +28,17 @@ for t in $(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime"); do
   printf '%s\n' "$types" | grep -qx "$t" || fail "MimeType lacks $t, defined by $ID.xml"
 done
 
-for xml in "$mime" "$SRC/data/$ID.svg"; do
+# The software centre's description of the program: valid, and it offers
+# the program for the same types as the desktop entry.
+meta=$SRC/data/$ID.metainfo.xml
+out=$(appstreamcli validate --no-net "$meta" 2>&1) || fail "appstreamcli rejects $meta: $out"
+for t in $types; do
+  grep -qF "<mediatype>$t</mediatype>" "$meta" || fail "$ID.metainfo.xml does not provide $t"
+done
+grep -qF "<launchable type=\"desktop-id\">$ID.desktop</launchable>" "$meta" ||
+  fail "$ID.metainfo.xml does not launch $ID.desktop"
+
+for xml in "$mime" "$meta" "$SRC/data/$ID.svg"; do
   out=$(xmllint --noout "$xml" 2>&1) || fail "$xml is not well formed: $out"
 done
 finish

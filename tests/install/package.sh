@@ -42,7 +42,7 @@ dpkg-deb --contents "$DEB" | awk '{ print $NF }' | sed 's|^\./|/|' > "$SCRATCH/c
 want="/usr/bin/ranfold /usr/share/man/man1/ranfold.1.gz /usr/share/man/man1/ranfold-export.1.gz
 /usr/share/applications/org.ranfold.Ranfold.desktop /usr/share/mime/packages/org.ranfold.Ranfold.xml
 /usr/share/icons/hicolor/scalable/apps/org.ranfold.Ranfold.svg
-/usr/share/doc/ranfold/copyright /usr/share/doc/ranfold/changelog.gz"
+/usr/share/metainfo/org.ranfold.Ranfold.metainfo.xml /usr/share/doc/ranfold/copyright /usr/share/doc/ranfold/changelog.gz"
 [ -x "$BIN/ranfold-export" ] && want="$want /usr/bin/ranfold-export"
 [ -f "$BIN/RANFOLD.LNG" ] && want="$want /usr/share/ranfold/RANFOLD.LNG"
 for f in $want; do

@@ -152,19 +152,50 @@ TEST(RenderTables, SqueezedRowKeepsItsMargins) {
   for (int k = 0; k < 80; ++k) EXPECT_EQ(mem[800 + k], k < 4 || k >= 76 ? 0xAA : 0x00) << k;
 }
 
+// The key loop keeps x at 17 or below; a larger one still reads inside the
+// line and shows its right end.
+TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
+  maxscanline = 20;
+  ASSERT_EQ(initscan(), TRUE);
+  gmode = 0;
+  setview();
+  std::mt19937 rng(11);
+  Line l = test::noiseline(rng);
+  lines = 0;
+  goodline = 0;
+  ASSERT_EQ(writescan(l.data(), FALSE), TRUE);
+  lines = 1;
+  const std::pair<Word, Word> views[] = {{2, 17}, {2, 200}, {0, 28}, {0, 29}, {0, 1000}};
+  for (auto [z, far] : views) {
+    zoom = z;
+    x = static_cast<Word>(z == 2 ? 17 : 28);
+    movefax();
+    Line want(videobase + videooff, videobase + videooff + 80);
+    x = far;
+    movefax();
+    EXPECT_EQ(Line(videobase + videooff, videobase + videooff + 80), want) << z << " " << far;
+  }
+  zoom = x = 0;
+  finview();
+  finscan();
+}
+
 TEST(RenderTables, NothingIsDrawnWithoutTheScreen) {
   maxscanline = 20;
   ASSERT_EQ(initscan(), TRUE);
   Line l(SCANBYTES, 0);
   lines = 0;
   goodline = 0;
-  Byte* a000 = host::video_memory(0xA000);
-  std::memset(a000, UNTOUCHED, 65536);
+  gmode = 2;  // drawn on before, its geometry stays after finview
+  setview();
+  finview();
+  Byte* b800 = host::video_memory(0xB800);
+  std::memset(b800, UNTOUCHED, 65536);
   EXPECT_EQ(writescan(l.data(), FALSE), TRUE);
   ++lines;
   movefax();
   addpadlines();
-  for (int k = 0; k < 65536; ++k) ASSERT_EQ(a000[k], UNTOUCHED);
+  for (int k = 0; k < 65536; ++k) ASSERT_EQ(b800[k], UNTOUCHED);
   finscan();
 }
 

@@ -50,6 +50,8 @@ TEST(KeyScript, KeysWaitsAndTheEndlessEsc) {
   testing::TempDir dir;
   std::string script = "  Ctrl+Home\tEnter wait:1.5 snap:" + dir.path() + "/a.pbm x F10 ";
   host::set_key_script(script.c_str());
+  EXPECT_FALSE(host::kbhit()) << "typed only when the program waits for a key";
+  host::key_idle();
   EXPECT_TRUE(host::kbhit());
   EXPECT_EQ(host::getch(), 0);
   EXPECT_EQ(host::getch(), 0x77);
@@ -61,13 +63,24 @@ TEST(KeyScript, KeysWaitsAndTheEndlessEsc) {
   ::testing::internal::GetCapturedStderr();  // the snapshot has no screen here
   DWord took = host::clock() - start;
   EXPECT_GE(took, 27u);
-  EXPECT_LE(took, 29u);
+  EXPECT_LE(took, 31u);  // polls 100 ms apart after the first second; the snapshot takes one
   EXPECT_EQ(kbdread(1), 0x4400);
   // Spent: Esc at once, then ten a second.
   EXPECT_EQ(kbdread(1), 0x1B);
   EXPECT_FALSE(host::kbhit());
   EXPECT_EQ(kbdread(1), 0x1B);
   EXPECT_EQ(host::getch(), 0x1B);
+}
+
+TEST(KeyScript, NeverTypedIntoWorkOrABeep) {
+  host::set_key_script("Down PgDn");
+  EXPECT_FALSE(kbdcheck()) << "work in progress sees no key";
+  beep();
+  EXPECT_EQ(kbdread(1), 0x5000) << "the beep swallowed nothing";
+  beep();
+  EXPECT_EQ(kbdread(1), 0x5100);
+  EXPECT_FALSE(kbdcheck()) << "nor the endless Esc";
+  EXPECT_EQ(kbdread(1), 0x1B);
 }
 
 TEST(KeyScript, PushedKeysComeFirst) {

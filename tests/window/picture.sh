@@ -1,6 +1,7 @@
 #!/bin/sh
 # The test picture of each adapter in a real window (under Xvfb) must show
-# exactly the headless snapshot of the same frame.
+# exactly the headless snapshot of the same frame, and keys typed through X
+# must arrive as the BIOS codes, Esc ending the program.
 #
 #   picture.sh BIN_DIR SOURCE_DIR
 set -u
@@ -8,13 +9,23 @@ bin=$1 src=$2
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/ranfold-picture.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
+# X key names and what the program must get for them: extended keys as the
+# scan code times 256, characters as themselves; text typed with Ctrl gives
+# no second key.
+xkeys="ctrl+Home ctrl+Next alt+x alt+F1 shift+F1 F10 a plus KP_Add ctrl+KP_Subtract ctrl+KP_Add alt+KP_Add KP_Begin ctrl+Up Escape"
+want="7700 7600 2D00 6800 5400 4400 0061 002B 002B 8E00 9000 4E00 4C00 8D00 001B"
+
 cat > "$tmp/inner.sh" <<INNER
 #!/bin/sh
 fail=0
 for mode in vga ega cga hgc; do
   RANFOLD_VIDEO=headless "$bin/showframe" \$mode 0 "$tmp/\$mode.pbm" || { fail=1; continue; }
-  RANFOLD_VIDEO=sdl sh "$src/tests/window/shoot.sh" "$tmp/\$mode.xwd" "" "" \
-    "$bin/showframe" \$mode 60000 || { echo "\$mode: no screenshot"; fail=1; continue; }
+  keys=Escape want=001B
+  [ \$mode = vga ] && keys="$xkeys" want="$want"
+  RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 sh "$src/tests/window/shoot.sh" "$tmp/\$mode.xwd" "" "\$keys" \
+    "$bin/showframe" \$mode > "$tmp/\$mode.keys" 2>/dev/null || { echo "\$mode: no screenshot or no end"; fail=1; continue; }
+  got=\$(tr '\n' ' ' < "$tmp/\$mode.keys" | sed 's/ \$//')
+  [ "\$got" = "\$want" ] || { echo "\$mode: keys \$got, not \$want"; fail=1; }
   printf '%s: ' \$mode
   "$bin/framecmp" "$tmp/\$mode.xwd" "$tmp/\$mode.pbm" || fail=1
 done

@@ -42,13 +42,16 @@ while [ $i -lt 60 ]; do
 done
 rm -f "$out.new"
 
+# Without closing keys the program is simply stopped; with them it must end.
 for k in $closing; do xdotool key --clearmodifiers "$k"; sleep 0.2; done
 i=0
-while kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+while [ -n "$closing" ] && kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
 if kill -0 "$pid" 2>/dev/null; then
-  [ -n "$closing" ] && echo "shoot: the program did not end after $closing" >&2
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
-  [ -n "$closing" ] && exit 1
+  if [ -n "$closing" ]; then
+    echo "shoot: the program did not end after $closing" >&2
+    exit 1
+  fi
 fi
 [ -s "$out" ]

@@ -1,7 +1,9 @@
 // Shows a test picture in the mode of an adapter, to look at the window by
 // eye or from a script: a border, a checkerboard, bars and text in the ROM
-// font. Leaves at a key, when the window is closed, or after the given time;
-// with a file name, first writes the frame there as a snapshot.
+// font. Without a time it prints the keys it gets (the character, or the
+// scan code times 256 for an extended key, in hex) and leaves at Esc or when
+// the window is closed; with a time it leaves then. With a file name it
+// first writes the frame there as a snapshot.
 //
 //   showframe [vga|ega|cga|hgc] [milliseconds] [snapshot.pbm]
 #include <chrono>
@@ -61,6 +63,15 @@ void draw(const Mode& m) {
   host::console_write(" Code page 437: \x81\x84\x94 \xB0\xB1\xB2 \xDB \xE1 ");
 }
 
+// Prints one key; false for Esc.
+bool report_key() {
+  int c = host::getch();
+  if (c == 0) c = host::getch() << 8;
+  std::printf("%04X\n", static_cast<unsigned>(c));
+  std::fflush(stdout);
+  return c != 0x1B;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,10 +88,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "showframe: cannot write %s\n", argv[3]);
     return 1;
   }
+  // The viewer's beep: 3,520 Hz for 5 ms.
+  host::sound(3520);
+  host::delay(5);
+  host::nosound();
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (ms < 0 || std::chrono::steady_clock::now() < until) {
     host::display_pump(true);
-    if (host::display_closed() || (ms < 0 && host::kbhit())) break;
+    if (host::display_closed() && ms >= 0) break;
+    if (ms < 0 && host::kbhit() && !report_key()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   host::bios_set_mode(3);

@@ -23,7 +23,7 @@ bool SquareWave::ready() {
   want.freq = 44100;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 512;
+  want.samples = 256;  // 5.8 ms blocks: a short beep stays short
   want.callback = &SquareWave::fill;
   want.userdata = this;
   device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);

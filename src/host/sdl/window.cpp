@@ -133,6 +133,8 @@ class Window final : public Backend {
         }
         break;
       case SDL_KEYDOWN:
+        // Text that follows a press with Ctrl or Alt was given by the press.
+        text_given = (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
         if (Word key = bios_key(e.key.keysym.sym, e.key.keysym.mod)) push_key(key);
         break;
       case SDL_TEXTINPUT:
@@ -143,9 +145,11 @@ class Window final : public Backend {
     }
   }
 
-  // Text typed with Ctrl or Alt has already come as its key press.
   void text(const char* utf8) {
-    if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) return;
+    if (text_given) {
+      text_given = false;
+      return;
+    }
     Word keys[SDL_TEXTINPUTEVENT_TEXT_SIZE];
     int n = bios_text_keys(utf8, keys, SDL_TEXTINPUTEVENT_TEXT_SIZE);
     for (int i = 0; i < n; ++i) push_key(keys[i]);
@@ -166,6 +170,7 @@ class Window final : public Backend {
   std::vector<Uint32> pixels;
   std::string name = "Ranfold";
   bool close_asked = false;
+  bool text_given = false;
   SquareWave speaker;
 };
 

@@ -1,0 +1,5 @@
+# The exporter's tests run the built program and its language file.
+if(TARGET test_export)
+  add_dependencies(test_export ranfold-export language)
+  target_compile_definitions(test_export PRIVATE RANFOLD_EXPECTED_VERSION="${PROJECT_VERSION}")
+endif()

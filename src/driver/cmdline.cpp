@@ -1,0 +1,132 @@
+// The command line: the fax file name, then options that begin with "/" or
+// "-"; and the two helpers of names and help lines that go with it.
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/faxvhelp.h"
+#include "driver/viewer.h"
+#include "host/file.h"
+#include "system/faxmisc.h"
+#include "system/lng.h"
+
+namespace ranfold {
+namespace {
+
+// Option words are cut to this many characters before they are examined.
+constexpr std::size_t WORDLEN = 10;
+
+// Name and extension of a Linux file, not just the DOS 8.3 form.
+char filnam[host::MAXFILE + host::MAXEXT] = "";
+
+void upcase(char* s) {
+  for (; *s; ++s)
+    if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
+}
+
+// The number after "B" or "L", as strtoul reads it in base 10: valid only
+// when it reaches the end of the word; an empty number is 0. Only its low
+// 16 bits count.
+bool number(const char* s, Word* n) {
+  char* end = nullptr;
+  unsigned long v = std::strtoul(s, &end, 10);
+  if (*end != '\0') return false;
+  *n = static_cast<Word>(v & 0xFFFF);
+  return true;
+}
+
+// Applies the option word; false when no row of the table knows it.
+bool option(const char* w) {
+  Word n = 0;
+  if (std::strcmp(w, "REV") == 0) {
+    revbitord = TRUE;
+  } else if (std::strcmp(w, "INV") == 0) {
+    inverse = TRUE;
+  } else if (std::strcmp(w, "HIGH") == 0) {
+    skipline = TRUE;
+    skipdef = TRUE;
+  } else if (std::strcmp(w, "LOW") == 0) {
+    skipline = FALSE;
+    skipdef = TRUE;
+  } else if (std::strcmp(w, "BAD") == 0) {
+    displaybad = 0;
+  } else if (w[0] == 'B' && number(w + 1, &n)) {
+    displaybad = n;
+    dispbaddef = n > 2 ? n : 2;
+  } else if (std::strcmp(w, "LONG") == 0) {
+    maxpagelen = 0;
+  } else if (w[0] == 'L' && number(w + 1, &n)) {
+    maxpagelen = n;
+  } else if (std::strcmp(w, "SIL") == 0) {
+    silence = TRUE;
+  } else if (std::strcmp(w, "KORVEL") == 0) {
+    showinfo = TRUE;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Millimetres into scan lines at 196 lines per inch, or 98 when the user
+// said the pages are standard, rounded to the nearest line.
+Word pagelines(Word mm) {
+  DWord r = (skipdef && !skipline) ? 9800 : 19600;
+  return static_cast<Word>((mm * r + 1270) / 2540);
+}
+
+bool is_quiet_word(const char* a) { return std::strcmp(a, "Tamsk") == 0 || std::strcmp(a, "TAMSK") == 0; }
+
+}  // namespace
+
+PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const char*)) {
+  if (argc < 2) {
+    strhelp(help);
+    return HELP;
+  }
+  std::strncpy(fn, argv[1], host::MAXPATH - 1);
+  fn[host::MAXPATH - 1] = '\0';
+  upcase(fn);
+  setext(fn, ".GR3", FALSE);
+  for (int i = 2; i < argc; ++i) {
+    const char* a = argv[i];
+    if (is_quiet_word(a)) break;
+    if (a[0] != '/' && a[0] != '-') {
+      error(9, a);
+      return BAD;
+    }
+    char word[WORDLEN + 1];
+    std::strncpy(word, a + 1, WORDLEN);
+    word[WORDLEN] = '\0';
+    upcase(word);
+    if (analyze(word)) break;
+    if (!option(word)) {
+      error(9, a);
+      return BAD;
+    }
+  }
+  maxscanline = pagelines(maxpagelen);
+  return MADE;
+}
+
+const char* filename(const char* fn) {
+  static char drive[host::MAXDRIVE], dir[host::MAXDIR], name[host::MAXFILE], ext[host::MAXEXT];
+  host::fnsplit(fn, drive, dir, name, ext);
+  std::strcpy(filnam, name);
+  std::strcat(filnam, ext);
+  return filnam;
+}
+
+void strhelp(Word num) {
+  for (Word i = num; i != 0xFFFF; ++i) {
+    char* t = getLng(i);
+    if (t == nullptr || *t == '\0') return;
+    // A byte 1 gives way to a blank at the end; the line keeps its length.
+    if (char* mark = std::strchr(t, 1)) {
+      std::size_t len = std::strlen(t);
+      std::memmove(mark, mark + 1, std::strlen(mark + 1) + 1);
+      t[len - 1] = ' ';
+    }
+    mess(t);
+  }
+}
+
+}  // namespace ranfold

@@ -1,0 +1,79 @@
+// The program's start and end: the services come up in a fixed order, and
+// whichever step fails, everything set up before it is released in reverse.
+#include <cstring>
+
+#include "container/faxhead.h"
+#include "driver/faxvhelp.h"
+#include "driver/viewer.h"
+#include "host/display.h"
+#include "host/file.h"
+#include "scan/faxview.h"
+#include "system/faxmisc.h"
+#include "video/faxvinit.h"
+
+namespace ranfold {
+namespace {
+
+constexpr Word CMDHELP = 37;
+constexpr const char* BANNER = "Ranfold 0.95, the viewer for received faxes\n";
+
+// The mailer that starts the viewer asks for quiet with the word after the
+// file name.
+bool quiet(int argc, char** argv) {
+  if (argc < 3) return false;
+  const char* w = argv[2];
+  return std::strcmp(w, "Tamsk") == 0 || std::strcmp(w, "TAMSK") == 0 || std::strcmp(w, "/Korvel") == 0;
+}
+
+const char* lower_reason() {
+  static char reason[256];
+  const char* s = host::strerror(host::error_number());
+  std::size_t i = 0;
+  for (; s[i] != '\0' && i + 1 < sizeof reason; ++i)
+    reason[i] = (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+  reason[i] = '\0';
+  return reason;
+}
+
+// Steps 7 to 10: the fax file open, the graphics screen and the page loop.
+void view() {
+  if (readhead(fn, TRUE) == nullptr) {
+    error(16, fn, lower_reason());
+    return;
+  }
+  host::display_set_title(filename(fn));
+  setview();
+  mainloop();
+  finview();
+  host::close(faxfile);
+  faxfile = -1;
+  finptab();
+}
+
+}  // namespace
+
+Bool vfaxparam(const char* s) {
+  static const char* const adapters[] = {"VGA", "EGA", "CGA", "HGC", "VGA+"};
+  for (Word i = 0; i < 5; ++i)
+    if (std::strcmp(s, adapters[i]) == 0) {
+      gmode = i;
+      return TRUE;
+    }
+  return FALSE;
+}
+
+int ranfold_main(int argc, char** argv) {
+  initview();
+  if (!quiet(argc, argv)) mess(BANNER);
+  if (initmisc()) {
+    maxpagelen = 0;
+    if (param(argc, argv, fn, CMDHELP, vfaxparam) == MADE) {
+      if (initscan()) view();
+      finscan();
+    }
+  }
+  finmisc();
+  return 0;
+}
+
+}  // namespace ranfold

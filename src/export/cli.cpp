@@ -1,0 +1,269 @@
+#include "export/cli.h"
+
+#include <cstring>
+
+#ifndef RANFOLD_VERSION
+#define RANFOLD_VERSION "0.95"
+#endif
+
+namespace ranfold::exporter {
+namespace {
+
+enum Key {
+  FORMAT, OUT, PAGES, BAD, SKIPLINES, INVERT, REVERSEBITS, MAXLENGTH,
+  INFO, JSON, QUIET, VERBOSE, HELP, VERSION
+};
+
+struct LongOpt {
+  const char* name;
+  char shortname;  // 0 when there is none
+  bool takesvalue;
+  Key key;
+};
+
+constexpr LongOpt table[] = {
+    {"format", 'f', true, FORMAT},       {"out", 'o', true, OUT},
+    {"pages", 'p', true, PAGES},         {"bad", 0, true, BAD},
+    {"skip-lines", 0, false, SKIPLINES}, {"invert", 0, false, INVERT},
+    {"reverse-bits", 0, false, REVERSEBITS}, {"max-length", 0, true, MAXLENGTH},
+    {"info", 'i', false, INFO},          {"json", 0, false, JSON},
+    {"quiet", 'q', false, QUIET},        {"verbose", 'v', false, VERBOSE},
+    {"help", 'h', false, HELP},          {"version", 'V', false, VERSION},
+};
+
+const LongOpt* by_short(char c) {
+  for (const LongOpt& o : table)
+    if (o.shortname == c) return &o;
+  return nullptr;
+}
+
+// An exact name wins; otherwise the prefix must belong to one option only.
+const LongOpt* by_long(const std::string& name, std::string& problem) {
+  const LongOpt* found = nullptr;
+  std::string all;
+  int count = 0;
+  for (const LongOpt& o : table) {
+    if (name == o.name) return &o;
+    if (std::strncmp(o.name, name.c_str(), name.size()) == 0) {
+      found = &o;
+      all += std::string(" '--") + o.name + "'";
+      ++count;
+    }
+  }
+  if (count == 1) return found;
+  if (count == 0)
+    problem = "unrecognized option '--" + name + "'";
+  else
+    problem = "option '--" + name + "' is ambiguous; possibilities:" + all;
+  return nullptr;
+}
+
+bool parse_number(const std::string& s, unsigned long limit, unsigned long& v) {
+  if (s.empty() || s.size() > 9) return false;
+  v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<unsigned long>(c - '0');
+  }
+  return v <= limit;
+}
+
+bool set_format(const std::string& v, Options& opt) {
+  if (v == "png") opt.format = Format::PNG;
+  else if (v == "tiff" || v == "tif") opt.format = Format::TIFF;
+  else if (v == "pbm") opt.format = Format::PBM;
+  else if (v == "pcx") opt.format = Format::PCX;
+  else return false;
+  return true;
+}
+
+bool set_bad(const std::string& v, Options& opt) {
+  if (v == "pattern") {
+    opt.displaybad = 0;
+  } else if (v == "decoded") {
+    opt.displaybad = 1;
+  } else if (v == "repeat") {
+    opt.displaybad = 3;
+  } else if (v.rfind("repeat=", 0) == 0) {
+    unsigned long n = 0;
+    if (!parse_number(v.substr(7), 65535, n) || n < 2) return false;
+    opt.displaybad = static_cast<Word>(n);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Takes one option with its value (null when it has none).
+bool apply(const LongOpt& o, const char* value, Options& opt, std::string& problem) {
+  std::string v = value != nullptr ? value : "";
+  std::string what = std::string("'--") + o.name + "'";
+  unsigned long n = 0;
+  switch (o.key) {
+    case FORMAT:
+      if (set_format(v, opt)) return true;
+      problem = "invalid format '" + v + "' (png, tiff, pbm or pcx)";
+      return false;
+    case OUT:
+      if (!v.empty()) {
+        opt.outdir = v;
+        return true;
+      }
+      problem = "the directory of " + what + " is empty";
+      return false;
+    case PAGES: return opt.pages.parse(v, problem);
+    case BAD:
+      if (set_bad(v, opt)) return true;
+      problem = "invalid damaged-line mode '" + v + "' (pattern, decoded or repeat[=N], N from 2)";
+      return false;
+    case MAXLENGTH:
+      if (parse_number(v, MAXLENGTH_MM, n)) {
+        opt.maxlength = static_cast<Word>(n);
+        return true;
+      }
+      problem = "invalid page length '" + v + "' (millimetres, 0 to " +
+                std::to_string(MAXLENGTH_MM) + ")";
+      return false;
+    case SKIPLINES: opt.skiplines = true; return true;
+    case INVERT: opt.invert = true; return true;
+    case REVERSEBITS: opt.reversebits = true; return true;
+    case INFO: opt.info = true; return true;
+    case JSON: opt.json = true; return true;
+    case QUIET: opt.quiet = true; opt.verbose = false; return true;
+    case VERBOSE: opt.verbose = true; opt.quiet = false; return true;
+    case HELP: case VERSION: return true;
+  }
+  return false;
+}
+
+struct Scanner {
+  int argc;
+  const char* const* argv;
+  int i = 1;
+  Options& opt;
+  std::string& problem;
+
+  // -1 error, 0 go on, 1 help, 2 version
+  int take(const LongOpt& o, const char* value) {
+    if (o.key == HELP) return 1;
+    if (o.key == VERSION) return 2;
+    return apply(o, value, opt, problem) ? 0 : -1;
+  }
+
+  int longopt(const char* arg) {
+    std::string body(arg + 2);
+    std::size_t eq = body.find('=');
+    std::string name = body.substr(0, eq);
+    const LongOpt* o = by_long(name, problem);
+    if (o == nullptr) return -1;
+    if (!o->takesvalue) {
+      if (eq == std::string::npos) return take(*o, nullptr);
+      problem = std::string("option '--") + o->name + "' doesn't allow an argument";
+      return -1;
+    }
+    if (eq != std::string::npos) return take(*o, arg + 2 + eq + 1);
+    if (i >= argc) {
+      problem = std::string("option '--") + o->name + "' requires an argument";
+      return -1;
+    }
+    return take(*o, argv[i++]);
+  }
+
+  int shortopts(const char* arg) {
+    for (const char* p = arg + 1; *p != '\0'; ++p) {
+      const LongOpt* o = by_short(*p);
+      if (o == nullptr) {
+        problem = std::string("invalid option -- '") + *p + "'";
+        return -1;
+      }
+      if (!o->takesvalue) {
+        if (int r = take(*o, nullptr)) return r;
+        continue;
+      }
+      if (p[1] != '\0') return take(*o, p + 1);
+      if (i >= argc) {
+        problem = std::string("option requires an argument -- '") + *p + "'";
+        return -1;
+      }
+      return take(*o, argv[i++]);
+    }
+    return 0;
+  }
+};
+
+}  // namespace
+
+Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& problem) {
+  Scanner sc{argc, argv, 1, opt, problem};
+  bool operands_only = false;
+  while (sc.i < argc) {
+    const char* arg = argv[sc.i++];
+    int r = 0;
+    if (operands_only || arg[0] != '-' || arg[1] == '\0')
+      opt.files.emplace_back(arg);
+    else if (std::strcmp(arg, "--") == 0)
+      operands_only = true;
+    else if (arg[1] == '-')
+      r = sc.longopt(arg);
+    else
+      r = sc.shortopts(arg);
+    if (r < 0) return Parsed::USAGE;
+    if (r == 1) return Parsed::HELP;
+    if (r == 2) return Parsed::VERSION;
+  }
+  if (opt.json) opt.info = true;
+  if (opt.files.empty()) {
+    problem = "no fax file given";
+    return Parsed::USAGE;
+  }
+  return Parsed::RUN;
+}
+
+const char* format_name(Format f) {
+  switch (f) {
+    case Format::PNG: return "png";
+    case Format::TIFF: return "tiff";
+    case Format::PBM: return "pbm";
+    case Format::PCX: return "pcx";
+  }
+  return "?";
+}
+
+std::string help_text() {
+  return "Usage: ranfold-export [OPTION]... FILE...\n"
+         "Convert received fax files to PNG, TIFF, PBM or PCX pictures, one page at a\n"
+         "time, or list their pages.\n"
+         "\n"
+         "  -f, --format=FORMAT     png (default), tiff, pbm or pcx\n"
+         "  -o, --out=DIR           write the pictures into DIR (default: beside\n"
+         "                            each fax file)\n"
+         "  -p, --pages=LIST        pages to write, by label or position, such as\n"
+         "                            1,3-5,2B (default: all)\n"
+         "      --bad=MODE          damaged lines: pattern, decoded or repeat[=N]\n"
+         "                            (the last good line repeated for up to N-1\n"
+         "                            lines; default repeat=3)\n"
+         "      --skip-lines        drop every other line of fine pages\n"
+         "      --invert            exchange black and white\n"
+         "      --reverse-bits      the coded bytes carry the first bit in their\n"
+         "                            most significant bit\n"
+         "      --max-length=MM     cut pages longer than MM millimetres into pieces\n"
+         "  -i, --info              list the pages of each file instead\n"
+         "      --json              with --info: one JSON document per file\n"
+         "  -q, --quiet             report errors only\n"
+         "  -v, --verbose           name every picture written\n"
+         "  -h, --help              display this help and exit\n"
+         "  -V, --version           output version information and exit\n"
+         "\n"
+         "PNG and PBM pictures are named NAME-PAGE.png (FAX.001, page 2B:\n"
+         "FAX-2B.png), a TIFF file holds all pages as NAME.tif, and PCX pictures are\n"
+         "named as the viewer names them (FAX.P2B).\n"
+         "\n"
+         "Exit status: 0 if every file converted, 1 if any file failed, 2 for a\n"
+         "usage error.\n";
+}
+
+std::string version_text() {
+  return "ranfold-export (Ranfold) " RANFOLD_VERSION "\n";
+}
+
+}  // namespace ranfold::exporter

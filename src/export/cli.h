@@ -1,0 +1,46 @@
+// The exporter's command line, read with the GNU long-option rules: options
+// and file names in any order, "--" ends the options, long options may be
+// abbreviated while the abbreviation is unique and take their value after
+// "=" or as the next argument, short options may be grouped ("-qi") and take
+// their value attached or as the next argument.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "export/pagelist.h"
+#include "system/types.h"
+
+namespace ranfold::exporter {
+
+enum class Format { PNG, TIFF, PBM, PCX };
+
+struct Options {
+  Format format = Format::PNG;
+  std::string outdir;            // empty: beside each fax file
+  PageList pages;                // empty: every page
+  Word displaybad = 3;           // the viewer's damaged-line modes 0, 1 and N
+  bool skiplines = false;
+  bool invert = false;
+  bool reversebits = false;
+  Word maxlength = 0;            // millimetres, 0 = no limit
+  bool info = false;
+  bool json = false;
+  bool quiet = false;
+  bool verbose = false;
+  std::vector<std::string> files;
+};
+
+enum class Parsed { RUN, HELP, VERSION, USAGE };
+
+// On USAGE, `problem` says what was wrong, in the form of the message that
+// follows "ranfold-export: ".
+Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& problem);
+
+// The longest page the store can hold, in millimetres at fine resolution.
+constexpr Word MAXLENGTH_MM = 2122;
+
+std::string help_text();
+std::string version_text();
+const char* format_name(Format f);
+
+}  // namespace ranfold::exporter

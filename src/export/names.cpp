@@ -1,0 +1,62 @@
+#include "export/names.h"
+
+#include <cctype>
+#include <vector>
+
+#include "host/file.h"
+
+namespace ranfold::exporter {
+namespace {
+
+struct Parts {
+  std::vector<char> drive = std::vector<char>(host::MAXDRIVE);
+  std::vector<char> dir = std::vector<char>(host::MAXDIR);
+  std::vector<char> name = std::vector<char>(host::MAXFILE);
+  std::vector<char> ext = std::vector<char>(host::MAXEXT);
+
+  explicit Parts(const std::string& path) {
+    host::fnsplit(path.c_str(), drive.data(), dir.data(), name.data(), ext.data());
+  }
+};
+
+std::string joined(const std::string& dir, const std::string& file) {
+  if (dir.empty() || dir.back() == '/') return dir + file;
+  return dir + "/" + file;
+}
+
+std::string where(const std::string& dir, const std::string& faxpath) {
+  return dir.empty() ? dir_of(faxpath) : dir;
+}
+
+}  // namespace
+
+std::string stem_of(const std::string& path) {
+  Parts p(path);
+  std::string name = p.name.data();
+  return name.empty() ? std::string(p.name.data()) + p.ext.data() : name;
+}
+
+std::string dir_of(const std::string& path) {
+  Parts p(path);
+  return std::string(p.drive.data()) + p.dir.data();
+}
+
+std::string page_picture_name(const std::string& dir, const std::string& faxpath,
+                              const std::string& label, const char* ext) {
+  return joined(where(dir, faxpath), stem_of(faxpath) + "-" + label + "." + ext);
+}
+
+std::string tiff_name(const std::string& dir, const std::string& faxpath) {
+  return joined(where(dir, faxpath), stem_of(faxpath) + ".tif");
+}
+
+std::string pcx_name(const std::string& dir, const std::string& faxpath, const std::string& label) {
+  std::size_t digits = 0;
+  while (digits < label.size() && std::isdigit(static_cast<unsigned char>(label[digits]))) ++digits;
+  std::size_t keep = digits < 3 ? 3 - digits : 1;  // the dot stays
+  std::string ext = std::string(".PCX").substr(0, keep) + label;
+  Parts p(faxpath);
+  return joined(where(dir, faxpath), std::string(p.name.data()) + ext);
+}
+
+}  // namespace ranfold::exporter

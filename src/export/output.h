@@ -1,0 +1,43 @@
+// Writing pictures safely: each goes to a temporary file beside its final
+// name and is renamed when it is complete, so an interrupted run leaves no
+// half-written picture; no input file and no picture written earlier in the
+// same run is ever replaced.
+#pragma once
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "system/types.h"
+
+namespace ranfold::exporter {
+
+class Outputs {
+ public:
+  void add_input(const std::string& path);
+  // Whether `name` may be written; otherwise the reason.
+  bool may_write(const std::string& name, std::string& problem) const;
+  // The whole file at once.
+  bool commit(const std::string& name, const std::vector<Byte>& bytes, std::string& problem);
+
+  // A file written piece by piece through its handle: begin gives the
+  // handle of the temporary file (-1 on failure), end closes it (unless the
+  // writer did, then f is -1) and renames it into place when `complete`, or
+  // removes it.
+  File begin(const std::string& name, std::string& problem);
+  bool end(File f, bool complete, std::string& problem);
+
+ private:
+  using Id = std::pair<unsigned long long, unsigned long long>;
+  bool identity(const std::string& path, Id& id) const;
+  std::string final_;
+  std::string temp_;
+  std::set<Id> inputs_;
+  std::set<Id> written_;
+  std::set<std::string> written_names_;
+};
+
+// The system's text for the last failed host call.
+std::string system_reason();
+
+}  // namespace ranfold::exporter

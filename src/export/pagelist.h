@@ -1,0 +1,34 @@
+// The pages a user asks for: "1,3-5,2B". A number stands for the page of that
+// number with all the pieces it was cut into (3 is 3A, 3B, ...), a number
+// with a letter for that piece alone; pages the container does not number
+// are labelled by their position, so the same numbers choose them. Ranges
+// may be open: "4-" up to the last page, "-2" from the first.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace ranfold::exporter {
+
+class PageList {
+ public:
+  // False, with the reason, when the text is not a list of pages.
+  bool parse(const std::string& text, std::string& problem);
+  bool empty() const { return items_.empty(); }
+  // Whether the page of this label is chosen (an empty list chooses all).
+  bool wants(const std::string& label) const;
+  // No page numbered above `number` can still be chosen.
+  bool done_after(unsigned number) const;
+
+ private:
+  struct Item {
+    unsigned from = 0;
+    unsigned to = 0;
+    char piece = '\0';  // a letter: only that piece of page `from`
+  };
+  std::vector<Item> items_;
+};
+
+// The number and the letter of a page label ("12B" gives 12 and 'B').
+bool split_label(const std::string& label, unsigned& number, char& piece);
+
+}  // namespace ranfold::exporter

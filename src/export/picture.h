@@ -1,0 +1,29 @@
+// One page as it is written out: the lines the store holds, with damaged
+// lines replaced and every other line dropped exactly as the PCX writer does
+// it, so that every format shows the same picture.
+#pragma once
+#include <vector>
+
+#include "system/types.h"
+
+namespace ranfold::exporter {
+
+struct Picture {
+  int width = SCANPIXELS;
+  int height = 0;
+  int xdpi = 204;
+  int ydpi = 98;
+  // SCANBYTES per row, leftmost pixel in the most significant bit, a set bit white.
+  std::vector<Byte> bits;
+
+  const Byte* row(int r) const { return bits.data() + static_cast<std::size_t>(r) * SCANBYTES; }
+};
+
+// The store's `lines` lines (scanlinep, badscan) with the damaged-line mode
+// `displaybad`; `skip` keeps lines 0, 2, 4, ...; `inverted` makes the white
+// line that stands in for damaged lines above the first good one black.
+// `fine` is the page's resolution, which gives the vertical dots per inch.
+Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, Word displaybad,
+                     bool skip, bool inverted, bool fine);
+
+}  // namespace ranfold::exporter

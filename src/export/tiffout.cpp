@@ -1,0 +1,198 @@
+#include "export/tiffout.h"
+
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace ranfold::exporter {
+
+struct TiffDoc::Stream {
+  std::vector<Byte> bytes;
+  std::size_t pos = 0;
+};
+
+namespace {
+
+using Stream = TiffDoc::Stream;
+
+tmsize_t readproc(thandle_t h, void* buf, tmsize_t n) {
+  auto* s = static_cast<Stream*>(h);
+  if (n < 0 || s->pos >= s->bytes.size()) return 0;
+  std::size_t k = std::min(static_cast<std::size_t>(n), s->bytes.size() - s->pos);
+  std::memcpy(buf, s->bytes.data() + s->pos, k);
+  s->pos += k;
+  return static_cast<tmsize_t>(k);
+}
+
+tmsize_t writeproc(thandle_t h, void* buf, tmsize_t n) {
+  auto* s = static_cast<Stream*>(h);
+  if (n < 0) return -1;
+  std::size_t end = s->pos + static_cast<std::size_t>(n);
+  if (end > s->bytes.size()) s->bytes.resize(end);
+  std::memcpy(s->bytes.data() + s->pos, buf, static_cast<std::size_t>(n));
+  s->pos = end;
+  return n;
+}
+
+toff_t seekproc(thandle_t h, toff_t off, int whence) {
+  auto* s = static_cast<Stream*>(h);
+  std::size_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->bytes.size() : 0;
+  s->pos = base + static_cast<std::size_t>(off);
+  return static_cast<toff_t>(s->pos);
+}
+
+int closeproc(thandle_t) { return 0; }
+toff_t sizeproc(thandle_t h) { return static_cast<Stream*>(h)->bytes.size(); }
+int mapproc(thandle_t, void**, toff_t*) { return 0; }
+void unmapproc(thandle_t, void*, toff_t) {}
+
+// libtiff reports through process-wide handlers; the writer keeps the last
+// text for its own message instead of printing it.
+thread_local std::string lasterror;
+
+void on_error(const char*, const char* fmt, va_list ap) {
+  char buf[256];
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  lasterror = buf;
+}
+
+void on_warning(const char*, const char*, va_list) {}
+
+void quiet_handlers() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  TIFFSetErrorHandler(on_error);
+  TIFFSetWarningHandler(on_warning);
+}
+
+std::string ascii(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  return out;
+}
+
+void settags(TIFF* t, const Picture& pic, const PageTags& tags, int index) {
+  TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(pic.width));
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(pic.height));
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(pic.height));
+  TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(pic.xdpi));
+  TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(pic.ydpi));
+  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  // The number of pages is known only at the end; finish() writes it in.
+  TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(index), static_cast<uint16_t>(0));
+  TIFFSetField(t, TIFFTAG_SOFTWARE, "ranfold-export");
+  if (!tags.documentname.empty())
+    TIFFSetField(t, TIFFTAG_DOCUMENTNAME, ascii(tags.documentname).c_str());
+  if (!tags.datetime.empty()) TIFFSetField(t, TIFFTAG_DATETIME, tags.datetime.c_str());
+}
+
+std::uint16_t get16(const std::vector<Byte>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+std::uint32_t get32(const std::vector<Byte>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(get16(b, at)) | (static_cast<std::uint32_t>(get16(b, at + 2)) << 16);
+}
+
+// Writes the page count into every PageNumber entry: the file is our own
+// little-endian one, and the two SHORTs stand in the entry itself.
+bool number_pages(std::vector<Byte>& b, int total) {
+  if (b.size() < 8) return false;
+  std::uint32_t ifd = get32(b, 4);
+  for (int page = 0; page < total; ++page) {
+    if (ifd == 0 || static_cast<std::size_t>(ifd) + 2 > b.size()) return false;
+    std::uint16_t n = get16(b, ifd);
+    if (static_cast<std::size_t>(ifd) + 2 + 12u * n + 4 > b.size()) return false;
+    for (std::uint16_t e = 0; e < n; ++e) {
+      std::size_t at = ifd + 2 + 12u * e;
+      if (get16(b, at) != TIFFTAG_PAGENUMBER) continue;
+      b[at + 10] = static_cast<Byte>(total & 0xFF);
+      b[at + 11] = static_cast<Byte>(total >> 8);
+    }
+    ifd = get32(b, ifd + 2 + 12u * n);
+  }
+  return true;
+}
+
+}  // namespace
+
+TiffDoc::TiffDoc() : stream_(std::make_unique<Stream>()) {
+  quiet_handlers();
+  // "l": little-endian whatever the machine, which number_pages relies on.
+  tif_ = TIFFClientOpen("ranfold-export", "wl", stream_.get(), readproc, writeproc, seekproc,
+                        closeproc, sizeproc, mapproc, unmapproc);
+}
+
+TiffDoc::~TiffDoc() {
+  if (tif_ != nullptr) TIFFClose(static_cast<TIFF*>(tif_));
+}
+
+bool TiffDoc::add_page(const Picture& pic, const PageTags& tags, std::string& problem) {
+  auto* t = static_cast<TIFF*>(tif_);
+  if (t == nullptr) {
+    problem = "TIFF: the file cannot be started";
+    return false;
+  }
+  if (pic.height <= 0) {
+    problem = "TIFF: a page needs at least one line";
+    return false;
+  }
+  lasterror.clear();
+  settags(t, pic, tags, pages_);
+  // The store's lines are 1 = white; MinIsWhite wants 0 = white.
+  std::vector<Byte> strip(pic.bits.size());
+  for (std::size_t i = 0; i < strip.size(); ++i) strip[i] = static_cast<Byte>(~pic.bits[i]);
+  if (TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0 ||
+      !TIFFWriteDirectory(t)) {
+    problem = "TIFF: " + lasterror;
+    return false;
+  }
+  ++pages_;
+  return true;
+}
+
+bool TiffDoc::finish(std::vector<Byte>& out, std::string& problem) {
+  if (tif_ == nullptr) {
+    problem = "TIFF: the file cannot be started";
+    return false;
+  }
+  TIFFClose(static_cast<TIFF*>(tif_));
+  tif_ = nullptr;
+  if (!number_pages(stream_->bytes, pages_)) {
+    problem = "TIFF: the written directories cannot be read back";
+    return false;
+  }
+  out = std::move(stream_->bytes);
+  return true;
+}
+
+std::string tiff_datetime(const std::string& faxdate) {
+  static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  int day = 0, year = 0, hour = 0, minute = 0;
+  char mon[4] = "";
+  char tail = '\0';
+  if (std::sscanf(faxdate.c_str(), "%2d-%3[A-Za-z]-%2d %2d:%2d%c", &day, mon, &year, &hour,
+                  &minute, &tail) != 5)
+    return "";
+  const char* m = std::strstr(months, mon);
+  if (m == nullptr || (m - months) % 3 != 0 || std::strlen(mon) != 3) return "";
+  int month = static_cast<int>(m - months) / 3 + 1;
+  if (day < 1 || day > 31 || hour > 23 || minute > 59 || year < 0) return "";
+  // DOS dates begin in 1980, so two digits below 80 are this century's.
+  int fullyear = year >= 80 ? 1900 + year : 2000 + year;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04d:%02d:%02d %02d:%02d:00", fullyear, month, day, hour, minute);
+  return buf;
+}
+
+}  // namespace ranfold::exporter

@@ -1,0 +1,66 @@
+// The page walk of one fax file, exactly as the viewer takes pages: page 1,
+// then each next page, so that pages found in a bare stream are added,
+// over-long pages are cut into labelled pieces and pages without lines drop
+// out of the table, with the viewer's warnings.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "system/types.h"
+
+namespace ranfold::exporter {
+
+struct PageReport {
+  std::string label;
+  Word index = 0;       // position in the page table
+  DWord start = 0;      // first byte of the page's coded data
+  DWord end = 0;        // just past it
+  Word announced = 0;   // lines the container or an earlier cut announced; 0 none
+  Word lines = 0;       // lines decoded
+  Word bad = 0;         // damaged lines among them
+  Word badshare = 0;    // in percent, rounded
+  bool fine = false;
+  std::string sender;   // code page 437, empty when the file names none
+  std::string date;     // the page's date, else the file's own
+  std::vector<std::string> warnings;  // UTF-8
+};
+
+struct DroppedPage {
+  std::string label;
+  std::string warning;
+};
+
+struct FileReport {
+  std::string path;
+  std::string container;            // the type label, such as "ZFax/h"
+  std::vector<PageReport> pages;    // the pages with lines, in order
+  std::vector<DroppedPage> dropped; // pages that gave no line
+  std::string problem;              // empty when the file converted
+};
+
+struct WalkSettings {
+  Word displaybad = 3;
+  bool invert = false;
+  bool reversebits = false;
+  Word maxlength = 0;  // millimetres, 0 = no limit
+};
+
+// Brings up the services the walk needs (language file, store) for a whole
+// run; false after a message when they cannot be had.
+bool start_walks(Word maxlength);
+void end_walks();
+
+// The pages the containers list, for the progress bar: bare streams count
+// one page until their pages are found.
+unsigned count_pages(const std::vector<std::string>& paths);
+
+// Called while the store holds the page; false stops the walk of this file.
+using PageReady = std::function<bool(const PageReport&)>;
+// Decided before each page: whether the walk is still wanted at all.
+using GoOn = std::function<bool()>;
+// `tick` is called now and then while pages are decoded.
+void walk_file(const std::string& path, const WalkSettings& ws, const PageReady& ready,
+               const GoOn& goon, void (*tick)(), FileReport& report);
+
+}  // namespace ranfold::exporter

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/faxvhelp.h"
+#include "driver/viewer.h"
+#include "host/file.h"
+#include "host/keys.h"
+#include "system/faxmisc.h"
+#include "system/lng.h"
+#include "video/faxvinit.h"
+
+namespace ranfold {
+namespace {
+
+// The option globals as main finds them, before the command line is read.
+void reset_options() {
+  fn[0] = '\0';
+  revbitord = inverse = skipline = skipdef = silence = showinfo = FALSE;
+  displaybad = dispbaddef = 3;
+  maxpagelen = 0;
+  maxscanline = 0;
+  gmode = 0xFF;
+}
+
+struct Outcome {
+  PRes result;
+  std::string out;
+};
+
+Outcome run(std::vector<std::string> args, Bool (*analyze)(const char*) = vfaxparam) {
+  args.insert(args.begin(), "ranfold");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::testing::internal::CaptureStdout();
+  PRes r = param(static_cast<int>(args.size()), argv.data(), fn, 37, analyze);
+  return {r, ::testing::internal::GetCapturedStdout()};
+}
+
+// The error line the language file gives for a bad argument.
+std::string error9(const char* arg) {
+  char text[100], line[100];
+  std::snprintf(text, sizeof text, getLng(9), arg);
+  std::snprintf(line, sizeof line, getLng(1), text);
+  return std::string(line) + "\n";
+}
+
+class Param : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(initmisc());
+    host::set_key_script("wait:100000");
+    silence = TRUE;
+    screenmode = FALSE;
+    reset_options();
+  }
+  void TearDown() override {
+    finmisc();
+    reset_options();
+  }
+};
+
+struct OptionCase {
+  std::vector<std::string> args;
+  PRes result;
+  Bool revbitord, inverse, skipline, skipdef, silence, showinfo;
+  Word displaybad, dispbaddef, maxpagelen, maxscanline, gmode;
+};
+
+constexpr Bool T = TRUE, F = FALSE;
+constexpr Word NONE = 0xFF;  // gmode untouched
+
+TEST_F(Param, OptionTable) {
+  const OptionCase cases[] = {
+      {{"FAX"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/REV"}, MADE, T, F, F, F, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/inv"}, MADE, F, T, F, F, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "-INV"}, MADE, F, T, F, F, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/HIGH"}, MADE, F, F, T, T, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/HIGH", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/BAD"}, MADE, F, F, F, F, F, F, 0, 3, 0, 0, NONE},
+      {{"FAX", "/B"}, MADE, F, F, F, F, F, F, 0, 2, 0, 0, NONE},
+      {{"FAX", "/B1"}, MADE, F, F, F, F, F, F, 1, 2, 0, 0, NONE},
+      {{"FAX", "/B2"}, MADE, F, F, F, F, F, F, 2, 2, 0, 0, NONE},
+      {{"FAX", "/B7"}, MADE, F, F, F, F, F, F, 7, 7, 0, 0, NONE},
+      {{"FAX", "/b+5"}, MADE, F, F, F, F, F, F, 5, 5, 0, 0, NONE},
+      {{"FAX", "/B 4"}, MADE, F, F, F, F, F, F, 4, 4, 0, 0, NONE},
+      {{"FAX", "/B-1"}, MADE, F, F, F, F, F, F, 0xFFFF, 0xFFFF, 0, 0, NONE},
+      {{"FAX", "/B65538"}, MADE, F, F, F, F, F, F, 2, 2, 0, 0, NONE},
+      {{"FAX", "/L300"}, MADE, F, F, F, F, F, F, 3, 3, 300, 2315, NONE},
+      {{"FAX", "/L300", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 300, 1157, NONE},
+      {{"FAX", "/LOW", "/L300"}, MADE, F, F, F, T, F, F, 3, 3, 300, 1157, NONE},
+      {{"FAX", "/L300", "/HIGH"}, MADE, F, F, T, T, F, F, 3, 3, 300, 2315, NONE},
+      {{"FAX", "/L300", "/LONG"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/L"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/L70000"}, MADE, F, F, F, F, F, F, 3, 3, 4464, 34447, NONE},
+      {{"FAX", "/L1234567890123"}, MADE, F, F, F, F, F, F, 3, 3, 52501, 11910, NONE},
+      {{"FAX", "/SIL"}, MADE, F, F, F, F, T, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/korvel"}, MADE, F, F, F, F, F, T, 3, 3, 0, 0, NONE},
+      {{"FAX", "-Korvel"}, MADE, F, F, F, F, F, T, 3, 3, 0, 0, NONE},
+      {{"FAX", "/VGA"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 0},
+      {{"FAX", "/ega"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 1},
+      {{"FAX", "-CGA"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 2},
+      {{"FAX", "/HGC"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 3},
+      {{"FAX", "/vga+"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 4},
+      {{"FAX", "/VGA", "/INV"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 0},
+      {{"FAX", "/INV", "/VGA"}, MADE, F, T, F, F, F, F, 3, 3, 0, 0, 0},
+      {{"FAX", "/VGA", "/XYZ"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 0},
+      {{"FAX", "Tamsk", "/XYZ"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/INV", "TAMSK", "/XYZ"}, MADE, F, T, F, F, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/L300", "Tamsk", "/LOW"}, MADE, F, F, F, F, F, F, 3, 3, 300, 2315, NONE},
+  };
+  for (const OptionCase& c : cases) {
+    reset_options();
+    std::string name;
+    for (const std::string& a : c.args) name += "[" + a + "]";
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.result, c.result) << name;
+    EXPECT_EQ(revbitord, c.revbitord) << name;
+    EXPECT_EQ(inverse, c.inverse) << name;
+    EXPECT_EQ(skipline, c.skipline) << name;
+    EXPECT_EQ(skipdef, c.skipdef) << name;
+    EXPECT_EQ(silence, c.silence) << name;
+    EXPECT_EQ(showinfo, c.showinfo) << name;
+    EXPECT_EQ(displaybad, c.displaybad) << name;
+    EXPECT_EQ(dispbaddef, c.dispbaddef) << name;
+    EXPECT_EQ(maxpagelen, c.maxpagelen) << name;
+    EXPECT_EQ(maxscanline, c.maxscanline) << name;
+    EXPECT_EQ(gmode, c.gmode) << name;
+    EXPECT_EQ(r.out, "") << name;
+  }
+}
+
+struct BadCase {
+  std::vector<std::string> args;
+  const char* reported;  // the argument as typed
+  Bool inverse;          // set by an earlier option
+};
+
+TEST_F(Param, BadArguments) {
+  const BadCase cases[] = {
+      {{"FAX", "INV"}, "INV", F},
+      {{"FAX", "tamsk"}, "tamsk", F},
+      {{"FAX", "/XYZ"}, "/XYZ", F},
+      {{"FAX", "/INV", "/XYZ", "/SIL"}, "/XYZ", T},
+      {{"FAX", "/inv", "Tamsk2"}, "Tamsk2", T},
+      {{"FAX", "/B7X"}, "/B7X", F},
+      {{"FAX", "/L3mm"}, "/L3mm", F},
+      {{"FAX", "/B-"}, "/B-", F},
+      {{"FAX", "/SILENCEXYZ"}, "/SILENCEXYZ", F},
+      {{"FAX", "/SIL "}, "/SIL ", F},
+      {{"FAX", "/"}, "/", F},
+      {{"FAX", "-"}, "-", F},
+      {{"FAX", ""}, "", F},
+  };
+  for (const BadCase& c : cases) {
+    reset_options();
+    silence = TRUE;
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.result, BAD) << c.reported;
+    EXPECT_EQ(r.out, error9(c.reported)) << c.reported;
+    EXPECT_EQ(inverse, c.inverse) << c.reported;
+    EXPECT_EQ(silence, TRUE) << c.reported;
+  }
+}
+
+TEST_F(Param, FileNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"FAX", "FAX.GR3"},
+      {"fax.tif", "FAX.TIF"},
+      {"C:\\IN\\PAGE", "C:\\IN\\PAGE.GR3"},
+      {"in/page.g3", "IN/PAGE.G3"},
+      {"/var/spool/fax/incoming/fax000123", "/VAR/SPOOL/FAX/INCOMING/FAX000123.GR3"},
+      {"Ünïcode.tif", "ÜNïCODE.TIF"},
+  };
+  for (auto [arg, want] : cases) {
+    EXPECT_EQ(run({arg}).result, MADE) << arg;
+    EXPECT_STREQ(fn, want) << arg;
+  }
+}
+
+TEST_F(Param, FullLengthFileName) {
+  std::string dir(200, 'd');
+  std::string arg;
+  for (int i = 0; i < 5; ++i) arg += "/" + dir;
+  arg += "/fax";
+  ASSERT_EQ(run({arg}).result, MADE);
+  std::string want = arg + ".GR3";
+  for (char& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(std::string(fn), want);
+}
+
+std::vector<std::string> seen;
+Bool recording(const char* w) {
+  seen.push_back(w);
+  return std::strcmp(w, "STOP") == 0 ? TRUE : FALSE;
+}
+
+TEST_F(Param, AnalyzeSeesTheCutUpperCaseWordFirst) {
+  seen.clear();
+  std::string arg = "/abcdefghijklmnop";
+  Outcome r = run({"FAX", "/inv", "-Stop", "/never"}, recording);
+  EXPECT_EQ(r.result, MADE);
+  EXPECT_EQ(seen, (std::vector<std::string>{"INV", "STOP"}));
+  EXPECT_EQ(inverse, TRUE);
+  seen.clear();
+  r = run({"FAX", arg}, recording);
+  EXPECT_EQ(r.result, BAD);
+  EXPECT_EQ(seen, (std::vector<std::string>{"ABCDEFGHIJ"}));
+  EXPECT_EQ(r.out, error9(arg.c_str())) << "the argument as typed";
+}
+
+TEST_F(Param, NoArgumentPrintsTheHelp) {
+  std::string want;
+  for (Word n = 37; getLng(n) != nullptr && *getLng(n) != '\0'; ++n) want += std::string(getLng(n)) + "\n";
+  Outcome r = run({});
+  EXPECT_EQ(r.result, HELP);
+  EXPECT_EQ(r.out, want);
+  EXPECT_GT(want.size(), 200u);
+}
+
+TEST(Vfaxparam, AdapterWords) {
+  const std::pair<const char*, Word> cases[] = {
+      {"VGA", 0}, {"EGA", 1}, {"CGA", 2}, {"HGC", 3}, {"VGA+", 4},
+      {"vga", 0xFF}, {"VGA2", 0xFF}, {"VG", 0xFF}, {"", 0xFF}, {"MDA", 0xFF}};
+  for (auto [word, mode] : cases) {
+    gmode = 0xFF;
+    EXPECT_EQ(vfaxparam(word), mode == 0xFF ? FALSE : TRUE) << word;
+    EXPECT_EQ(gmode, mode) << word;
+  }
+}
+
+TEST(Filename, NameAndExtensionOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\IN\\FAX01.GR3", "FAX01.GR3"}, {"/home/me/fax.tif", "fax.tif"}, {"FAX", "FAX"},
+      {"D:FAX.G3", "FAX.G3"},             {"in\\sub/x.y", "x.y"},          {"dir/", ""},
+      {"", ""},                            {"a/b.c.d", "b.c.d"}};
+  for (auto [path, want] : cases) EXPECT_STREQ(filename(path), want) << path;
+  std::string longname(200, 'n');
+  EXPECT_EQ(std::string(filename(("/x/" + longname + ".tif").c_str())), longname + ".tif");
+}
+
+}  // namespace
+}  // namespace ranfold

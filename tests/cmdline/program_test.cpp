@@ -1,0 +1,121 @@
+// The built program, run as a user runs it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "fixture/containers.h"
+#include "fixture/pages.h"
+#include "fixture/t4encode.h"
+#include "system/lng.h"
+#include "testfiles.h"
+
+namespace ranfold {
+namespace {
+
+const std::string BIN = std::string(RANFOLD_BIN_DIR) + "/ranfold";
+
+// Runs the program headless in `dir` and gives what it wrote, both streams.
+std::string ranfold(const std::string& bin, const std::string& dir, const std::string& args,
+                    const std::string& keys = "") {
+  std::string cmd = "cd '" + dir + "' && RANFOLD_VIDEO=headless RANFOLD_KEYS='" + keys + "' '" + bin +
+                    "' " + args + " 2>&1";
+  std::string out;
+  if (std::FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string lines_from(Word first) {
+  std::string out;
+  for (Word n = first; getLng(n) != nullptr && *getLng(n) != '\0'; ++n) out += std::string(getLng(n)) + "\n";
+  return out;
+}
+
+std::string framed(Word frame, const std::string& text) {
+  char line[100];
+  std::snprintf(line, sizeof line, getLng(frame), text.c_str());
+  return std::string(line) + "\n";
+}
+
+std::string text9(const char* arg) {
+  char t[100];
+  std::snprintf(t, sizeof t, getLng(9), arg);
+  return t;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(openLng((std::string(RANFOLD_BIN_DIR) + "/RANFOLD.LNG").c_str()), 0);
+  }
+  void TearDown() override { closeLng(); }
+  testing::TempDir dir_;
+};
+
+TEST_F(Program, NoArgumentShowsBannerAndHelp) {
+  std::string out = ranfold(BIN, dir_.path(), "");
+  ASSERT_EQ(out.rfind("Ranfold 0.95", 0), 0u) << out;
+  std::size_t eol = out.find('\n');
+  EXPECT_EQ(out.substr(eol, 2), "\n\n") << "an empty line follows the banner";
+  EXPECT_EQ(out.substr(eol + 2), lines_from(37));
+}
+
+TEST_F(Program, BadArguments) {
+  const std::pair<const char*, const char*> cases[] = {{"FAX /XYZ", "/XYZ"}, {"FAX INV", "INV"},
+                                                       {"FAX -inv /b7x", "/b7x"}};
+  for (auto [args, reported] : cases) {
+    std::string out = ranfold(BIN, dir_.path(), args);
+    EXPECT_EQ(out.rfind("Ranfold 0.95", 0), 0u) << out;
+    EXPECT_EQ(out.substr(out.find("\n\n") + 2), framed(1, text9(reported))) << args;
+  }
+}
+
+TEST_F(Program, QuietWordsAndMissingFax) {
+  char reason[100];
+  std::snprintf(reason, sizeof reason, getLng(16), "FAX.GR3", "no such file or directory");
+  struct {
+    const char* args;
+    bool banner;
+    std::string last;
+  } cases[] = {{"fax Tamsk /XYZ", false, framed(1, reason)},
+               {"fax TAMSK", false, framed(1, reason)},
+               {"fax /Korvel", false, framed(1, reason)},
+               {"fax -Korvel", true, framed(1, reason)},
+               {"fax /KORVEL", true, framed(1, reason)},
+               {"fax tamsk", true, framed(1, text9("tamsk"))}};
+  for (const auto& c : cases) {
+    std::string out = ranfold(BIN, dir_.path(), c.args);
+    EXPECT_EQ(out.rfind("Ranfold 0.95", 0) == 0, c.banner) << c.args << ": " << out;
+    ASSERT_GE(out.size(), c.last.size());
+    EXPECT_EQ(out.substr(out.size() - c.last.size()), c.last) << c.args << ": " << out;
+  }
+}
+
+TEST_F(Program, MissingLanguageFile) {
+  // Also from a directory whose path alone is longer than a message.
+  for (std::string sub : {std::string(), "/" + std::string(120, 'd')}) {
+    std::string home = dir_.path() + sub;
+    std::filesystem::create_directories(home);
+    std::filesystem::copy_file(BIN, home + "/viewer");
+    std::string out = ranfold(home + "/viewer", "/", "FAX");
+    std::string want = "Error: cannot open " + home + "/RANFOLD.LNG (no such file or directory)\n";
+    EXPECT_EQ(out.substr(out.find("\n\n") + 2), want) << out;
+  }
+}
+
+TEST_F(Program, ShowsAFaxAndLeaves) {
+  fixture::Bitmap page = fixture::letterpage(fixture::Resolution::FINE);
+  fixture::write_file(dir_.path() + "/letter.g3", fixture::bare_stream({fixture::t4encode(page)}));
+  std::string out = ranfold(BIN, dir_.path(), "letter.g3 /sil", "wait:1 PgDn wait:1 Esc");
+  EXPECT_EQ(out.rfind("Ranfold 0.95", 0), 0u) << out;
+  EXPECT_EQ(out.substr(out.find("\n") + 1), "\n") << "nothing but the banner on the terminal: " << out;
+}
+
+}  // namespace
+}  // namespace ranfold

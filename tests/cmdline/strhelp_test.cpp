@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/faxvhelp.h"
+#include "system/lng.h"
+#include "testfiles.h"
+#include "video/faxvinit.h"
+
+namespace ranfold {
+namespace {
+
+// A language file whose texts from `first` on are the given help lines.
+std::string helpfile(Word first, std::initializer_list<std::string> lines) {
+  std::string out;
+  for (Word n = 0; n < first; ++n) out += "x" + std::string(1, '\0');
+  for (const std::string& l : lines) out += l + '\0';
+  return out + "\r\n";
+}
+
+struct HelpCase {
+  const char* name;
+  std::initializer_list<std::string> lines;
+  const char* printed;
+  std::initializer_list<std::string> after;  // the texts as they stand afterwards
+};
+
+TEST(Strhelp, LinesUpToTheFirstEmptyOne) {
+  const HelpCase cases[] = {
+      {"plain", {"one", "two", "", "never"}, "one\ntwo\n", {"one", "two", "", "never"}},
+      {"empty first", {"", "never"}, "", {"", "never"}},
+      {"to the last text", {"a", "b"}, "a\nb\n", {"a", "b"}},
+      {"mark at the end", {"end\x01"}, "end \n", {"end "}},
+      {"mark in the middle", {"ab\x01" "cd"}, "abcd \n", {"abcd "}},
+      {"first mark only", {"a\x01" "b\x01" "c"}, "ab\x01" "c \n", {"ab\x01" "c "}},
+      {"mark alone", {"\x01"}, " \n", {" "}},
+      {"percent", {"100%% sure"}, "100% sure\n", {"100%% sure"}},
+      {"stray conversion shown as written", {"%s here"}, "%s here\n", {"%%s here"}},
+  };
+  screenmode = FALSE;
+  for (const HelpCase& c : cases) {
+    testing::TempDir dir;
+    std::string path = dir.file("RANFOLD.LNG", helpfile(37, c.lines));
+    ASSERT_NE(openLng(path.c_str()), 0) << c.name;
+    ::testing::internal::CaptureStdout();
+    strhelp(37);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed) << c.name;
+    Word n = 37;
+    for (const std::string& t : c.after) EXPECT_EQ(std::string(getLng(n++)), t) << c.name;
+    closeLng();
+  }
+}
+
+TEST(Strhelp, NothingLoadedPrintsNothing) {
+  closeLng();
+  ::testing::internal::CaptureStdout();
+  strhelp(37);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace
+}  // namespace ranfold

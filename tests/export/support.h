@@ -1,0 +1,97 @@
+// What the exporter's tests share: a temp dir of their own, running a
+// command with its output caught, a reader for the pictures netpbm writes,
+// and a strict little JSON reader.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fixture/bitmap.h"
+
+namespace ranfold::exporter::testing {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "ranfold-export-XXXXXX").string();
+    path = mkdtemp(t.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (auto& e : fs::recursive_directory_iterator(path, ec))
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
+  }
+  fs::path operator/(const std::string& s) const { return path / s; }
+};
+
+inline std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a shell command in `dir`; standard output and error are caught.
+inline Result run(const fs::path& dir, const std::string& command) {
+  static int serial = 0;
+  fs::path o = dir / (".out" + std::to_string(++serial)), e = dir / (".err" + std::to_string(serial));
+  std::string full = "cd '" + dir.string() + "' && (" + command + ") >'" + o.string() + "' 2>'" +
+                     e.string() + "' </dev/null";
+  int st = std::system(full.c_str());
+  Result r;
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.out = slurp(o);
+  r.err = slurp(e);
+  fs::remove(o);
+  fs::remove(e);
+  return r;
+}
+
+inline std::string exporter() { return std::string(RANFOLD_BIN_DIR) + "/ranfold-export"; }
+
+// A PBM, PGM or PPM (plain or raw) as a bitmap, 1 = black; dark pixels are
+// black. Height 0 when the text is no such picture.
+fixture::Bitmap parse_pnm(const std::string& s);
+// Every picture of a stream of them, as tifftopnm writes a multi-page file.
+std::vector<fixture::Bitmap> parse_pnm_stream(const std::string& s);
+fixture::Bitmap read_pnm_of(const fs::path& dir, const std::string& command);
+
+// ---- JSON ---------------------------------------------------------------
+
+struct Json {
+  enum Kind { NUL, BOOL, NUMBER, STRING, ARRAY, OBJECT } kind = NUL;
+  bool boolean = false;
+  double number = 0;
+  std::string text;
+  std::vector<Json> items;
+  std::map<std::string, Json> fields;
+
+  const Json& operator[](const std::string& k) const;
+  const Json& operator[](std::size_t i) const;
+  bool has(const std::string& k) const { return kind == OBJECT && fields.count(k) != 0; }
+};
+
+// The whole text must be one JSON value (blanks around it allowed); false
+// with `why` otherwise.
+bool parse_json(const std::string& text, Json& out, std::string& why);
+
+}  // namespace ranfold::exporter::testing
