@@ -45,7 +45,7 @@ TEST_F(RoundTrip, EveryContainerPointsAtItsPages) {
       {"QLIIFAX/l", qfax_file(coded)},
       {"SF-MAIL/l", sfax_file(sp)},
       {"KORVEL/l", korvel_file(coded, tags).bytes},
-      {"TIFF-F/l", korvel_file(coded, tags, {}).bytes},
+      {"TIFF-F/l", fax_tiff_file(coded, tags).bytes},
   };
   for (const auto& [label, file] : files) {
     SCOPED_TRACE(label);
