@@ -160,6 +160,15 @@ TEST(PeerOracle, RawStreamsOfPeerEncodersDecodeExactly) {
   }
 }
 
+// libtiff's own decoder gives up on lines of 1728 one-pixel runs, so its
+// pages keep to the dark page without the checker band.
+std::vector<Sample> tiffsamples() {
+  std::vector<Sample> s = samples();
+  Bitmap& dark = s.back().page;
+  dark.fill(0, dark.height / 2, SCANPIXELS, dark.height / 10 + 1, false);
+  return s;
+}
+
 TEST(PeerOracle, LibtiffStripsInBothFillOrdersDecodeExactly) {
   struct TiffPeer {
     const char* name;
@@ -174,7 +183,7 @@ TEST(PeerOracle, LibtiffStripsInBothFillOrdersDecodeExactly) {
       {"fax2tiff -l -a", "pbmtog3 in.pbm > in.g3 && fax2tiff -M -1 -5 -l -a -o out.tif in.g3",
        FILLORDER_LSB2MSB},
   };
-  for (const Sample& s : samples()) {
+  for (const Sample& s : tiffsamples()) {
     TempDir dir;
     ASSERT_TRUE(fixture::writepbm(dir.file("in.pbm"), s.page));
     run("cd " + dir.path() + " && pamtotiff -none -miniswhite in.pbm > in.tif");
