@@ -14,6 +14,11 @@ endif()
 # The window itself, under Xvfb: the test picture of each adapter, and the
 # viewer after a few keys, each compared with its headless snapshot.
 add_executable(framecmp ${CMAKE_SOURCE_DIR}/tools/framecmp/framecmp.cpp)
+pkg_check_modules(X11 IMPORTED_TARGET x11)
+if(X11_FOUND)
+  add_executable(xclose ${CMAKE_SOURCE_DIR}/tools/xclose/xclose.cpp)
+  target_link_libraries(xclose PRIVATE PkgConfig::X11)
+endif()
 if(RANFOLD_TESTS AND TARGET showframe)
   add_test(NAME display_window_picture
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/picture.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})
@@ -21,4 +26,16 @@ if(RANFOLD_TESTS AND TARGET showframe)
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/viewer.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})
   set_tests_properties(display_window_picture display_window_viewer PROPERTIES
                        RESOURCE_LOCK xserver TIMEOUT 180 SKIP_RETURN_CODE 77)
+endif()
+
+# The window's own benchmark (bench/*.cpp link the core only).
+if(TARGET ranfold_sdl)
+  add_executable(bench_window ${CMAKE_SOURCE_DIR}/bench/sdl/window.cpp)
+  target_link_libraries(bench_window PRIVATE ranfold_sdl)
+endif()
+
+# The font converter's test writes gzipped fonts.
+if(TARGET test_display)
+  target_link_libraries(test_display PRIVATE ZLIB::ZLIB)
+  add_dependencies(test_display psf2c)
 endif()
