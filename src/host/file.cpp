@@ -268,11 +268,12 @@ const char* program_path() {
   return buf;
 }
 
-// Found as create_rw finds them, so that the picture a name would create is
-// known to be the fax file when it is.
+// Found as open_read finds them, directories and name in any case: every
+// file create_rw could open under a name counts, and a picture is never
+// made a twin of the fax file that differs only in case.
 static bool stat_any_case(const char* p, struct stat* st) {
   if (stat(p, st) == 0) return true;
-  std::string alt = resolve_dirs(p);
+  std::string alt = resolve_case(p);
   return alt != p && stat(alt.c_str(), st) == 0;
 }
 

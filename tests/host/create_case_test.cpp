@@ -1,6 +1,6 @@
 // Pictures are written beside a fax file whose name the command line has
 // upper-cased: the directories must be found whatever their case, and a
-// name that create_rw would open as the fax file is that file.
+// name that reaches the fax file in any case is that file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,7 +67,7 @@ TEST(HostCreate, ReplacesAFileOfTheSameNameButNoOtherCase) {
   EXPECT_EQ(contents(dir.path() + "/in/LETTER.P2"), "new");
 }
 
-TEST(HostSameFile, FindsTheDirectoriesAsCreateDoes) {
+TEST(HostSameFile, SeesThroughTheCaseOfTheName) {
   TempDir dir;
   std::filesystem::create_directories(dir.path() + "/faxes");
   dir.file("faxes/FAX.P1", "fax");
@@ -80,9 +80,8 @@ TEST(HostSameFile, FindsTheDirectoriesAsCreateDoes) {
       {"/FAXES/FAX.P1", "/faxes/FAX.P1", true},
       {"/FAXES/FAX.P1", "/FAXES/FAX.P1", true},
       {"/faxes/FAX.P1", "/Faxes/FAX.P1", true},
-      // Another case of the name itself is another file on Linux.
-      {"/FAXES/fax.p1", "/faxes/FAX.P1", false},
-      {"/faxes/LONG.tif", "/faxes/LONG.TIF", false},
+      {"/FAXES/fax.p1", "/faxes/FAX.P1", true},
+      {"/faxes/LONG.tif", "/faxes/LONG.TIF", true},
       {"/FAXES/LONG.TIF", "/FAXES/FAX.P1", false},
       {"/FAXES/NONE", "/FAXES/NONE", false},
   };
