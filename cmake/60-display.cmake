@@ -25,5 +25,17 @@ if(RANFOLD_TESTS AND TARGET showframe)
   add_test(NAME display_window_viewer
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/viewer.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})
   set_tests_properties(display_window_picture display_window_viewer PROPERTIES
-                       RESOURCE_LOCK xserver TIMEOUT 180 SKIP_RETURN_CODE 77)
+                       RESOURCE_LOCK xserver TIMEOUT 180)
+endif()
+
+# The window's own benchmark (bench/*.cpp link the core only).
+if(TARGET ranfold_sdl)
+  add_executable(bench_window ${CMAKE_SOURCE_DIR}/bench/sdl/window.cpp)
+  target_link_libraries(bench_window PRIVATE ranfold_sdl)
+endif()
+
+# The font converter's test writes gzipped fonts.
+if(TARGET test_display)
+  target_link_libraries(test_display PRIVATE ZLIB::ZLIB)
+  add_dependencies(test_display psf2c)
 endif()
