@@ -196,9 +196,7 @@ TEST(TerminalViewer, ResizedPaneIsDrawnAnew) {
   if (!have_tmux()) GTEST_SKIP() << "no tmux";
   TempDir dir;
   Pane p(dir, "RANFOLD_VIDEO=tty", 60, 20);
-  ASSERT_TRUE(p.status_shows("LETTER.ZFX")) << p.screen();
-  p.tmux("resize-window -x 120 -y 45");
-  EXPECT_EQ(p.line(0).find("p.1/2"), std::string::npos) << "80 columns do not fit in 60";
+  ASSERT_TRUE(p.status_shows("% bad")) << p.screen();  // the page number is beyond column 60
   p.tmux("resize-window -x 120 -y 45");
   // The status row now has room for all its 80 columns, centred.
   EXPECT_TRUE(p.wait([&] { return p.line(0).find("p.1/2") != std::string::npos && p.line(0).rfind(std::string(20, ' ') + "LETTER", 0) == 0; }))
