@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "corpus.h"
 #include "export/progress.h"
 #include "fixture/bits.h"
@@ -69,6 +71,25 @@ TEST_F(Program, TiffBesideItselfIsRefused) {
   r = ex("-f tiff -o made/here fax.tif");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir / "made/here/fax.tif")) << "the output directory is made";
+}
+
+TEST_F(Program, APcxNamedLikeItsFaxFileIsRefused) {
+  FaxFile f = fax_of_kind(0, 3);
+  fixture::write_file(dir / "X.P1", f.bytes);
+  Result r = ex("-f pcx X.P1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ranfold-export: X.P1: X.P1 is one of the fax files being converted"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(fixture::read_file(dir / "X.P1"), f.bytes);
+  EXPECT_TRUE(fs::exists(dir / "X.P2")) << "the other pages are still written";
+}
+
+TEST_F(Program, KeysMeantForTheViewerDoNotStopIt) {
+  FaxFile f = fax_of_kind(1, 4);
+  fixture::write_file(dir / "K.001", f.bytes);
+  Result r = run(dir.path, "RANFOLD_VIDEO=headless RANFOLD_KEYS='Esc Esc Esc' " + exporter() + " K.001");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(png("K-2.png"), f.pages[1].image);
 }
 
 TEST_F(Program, TwoFaxFilesOfOneNameDoNotOverwriteEachOther) {
@@ -136,6 +157,14 @@ TEST_F(Program, LongPagesAreCutIntoLabelledPieces) {
     ASSERT_TRUE(std::equal(b.row(y), b.row(y) + b.stride(), page.row(from + y))) << y;
   EXPECT_TRUE(fs::exists(dir / "LONG-2A.png"));
   EXPECT_TRUE(fs::exists(dir / "LONG-2B.png"));
+  // A page's number chooses all its pieces, a letter one of them.
+  fs::create_directory(dir / "p");
+  r = ex("--max-length 30 -o p -p 1,2B LONG.001");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir / "p")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"LONG-1A.png", "LONG-1B.png", "LONG-2B.png"}));
 }
 
 TEST_F(Program, PagesAreChosenByLabel) {
@@ -257,6 +286,48 @@ TEST(Interrupt, RemovesTheTemporaryFile) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "ended by the signal, as it asks";
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+}  // namespace
+}  // namespace ranfold::exporter
+
+namespace ranfold::exporter {
+namespace {
+
+using namespace testing;
+
+TEST(ExportStartup, WithoutTheLanguageFileOnlyStandardErrorSpeaks) {
+  TempDir dir;
+  fs::create_directories(dir / "bin");
+  fs::copy_file(exporter(), dir / "bin/ranfold-export");
+  fixture::write_file(dir / "A.G3", fax_of_kind(0, 1).bytes);
+  Result r = run(dir.path, "bin/ranfold-export --json A.G3");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("RANFOLD.LNG"), std::string::npos) << r.err;
+}
+
+// On a terminal a longer run shows the bar; redirected, never.
+TEST(ExportStartup, ProgressBarOnlyOnATerminal) {
+  TempDir dir;
+  std::string files;
+  for (int i = 0; i < 60; ++i) {
+    std::string name = "F" + std::to_string(i) + ".001";
+    fixture::write_file(dir / name, fax_of_kind(1, static_cast<unsigned>(i)).bytes);
+    files += " " + name;
+  }
+  Result plain = run(dir.path, exporter() + " -f tiff -o a" + files);
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, "");
+  Result tty = run(dir.path, "script -qec '" + exporter() + " -f png -o b" + files + "' /dev/null");
+  ASSERT_EQ(tty.status, 0) << tty.err;
+  // The bar is drawn only once the run has lasted half a second, which this
+  // one may not; when it is drawn it counts pages and is wiped at the end.
+  std::size_t bar = tty.out.find("] ");
+  if (bar != std::string::npos) {
+    EXPECT_NE(tty.out.find(" pages"), std::string::npos);
+    EXPECT_NE(tty.out.find("\r\033[K"), std::string::npos);
+  }
 }
 
 }  // namespace
