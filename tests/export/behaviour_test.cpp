@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "corpus.h"
 #include "export/progress.h"
 #include "fixture/bits.h"
@@ -69,6 +71,25 @@ TEST_F(Program, TiffBesideItselfIsRefused) {
   r = ex("-f tiff -o made/here fax.tif");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir / "made/here/fax.tif")) << "the output directory is made";
+}
+
+TEST_F(Program, APcxNamedLikeItsFaxFileIsRefused) {
+  FaxFile f = fax_of_kind(0, 3);
+  fixture::write_file(dir / "X.P1", f.bytes);
+  Result r = ex("-f pcx X.P1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ranfold-export: X.P1: X.P1 is one of the fax files being converted"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(fixture::read_file(dir / "X.P1"), f.bytes);
+  EXPECT_TRUE(fs::exists(dir / "X.P2")) << "the other pages are still written";
+}
+
+TEST_F(Program, KeysMeantForTheViewerDoNotStopIt) {
+  FaxFile f = fax_of_kind(1, 4);
+  fixture::write_file(dir / "K.001", f.bytes);
+  Result r = run(dir.path, "RANFOLD_VIDEO=headless RANFOLD_KEYS='Esc Esc Esc' " + exporter() + " K.001");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(png("K-2.png"), f.pages[1].image);
 }
 
 TEST_F(Program, TwoFaxFilesOfOneNameDoNotOverwriteEachOther) {
@@ -136,6 +157,14 @@ TEST_F(Program, LongPagesAreCutIntoLabelledPieces) {
     ASSERT_TRUE(std::equal(b.row(y), b.row(y) + b.stride(), page.row(from + y))) << y;
   EXPECT_TRUE(fs::exists(dir / "LONG-2A.png"));
   EXPECT_TRUE(fs::exists(dir / "LONG-2B.png"));
+  // A page's number chooses all its pieces, a letter one of them.
+  fs::create_directory(dir / "p");
+  r = ex("--max-length 30 -o p -p 1,2B LONG.001");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir / "p")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"LONG-1A.png", "LONG-1B.png", "LONG-2B.png"}));
 }
 
 TEST_F(Program, PagesAreChosenByLabel) {
