@@ -1,6 +1,7 @@
 #!/bin/sh
-# The test picture of each adapter in a real window (under Xvfb) must show
-# exactly the headless snapshot of the same frame, and keys typed through X
+# The test picture of each adapter in a real window (under Xvfb, tests/window/xserver.sh) must show
+# exactly the headless snapshot of the same frame, also letterboxed in a
+# window of other proportions, and keys typed through X
 # must arrive as the BIOS codes, Esc ending the program.
 #
 #   picture.sh BIN_DIR SOURCE_DIR
@@ -22,13 +23,15 @@ for mode in vga ega cga hgc; do
   RANFOLD_VIDEO=headless "$bin/showframe" \$mode 0 "$tmp/\$mode.pbm" || { fail=1; continue; }
   keys=Escape want=001B
   [ \$mode = vga ] && keys="$xkeys" want="$want"
-  RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 sh "$src/tests/window/shoot.sh" "$tmp/\$mode.xwd" "" "\$keys" \
+  SHOOT_RESIZE="1000 600" RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 sh "$src/tests/window/shoot.sh" "$tmp/\$mode.xwd" "" "\$keys" \
     "$bin/showframe" \$mode > "$tmp/\$mode.keys" 2>/dev/null || { echo "\$mode: no screenshot or no end"; fail=1; continue; }
   got=\$(tr '\n' ' ' < "$tmp/\$mode.keys" | sed 's/ \$//')
   [ "\$got" = "\$want" ] || { echo "\$mode: keys \$got, not \$want"; fail=1; }
   printf '%s: ' \$mode
   "$bin/framecmp" "$tmp/\$mode.xwd" "$tmp/\$mode.pbm" || fail=1
+  printf '%s resized: ' \$mode
+  "$bin/framecmp" "$tmp/\$mode.xwd.resized" "$tmp/\$mode.pbm" || fail=1
 done
 exit \$fail
 INNER
-xvfb-run -a -s "-screen 0 1280x1024x24" sh "$tmp/inner.sh"
+sh "$src/tests/window/xserver.sh" sh "$tmp/inner.sh"

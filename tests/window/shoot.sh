@@ -2,6 +2,8 @@
 # Inside an X server: runs a program, waits for its window, types keys into
 # it with xdotool, waits until the window's picture stops changing, saves it
 # as an X window dump, then sends the closing keys and waits for the end.
+# With SHOOT_RESIZE="W H" it then also resizes the window and saves the
+# picture at that size as OUT.xwd.resized.
 #
 #   shoot.sh OUT.xwd "KEYS" "CLOSING KEYS" PROGRAM [ARGS...]
 set -u
@@ -30,17 +32,29 @@ for k in $keys; do
   sleep 0.3
 done
 
-# The picture is taken once two dumps half a second apart agree.
-i=0
-rm -f "$out"
-while [ $i -lt 60 ]; do
-  sleep 0.5
-  xwd -id "$win" -silent > "$out.new" 2>/dev/null || break
-  if [ -f "$out" ] && cmp -s "$out.new" "$out"; then break; fi
-  mv "$out.new" "$out"
-  i=$((i + 1))
-done
-rm -f "$out.new"
+# The picture is taken once three dumps half a second apart agree.
+steady_shot() {
+  i=0 same=0
+  rm -f "$1"
+  while [ $i -lt 60 ] && [ $same -lt 2 ]; do
+    sleep 0.5
+    xwd -id "$win" -silent > "$1.new" 2>/dev/null || break
+    if [ -f "$1" ] && cmp -s "$1.new" "$1"; then
+      same=$((same + 1))
+    else
+      same=0
+      mv "$1.new" "$1"
+    fi
+    i=$((i + 1))
+  done
+  rm -f "$1.new"
+}
+steady_shot "$out"
+if [ -n "${SHOOT_RESIZE:-}" ]; then
+  # shellcheck disable=SC2086
+  xdotool windowsize --sync "$win" $SHOOT_RESIZE 2>/dev/null || xdotool windowsize "$win" $SHOOT_RESIZE
+  steady_shot "$out.resized"
+fi
 
 # Without closing keys the program is simply stopped; with them it must end.
 for k in $closing; do xdotool key --clearmodifiers "$k"; sleep 0.2; done

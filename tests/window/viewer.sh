@@ -1,5 +1,5 @@
 #!/bin/sh
-# The viewer in a real window (under Xvfb): after the same keys, a
+# The viewer in a real window (under Xvfb, tests/window/xserver.sh): after the same keys, a
 # screenshot of the window must show exactly the headless snapshot. The page
 # is made here with netpbm: text on a letter-sized fax page, as TIFF class F.
 # Exits 77 (skipped) only while the viewer cannot show a page yet.
@@ -33,4 +33,4 @@ RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 sh "$src/tests/window/shoot.sh" "$
   "$bin/ranfold" FAX.TIF || exit 1
 "$bin/framecmp" "$tmp/view.xwd" "$tmp/view.pbm"
 INNER
-xvfb-run -a -s "-screen 0 1280x1024x24" sh inner.sh
+sh "$src/tests/window/xserver.sh" sh inner.sh

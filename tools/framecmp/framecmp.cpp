@@ -1,8 +1,9 @@
 // Compares a screenshot of the viewer's window (X window dump, XWD) with a
-// frame snapshot (binary PBM): the window shows the frame as a 4:3 picture
-// of 640x480 times a whole factor, and each frame pixel must show as a block
-// of its colour. Rows of frames other than 480 are stretched, so those are
-// checked at the centre of each row's band.
+// frame snapshot (binary PBM). A window of 640x480 times a whole factor shows
+// each frame pixel as a block of its colour (rows of frames other than 480
+// rows are stretched, so those are checked at the centre of each row's
+// band). Any other window size must show the largest 4:3 picture that fits,
+// centred between black bars; its pixels are checked at their centres.
 //
 //   framecmp SHOT.xwd FRAME.pbm     exit 0 same, 1 different, 2 unreadable
 #include <cstdint>
@@ -104,6 +105,44 @@ long differences(const Image& shot, const Image& frame, int k) {
   return bad;
 }
 
+struct Rect {
+  int x, y, w, h;
+};
+
+// The largest 4:3 picture in the window, centred.
+Rect picture_in(const Image& shot) {
+  Rect r = {0, 0, shot.width, shot.width * 3 / 4};
+  if (r.h > shot.height) r = {0, 0, shot.height * 4 / 3, shot.height};
+  r.x = (shot.width - r.w) / 2;
+  r.y = (shot.height - r.h) / 2;
+  return r;
+}
+
+long letterbox_differences(const Image& shot, const Image& frame) {
+  Rect pic = picture_in(shot);
+  long bad = 0;
+  // The bars: a pixel's width of slack at the picture's edges for rounding.
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      bool outside = x < pic.x - 1 || x > pic.x + pic.w || y < pic.y - 1 || y > pic.y + pic.h;
+      if (outside && shot.white[static_cast<std::size_t>(y) * shot.width + x] && bad++ == 0) {
+        std::fprintf(stderr, "bar not black at window pixel %d,%d\n", x, y);
+      }
+    }
+  }
+  for (int r = 0; r < frame.height; ++r) {
+    int y = pic.y + static_cast<int>((2L * r + 1) * pic.h / (2L * frame.height));
+    for (int x = 0; x < frame.width; ++x) {
+      int u = pic.x + static_cast<int>((2L * x + 1) * pic.w / (2L * frame.width));
+      bool want = frame.white[static_cast<std::size_t>(r) * frame.width + x];
+      if (shot.white[static_cast<std::size_t>(y) * shot.width + u] != want && bad++ == 0) {
+        std::fprintf(stderr, "first difference at frame pixel %d,%d\n", x, r);
+      }
+    }
+  }
+  return bad;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,14 +156,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "framecmp: %s\n", why.c_str());
     return 2;
   }
-  int k = shot.width / 640;
-  if (frame.width != 640 || k < 1 || shot.width != 640 * k || shot.height != 480 * k) {
-    std::fprintf(stderr, "framecmp: window %dx%d is not 640x480 times a whole factor for a %dx%d frame\n",
-                 shot.width, shot.height, frame.width, frame.height);
+  if (frame.width != 640) {
+    std::fprintf(stderr, "framecmp: a frame is 640 pixels wide, not %d\n", frame.width);
     return 1;
   }
-  long bad = differences(shot, frame, k);
-  std::printf("window %dx%d, factor %d, frame %dx%d: %ld pixels differ\n", shot.width, shot.height, k,
+  int k = shot.width / 640;
+  bool whole = k >= 1 && shot.width == 640 * k && shot.height == 480 * k;
+  long bad = whole ? differences(shot, frame, k) : letterbox_differences(shot, frame);
+  std::printf("window %dx%d, %s %d, frame %dx%d: %ld pixels differ\n", shot.width, shot.height,
+              whole ? "factor" : "letterboxed, picture width", whole ? k : picture_in(shot).w,
               frame.width, frame.height, bad);
   return bad == 0 ? 0 : 1;
 }
