@@ -22,9 +22,21 @@ MANPAGER=cat MANWIDTH=80 man ranfold-export | grep -q "^NAME"
 
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"; $SUDO apt-get purge -y -qq ranfold >/dev/null' EXIT
-cp samples/LETTER.ZFX "$TMP/"
-RANFOLD_VIDEO=headless RANFOLD_KEYS="snap:$TMP/screen.pbm Esc" ranfold "$TMP/LETTER.ZFX"
-[ "$(head -c 2 "$TMP/screen.pbm")" = P4 ]
-ranfold-export -f png -o "$TMP" "$TMP/LETTER.ZFX"
-for png in "$TMP"/*.png; do pngtopam "$png" >/dev/null; done
+# A fax made by peers from a picture made here, where a desktop keeps files.
+mkdir -p "$TMP/my faxes" "$TMP/out"
+pbmtext -builtin fixed "Ranfold installed" | pamenlarge 6 |
+  pnmpad -white -width 1728 -height 300 > "$TMP/page.pbm"
+pbm2g3 -r "$TMP/page.pbm" > "$TMP/my faxes/letter.gr3"
+set -- "$TMP/my faxes/letter.gr3"
+[ -f samples/LETTER.ZFX ] && cp samples/LETTER.ZFX "$TMP/my faxes/" && set -- "$@" "$TMP/my faxes/LETTER.ZFX"
+for fax in "$@"; do
+  rm -f "$TMP/screen.pbm"
+  RANFOLD_VIDEO=headless RANFOLD_KEYS="P snap:$TMP/screen.pbm Esc" ranfold "$fax" </dev/null
+  [ "$(head -c 2 "$TMP/screen.pbm")" = P4 ]
+  ranfold-export -f png -o "$TMP/out" "$fax"
+done
+[ -f "$TMP/my faxes/LETTER.P1" ]
+pcxtoppm "$TMP/my faxes/LETTER.P1" | ppmtopgm | pamthreshold -simple | pamtopnm | cmp - "$TMP/page.pbm"
+for png in "$TMP"/out/*.png; do pngtopam "$png" >/dev/null 2>&1; done
+pngtopam "$TMP/out/letter-1.png" 2>/dev/null | cmp - "$TMP/page.pbm"
 echo "installed package checked: viewer, converter and manual pages work"

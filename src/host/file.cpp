@@ -107,8 +107,21 @@ File open_read(const char* path, int /*share*/) {
   return fd;
 }
 
+// A picture is written beside the fax file, under the fax file's upper-cased
+// name, so its directories may exist only in another case (a desktop passes
+// /home/user/faxes/...). They are looked up as open_read does; the file's
+// own name stays as given.
 File create_rw(const char* path) {
-  int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  constexpr int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
+  int fd = ::open(path, flags, 0666);
+  const char* slash = std::strrchr(path, '/');
+  if (fd < 0 && errno == ENOENT && slash != nullptr && slash != path) {
+    int e = errno;
+    std::string dir(path, static_cast<std::size_t>(slash - path));
+    std::string alt = resolve_case(dir.c_str()) + slash;
+    if (alt != path) fd = ::open(alt.c_str(), flags, 0666);
+    if (fd < 0 && errno == ENOENT) errno = e;
+  }
   if (fd < 0) lasterr = errno;
   return fd;
 }
@@ -250,9 +263,17 @@ const char* program_path() {
   return buf;
 }
 
+// Found as open_read and create_rw find them, so that a name that reaches
+// an existing file only through another case still counts as that file.
+static bool stat_any_case(const char* p, struct stat* st) {
+  if (stat(p, st) == 0) return true;
+  std::string alt = resolve_case(p);
+  return alt != p && stat(alt.c_str(), st) == 0;
+}
+
 bool same_file(const char* a, const char* b) {
   struct stat sa, sb;
-  if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+  if (!stat_any_case(a, &sa) || !stat_any_case(b, &sb)) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 

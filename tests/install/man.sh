@@ -43,6 +43,17 @@ for entry in /VGA /EGA /CGA /HGC /VGA+ /REV /INV /HIGH /LOW /BAD /Bn /LONG /Ln /
   has_entry "$viewer" "$entry" || fail "ranfold.1 has no entry for $entry"
 done
 
+# Once the viewer is built, every option its help lines name has its entry.
+if have_program "$BIN/ranfold" && [ -f "$BIN/RANFOLD.LNG" ]; then
+  help=$(RANFOLD_VIDEO=headless "$BIN/ranfold" 2>&1 </dev/null) || true
+  words=$(printf '%s\n' "$help" | grep -oE -- '(^| )/[A-Z][A-Za-z+]*' | sed 's/^ //' | sort -u)
+  [ "$(printf '%s\n' "$words" | grep -c .)" -ge 10 ] || fail "the viewer's help names no options: $help"
+  for word in $words; do
+    has_entry "$viewer" "$word" || has_entry "$viewer" "${word}n" ||
+      fail "ranfold.1 has no entry for $word of the viewer's help"
+  done
+fi
+
 exporter=$(render "$SRC/man/ranfold-export.1")
 for word in -f --format -o --out -p --pages --bad pattern decoded repeat --skip-lines --invert \
     --reverse-bits --max-length -i --info --json -q --quiet -v --verbose -h --help -V --version \

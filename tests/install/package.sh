@@ -78,19 +78,48 @@ for f in $(grep '^/usr/bin/.' "$SCRATCH/contents"); do
   if grep -qF "$BUILD" "$ROOT$f"; then fail "$f holds the build directory's path"; fi
 done
 
+# A fax made by peers from a picture made here: a bare stream, first bit in
+# the low bit of each byte, in a directory as a desktop passes it.
+FAX="$SCRATCH/my faxes/letter.gr3"
+mkdir -p "$SCRATCH/my faxes" "$SCRATCH/out"
+pbmtext -builtin fixed "Ranfold installed" | pamenlarge 6 |
+  pnmpad -white -width 1728 -height 300 > "$SCRATCH/page.pbm"
+pbm2g3 -r "$SCRATCH/page.pbm" > "$FAX"
+# Pictures decoded back to bilevel PBM, for a comparison with the page.
+same_page() {
+  pamthreshold -simple 2>/dev/null | pamtopnm | cmp -s - "$SCRATCH/page.pbm"
+}
+
+if have_program "$ROOT/usr/bin/ranfold"; then
+  (cd "$SCRATCH" && RANFOLD_VIDEO=headless RANFOLD_KEYS="P snap:$SCRATCH/screen.pbm Esc" \
+    "$ROOT/usr/bin/ranfold" "$FAX" >"$SCRATCH/viewer.out" 2>&1) ||
+    { cat "$SCRATCH/viewer.out" >&2; fail "the installed ranfold failed on $FAX"; }
+  [ "$(head -c 2 "$SCRATCH/screen.pbm" 2>/dev/null)" = P4 ] ||
+    fail "the installed ranfold wrote no screen picture"
+  pcx="$SCRATCH/my faxes/LETTER.P1"
+  [ -f "$pcx" ] || fail "the installed ranfold wrote no PCX picture beside the fax"
+  pcxtoppm "$pcx" 2>/dev/null | ppmtopgm | same_page || fail "the PCX picture is not the page"
+fi
+if have_program "$ROOT/usr/bin/ranfold-export"; then
+  "$ROOT/usr/bin/ranfold-export" -f pbm -o "$SCRATCH/out" "$FAX" >"$SCRATCH/export.out" 2>&1 ||
+    { cat "$SCRATCH/export.out" >&2; fail "the installed ranfold-export failed on $FAX"; }
+  cmp -s "$SCRATCH/out/letter-1.pbm" "$SCRATCH/page.pbm" ||
+    cmp -s "$SCRATCH/out/LETTER-1.pbm" "$SCRATCH/page.pbm" || fail "the exported PBM is not the page"
+fi
+
 sample=""
 for f in "$SRC"/samples/LETTER.ZFX "$SRC"/samples/*; do
   [ -f "$f" ] && { sample=$f; break; }
 done
 if [ -n "$sample" ] && have_program "$ROOT/usr/bin/ranfold"; then
   RANFOLD_VIDEO=headless RANFOLD_KEYS="snap:$SCRATCH/screen.pbm Esc" \
-    "$ROOT/usr/bin/ranfold" "$sample" >"$SCRATCH/viewer.out" 2>&1 ||
+    "$ROOT/usr/bin/ranfold" "$sample" >"$SCRATCH/viewer.out" 2>&1 </dev/null ||
     { cat "$SCRATCH/viewer.out" >&2; fail "the installed ranfold failed on $sample"; }
   [ "$(head -c 2 "$SCRATCH/screen.pbm" 2>/dev/null)" = P4 ] ||
     fail "the installed ranfold wrote no screen picture of $sample"
 fi
 if [ -n "$sample" ] && have_program "$ROOT/usr/bin/ranfold-export"; then
-  mkdir -p "$SCRATCH/out"
+  rm -f "$SCRATCH"/out/*
   "$ROOT/usr/bin/ranfold-export" -f png -o "$SCRATCH/out" "$sample" >"$SCRATCH/export.out" 2>&1 ||
     { cat "$SCRATCH/export.out" >&2; fail "the installed ranfold-export failed on $sample"; }
   set -- "$SCRATCH"/out/*.png
