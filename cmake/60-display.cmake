@@ -14,6 +14,11 @@ endif()
 # The window itself, under Xvfb: the test picture of each adapter, and the
 # viewer after a few keys, each compared with its headless snapshot.
 add_executable(framecmp ${CMAKE_SOURCE_DIR}/tools/framecmp/framecmp.cpp)
+pkg_check_modules(X11 IMPORTED_TARGET x11)
+if(X11_FOUND)
+  add_executable(xclose ${CMAKE_SOURCE_DIR}/tools/xclose/xclose.cpp)
+  target_link_libraries(xclose PRIVATE PkgConfig::X11)
+endif()
 if(RANFOLD_TESTS AND TARGET showframe)
   add_test(NAME display_window_picture
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/picture.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})

@@ -7,7 +7,9 @@
 #include "container/faxhead.h"
 #include "decode/faxread.h"
 #include "driver/faxvhelp.h"
+#include "driver/viewer.h"
 #include "scan/faxview.h"
+#include "system/lng.h"
 
 namespace ranfold {
 namespace {
@@ -57,6 +59,27 @@ TEST(PageBad, RoundedShare) {
     badlines = c.badlines;
     EXPECT_EQ(pagebad(), c.want) << c.badlines << " of " << c.lines;
   }
+}
+
+struct LenCase {
+  Word lines;
+  Bool skipline;
+  const char* want;
+};
+
+TEST(PageLen, TenthsOfACentimetreRounded) {
+  ASSERT_GT(openLng(RANFOLD_BIN_DIR "/RANFOLD.LNG"), 24);
+  const LenCase cases[] = {
+      {2200, TRUE, "28.5 cm"}, {1100, FALSE, "28.5 cm"}, {0, FALSE, "0.0 cm"},
+      {1143, FALSE, "29.6 cm"}, {1, TRUE, "0.0 cm"}, {4, TRUE, "0.1 cm"}, {65535, FALSE, "1698.6 cm"},
+  };
+  for (const LenCase& c : cases) {
+    lines = c.lines;
+    skipline = c.skipline;
+    EXPECT_STREQ(pagelen(1), c.want) << c.lines << (c.skipline ? " fine" : " normal");
+  }
+  closeLng();
+  skipline = FALSE;
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ for mode in vga ega cga hgc; do
   RANFOLD_VIDEO=headless "$bin/showframe" \$mode 0 "$tmp/\$mode.pbm" || { fail=1; continue; }
   keys=Escape want=001B
   [ \$mode = vga ] && keys="$xkeys" want="$want"
-  SHOOT_RESIZE="1000 600" RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 sh "$src/tests/window/shoot.sh" "$tmp/\$mode.xwd" "" "\$keys" \
+  [ \$mode = cga ] && keys=close  # closing the window is Esc
+  SHOOT_XCLOSE="$bin/xclose" SHOOT_RESIZE="1000 600" RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 sh "$src/tests/window/shoot.sh" "$tmp/\$mode.xwd" "" "\$keys" \
     "$bin/showframe" \$mode > "$tmp/\$mode.keys" 2>/dev/null || { echo "\$mode: no screenshot or no end"; fail=1; continue; }
   got=\$(tr '\n' ' ' < "$tmp/\$mode.keys" | sed 's/ \$//')
   [ "\$got" = "\$want" ] || { echo "\$mode: keys \$got, not \$want"; fail=1; }

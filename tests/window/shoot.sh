@@ -3,7 +3,8 @@
 # it with xdotool, waits until the window's picture stops changing, saves it
 # as an X window dump, then sends the closing keys and waits for the end.
 # With SHOOT_RESIZE="W H" it then also resizes the window and saves the
-# picture at that size as OUT.xwd.resized.
+# picture at that size as OUT.xwd.resized. The closing key "close" asks the
+# window to close (with the program SHOOT_XCLOSE), as a close button does.
 #
 #   shoot.sh OUT.xwd "KEYS" "CLOSING KEYS" PROGRAM [ARGS...]
 set -u
@@ -57,7 +58,10 @@ if [ -n "${SHOOT_RESIZE:-}" ]; then
 fi
 
 # Without closing keys the program is simply stopped; with them it must end.
-for k in $closing; do xdotool key --clearmodifiers "$k"; sleep 0.2; done
+for k in $closing; do
+  if [ "$k" = close ]; then "$SHOOT_XCLOSE" "$win"; else xdotool key --clearmodifiers "$k"; fi
+  sleep 0.2
+done
 i=0
 while [ -n "$closing" ] && kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
 if kill -0 "$pid" 2>/dev/null; then

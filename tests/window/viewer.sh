@@ -1,6 +1,7 @@
 #!/bin/sh
 # The viewer in a real window (under Xvfb, tests/window/xserver.sh): after the same keys, a
-# screenshot of the window must show exactly the headless snapshot. The page
+# screenshot of the window must show exactly the headless snapshot, and
+# closing the window must end the viewer. The page
 # is made here with netpbm: text on a letter-sized fax page, as TIFF class F.
 # Exits 77 (skipped) only while the viewer cannot show a page yet.
 #
@@ -26,10 +27,14 @@ if grep -q "not built yet" err.txt; then
   exit 77
 fi
 [ -s view.pbm ] || { echo "no headless snapshot"; cat out.txt err.txt; exit 1; }
+# A page is on view: neither a blank nor a black screen.
+white=$(pamsumm -mean -brief view.pbm)
+awk -v w="$white" 'BEGIN { exit !(w > 0.3 && w < 0.98) }' || { echo "the snapshot shows no page (white $white)"; exit 1; }
 
 cat > inner.sh <<INNER
 #!/bin/sh
-RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 sh "$src/tests/window/shoot.sh" "$tmp/view.xwd" "$keys" "Escape" \
+SHOOT_XCLOSE="$bin/xclose" RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 \
+  sh "$src/tests/window/shoot.sh" "$tmp/view.xwd" "$keys" "close" \
   "$bin/ranfold" FAX.TIF || exit 1
 "$bin/framecmp" "$tmp/view.xwd" "$tmp/view.pbm"
 INNER

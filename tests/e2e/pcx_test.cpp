@@ -1,0 +1,208 @@
+// The P key: PCX files beside the fax, read back by netpbm, and the ways an
+// export can fail without harm to the fax or the viewer.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fixture/containers.h"
+#include "fixture/pages.h"
+#include "fixture/t4encode.h"
+#include "harness.h"
+
+namespace ranfold::e2e {
+namespace {
+
+using fixture::Bytes;
+using fixture::Resolution;
+
+fixture::Bitmap page(unsigned seed, int rows, Resolution r = Resolution::NORMAL) {
+  fixture::Bitmap b = fixture::letterpage(r, seed);
+  b.height = rows;
+  b.bits.resize(static_cast<std::size_t>(b.stride()) * rows);
+  b.fill(25 * static_cast<int>(seed), 5, 40, 40);
+  return b;
+}
+
+// The rows netpbm reads from a PCX file, 1 = white; empty when it cannot.
+Page readpcx(const fs::path& pcx) {
+  fs::path ppm = pcx.string() + ".ppm";
+  std::string cmd = "pcxtoppm '" + pcx.string() + "' > '" + ppm.string() + "' 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return {};
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  if (magic != "P6" || w != SCANPIXELS || max != 255) return {};
+  Page p(h, std::vector<Byte>(SCANBYTES, 0));
+  for (auto& line : p)
+    for (int px = 0; px < SCANPIXELS; ++px) {
+      char rgb[3];
+      in.read(rgb, 3);
+      if (static_cast<Byte>(rgb[0]) == 255) line[px / 8] |= static_cast<Byte>(0x80 >> (px % 8));
+    }
+  return in ? p : Page{};
+}
+
+// What the export must write for the stored lines: damaged lines by the
+// display mode, every other line left out with line skipping.
+Page exported(const Page& stored, const std::vector<bool>& bad, Word displaybad, bool skipline, bool inverse) {
+  Page out;
+  std::vector<Byte> good(SCANBYTES, inverse ? 0x00 : 0xFF);
+  int goodline = 0;
+  for (int i = 0; i < static_cast<int>(stored.size()); ++i) {
+    std::vector<Byte> line = stored[i];
+    if (i < static_cast<int>(bad.size()) && bad[i]) {
+      if (displaybad == 0)
+        line.assign(SCANBYTES, 0x99);
+      else if (i - goodline < displaybad)
+        line = good;
+    } else {
+      goodline = i;
+      good = line;
+    }
+    if (!skipline || i % 2 == 0) out.push_back(line);
+  }
+  return out;
+}
+
+Bytes slurp(const fs::path& p) { return fixture::read_file(p); }
+
+struct ExportCase {
+  const char* name;
+  std::vector<std::string> keys;  // before P
+  Word displaybad;
+  bool skipline, inverse;
+  std::vector<std::string> args;
+};
+
+TEST(Export, NetpbmReadsThePageAsStored) {
+  fixture::Bitmap b = page(1, 700);
+  std::vector<int> shortrows = {0, 1, 2, 50, 51, 52, 53, 300, 699};
+  Page stored = storelines(b);
+  std::vector<bool> bad(700, false);
+  for (int r : shortrows) {
+    bad[r] = true;
+    for (int px = 1000; px < 1728; ++px) stored[r][px / 8] |= static_cast<Byte>(0x80 >> (px % 8));
+  }
+  Page inverted = stored;
+  for (auto& line : inverted)
+    for (Byte& v : line) v = static_cast<Byte>(~v);
+  Bytes fax = fixture::zfax_file({damagedcode(b, shortrows, 1000)});
+  const ExportCase cases[] = {
+      {"repeat the good line", {}, 3, false, false, {}},
+      {"as decoded", {"B"}, 1, false, false, {}},
+      {"pattern", {"B", "B"}, 0, false, false, {}},
+      {"repeat up to 7", {}, 7, false, false, {"/B7"}},
+      {"line skipping", {"R"}, 3, true, false, {}},
+      {"inverted", {"I"}, 3, false, true, {}},
+      {"inverted from the start", {}, 3, false, true, {"/INV"}},
+  };
+  for (const ExportCase& c : cases) {
+    TempDir dir;
+    fs::path f = writefax(dir.path, "FAX.ZFX", fax);
+    std::string keys;
+    for (const std::string& k : c.keys) keys += k + " ";
+    keys += "P " + snapname(dir.path, 0);
+    std::vector<std::string> args = {"FAX.ZFX"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    Result r = viewer(dir.path, args, keys);
+    ASSERT_EQ(r.status, 0) << c.name << r.err;
+    Page want = exported(c.inverse ? inverted : stored, bad, c.displaybad, c.skipline, c.inverse);
+    Page got = readpcx(dir / "FAX.P1");
+    ASSERT_EQ(got.size(), want.size()) << c.name;
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << c.name << ": row " << i;
+    EXPECT_EQ(slurp(f), fax) << c.name;
+    Frame s = snapshot(dir / "s0.pbm");
+    std::uintmax_t size = fs::file_size(dir / "FAX.P1");
+    EXPECT_EQ(statustext(s), message(8, "FAX.P1", static_cast<unsigned long>((size + 512) / 1024))) << c.name;
+  }
+}
+
+TEST(Export, HeaderAndNamesOfPiecesAndPages) {
+  TempDir dir;
+  fixture::Bitmap b1 = page(2, 200), b2 = page(3, 150, Resolution::FINE);
+  fixture::SfaxPage p1, p2;
+  p1.data = fixture::t4encode(b1);
+  p2.data = fixture::t4encode(b2);
+  p2.fine = true;
+  fs::path f = writefax(dir.path, "FAX.SFX", fixture::sfax_file({p1, p2}));
+  Result r = viewer(dir.path, {"FAX.SFX"}, "P wait:0.1 + P wait:0.1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Bytes h1 = slurp(dir / "FAX.P1"), h2 = slurp(dir / "FAX.P2");
+  ASSERT_GE(h1.size(), 128u);
+  ASSERT_GE(h2.size(), 128u);
+  Bytes head = {10, 5, 1, 1, 0, 0, 0, 0, 0xBF, 0x06, 199, 0, 204, 0, 98, 0};
+  EXPECT_EQ(Bytes(h1.begin(), h1.begin() + 16), head);
+  head[10] = 74;  // a fine page is exported every other line: 75 lines
+  EXPECT_EQ(Bytes(h2.begin(), h2.begin() + 16), head);
+  for (const Bytes& h : {h1, h2}) {
+    EXPECT_EQ(Bytes(h.begin() + 16, h.begin() + 22), (Bytes{0, 0, 0, 255, 255, 255}));
+    EXPECT_EQ(h[65], 1);
+    EXPECT_EQ(h[66] | h[67] << 8, 216);
+    EXPECT_EQ(h[68] | h[69] << 8, 1);
+    EXPECT_EQ(h[70] | h[71] << 8, 204);
+    EXPECT_EQ(h[72] | h[73] << 8, 98);
+  }
+  Page got = readpcx(dir / "FAX.P2");
+  Page want = exported(storelines(b2), {}, 3, true, false);
+  EXPECT_EQ(got, want);
+}
+
+TEST(Export, ReadOnlyDirectoryGivesErrorSixteen) {
+  TempDir dir;
+  fs::path f = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(page(4, 100))}));
+  Bytes before = slurp(f);
+  fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  // The tests run as root, who may write anywhere; an ordinary user may not.
+  TempDir shots;
+  fs::permissions(shots.path, fs::perms::all);
+  Result r = viewer(dir.path, {"FAX.ZFX"}, "P " + snapname(shots.path, 0),
+                 "setpriv --reuid=nobody --regid=nogroup --clear-groups");
+  Frame s = snapshot(shots / "s0.pbm");
+  ASSERT_TRUE(s.ok()) << r.err;
+  EXPECT_EQ(statustext(s), errortext(16, "FAX.P1", "permission denied"));
+  EXPECT_FALSE(fs::exists(dir / "FAX.P1"));
+  EXPECT_EQ(slurp(f), before);
+}
+
+TEST(Export, FailingWritesLetTheViewerGoOn) {
+  TempDir dir;
+  std::vector<fixture::Bitmap> b = {fixture::darkpage(Resolution::FINE), page(5, 300)};
+  fs::path f = writefax(dir.path, "FAX.ZFX",
+                        fixture::zfax_file({fixture::t4encode(b[0]), fixture::t4encode(b[1])}));
+  Bytes before = slurp(f);
+  fs::create_symlink("/dev/full", dir / "FAX.P1");
+  // Line skipping off: the export is several buffer loads, and the first
+  // failing write comes long before the end.
+  Result r = viewer(dir.path, {"FAX.ZFX", "/LOW"}, "P " + snapname(dir.path, 0) + " + " + snapname(dir.path, 1));
+  ASSERT_EQ(r.status, 0) << r.err;
+  Frame s0 = snapshot(dir / "s0.pbm"), s1 = snapshot(dir / "s1.pbm");
+  // The export ran to its end: the size counts every line, though none was written.
+  std::string done = statustext(s0);
+  EXPECT_EQ(done.rfind("FAX.P1", 0), 0u) << done;
+  EXPECT_NE(done, message(8, "FAX.P1", 0ul));
+  EXPECT_EQ(firstdiff(s1, storelines(b[1]), {}), -1);
+  EXPECT_TRUE(fs::is_symlink(dir / "FAX.P1"));
+  EXPECT_EQ(slurp(f), before);
+}
+
+TEST(Export, NeverOverwritesTheFaxItself) {
+  TempDir dir;
+  fs::path f = writefax(dir.path, "X.P1", fixture::zfax_file({fixture::t4encode(page(6, 100))}));
+  Bytes before = slurp(f);
+  Result r = viewer(dir.path, {"X.P1"}, "P " + snapname(dir.path, 0));
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string shown = statustext(snapshot(dir / "s0.pbm"));
+  EXPECT_EQ(shown.rfind(errortext(16, "X.P1", "").substr(0, 20), 0), 0u) << shown;
+  EXPECT_NE(shown.find("fax file"), std::string::npos) << shown;
+  EXPECT_EQ(slurp(f), before);
+}
+
+}  // namespace
+}  // namespace ranfold::e2e

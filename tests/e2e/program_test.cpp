@@ -1,0 +1,97 @@
+// The viewer run inside the test, where the emulated screen and speaker can
+// be looked at after it ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/viewer.h"
+#include "fixture/containers.h"
+#include "fixture/pages.h"
+#include "fixture/t4encode.h"
+#include "harness.h"
+#include "host/keys.h"
+#include "host/screen.h"
+#include "host/video.h"
+#include "scan/faxview.h"
+#include "system/faxmisc.h"
+
+namespace ranfold::e2e {
+namespace {
+
+int tones = 0;
+void count(int herz) {
+  if (herz > 0) ++tones;
+}
+
+// One run of the whole program on `fax` with a key script.
+void runprogram(const fs::path& fax, const std::string& keys) {
+  // Options and view a previous run in this process left behind.
+  inverse = skipline = skipdef = showinfo = silence = FALSE;
+  displaybad = dispbaddef = 3;
+  zoom = x = y = 0;
+  lastwarn = FALSE;
+  tones = 0;
+  host::set_speaker(count);
+  host::set_key_script(typed(keys).c_str());
+  std::string name = fax.string();
+  std::vector<char*> argv = {const_cast<char*>("ranfold"), name.data()};
+  ranfold_main(static_cast<int>(argv.size()), argv.data());
+  host::set_speaker(nullptr);
+}
+
+class Leave : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Leave, BackInTextModeAndNoFurtherKeyRead) {
+  TempDir dir;
+  fs::path fax = writefax(dir.path, "FAX.ZFX",
+                          fixture::zfax_file({fixture::t4encode(fixture::letterpage(fixture::Resolution::NORMAL, 1)),
+                                              fixture::t4encode(fixture::formpage(fixture::Resolution::NORMAL))}));
+  // On the second page, so that leaving is not mistaken for the end of the script.
+  runprogram(fax, "+ " + snapname(dir.path, 0) + " " + GetParam() + " " + snapname(dir.path, 1) + " +");
+  EXPECT_TRUE(snapshot(dir / "s0.pbm").ok());
+  EXPECT_FALSE(fs::exists(dir / "s1.pbm"));
+  EXPECT_EQ(host::graphics_mode(), nullptr);
+  EXPECT_EQ(host::bios_current_mode(), 3);
+  EXPECT_EQ(tones, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Leave,
+                         ::testing::Values("Esc", "Q", "q", "X", "x", "Alt+Q", "Alt+X", "F10", "Ctrl+Q"),
+                         [](const auto& info) {
+                           std::string n;
+                           for (const char* p = info.param; *p; ++p)
+                             n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return n + "_" + std::to_string(info.index);
+                         });
+
+// Speckles all over: every line takes some 250 bytes of PCX.
+fixture::Bitmap noise(int rows) {
+  fixture::Bitmap b(SCANPIXELS, rows);
+  unsigned seed = 1;
+  for (std::uint8_t& v : b.bits) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<std::uint8_t>(seed >> 16);
+  }
+  return b;
+}
+
+TEST(ExportFailure, ErrorSeventeenOnceWhenEveryWriteFails) {
+  TempDir dir;
+  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(noise(400))}));
+  fs::create_symlink("/dev/full", dir / "FAX.P1");
+  // The export writes several buffer loads, and the first write fails.
+  runprogram(fax, "P " + snapname(dir.path, 0));
+  EXPECT_EQ(tones, 1);
+  ASSERT_TRUE(snapshot(dir / "s0.pbm").ok());
+  EXPECT_TRUE(fs::is_character_file(dir / "FAX.P1"));
+  runprogram(fax, "Home");
+  EXPECT_EQ(tones, 1);  // the tone of a key that can do nothing: one tone is one message
+  fs::remove(dir / "FAX.P1");
+  runprogram(fax, "P " + snapname(dir.path, 1));
+  EXPECT_EQ(tones, 0);
+  EXPECT_GT(fs::file_size(dir / "FAX.P1"), 3u * 16384u);
+}
+
+}  // namespace
+}  // namespace ranfold::e2e
