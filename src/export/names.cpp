@@ -55,8 +55,12 @@ std::string pcx_name(const std::string& dir, const std::string& faxpath, const s
   while (digits < label.size() && std::isdigit(static_cast<unsigned char>(label[digits]))) ++digits;
   std::size_t keep = digits < 3 ? 3 - digits : 1;  // the dot stays
   std::string ext = std::string(".PCX").substr(0, keep) + label;
-  Parts p(faxpath);
-  return joined(where(dir, faxpath), std::string(p.name.data()) + ext);
+  // The viewer holds the fax file's name in capitals, and so names its
+  // pictures; the directory stays as given, since Linux tells case apart.
+  std::string name = Parts(faxpath).name.data();
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return joined(where(dir, faxpath), name + ext);
 }
 
 }  // namespace ranfold::exporter

@@ -15,9 +15,9 @@ std::string dir_of(const std::string& path);
 std::string page_picture_name(const std::string& dir, const std::string& faxpath,
                               const std::string& label, const char* ext);
 std::string tiff_name(const std::string& dir, const std::string& faxpath);
-// The viewer's name for a page's PCX picture: the fax file's extension
-// becomes ".PCX" with its tail replaced by the label (7: .P7, 7B: .P7B,
-// 12: .12, 123: .123).
+// The viewer's name for a page's PCX picture: the fax file's name in
+// capitals, its extension ".PCX" with the tail replaced by the label
+// (7: .P7, 7B: .P7B, 12: .12, 123: .123).
 std::string pcx_name(const std::string& dir, const std::string& faxpath, const std::string& label);
 
 }  // namespace ranfold::exporter

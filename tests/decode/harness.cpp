@@ -12,6 +12,7 @@
 #include "container/faxhead.h"
 #include "decode/faxread.h"
 #include "host/file.h"
+#include "host/keys.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 
@@ -75,6 +76,8 @@ std::vector<Byte> scanofruns(const std::vector<int>& runs) {
       if (i % 2 == 1 && x < SCANPIXELS) scan[x / 8] = static_cast<Byte>(scan[x / 8] & ~(0x80u >> (x % 8)));
   return scan;
 }
+
+void nokeys() { host::set_key_script("wait:1000000"); }
 
 void makeswaptab() {
   for (int i = 0; i < 256; ++i) {

@@ -52,6 +52,10 @@ Line nextline();
 // 216 bytes of a line made of these runs (white first), cut at 1728 pixels.
 std::vector<Byte> scanofruns(const std::vector<int>& runs);
 
+// No key arrives until the test pushes one (headless mode otherwise sends Esc
+// at intervals, which would stop a decode).
+void nokeys();
+
 // Fills swaptab, as start-up does.
 void makeswaptab();
 

@@ -67,7 +67,7 @@ class PageDecode : public ::testing::Test {
     inverse = FALSE;
     lastwarn = FALSE;
     revbitord = FALSE;
-    while (host::kbhit()) host::getch();
+    test::nokeys();
   }
   void TearDown() override { finptab(); }
 
@@ -125,7 +125,9 @@ TEST_F(PageDecode, FirstLineWithoutEOLIsKeptOnlyWhenWhole) {
     npage.pagenum = 2;
     EXPECT_EQ(block(fixture::packbits(bits), cpage, npage), OK) << c.name;
     EXPECT_EQ(lines, c.kept) << c.name;
-    if (c.kept == 40) EXPECT_EQ(store.scans[0], scanrow(first, 0)) << c.name;
+    if (c.kept == 40) {
+      EXPECT_EQ(store.scans[0], scanrow(first, 0)) << c.name;
+    }
     EXPECT_EQ(store.scans.back(), scanrow(rest, 39)) << c.name;
     EXPECT_EQ(badlines, 0) << c.name;  // a dropped first line is not counted
   }

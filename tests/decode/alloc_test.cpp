@@ -1,0 +1,83 @@
+// Decoding allocates nothing: not per line, not per page. The test binary's
+// operator new counts while a decode runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "container/faxhead.h"
+#include "decode/faxread.h"
+#include "fixture/pages.h"
+#include "fixture/t4encode.h"
+#include "harness.h"
+#include "host/keys.h"
+#include "scan/faxview.h"
+
+namespace {
+bool counting = false;
+long allocations = 0;
+}  // namespace
+
+// GCC warns of free() on what operator new returned, not knowing that this
+// operator new is malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace ranfold {
+namespace {
+
+// The store stand-in keeps lines in room made beforehand.
+std::vector<Byte> room(3000 * SCANBYTES);
+Word kept = 0;
+
+Bool intoroom(ScanRef scan, Bool) {
+  std::copy(scan, scan + SCANBYTES, room.begin() + static_cast<long>(kept % 3000) * SCANBYTES);
+  ++kept;
+  return TRUE;
+}
+
+void nostatus() {}
+
+TEST(Allocation, DecodingPagesAllocatesNothing) {
+  using fixture::Resolution;
+  std::vector<fixture::Bitmap> pages = {fixture::letterpage(Resolution::FINE), fixture::formpage(Resolution::NORMAL),
+                                        fixture::darkpage(Resolution::FINE)};
+  test::FaxInput in(fixture::t4encode(pages));
+  test::nokeys();
+  host::kbhit();  // the host sets up its keyboard on first use, as at start-up
+  std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+  ptab[1].pagenum = 1;
+  maxpages = 1;
+  maxscanread = 3000;
+  std::vector<DRes> results(8);
+  std::vector<Word> counts(8);
+
+  counting = true;
+  for (Word p = 1; p <= 4; ++p) {
+    Word current = p;
+    results[p] = decode(intoroom, nostatus, current);
+    counts[p] = lines;
+  }
+  counting = false;
+
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(results[1], ADDPAGE);
+  EXPECT_EQ(results[3], ADDPAGE);
+  EXPECT_EQ(results[4], NOSCAN);
+  EXPECT_EQ(counts[1], pages[0].height);
+  EXPECT_EQ(counts[3], pages[2].height);
+  finptab();
+}
+
+}  // namespace
+}  // namespace ranfold

@@ -1,0 +1,290 @@
+// Pages coded by other people's encoders decode to exactly the source image,
+// and pages coded by our encoder decode exactly in other people's decoders.
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "container/faxhead.h"
+#include "decode/faxread.h"
+#include "driver/viewer.h"
+#include "fixture/pages.h"
+#include "fixture/t4encode.h"
+#include "harness.h"
+#include "scan/faxview.h"
+#include "system/faxmisc.h"
+
+namespace ranfold {
+namespace {
+
+using fixture::Bitmap;
+using fixture::Resolution;
+using test::TempDir;
+
+std::vector<std::vector<Byte>> decoded;
+
+Bool keep(ScanRef scan, Bool) {
+  decoded.emplace_back(scan, scan + SCANBYTES);
+  return TRUE;
+}
+
+void quiet() {}
+
+// Peers run with a bound on time and on the size of what they write.
+void run(const std::string& cmd) {
+  int rc = std::system(("ulimit -f 65536; timeout 60 sh -c '" + cmd + "' 2>/dev/null").c_str());
+  ASSERT_EQ(rc, 0) << cmd;
+}
+
+// Our page decoder over one page stored in the given bit order.
+std::vector<std::vector<Byte>> decodepage(const std::vector<std::uint8_t>& data, bool msbfirst,
+                                          bool rtc = true) {
+  test::makeswaptab();
+  test::nokeys();
+  decoded.clear();
+  revbitord = msbfirst ? TRUE : FALSE;
+  maxscanread = 3000;
+  {
+    test::FaxInput in(data);
+    PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
+    npage.pagenum = 2;
+    EXPECT_EQ(decodeblock(keep, quiet, cpage, npage), OK);
+    EXPECT_EQ(notfoundRTC != 0, !rtc);
+    EXPECT_EQ(badlines, 0);
+  }
+  revbitord = FALSE;
+  return decoded;
+}
+
+void expectsame(const Bitmap& b, const std::vector<std::vector<Byte>>& lines, const std::string& what) {
+  ASSERT_EQ(lines.size(), static_cast<size_t>(b.height)) << what;
+  std::vector<Byte> want(SCANBYTES);
+  for (int y = 0; y < b.height; ++y) {
+    fixture::toscan(b, y, want.data());
+    ASSERT_EQ(lines[y], want) << what << ", row " << y;
+  }
+}
+
+// The coded strips of a TIFF file, one after another, and its fill order.
+std::vector<std::uint8_t> tiffstrips(const std::string& path, int* fillorder) {
+  std::vector<std::uint8_t> out;
+  ::TIFF* t = TIFFOpen(path.c_str(), "r");
+  if (!t) return out;
+  std::uint16_t fo = FILLORDER_MSB2LSB;
+  TIFFGetFieldDefaulted(t, TIFFTAG_FILLORDER, &fo);
+  *fillorder = fo;
+  std::uint64_t* sizes = nullptr;
+  TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &sizes);
+  for (tstrip_t s = 0; s < TIFFNumberOfStrips(t); ++s) {
+    std::vector<std::uint8_t> strip(sizes[s]);
+    tmsize_t n = TIFFReadRawStrip(t, s, strip.data(), static_cast<tmsize_t>(strip.size()));
+    if (n > 0) out.insert(out.end(), strip.begin(), strip.begin() + n);
+  }
+  TIFFClose(t);
+  return out;
+}
+
+// The image as libtiff itself decodes it, 1 = black.
+Bitmap tiffimage(const std::string& path) {
+  ::TIFF* t = TIFFOpen(path.c_str(), "r");
+  if (!t) return {};
+  std::uint32_t w = 0, h = 0;
+  std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
+  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &h);
+  TIFFGetFieldDefaulted(t, TIFFTAG_PHOTOMETRIC, &photometric);
+  Bitmap b(static_cast<int>(w), static_cast<int>(h));
+  for (std::uint32_t y = 0; y < h; ++y) {
+    TIFFReadScanline(t, b.row(static_cast<int>(y)), y, 0);
+    if (photometric == PHOTOMETRIC_MINISBLACK)
+      for (int i = 0; i < b.stride(); ++i) b.row(static_cast<int>(y))[i] = static_cast<std::uint8_t>(~b.row(static_cast<int>(y))[i]);
+  }
+  TIFFClose(t);
+  return b;
+}
+
+// fax2tiff keeps the end-of-page marker's lines as white rows of the image.
+void expectsource(const Bitmap& source, const Bitmap& image, const std::string& what) {
+  ASSERT_GE(image.height, source.height) << what;
+  ASSERT_LE(image.height, source.height + 6) << what;
+  for (int y = 0; y < image.height; ++y) {
+    bool same = y < source.height ? std::equal(image.row(y), image.row(y) + image.stride(), source.row(y))
+                                  : std::all_of(image.row(y), image.row(y) + image.stride(), [](std::uint8_t c) { return c == 0; });
+    ASSERT_TRUE(same) << what << ", row " << y;
+  }
+}
+
+struct Sample {
+  const char* name;
+  Bitmap page;
+};
+
+std::vector<Sample> samples() {
+  return {
+      {"letter, fine", fixture::letterpage(Resolution::FINE, 3)},
+      {"letter, normal", fixture::letterpage(Resolution::NORMAL, 8)},
+      {"form, fine", fixture::formpage(Resolution::FINE)},
+      {"dark page, normal", fixture::darkpage(Resolution::NORMAL)},
+  };
+}
+
+// A peer encoder: a shell command from in.pbm to out, and the bit order it
+// stores.
+struct RawPeer {
+  const char* name;
+  const char* cmd;
+  bool msbfirst;
+};
+
+TEST(PeerOracle, RawStreamsOfPeerEncodersDecodeExactly) {
+  const RawPeer peers[] = {
+      {"pbmtog3", "pbmtog3 in.pbm > out", true},
+      {"pbmtog3 -reversebits", "pbmtog3 -reversebits in.pbm > out", false},
+      {"pbm2g3", "pbm2g3 in.pbm > out", true},
+      {"pbm2g3 -r", "pbm2g3 -r in.pbm > out", false},
+      {"pbm2g3 -a (byte-aligned EOLs)", "pbm2g3 -a -r in.pbm > out", false},
+      {"efix -o fax", "efix -i pbm -o fax in.pbm > out", true},
+  };
+  for (const Sample& s : samples()) {
+    TempDir dir;
+    ASSERT_TRUE(fixture::writepbm(dir.file("in.pbm"), s.page));
+    for (const RawPeer& p : peers) {
+      run("cd " + dir.path() + " && " + p.cmd);
+      std::vector<std::uint8_t> data = test::readfile(dir.file("out"));
+      ASSERT_FALSE(data.empty()) << p.name;
+      expectsame(s.page, decodepage(data, p.msbfirst), std::string(p.name) + ", " + s.name);
+    }
+  }
+}
+
+// libtiff's own decoder gives up on lines of 1728 one-pixel runs, so its
+// pages keep to the dark page without the checker band.
+std::vector<Sample> tiffsamples() {
+  std::vector<Sample> s = samples();
+  Bitmap& dark = s.back().page;
+  dark.fill(0, dark.height / 2, SCANPIXELS, dark.height / 10 + 1, false);
+  return s;
+}
+
+TEST(PeerOracle, LibtiffStripsInBothFillOrdersDecodeExactly) {
+  struct TiffPeer {
+    const char* name;
+    const char* cmd;  // from in.pbm (and in.tif, uncompressed) to out.tif
+    int fillorder;
+  } const peers[] = {
+      {"tiffcp -c g3:1d", "tiffcp -c g3:1d -r 100000 in.tif out.tif", FILLORDER_MSB2LSB},
+      {"tiffcp -c g3:1d:fill", "tiffcp -c g3:1d:fill in.tif out.tif", FILLORDER_MSB2LSB},
+      {"tiffcp -f lsb2msb", "tiffcp -c g3:1d in.tif g3.tif && tiffcp -f lsb2msb g3.tif out.tif",
+       FILLORDER_LSB2MSB},
+      {"fax2tiff -m", "pbmtog3 in.pbm > in.g3 && fax2tiff -M -1 -5 -m -o out.tif in.g3", FILLORDER_MSB2LSB},
+      {"fax2tiff -l -a", "pbmtog3 in.pbm > in.g3 && fax2tiff -M -1 -5 -l -a -o out.tif in.g3",
+       FILLORDER_LSB2MSB},
+  };
+  for (const Sample& s : tiffsamples()) {
+    TempDir dir;
+    ASSERT_TRUE(fixture::writepbm(dir.file("in.pbm"), s.page));
+    run("cd " + dir.path() + " && pamtotiff -none -miniswhite in.pbm > in.tif");
+    for (const TiffPeer& p : peers) {
+      run("cd " + dir.path() + " && " + p.cmd);
+      int fo = 0;
+      std::vector<std::uint8_t> data = tiffstrips(dir.file("out.tif"), &fo);
+      ASSERT_FALSE(data.empty()) << p.name;
+      ASSERT_EQ(fo, p.fillorder) << p.name;
+      std::string what = std::string(p.name) + ", " + s.name;
+      Bitmap image = tiffimage(dir.file("out.tif"));
+      expectsource(s.page, image, what);
+      // TIFF strips carry no end-of-page marker: the page ends with the data.
+      expectsame(image, decodepage(data, fo == FILLORDER_MSB2LSB, false), what);
+    }
+  }
+}
+
+TEST(PeerOracle, OurEncoderDecodesExactlyInPeerDecoders) {
+  struct PeerDecoder {
+    const char* name;
+    const char* cmd;  // from page.g3 to out.pbm
+    bool msbfirst;
+  } const peers[] = {
+      {"g3topbm", "g3topbm -reversebits page.g3 > out.pbm", false},
+      {"g3topbm, stored MSB first", "g3topbm page.g3 > out.pbm", true},
+      // g32pbm takes an "n" as the second letter of the file name for normal
+      // resolution and doubles the lines; "page.g3" has none.
+      {"g32pbm", "g32pbm -r page.g3 > out.pbm", false},
+      {"efix", "efix -i fax -o pbm page.g3 > out.pbm", true},
+  };
+  struct Fill {
+    const char* name;
+    fixture::FillMode mode;
+    int bits;
+  } const fills[] = {
+      {"no fill", fixture::FillMode::NONE, 0},
+      {"byte-aligned EOLs", fixture::FillMode::ALIGN, 0},
+      {"13 fill bits", fixture::FillMode::ZEROS, 13},
+  };
+  for (const Sample& s : samples()) {
+    TempDir dir;
+    for (const PeerDecoder& p : peers) {
+      for (const Fill& f : fills) {
+        fixture::EncodeOptions opt;
+        opt.msbfirst = p.msbfirst;
+        opt.fill = f.mode;
+        opt.fillbits = f.bits;
+        std::vector<std::uint8_t> data = fixture::t4encode(s.page, opt);
+        test::writefile(dir.file("page.g3"), data);
+        run("cd " + dir.path() + " && " + p.cmd);
+        std::string what = std::string(p.name) + ", " + f.name + ", " + s.name;
+        Bitmap back = fixture::readpbm(dir.file("out.pbm"));
+        // efix pads a page with white to its own idea of the page size.
+        if (back.height > s.page.height && back.width == s.page.width) {
+          EXPECT_TRUE(std::all_of(back.bits.begin() + static_cast<long>(s.page.bits.size()), back.bits.end(),
+                                  [](std::uint8_t c) { return c == 0; }))
+              << what;
+          back.height = s.page.height;
+          back.bits.resize(s.page.bits.size());
+        }
+        EXPECT_TRUE(back == s.page) << what;
+        // And our decoder reads the same stream.
+        expectsame(s.page, decodepage(data, p.msbfirst), what);
+      }
+    }
+  }
+}
+
+// Peers decode only the first page of a stream; the pages of a stream of
+// several are checked one by one, through the whole page decoder.
+TEST(PeerOracle, BareStreamOfPeerPagesDecodesPageByPage) {
+  TempDir dir;
+  std::vector<Sample> pages = samples();
+  std::vector<std::uint8_t> stream;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    std::string n = std::to_string(i);
+    ASSERT_TRUE(fixture::writepbm(dir.file(n + ".pbm"), pages[i].page));
+    run("cd " + dir.path() + " && pbmtog3 -reversebits " + n + ".pbm > " + n + ".g3");
+    std::vector<std::uint8_t> one = test::readfile(dir.file(n + ".g3"));
+    stream.insert(stream.end(), one.begin(), one.end());
+  }
+  test::nokeys();
+  test::FaxInput in(stream);
+  std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+  ptab[1].pagenum = 1;
+  maxpages = 1;
+  maxscanread = 3000;
+  for (Word p = 1; p <= pages.size(); ++p) {
+    decoded.clear();
+    Word current = p;
+    DRes res = decode(keep, quiet, current);
+    EXPECT_EQ(res, ADDPAGE) << p;  // the last one too: the tail is found
+    expectsame(pages[p - 1].page, decoded, pages[p - 1].name);
+  }
+  EXPECT_EQ(maxpages, pages.size() + 1);
+  Word last = static_cast<Word>(maxpages);
+  EXPECT_EQ(decode(keep, quiet, last), NOSCAN);
+  EXPECT_EQ(maxpages, pages.size());
+  finptab();
+}
+
+}  // namespace
+}  // namespace ranfold
