@@ -27,3 +27,9 @@ if(RANFOLD_TESTS AND TARGET showframe)
   set_tests_properties(display_window_picture display_window_viewer PROPERTIES
                        RESOURCE_LOCK xserver TIMEOUT 180 SKIP_RETURN_CODE 77)
 endif()
+
+# The window's own benchmark (bench/*.cpp link the core only).
+if(TARGET ranfold_sdl)
+  add_executable(bench_window ${CMAKE_SOURCE_DIR}/bench/sdl/window.cpp)
+  target_link_libraries(bench_window PRIVATE ranfold_sdl)
+endif()

@@ -52,10 +52,12 @@ class Recorder final : public Backend {
 
 std::unique_ptr<Backend> make_recorder() { return std::make_unique<Recorder>(); }
 
-// Before any test runs: this process presents through the recorder.
+// Before any test runs: this process presents through the recorder, and its
+// BIOS answers as a CGA.
 class UseRecorder : public testing::Environment {
  public:
   void SetUp() override {
+    setenv("RANFOLD_ADAPTER", "cga", 1);
     setenv("RANFOLD_VIDEO", "tty", 1);
     register_backend(Presentation::TTY, &make_recorder);
   }
@@ -69,6 +71,12 @@ class Display : public testing::Test {
 };
 
 TEST_F(Display, ChosenByTheVariable) { EXPECT_EQ(presentation(), Presentation::TTY); }
+
+TEST_F(Display, AdapterChosenByTheVariable) {
+  EXPECT_EQ(adapter(), Adapter::CGA);
+  EXPECT_EQ(bios_ega_info(), 0x10);
+  EXPECT_EQ(bios_font_height(), 8);
+}
 
 TEST_F(Display, GraphicsModesOpenAndTextModesClose) {
   rec = {};

@@ -1,0 +1,142 @@
+// The export command on a store filled in the test: progress messages every
+// 193 lines, the stop key, and keys that only wait.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "container/faxhead.h"
+#include "decode/faxread.h"
+#include "driver/viewer.h"
+#include "host/keys.h"
+#include "pcx/fax2pcx.h"
+#include "scan/faxview.h"
+#include "system/faxmisc.h"
+#include "system/lng.h"
+
+namespace ranfold {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Export : public ::testing::Test {
+ protected:
+  fs::path dir;
+  void SetUp() override {
+    std::string t = (fs::temp_directory_path() / "ranfold-export-XXXXXX").string();
+    dir = mkdtemp(t.data());
+    ASSERT_TRUE(initmisc());
+    maxscanline = 0;
+    ASSERT_TRUE(initscan());
+    for (PageRec& p : ptab) p = PageRec{};
+    ptab[1].pagenum = 1;
+    page = maxpages = 1;
+    skipline = inverse = FALSE;
+    displaybad = 3;
+    host::set_key_script("wait:1000");  // no key unless the test gives one
+    std::string name = (dir / "FAX.001").string();
+    std::snprintf(fn, sizeof fn, "%s", name.c_str());
+  }
+  void TearDown() override {
+    finscan();
+    finmisc();
+    fs::remove_all(dir);
+  }
+  // A page of n lines, each white with one black byte (9 bytes of PCX:
+  // 63 + 37 white, the black byte, 63 + 52 white), then `white` white lines
+  // (8 bytes each).
+  void fill(int n, int white = 0) {
+    lines = 0;
+    for (int i = 0; i < n + white; ++i) {
+      ScanBuf line;
+      std::memset(line, 0xFF, sizeof line);
+      if (i < n) line[100] = 0x00;
+      ASSERT_TRUE(writescan(line, FALSE));
+      ++lines;
+    }
+  }
+  std::string run() {
+    testing::internal::CaptureStdout();
+    writepcx();
+    return testing::internal::GetCapturedStdout();
+  }
+  std::string line(int n, unsigned long kib) {
+    char buf[100];
+    std::snprintf(buf, sizeof buf, getLng(static_cast<Word>(n)), (dir / "FAX.P1").c_str(), kib);
+    return std::string(buf) + "\n";
+  }
+};
+
+TEST_F(Export, ProgressEvery193LinesFromTheFirst) {
+  fill(400);
+  std::string out = run();
+  // Sizes after lines 0, 193 and 386, header included: 137, 1874, 3611 bytes.
+  EXPECT_EQ(out, line(7, 0) + line(7, 2) + line(7, 4) + line(8, 4));
+  EXPECT_EQ(fs::file_size(dir / "FAX.P1"), 128u + 400u * 9u);
+  EXPECT_EQ(lastwarn, TRUE);
+}
+
+TEST_F(Export, StopKeyEndsTheExportAtTheNextCheck) {
+  fill(400);
+  host::push_key(0x011B);  // Esc
+  std::string out = run();
+  EXPECT_EQ(out, line(7, 0) + line(8, 0));
+  EXPECT_EQ(fs::file_size(dir / "FAX.P1"), 128u + 9u);  // the header still says 400 lines
+}
+
+TEST_F(Export, OtherKeysAreSwallowedAndTheExportGoesOn) {
+  fill(200);
+  host::push_key(0x2368);  // h
+  std::string out = run();
+  EXPECT_EQ(out, line(7, 0) + line(7, 2) + line(8, 2));
+  EXPECT_EQ(fs::file_size(dir / "FAX.P1"), 128u + 1800u);
+  EXPECT_FALSE(host::kbhit());
+}
+
+TEST_F(Export, SizeRoundsToTheNearestKilobyte) {
+  fill(0, 176);  // 128 + 176 * 8 = 1536 bytes
+  EXPECT_EQ(run(), line(7, 0) + line(8, 2));
+  fill(7, 168);  // 128 + 7 * 9 + 168 * 8 = 1535 bytes
+  EXPECT_EQ(run(), line(7, 0) + line(8, 1));
+  EXPECT_EQ(fs::file_size(dir / "FAX.P1"), 1535u);
+}
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(Export, FailingWritesGiveOneErrorAndTheExportRunsToItsEnd) {
+  fill(4000);  // 36,128 bytes: three buffer loads
+  fs::create_symlink("/dev/full", dir / "FAX.P1");
+  std::string out = run();
+  char err[100];
+  std::snprintf(err, sizeof err, getLng(17), "no space left on device");
+  char framed[100];
+  std::snprintf(framed, sizeof framed, getLng(1), err);
+  EXPECT_EQ(count(out, std::string(framed) + "\n"), 1u) << out;
+  EXPECT_EQ(count(out, line(7, 0).substr(0, 10)), 21u);  // 4000 lines: checks at 0, 193, ... 3860
+  EXPECT_EQ(out.substr(out.size() - line(8, 35).size()), line(8, 35));
+  EXPECT_EQ(ioerr, FALSE);
+  EXPECT_EQ(outfile, -1);
+}
+
+TEST_F(Export, UncreatableFileGivesErrorSixteenWithTheReason) {
+  fill(10);
+  std::string name = (dir / "gone" / "FAX.001").string();
+  std::snprintf(fn, sizeof fn, "%s", name.c_str());
+  std::string out = run();
+  char err[200];
+  std::snprintf(err, sizeof err, getLng(16), (dir / "gone" / "FAX.P1").c_str(), "no such file or directory");
+  char framed[200];
+  std::snprintf(framed, sizeof framed, getLng(1), err);
+  EXPECT_EQ(out, std::string(framed).substr(0, 99) + "\n");
+}
+
+}  // namespace
+}  // namespace ranfold
