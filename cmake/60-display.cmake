@@ -33,3 +33,9 @@ if(TARGET ranfold_sdl)
   add_executable(bench_window ${CMAKE_SOURCE_DIR}/bench/sdl/window.cpp)
   target_link_libraries(bench_window PRIVATE ranfold_sdl)
 endif()
+
+# The font converter's test writes gzipped fonts.
+if(TARGET test_display)
+  target_link_libraries(test_display PRIVATE ZLIB::ZLIB)
+  add_dependencies(test_display psf2c)
+endif()

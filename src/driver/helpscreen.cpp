@@ -9,6 +9,7 @@
 #include "host/file.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
+#include "video/faxvinit.h"
 
 namespace ranfold {
 
@@ -65,12 +66,20 @@ std::string rowtext(const char* t) {
   return s;
 }
 
+// Text rows of the graphics screen: the status row and the fax rows below it.
+// A help row past the last would be written where the previous one ended.
+int textrows() {
+  const Word* mode = gfx[gmode < 5 ? gmode : 0];
+  return mode[3] > 0 ? (mode[1] + mode[3]) / mode[3] : 25;
+}
+
 }  // namespace
 
 void scrhelp(const char* fn) {
   if (showinfo) showcompanion(fn);
   int row = 2;
-  for (Word n = FIRSTROW;; ++n) {
+  int lastrow = textrows();
+  for (Word n = FIRSTROW; row <= lastrow; ++n) {
     const char* t = getLng(n);
     if (t == nullptr || static_cast<Byte>(t[0]) == ENDMARK) break;
     int indent = 0;

@@ -84,7 +84,10 @@ TEST(Keys, OnePageOfOneEveryPageKeyBeeps) {
   fixture::Bitmap b = testpage(4, 200);
   fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
   std::vector<Step> steps;
-  for (const char* k : {"+", "-", "Ctrl+Home", "Ctrl+End", "Ctrl+PgDn", "Ctrl+PgUp"}) steps.push_back({k, 0, {}});
+  for (const char* k : {"+", "-", "Ctrl+Home", "Ctrl+End", "Ctrl+PgDn", "Ctrl+PgUp", "Ctrl+KP+", "Ctrl+KP-"})
+    steps.push_back({k, 0, {}});
+  // Keys without a command, and the time-out, change nothing either.
+  for (const char* k : {"Z", "Enter", "Space", "F2", "Alt+Z", "Ins", "0", "wait:4"}) steps.push_back({k, 0, {}});
   Status s;
   s.lines = 200;
   runsteps(fax, {storelines(b)}, {}, steps, std::vector<std::string>(steps.size() + 1, statusline(s)));

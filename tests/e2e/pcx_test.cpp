@@ -131,7 +131,7 @@ TEST(Export, HeaderAndNamesOfPiecesAndPages) {
   p2.data = fixture::t4encode(b2);
   p2.fine = true;
   fs::path f = writefax(dir.path, "FAX.SFX", fixture::sfax_file({p1, p2}));
-  Result r = viewer(dir.path, {"FAX.SFX"}, "P wait:0.1 + P wait:0.1");
+  Result r = viewer(dir.path, {"FAX.SFX"}, "P wait:0.1 + Alt+P wait:0.1");
   ASSERT_EQ(r.status, 0) << r.err;
   Bytes h1 = slurp(dir / "FAX.P1"), h2 = slurp(dir / "FAX.P2");
   ASSERT_GE(h1.size(), 128u);
