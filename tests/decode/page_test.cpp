@@ -383,6 +383,73 @@ TEST_F(PageDecode, CutAtTheFileStartCannotGoBelowZero) {
   }
 }
 
+TEST_F(PageDecode, PieceStartingInsideTheLineBeforeLosesNoLine) {
+  // Two bytes before the EOL's last bit lies inside the codes of the line
+  // before; read as codes they could run over the EOL and the lines after it.
+  Bitmap b = numbered(150);
+  T4Layout lay;
+  std::vector<std::uint8_t> data = t4encode(b, {}, &lay);
+  for (int row = 1; row < 120; ++row) {
+    SetUp();
+    PageRec cpage{byteofbit(lay.eolend[row]) - 2, 0, 0, nullptr, nullptr, 0, 1}, npage{};
+    npage.pagenum = 2;
+    EXPECT_EQ(block(data, cpage, npage), OK) << row;
+    ASSERT_EQ(lines, 150 - row) << "piece from row " << row;
+    EXPECT_EQ(store.scans.front(), scanrow(b, row)) << row;
+    EXPECT_EQ(badlines, 0) << row;
+  }
+}
+
+TEST_F(PageDecode, LineDroppingFollowsTheResolutionUnlessFixed) {
+  struct Case {
+    Byte high;
+    Bool skipdef, skipline, expect;
+  } const cases[] = {
+      {1, FALSE, FALSE, TRUE}, {0, FALSE, TRUE, FALSE}, {1, TRUE, FALSE, FALSE}, {0, TRUE, TRUE, TRUE}};
+  for (const Case& c : cases) {
+    SetUp();
+    barefile(t4encode(numbered(3)));
+    ptab[1].high = c.high;
+    ptab[2].pagenum = 2;
+    skipdef = c.skipdef;
+    skipline = c.skipline;
+    Word p = 1;
+    EXPECT_EQ(decode(collect, countstatus, p), OK);
+    EXPECT_EQ(skipline != 0, c.expect != 0) << int(c.high) << int(c.skipdef);
+  }
+  skipdef = FALSE;
+  skipline = FALSE;
+}
+
+// Streams that are not fax data end in bounded time with what they gave.
+TEST_F(PageDecode, GarbageEndsWithinTheFile) {
+  std::vector<std::pair<const char*, std::vector<std::uint8_t>>> inputs;
+  inputs.push_back({"zero bytes", std::vector<std::uint8_t>(50000, 0x00)});
+  inputs.push_back({"one bits", std::vector<std::uint8_t>(50000, 0xFF)});
+  std::vector<std::uint8_t> noise(70000);
+  unsigned seed = 12345;
+  for (auto& c : noise) c = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+  inputs.push_back({"noise", noise});
+  std::string makeups;  // white 2560 over and over: one endless line
+  for (int i = 0; i < 20000; ++i) makeups += "000000011111";
+  inputs.push_back({"endless run", fixture::packbits(makeups)});
+  std::string prefixes;  // invalid prefixes only
+  for (int i = 0; i < 20000; ++i) prefixes += "000000001";
+  inputs.push_back({"invalid prefixes", fixture::packbits(prefixes)});
+  for (auto& [name, data] : inputs) {
+    SetUp();
+    maxscanread = 500;
+    barefile(data);
+    for (Word p = 1; p <= maxpages && p < 10; ++p) {
+      Word current = p;
+      DRes res = decode(collect, countstatus, current);
+      EXPECT_NE(res, ESC) << name;
+      EXPECT_LE(lines, maxscanread) << name;
+      EXPECT_LE(ptab[current].pageend, faxsize) << name;
+    }
+  }
+}
+
 TEST_F(PageDecode, SameNumberFollowingIsInsPageAndMerges) {
   Bitmap b = numbered(100);
   barefile(t4encode(b));

@@ -15,13 +15,18 @@ fail() {
   FAILURES=$((FAILURES + 1))
 }
 
-# The real programs, once they are built: the placeholders of modules not
-# yet written abort, so a program counts as there only when it starts and
-# ends on its own.
-have_program() {
-  [ -x "$1" ] || return 1
+# A program that is there and, started without arguments, ends on its own
+# (with its help or its usage message) rather than by a signal.
+require_program() {
+  if [ ! -x "$1" ]; then
+    fail "$1 is missing"
+    return 1
+  fi
   RANFOLD_VIDEO=headless "$1" >/dev/null 2>&1 </dev/null
-  [ $? -lt 128 ]
+  status=$?
+  [ "$status" -lt 128 ] && return 0
+  fail "$1 ends with status $status when started without arguments"
+  return 1
 }
 
 finish() {

@@ -17,9 +17,8 @@ for f in bin/ranfold share/man/man1/ranfold.1.gz share/man/man1/ranfold-export.1
   [ -f "$PREFIX/$f" ] || fail "cmake --install did not install $f"
 done
 [ -x "$PREFIX/bin/ranfold" ] || fail "the installed ranfold is not executable"
-[ ! -f "$BIN/ranfold-export" ] || [ -x "$PREFIX/bin/ranfold-export" ] ||
-  fail "cmake --install did not install ranfold-export"
-[ ! -f "$BIN/RANFOLD.LNG" ] || cmp -s "$BIN/RANFOLD.LNG" "$PREFIX/share/ranfold/RANFOLD.LNG" ||
+[ -x "$PREFIX/bin/ranfold-export" ] || fail "cmake --install did not install ranfold-export"
+cmp -s "$BIN/RANFOLD.LNG" "$PREFIX/share/ranfold/RANFOLD.LNG" ||
   fail "cmake --install did not install the language file into share/ranfold"
 for f in "$PREFIX"/share/man/man1/*.gz "$PREFIX"/share/doc/ranfold/changelog.gz; do
   gzip -t "$f" || fail "$f is not a good gzip file"
@@ -34,7 +33,7 @@ check_viewer() {
   esac
   [ "$(printf '%s\n' "$out" | grep -c .)" -ge 3 ] || fail "the viewer in $1 printed no help: $out"
 }
-if have_program "$PREFIX/bin/ranfold" && [ -f "$BIN/RANFOLD.LNG" ]; then
+if require_program "$PREFIX/bin/ranfold"; then
   check_viewer "$PREFIX"
   mkdir -p "$SCRATCH/elsewhere/deeper"
   mv "$SCRATCH/first/usr" "$SCRATCH/elsewhere/deeper/opt"

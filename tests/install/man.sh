@@ -43,8 +43,8 @@ for entry in /VGA /EGA /CGA /HGC /VGA+ /REV /INV /HIGH /LOW /BAD /Bn /LONG /Ln /
   has_entry "$viewer" "$entry" || fail "ranfold.1 has no entry for $entry"
 done
 
-# Once the viewer is built, every option its help lines name has its entry.
-if have_program "$BIN/ranfold" && [ -f "$BIN/RANFOLD.LNG" ]; then
+# Every option its help lines name has its entry.
+if require_program "$BIN/ranfold"; then
   help=$(RANFOLD_VIDEO=headless "$BIN/ranfold" 2>&1 </dev/null) || true
   words=$(printf '%s\n' "$help" | grep -oE -- '(^| )/[A-Z][A-Za-z+]*' | sed 's/^ //' | sort -u)
   [ "$(printf '%s\n' "$words" | grep -c .)" -ge 10 ] || fail "the viewer's help names no options: $help"
@@ -66,9 +66,9 @@ for entry in -f --format -o --out -p --pages --bad --skip-lines --invert --rever
   has_entry "$exporter" "$entry" || fail "ranfold-export.1 has no entry for $entry"
 done
 
-# Once the converter is built, its own help and the page name the same long
+# The converter's own help and the page name the same long
 # options.
-if have_program "$BIN/ranfold-export"; then
+if require_program "$BIN/ranfold-export"; then
   help=$("$BIN/ranfold-export" --help) || fail "ranfold-export --help failed"
   for opt in $(printf '%s\n' "$help" | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
     printf '%s\n' "$exporter" | grep -qF -- "$opt" || fail "ranfold-export.1 lacks $opt of --help"

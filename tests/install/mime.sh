@@ -71,7 +71,8 @@ for f in "$SRC"/samples/*; do
   kinds="$kinds $want"
 done
 if [ -n "$kinds" ]; then
-  for t in application/x-zfax application/x-qliifax application/x-sfmail-fax; do
+  for t in application/x-zfax application/x-qliifax application/x-sfmail-fax \
+      application/x-korvel-fax image/tiff image/g3fax; do
     case "$kinds " in *" $t "*) ;; *) fail "no sample of $t" ;; esac
   done
 fi

@@ -22,8 +22,7 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$BUILD/CPackCon
 # Every shared library a program needs is provided by a package that the
 # package depends on.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//; s/:.*//' | sort -u)
-programs="ranfold"
-[ -x "$BIN/ranfold-export" ] && programs="$programs ranfold-export"
+programs="ranfold ranfold-export"
 for program in $programs; do
   for soname in $(readelf -d "$BIN/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldconfig -p | awk -v so="$soname" '$1 == so { print $NF; exit }')
@@ -43,8 +42,7 @@ want="/usr/bin/ranfold /usr/share/man/man1/ranfold.1.gz /usr/share/man/man1/ranf
 /usr/share/applications/org.ranfold.Ranfold.desktop /usr/share/mime/packages/org.ranfold.Ranfold.xml
 /usr/share/icons/hicolor/scalable/apps/org.ranfold.Ranfold.svg
 /usr/share/metainfo/org.ranfold.Ranfold.metainfo.xml /usr/share/doc/ranfold/copyright /usr/share/doc/ranfold/changelog.gz"
-[ -x "$BIN/ranfold-export" ] && want="$want /usr/bin/ranfold-export"
-[ -f "$BIN/RANFOLD.LNG" ] && want="$want /usr/share/ranfold/RANFOLD.LNG"
+want="$want /usr/bin/ranfold-export /usr/share/ranfold/RANFOLD.LNG"
 for f in $want; do
   grep -qx "$f" "$SCRATCH/contents" || fail "the package lacks $f"
 done
@@ -90,7 +88,7 @@ same_page() {
   pamthreshold -simple 2>/dev/null | pamtopnm | cmp -s - "$SCRATCH/page.pbm"
 }
 
-if have_program "$ROOT/usr/bin/ranfold"; then
+if require_program "$ROOT/usr/bin/ranfold"; then
   (cd "$SCRATCH" && RANFOLD_VIDEO=headless RANFOLD_KEYS="P snap:$SCRATCH/screen.pbm Esc" \
     "$ROOT/usr/bin/ranfold" "$FAX" >"$SCRATCH/viewer.out" 2>&1) ||
     { cat "$SCRATCH/viewer.out" >&2; fail "the installed ranfold failed on $FAX"; }
@@ -100,25 +98,24 @@ if have_program "$ROOT/usr/bin/ranfold"; then
   [ -f "$pcx" ] || fail "the installed ranfold wrote no PCX picture beside the fax"
   pcxtoppm "$pcx" 2>/dev/null | ppmtopgm | same_page || fail "the PCX picture is not the page"
 fi
-if have_program "$ROOT/usr/bin/ranfold-export"; then
+if require_program "$ROOT/usr/bin/ranfold-export"; then
   "$ROOT/usr/bin/ranfold-export" -f pbm -o "$SCRATCH/out" "$FAX" >"$SCRATCH/export.out" 2>&1 ||
     { cat "$SCRATCH/export.out" >&2; fail "the installed ranfold-export failed on $FAX"; }
   cmp -s "$SCRATCH/out/letter-1.pbm" "$SCRATCH/page.pbm" ||
     cmp -s "$SCRATCH/out/LETTER-1.pbm" "$SCRATCH/page.pbm" || fail "the exported PBM is not the page"
 fi
 
-sample=""
-for f in "$SRC"/samples/LETTER.ZFX "$SRC"/samples/*; do
-  [ -f "$f" ] && { sample=$f; break; }
-done
-if [ -n "$sample" ] && have_program "$ROOT/usr/bin/ranfold"; then
+# And a bundled sample, converted from the source tree without writing there.
+sample=$SRC/samples/LETTER.ZFX
+[ -f "$sample" ] || fail "there is no sample $sample"
+if [ -f "$sample" ]; then
+  rm -f "$SCRATCH/screen.pbm"
   RANFOLD_VIDEO=headless RANFOLD_KEYS="snap:$SCRATCH/screen.pbm Esc" \
     "$ROOT/usr/bin/ranfold" "$sample" >"$SCRATCH/viewer.out" 2>&1 </dev/null ||
     { cat "$SCRATCH/viewer.out" >&2; fail "the installed ranfold failed on $sample"; }
   [ "$(head -c 2 "$SCRATCH/screen.pbm" 2>/dev/null)" = P4 ] ||
     fail "the installed ranfold wrote no screen picture of $sample"
-fi
-if [ -n "$sample" ] && have_program "$ROOT/usr/bin/ranfold-export"; then
+
   rm -f "$SCRATCH"/out/*
   "$ROOT/usr/bin/ranfold-export" -f png -o "$SCRATCH/out" "$sample" >"$SCRATCH/export.out" 2>&1 ||
     { cat "$SCRATCH/export.out" >&2; fail "the installed ranfold-export failed on $sample"; }
