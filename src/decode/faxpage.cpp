@@ -2,7 +2,6 @@
 // the store, finds the page's end and what follows it, cuts pages that are
 // too long, and brings the page table up to date.
 #include <algorithm>
-#include <cstring>
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"

@@ -20,8 +20,16 @@ extern ScanBuf scanlinebuf;
 extern Bool blankline;
 extern Word badlines;
 
+// For a page whose data starts at faxpos; the caller then sets pageend and
+// moves the file to faxpos. No byte is read yet: faxptr stays at the buffer
+// start and the first bit comes from readblock.
 void readinit();
+// Called when the read position reaches faxend: refills the buffer when it is
+// used up, else hands out the next byte past the page end. Returns the byte.
 Word readblock();
+// The next line into scanlinebuf: 1728 for a good line, 0 for an empty one,
+// any other value for a damaged one (at most 0xFFFF, so an overlong line
+// never reads as a short or good one).
 Word d1decode();
 // Reads up to and including the next EOL wherever it lies, even inside what
 // would be a code; brings faxpos up to date.
@@ -31,7 +39,10 @@ enum DRes : Word { ESC = 0, NOSCAN = 1, OK = 2, INSPAGE = 3, ADDPAGE = 4, SPLITP
 using WriteScan = Bool (*)(ScanRef scan, Bool bad);
 using StatusFn = void (*)();
 
+// Decodes the page of cpage, updating it, and fills npage with what follows.
 DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage);
+// Decodes page `page` of ptab and brings the table up to date; page may
+// change when the page gave no line and was removed.
 DRes decode(WriteScan writescan, StatusFn status, Word& page);
 
 }  // namespace ranfold

@@ -151,7 +151,7 @@ void walk_file(const std::string& path, const WalkSettings& ws, const PageReady&
     // the last bytes of a bare stream; that they give no line is no news.
     bool artefact = res == NOSCAN && found && last;
     if (ran_out(ends, pagenum, res) && !artefact && report.problem.empty())
-      report.problem = "the file ends inside page " + before + " (it may be truncated)";
+      report.problem = "the file ends inside page " + before + " (it is truncated, or no fax file)";
     if (res == NOSCAN) {
       if (!artefact) report.dropped.push_back({before, warning});
       // The next page moved into this one's place; after the last one there is none.
