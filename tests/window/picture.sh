@@ -1,5 +1,5 @@
 #!/bin/sh
-# The test picture of each adapter in a real window (under Xvfb, tests/window/xserver.sh) must show
+# The test picture of each adapter in a real window (under Xvfb) must show
 # exactly the headless snapshot of the same frame, also letterboxed in a
 # window of other proportions, and keys typed through X
 # must arrive as the BIOS codes, Esc ending the program.

@@ -1,16 +1,17 @@
 #!/bin/sh
-# The viewer in a real window (under Xvfb, tests/window/xserver.sh): after the same keys, a
-# screenshot of the window must show exactly the headless snapshot, and
-# closing the window must end the viewer. The page
-# is made here with netpbm: text on a letter-sized fax page, as TIFF class F.
-# Exits 77 (skipped) only while the viewer cannot show a page yet.
+# The viewer in a real window (under Xvfb, tests/window/xserver.sh): after
+# the same keys, a screenshot of the window must show exactly the headless
+# snapshot, and closing the window must end the viewer. The page is made
+# here with netpbm: text on a letter-sized fax page, as TIFF class F.
 #
 #   viewer.sh BIN_DIR SOURCE_DIR
 set -u
 bin=$1 src=$2
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/ranfold-viewer.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
-keys="s Down Down"
+# Names that xdotool and the key script both know: 9 steps right, full size,
+# 32 lines down.
+keys="ctrl+Right s s Down Down"
 
 pbmtext -builtin fixed "RANFOLD IN A WINDOW" | pamenlarge 6 > "$tmp/title.pbm"
 pbmtext -builtin fixed "Line after line, 1728 pixels wide." | pamenlarge 3 > "$tmp/line.pbm"
@@ -22,10 +23,6 @@ pnmpad -white -width 1728 -height 1100 -halign 0.1 -valign 0.1 "$tmp/text.pbm" >
 
 cd "$tmp"
 RANFOLD_VIDEO=headless RANFOLD_KEYS="$keys snap:$tmp/view.pbm" "$bin/ranfold" FAX.TIF > out.txt 2> err.txt
-if grep -q "not built yet" err.txt; then
-  echo "the viewer is not built yet:"; cat err.txt
-  exit 77
-fi
 [ -s view.pbm ] || { echo "no headless snapshot"; cat out.txt err.txt; exit 1; }
 # A page is on view: neither a blank nor a black screen.
 white=$(pamsumm -mean -brief view.pbm)
