@@ -26,8 +26,8 @@ trap 'rm -rf "$TMP"; $SUDO apt-get purge -y -qq ranfold >/dev/null' EXIT
 mkdir -p "$TMP/my faxes" "$TMP/out"
 pbmtext -builtin fixed "Ranfold installed" | pamenlarge 6 |
   pnmpad -white -width 1728 -height 300 > "$TMP/page.pbm"
-pbm2g3 -r "$TMP/page.pbm" > "$TMP/my faxes/letter.gr3"
-set -- "$TMP/my faxes/letter.gr3"
+pbm2g3 -r "$TMP/page.pbm" > "$TMP/my faxes/note.gr3"
+set -- "$TMP/my faxes/note.gr3"
 [ -f samples/LETTER.ZFX ] && cp samples/LETTER.ZFX "$TMP/my faxes/" && set -- "$@" "$TMP/my faxes/LETTER.ZFX"
 for fax in "$@"; do
   rm -f "$TMP/screen.pbm"
@@ -35,8 +35,8 @@ for fax in "$@"; do
   [ "$(head -c 2 "$TMP/screen.pbm")" = P4 ]
   ranfold-export -f png -o "$TMP/out" "$fax"
 done
-[ -f "$TMP/my faxes/LETTER.P1" ]
-pcxtoppm "$TMP/my faxes/LETTER.P1" | ppmtopgm | pamthreshold -simple | pamtopnm | cmp - "$TMP/page.pbm"
+[ -f "$TMP/my faxes/NOTE.P1" ]
+pcxtoppm "$TMP/my faxes/NOTE.P1" | ppmtopgm | pamthreshold -simple | pamtopnm | cmp - "$TMP/page.pbm"
 for png in "$TMP"/out/*.png; do pngtopam "$png" >/dev/null 2>&1; done
-pngtopam "$TMP/out/letter-1.png" 2>/dev/null | cmp - "$TMP/page.pbm"
+pngtopam "$TMP/out/note-1.png" 2>/dev/null | cmp - "$TMP/page.pbm"
 echo "installed package checked: viewer, converter and manual pages work"

@@ -193,14 +193,15 @@ bool key_ready() {
 }
 
 Word take_key() {
+  // The script's keys go before those of the keyboard.
   bool scripted = script_key_ready();
   st.idle = false;
+  if (scripted) return st.script[st.next++].key;
   if (!st.queue.empty()) {
     Word k = st.queue.front();
     st.queue.pop_front();
     return k;
   }
-  if (scripted) return st.script[st.next++].key;
   st.next_esc = now_ms() + ESC_PACE_MS;
   return ESC;
 }

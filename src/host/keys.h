@@ -2,7 +2,7 @@
 // of the PC's BIOS and run-time library.
 //
 // Keys come from the presentation (push_key) and, when RANFOLD_KEYS is set,
-// from a script of space-separated tokens: a character ("+", "P", "5"), a key
+// first from a script of space-separated tokens: a character ("+", "P", "5"), a key
 // name (Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn
 // Ins Del F1..F10 KP5 KP+ KP- KP* KP/), a name with a prefix Ctrl+ or Alt+
 // (Ctrl+Home, Alt+X, Alt+F1, Alt+KP+), "wait:N" (no key for N seconds, N may

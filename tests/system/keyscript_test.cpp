@@ -83,11 +83,15 @@ TEST(KeyScript, NeverTypedIntoWorkOrABeep) {
   EXPECT_EQ(kbdread(1), 0x1B);
 }
 
-TEST(KeyScript, PushedKeysComeFirst) {
+TEST(KeyScript, ScriptKeysGoBeforeTheKeyboard) {
   host::set_key_script("A");
   host::push_key(0x3062);  // b
-  EXPECT_EQ(kbdread(1), 'B');
+  EXPECT_TRUE(host::kbhit()) << "the keyboard's key waits at once";
+  EXPECT_EQ(kbdread(1), 'B') << "the script types only when the program waits";
+  host::push_key(0x3062);
+  host::key_idle();
   EXPECT_EQ(kbdread(1), 'A');
+  EXPECT_EQ(kbdread(1), 'B');
 }
 
 }  // namespace
