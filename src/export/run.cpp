@@ -17,6 +17,7 @@
 #include "export/text.h"
 #include "export/tiffout.h"
 #include "export/walk.h"
+#include "host/console.h"
 #include "host/file.h"
 #include "host/keys.h"
 #include "pcx/fax2pcx.h"
@@ -175,8 +176,8 @@ bool convert_file(const Options& opt, Outputs& outputs, const std::string& path)
   auto ready = [&](const PageReport& p) {
     chooser.saw(p.label);
     report_warnings(opt, r, &p);
-    if (opt.info || !opt.pages.wants(p.label)) return true;
     progress::page_done();
+    if (opt.info || !opt.pages.wants(p.label)) return true;
     if (!conv.page(p, problem)) return false;
     ++written;
     return true;
@@ -219,6 +220,7 @@ int export_main(int argc, char** argv) {
   // Nobody types at the exporter: the decoder's checks for a stop key must
   // find none, whatever the environment asks of the viewer.
   host::keys_off();
+  host::console_to_stderr(true);
   if (!start_walks(opt.maxlength)) return 1;
   Outputs outputs;
   for (const std::string& f : opt.files) outputs.add_input(f);

@@ -22,6 +22,7 @@ namespace {
 struct {
   bool directvideo = true;
   int lastmode = 3;
+  bool to_stderr = false;
 } console;
 
 void put_utf8(std::uint32_t u, std::string& out) {
@@ -45,8 +46,9 @@ void write_terminal(const char* text) {
     Byte b = static_cast<Byte>(*p);
     put_utf8(b < 0x80 ? b : cp437_unicode[b], out);
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
+  std::FILE* f = console.to_stderr ? stderr : stdout;
+  std::fwrite(out.data(), 1, out.size(), f);
+  std::fflush(f);
 }
 
 void clear_text_row(const ModeInfo& m, int row) {
@@ -147,5 +149,11 @@ void console_write(const char* text) {
   }
   for (const char* p = text; *p != '\0'; ++p) teletype(*m, static_cast<Byte>(*p));
 }
+
+}  // namespace ranfold::host
+
+namespace ranfold::host {
+
+void console_to_stderr(bool on) { console.to_stderr = on; }
 
 }  // namespace ranfold::host

@@ -261,3 +261,45 @@ TEST(Interrupt, RemovesTheTemporaryFile) {
 
 }  // namespace
 }  // namespace ranfold::exporter
+
+namespace ranfold::exporter {
+namespace {
+
+using namespace testing;
+
+TEST(ExportStartup, WithoutTheLanguageFileOnlyStandardErrorSpeaks) {
+  TempDir dir;
+  fs::create_directories(dir / "bin");
+  fs::copy_file(exporter(), dir / "bin/ranfold-export");
+  fixture::write_file(dir / "A.G3", fax_of_kind(0, 1).bytes);
+  Result r = run(dir.path, "bin/ranfold-export --json A.G3");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("RANFOLD.LNG"), std::string::npos) << r.err;
+}
+
+// On a terminal a longer run shows the bar; redirected, never.
+TEST(ExportStartup, ProgressBarOnlyOnATerminal) {
+  TempDir dir;
+  std::string files;
+  for (int i = 0; i < 60; ++i) {
+    std::string name = "F" + std::to_string(i) + ".001";
+    fixture::write_file(dir / name, fax_of_kind(1, static_cast<unsigned>(i)).bytes);
+    files += " " + name;
+  }
+  Result plain = run(dir.path, exporter() + " -f tiff -o a" + files);
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, "");
+  Result tty = run(dir.path, "script -qec '" + exporter() + " -f png -o b" + files + "' /dev/null");
+  ASSERT_EQ(tty.status, 0) << tty.err;
+  // The bar is drawn only once the run has lasted half a second, which this
+  // one may not; when it is drawn it counts pages and is wiped at the end.
+  std::size_t bar = tty.out.find("] ");
+  if (bar != std::string::npos) {
+    EXPECT_NE(tty.out.find(" pages"), std::string::npos);
+    EXPECT_NE(tty.out.find("\r\033[K"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace ranfold::exporter

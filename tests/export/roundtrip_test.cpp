@@ -110,9 +110,11 @@ TEST_F(Corpus, SkippedLinesAreTheViewersPcx) {
   ASSERT_EQ(r.status, 0) << r.err;
   for (const FaxFile& f : files) {
     SCOPED_TRACE(f.name);
-    // The viewer: "P" writes the page on view, "+" goes to the next one.
+    // The viewer: "P" writes the page on view, "+" goes to the next one; each
+    // key waits until the viewer waits for one, as a key that comes while a
+    // page is decoded is answered with a beep that clears those behind it.
     std::string keys;
-    for (std::size_t i = 0; i < f.pages.size(); ++i) keys += i == 0 ? "P" : " + P";
+    for (std::size_t i = 0; i < f.pages.size(); ++i) keys += i == 0 ? "wait:1 P" : " wait:1 + wait:1 P";
     Result v = run(dir.path, "RANFOLD_VIDEO=headless RANFOLD_KEYS='" + keys + "' " + RANFOLD_BIN_DIR +
                                  "/ranfold " + f.name);
     ASSERT_EQ(v.status, 0) << v.err;

@@ -42,9 +42,12 @@ Sample table_of(const fs::path& dir, const std::string& name) {
 }
 
 // The viewer's PCX of every page: "P" writes the page on view, "+" goes on.
+// Each key waits until the viewer waits for one: a key that came while a
+// page is still being decoded would be answered with a beep, which clears
+// the keys behind it.
 void viewer_pcx(const fs::path& dir, const Sample& s) {
   std::string keys;
-  for (std::size_t i = 0; i < s.labels.size(); ++i) keys += i == 0 ? "P" : " + P";
+  for (std::size_t i = 0; i < s.labels.size(); ++i) keys += i == 0 ? "wait:1 P" : " wait:1 + wait:1 P";
   Result v = run(dir, "RANFOLD_VIDEO=headless RANFOLD_KEYS='" + keys + "' " + RANFOLD_BIN_DIR + "/ranfold " + s.name);
   ASSERT_EQ(v.status, 0) << v.err;
 }

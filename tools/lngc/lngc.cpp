@@ -46,7 +46,9 @@ int line_no = 0;
 std::string source_name;
 
 bool fail(const std::string& why) {
-  std::cerr << source_name << ":" << line_no << ": " << why << "\n";
+  std::cerr << source_name;
+  if (line_no > 0) std::cerr << ":" << line_no;
+  std::cerr << ": " << why << "\n";
   return false;
 }
 

@@ -1,0 +1,72 @@
+// The status line: sender and date found by walking down the page table,
+// the words and figures in their places.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "container/faxhead.h"
+#include "decode/faxread.h"
+#include "driver/viewer.h"
+#include "scan/faxview.h"
+#include "system/lng.h"
+
+namespace ranfold {
+namespace {
+
+std::string expected(const char* id, const char* date, Word res, const char* len, unsigned bad, Word badword,
+                     unsigned vred, unsigned hred, const char* name, unsigned pages) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, getLng(4), id, date, getLng(res), len, bad, getLng(badword), vred, hred, name,
+                pages);
+  return std::string(buf).substr(0, 99) + "\n";
+}
+
+std::string shown() {
+  testing::internal::CaptureStdout();
+  status();
+  return testing::internal::GetCapturedStdout();
+}
+
+struct StatusTest : ::testing::Test {
+  char id0[8] = "FILE", id2[8] = "SENDER", date1[16] = "01-Jan-97 10:00";
+  void SetUp() override {
+    ASSERT_GT(openLng(RANFOLD_BIN_DIR "/RANFOLD.LNG"), 24);
+    for (PageRec& p : ptab) p = PageRec{};
+    for (Byte i = 1; i <= 4; ++i) ptab[i].pagenum = i;
+    maxpages = 3;
+    lines = 1100;
+    badlines = 11;
+    skipline = FALSE;
+    displaybad = 3;
+    zoom = 0;
+  }
+  void TearDown() override {
+    for (PageRec& p : ptab) p = PageRec{};
+    closeLng();
+  }
+};
+
+TEST_F(StatusTest, NothingKnownOfTheFax) {
+  page = 2;
+  EXPECT_EQ(shown(), expected("<Unknown fax>", "                   ", 6, "28.5 cm", 1, 23, 1, 2, "2", 3));
+}
+
+TEST_F(StatusTest, SenderAndDateFromTheNearestEntryBelow) {
+  ptab[0].faxid = id0;
+  ptab[2].faxid = id2;
+  ptab[1].datetime = date1;
+  ptab[3].high = 1;
+  page = 3;
+  skipline = TRUE;
+  displaybad = 0;
+  zoom = 1;
+  EXPECT_EQ(shown(), expected("SENDER", "01-Jan-97 10:00", 5, "14.3 cm", 1, 21, 2, 3, "3", 3));
+  page = 1;
+  displaybad = 1;
+  zoom = 2;
+  EXPECT_EQ(shown(), expected("FILE", "01-Jan-97 10:00", 6, "14.3 cm", 1, 22, 2, 1, "1", 3));
+}
+
+}  // namespace
+}  // namespace ranfold
