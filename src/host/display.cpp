@@ -54,21 +54,25 @@ void choose() {
   if (display.chosen) return;
   display.chosen = true;
   const char* want = std::getenv("RANFOLD_VIDEO");
-  bool tried = false;
+  bool started = false;
   if (want == nullptr || *want == '\0') {
-    tried = display_reachable() && try_backend(Presentation::SDL);
+    started = display_reachable() && try_backend(Presentation::SDL);
   } else if (std::strcmp(want, "sdl") == 0) {
-    tried = try_backend(Presentation::SDL);
+    started = try_backend(Presentation::SDL);
   } else if (std::strcmp(want, "tty") == 0) {
-    tried = try_backend(Presentation::TTY);
+    started = try_backend(Presentation::TTY);
   } else if (std::strcmp(want, "headless") != 0) {
     std::fprintf(stderr, "RANFOLD_VIDEO=%s is not known (sdl, headless, tty); running headless\n", want);
   }
-  if (!tried) {
+  if (!started) {
     display.backend = make_headless();
     display.kind = Presentation::HEADLESS;
   }
   display.backend->title(display.title.c_str());
+}
+
+bool row_unchanged(int r) {
+  return std::memcmp(&display.frame[r * ROWBYTES], &display.shown[r * ROWBYTES], ROWBYTES) == 0;
 }
 
 void present() {
@@ -78,11 +82,11 @@ void present() {
   read_frame(m, display.frame.data());
   int first = 0, last = m.height - 1;
   if (display.shown.size() == size) {
-    while (first <= last && std::memcmp(&display.frame[first * ROWBYTES], &display.shown[first * ROWBYTES], ROWBYTES) == 0) ++first;
-    while (last >= first && std::memcmp(&display.frame[last * ROWBYTES], &display.shown[last * ROWBYTES], ROWBYTES) == 0) --last;
+    while (first <= last && row_unchanged(first)) ++first;
+    while (last >= first && row_unchanged(last)) --last;
   }
   if (first <= last) display.backend->present(display.frame.data(), first, last);
-  display.shown = display.frame;
+  display.shown.swap(display.frame);  // the old frame is scratch for the next read
   display.last = Clock::now();
 }
 

@@ -110,15 +110,20 @@ File open_read(const char* path, int /*share*/) {
 // A picture is written beside the fax file, under the fax file's upper-cased
 // name, so its directories may exist only in another case (a desktop passes
 // /home/user/faxes/...). They are looked up as open_read does; the file's
-// own name stays as given.
+// own name stays as given, so no other file is taken for it.
+static std::string resolve_dirs(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr || slash == path) return path;
+  std::string dir(path, static_cast<std::size_t>(slash - path));
+  return resolve_case(dir.c_str()) + slash;
+}
+
 File create_rw(const char* path) {
   constexpr int flags = O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC;
   int fd = ::open(path, flags, 0666);
-  const char* slash = std::strrchr(path, '/');
-  if (fd < 0 && errno == ENOENT && slash != nullptr && slash != path) {
+  if (fd < 0 && errno == ENOENT) {
     int e = errno;
-    std::string dir(path, static_cast<std::size_t>(slash - path));
-    std::string alt = resolve_case(dir.c_str()) + slash;
+    std::string alt = resolve_dirs(path);
     if (alt != path) fd = ::open(alt.c_str(), flags, 0666);
     if (fd < 0 && errno == ENOENT) errno = e;
   }
@@ -263,8 +268,9 @@ const char* program_path() {
   return buf;
 }
 
-// Found as open_read and create_rw find them, so that a name that reaches
-// an existing file only through another case still counts as that file.
+// Found as open_read finds them, directories and name in any case: every
+// file create_rw could open under a name counts, and a picture is never
+// made a twin of the fax file that differs only in case.
 static bool stat_any_case(const char* p, struct stat* st) {
   if (stat(p, st) == 0) return true;
   std::string alt = resolve_case(p);

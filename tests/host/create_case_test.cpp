@@ -1,6 +1,6 @@
 // Pictures are written beside a fax file whose name the command line has
 // upper-cased: the directories must be found whatever their case, and a
-// name that reaches the fax file only through another case is that file.
+// name that reaches the fax file in any case is that file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,22 +70,39 @@ TEST(HostCreate, ReplacesAFileOfTheSameNameButNoOtherCase) {
 TEST(HostSameFile, SeesThroughTheCaseOfTheName) {
   TempDir dir;
   std::filesystem::create_directories(dir.path() + "/faxes");
-  std::string fax = dir.file("faxes/fax.p1", "fax");
-  dir.file("faxes/other", "x");
+  dir.file("faxes/FAX.P1", "fax");
+  dir.file("faxes/LONG.TIF", "tiff");
   struct {
     const char* a;
     const char* b;
     bool same;
   } cases[] = {
-      {"/FAXES/FAX.P1", "/faxes/fax.p1", true},
+      {"/FAXES/FAX.P1", "/faxes/FAX.P1", true},
       {"/FAXES/FAX.P1", "/FAXES/FAX.P1", true},
-      {"/faxes/Fax.P1", "/FAXES/fax.p1", true},
-      {"/FAXES/OTHER", "/FAXES/FAX.P1", false},
+      {"/faxes/FAX.P1", "/Faxes/FAX.P1", true},
+      {"/FAXES/fax.p1", "/faxes/FAX.P1", true},
+      {"/faxes/LONG.tif", "/faxes/LONG.TIF", true},
+      {"/FAXES/LONG.TIF", "/FAXES/FAX.P1", false},
       {"/FAXES/NONE", "/FAXES/NONE", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(host::same_file((dir.path() + c.a).c_str(), (dir.path() + c.b).c_str()), c.same)
         << c.a << " " << c.b;
+}
+
+// The guard of the picture writer: a name that create_rw would open as the
+// fax file is known to be the fax file.
+TEST(HostSameFile, AgreesWithCreate) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() + "/in");
+  std::string fax = dir.file("in/FAX.P1", "fax");
+  std::string asked = dir.path() + "/IN/FAX.P1";
+  ASSERT_TRUE(host::same_file(asked.c_str(), fax.c_str()));
+  File f = host::create_rw((dir.path() + "/IN/OTHER.P1").c_str());
+  ASSERT_GE(f, 0);
+  host::close(f);
+  EXPECT_FALSE(host::same_file((dir.path() + "/IN/OTHER.P1").c_str(), fax.c_str()));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/in/OTHER.P1"));
 }
 
 }  // namespace

@@ -174,10 +174,25 @@ class Window final : public Backend {
   SquareWave speaker;
 };
 
+// SDL falls back to drivers that draw nowhere when no display answers; they
+// count only when asked for by name.
+bool shows_windows(const char* driver) {
+  if (driver == nullptr) return false;
+  bool nowhere = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !nowhere || (asked != nullptr && SDL_strcasecmp(asked, driver) == 0);
+}
+
 std::unique_ptr<Backend> make_window() {
+  // Asked for, or a display seemed reachable: say why there is no window.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    const char* want = SDL_getenv("RANFOLD_VIDEO");
-    if (want != nullptr && SDL_strcmp(want, "sdl") == 0) std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+    std::fprintf(stderr, "no window (%s); running headless\n", SDL_GetError());
+    SDL_Quit();
+    return nullptr;
+  }
+  if (!shows_windows(SDL_GetCurrentVideoDriver())) {
+    std::fprintf(stderr, "no window (no display reachable); running headless\n");
+    SDL_Quit();
     return nullptr;
   }
   return std::make_unique<Window>();
