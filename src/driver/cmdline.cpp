@@ -82,8 +82,13 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
     strhelp(help);
     return HELP;
   }
-  std::strncpy(fn, argv[1], host::MAXPATH - 1);
-  fn[host::MAXPATH - 1] = '\0';
+  // A name cut to fit, or cut when the extension is added, would open another
+  // file; Linux could not open a path this long anyway.
+  if (std::strlen(argv[1]) + sizeof ".GR3" > static_cast<std::size_t>(host::MAXPATH)) {
+    error(16, argv[1], "file name too long");
+    return BAD;
+  }
+  std::strcpy(fn, argv[1]);
   upcase(fn);
   setext(fn, ".GR3", FALSE);
   for (int i = 2; i < argc; ++i) {

@@ -194,6 +194,23 @@ TEST_F(Param, FullLengthFileName) {
   EXPECT_EQ(std::string(fn), want);
 }
 
+TEST_F(Param, OverlongFileNameIsRefusedNotCut) {
+  std::string arg;
+  while (arg.size() < static_cast<std::size_t>(host::MAXPATH - 4)) arg += "/" + std::string(200, 'f');
+  arg.resize(host::MAXPATH - 4);
+  Outcome r = run({arg});
+  EXPECT_EQ(r.result, BAD);
+  char text[100], line[100];
+  std::snprintf(text, sizeof text, getLng(16), arg.c_str(), "file name too long");
+  std::snprintf(line, sizeof line, getLng(1), text);
+  EXPECT_EQ(r.out, std::string(line) + "\n");
+  arg.pop_back();
+  EXPECT_EQ(run({arg}).result, MADE);
+  std::string want = arg + ".GR3";
+  for (char& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(std::string(fn), want);
+}
+
 std::vector<std::string> seen;
 Bool recording(const char* w) {
   seen.push_back(w);

@@ -71,6 +71,25 @@ TEST_F(Program, TiffBesideItselfIsRefused) {
   EXPECT_TRUE(fs::exists(dir / "made/here/fax.tif")) << "the output directory is made";
 }
 
+TEST_F(Program, APcxNamedLikeItsFaxFileIsRefused) {
+  FaxFile f = fax_of_kind(0, 3);
+  fixture::write_file(dir / "X.P1", f.bytes);
+  Result r = ex("-f pcx X.P1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("ranfold-export: X.P1: X.P1 is one of the fax files being converted"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(fixture::read_file(dir / "X.P1"), f.bytes);
+  EXPECT_TRUE(fs::exists(dir / "X.P2")) << "the other pages are still written";
+}
+
+TEST_F(Program, KeysMeantForTheViewerDoNotStopIt) {
+  FaxFile f = fax_of_kind(1, 4);
+  fixture::write_file(dir / "K.001", f.bytes);
+  Result r = run(dir.path, "RANFOLD_VIDEO=headless RANFOLD_KEYS='Esc Esc Esc' " + exporter() + " K.001");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(png("K-2.png"), f.pages[1].image);
+}
+
 TEST_F(Program, TwoFaxFilesOfOneNameDoNotOverwriteEachOther) {
   fixture::write_file(dir / "FAX.001", fax_of_kind(1, 1).bytes);
   fixture::write_file(dir / "FAX.002", fax_of_kind(1, 2).bytes);

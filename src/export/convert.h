@@ -1,0 +1,44 @@
+// The pictures of one fax file: each page as it comes from the walk, in the
+// format asked for, under its name, through the safe writing of Outputs.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "export/cli.h"
+#include "export/output.h"
+#include "export/tiffout.h"
+#include "export/walk.h"
+
+namespace ranfold::exporter {
+
+class Converter {
+ public:
+  Converter(const Options& opt, Outputs& outputs, const std::string& path)
+      : opt_(opt), out_(outputs), path_(path) {}
+
+  // Before the walk: whether the file's pictures can be written at all.
+  bool prepare(std::string& problem);
+  // The page in the store. A picture that may not be written under its
+  // name is refused alone (its reason added to `problems`) and the walk goes
+  // on; false when writing failed and the file can go no further.
+  bool page(const PageReport& p, std::vector<std::string>& problems);
+  // After the walk: the TIFF file, when there is one.
+  bool finish(std::string& problem);
+  unsigned written() const { return written_; }
+
+ private:
+  std::string name_of(const PageReport& p) const;
+  bool write(const std::string& name, std::string& problem);
+  bool pcx(const std::string& name, std::string& problem);
+  void wrote(const std::string& name);
+
+  const Options& opt_;
+  Outputs& out_;
+  std::string path_;
+  std::string tiffname_;
+  std::unique_ptr<TiffDoc> tiff_;
+  unsigned written_ = 0;
+};
+
+}  // namespace ranfold::exporter
