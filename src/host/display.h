@@ -15,7 +15,7 @@ Presentation presentation();
 void display_pump(bool waiting);
 // Writes the whole frame of the graphics mode, status row included, as binary
 // PBM (P4, black 1) of the mode's size: 640x480 VGA, 640x350 EGA, 640x200
-// CGA (banks joined), 640x348 Hercules (rows of 80 bytes from byte 40 of
+// CGA (banks joined), 640x350 Hercules (rows of 80 bytes from byte 40 of
 // B000h). FALSE in a text mode or when the file cannot be written.
 bool display_snapshot(const char* path);
 // The fax file's name (of a path, its last part): the window is titled

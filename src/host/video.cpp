@@ -14,15 +14,16 @@ namespace {
 
 constexpr int SEGSIZE = 65536;
 
-// Hercules: the viewer draws rows of 80 bytes from byte 360 of B000h; the
-// frame starts half a row in, at byte 40, so that its page rows line up with
-// the frame's rows (status area 4 rows, page from row 4) over the 348 rows of
-// the adapter.
+// Hercules: the viewer draws rows of 80 bytes from byte 360 of B000h. The
+// frame starts half a row in, at byte 40, so that the page rows line up with
+// the frame's rows: page rows 4 to 335. The status text (8x14 font) covers
+// the top ten page rows; 350 rows give the 25 text rows the help screen
+// needs, where the adapter itself has 348.
 constexpr ModeInfo modes[] = {
     {0x11, 0xA000, 640, 480, 16, 0, false},
     {0x0F, 0xA000, 640, 350, 14, 0, false},
     {0x06, 0xB800, 640, 200, 8, 0, true},
-    {0x00, 0xB000, 640, 348, 14, 40, false},
+    {0x00, 0xB000, 640, 350, 14, 40, false},
 };
 
 // What a saved state holds: enough to put the text screen back.

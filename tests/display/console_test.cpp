@@ -29,7 +29,7 @@ const Layout layouts[] = {
     {"VGA", 0x11, 0xA000, 16, 30, false, 0},
     {"EGA", 0x0F, 0xA000, 14, 25, false, 0},
     {"CGA", 0x06, 0xB800, 8, 25, true, 0},
-    {"HGC", 0x00, 0xB000, 14, 24, false, 40},
+    {"HGC", 0x00, 0xB000, 14, 25, false, 40},
 };
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.name; }

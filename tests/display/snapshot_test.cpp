@@ -71,7 +71,7 @@ struct SnapCase {
 TEST_F(Snapshot, FrameOfEachModeWithRowsInPlace) {
   const SnapCase cases[] = {
       {0x11, 0xA000, 640, 480, 80}, {0x0F, 0xA000, 640, 350, 80},
-      {0x06, 0xB800, 640, 200, 8192}, {0x00, 0xB000, 640, 348, 120},
+      {0x06, 0xB800, 640, 200, 8192}, {0x00, 0xB000, 640, 350, 120},
   };
   for (const SnapCase& c : cases) {
     SCOPED_TRACE(c.mode);

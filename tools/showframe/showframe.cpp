@@ -34,7 +34,7 @@ constexpr Mode modes[] = {
     {"vga", 0x11, 0xA000, 480, 0, false},
     {"ega", 0x0F, 0xA000, 350, 0, false},
     {"cga", 0x06, 0xB800, 200, 0, true},
-    {"hgc", 0x00, 0xB000, 348, 40, false},
+    {"hgc", 0x00, 0xB000, 350, 40, false},
 };
 
 Byte* row(const Mode& m, int r) {
