@@ -83,7 +83,7 @@ bool PageList::wants(const std::string& label) const {
 bool PageList::done_after(unsigned number) const {
   if (items_.empty()) return false;
   for (const Item& it : items_)
-    if (it.to > number) return false;
+    if (it.to >= number) return false;
   return true;
 }
 

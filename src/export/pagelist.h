@@ -16,7 +16,9 @@ class PageList {
   bool empty() const { return items_.empty(); }
   // Whether the page of this label is chosen (an empty list chooses all).
   bool wants(const std::string& label) const;
-  // No page numbered above `number` can still be chosen.
+  // Once a page numbered `number` has come, nothing later can be chosen:
+  // no page of that number or above is in the list. (Pieces of one page
+  // share its number, so the list is done only past its last number.)
   bool done_after(unsigned number) const;
 
  private:

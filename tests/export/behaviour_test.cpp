@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "corpus.h"
 #include "export/progress.h"
 #include "fixture/bits.h"
@@ -155,6 +157,14 @@ TEST_F(Program, LongPagesAreCutIntoLabelledPieces) {
     ASSERT_TRUE(std::equal(b.row(y), b.row(y) + b.stride(), page.row(from + y))) << y;
   EXPECT_TRUE(fs::exists(dir / "LONG-2A.png"));
   EXPECT_TRUE(fs::exists(dir / "LONG-2B.png"));
+  // A page's number chooses all its pieces, a letter one of them.
+  fs::create_directory(dir / "p");
+  r = ex("--max-length 30 -o p -p 1,2B LONG.001");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir / "p")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"LONG-1A.png", "LONG-1B.png", "LONG-2B.png"}));
 }
 
 TEST_F(Program, PagesAreChosenByLabel) {

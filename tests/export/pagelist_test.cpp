@@ -11,7 +11,7 @@ struct Case {
   const char* list;
   std::vector<const char*> chosen;
   std::vector<const char*> not_chosen;
-  unsigned done_after;  // a page number after which nothing more is chosen; 0: never
+  unsigned last;  // the highest page number chosen; 0: no highest
 };
 
 TEST(PageList, ChoosesByNumberPieceAndRange) {
@@ -31,9 +31,9 @@ TEST(PageList, ChoosesByNumberPieceAndRange) {
     ASSERT_TRUE(l.parse(c.list, problem)) << problem;
     for (const char* p : c.chosen) EXPECT_TRUE(l.wants(p)) << p;
     for (const char* p : c.not_chosen) EXPECT_FALSE(l.wants(p)) << p;
-    if (c.done_after != 0) {
-      EXPECT_FALSE(l.done_after(c.done_after - 1));
-      EXPECT_TRUE(l.done_after(c.done_after));
+    if (c.last != 0) {
+      EXPECT_FALSE(l.done_after(c.last)) << "a further piece of the last page may follow";
+      EXPECT_TRUE(l.done_after(c.last + 1));
     } else {
       EXPECT_FALSE(l.done_after(60000));
     }

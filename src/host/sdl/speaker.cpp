@@ -3,12 +3,7 @@
 // block still plays its 5 ms.
 #include "host/sdl/speaker.h"
 
-#include <algorithm>
-
 namespace ranfold::host {
-namespace {
-constexpr Sint16 LOUDNESS = 4000;
-}
 
 SquareWave::~SquareWave() {
   if (device != 0) SDL_CloseAudioDevice(device);
@@ -28,7 +23,7 @@ bool SquareWave::ready() {
   want.userdata = this;
   device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device == 0) return false;
-  rate = have.freq;
+  tone.rate = have.freq;
   SDL_PauseAudioDevice(device, 0);
   return true;
 }
@@ -36,9 +31,7 @@ bool SquareWave::ready() {
 void SquareWave::sound(int hz) {
   if (hz <= 0 || !ready()) return;
   SDL_LockAudioDevice(device);
-  herz = hz;
-  played = 0;
-  left = -1;
+  tone.start(hz);
   started = SDL_GetTicks();
   SDL_UnlockAudioDevice(device);
 }
@@ -46,28 +39,12 @@ void SquareWave::sound(int hz) {
 void SquareWave::nosound() {
   if (device == 0) return;
   SDL_LockAudioDevice(device);
-  if (herz != 0 && left < 0) {
-    long held = static_cast<long>(SDL_GetTicks() - started) * rate / 1000;
-    left = std::max(0L, held - played);
-    if (left == 0) herz = 0;
-  }
+  tone.stop(static_cast<long>(SDL_GetTicks() - started) * tone.rate / 1000);
   SDL_UnlockAudioDevice(device);
 }
 
 void SquareWave::fill(void* self, Uint8* stream, int len) {
-  SquareWave& s = *static_cast<SquareWave*>(self);
-  Sint16* out = reinterpret_cast<Sint16*>(stream);
-  for (int i = 0; i < len / 2; ++i) {
-    if (s.herz == 0) {
-      out[i] = 0;
-      continue;
-    }
-    // Half a period high, half low.
-    s.phase = (s.phase + 2L * s.herz) % (2L * s.rate);
-    out[i] = s.phase < s.rate ? LOUDNESS : -LOUDNESS;
-    ++s.played;
-    if (s.left > 0 && --s.left == 0) s.herz = 0;
-  }
+  static_cast<SquareWave*>(self)->tone.render(reinterpret_cast<std::int16_t*>(stream), len / 2);
 }
 
 }  // namespace ranfold::host

@@ -3,6 +3,8 @@
 #pragma once
 #include <SDL.h>
 
+#include "host/sdl/tone.h"
+
 namespace ranfold::host {
 
 class SquareWave {
@@ -17,13 +19,8 @@ class SquareWave {
 
   SDL_AudioDeviceID device = 0;
   bool tried = false;
-  int rate = 0;
-  // Shared with the audio thread, under the device lock.
-  int herz = 0;
-  long played = 0;     // samples of the tone so far
-  long left = -1;      // samples still to play; -1 until nosound
+  Tone tone;           // shared with the audio thread, under the device lock
   Uint32 started = 0;  // SDL ticks at sound()
-  long phase = 0;
 };
 
 }  // namespace ranfold::host
