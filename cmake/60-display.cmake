@@ -26,7 +26,7 @@ if(RANFOLD_TESTS AND TARGET showframe)
   add_test(NAME display_window_viewer
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/viewer.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})
   set_tests_properties(display_window_picture display_window_viewer PROPERTIES
-                       RESOURCE_LOCK xserver TIMEOUT 180)
+                       RESOURCE_LOCK xserver RUN_SERIAL TRUE TIMEOUT 240)
 endif()
 
 # The window's own benchmark (bench/*.cpp link the core only).

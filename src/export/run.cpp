@@ -44,10 +44,9 @@ struct Chooser {
   }
 };
 
-void report_warnings(const Options& opt, const FileReport& r, const PageReport* p) {
+void report_warnings(const Options& opt, const std::string& path, const PageReport& p) {
   if (opt.quiet || opt.info) return;
-  if (p != nullptr)
-    for (const std::string& w : p->warnings) say(r.path, "page " + p->label + ": " + w);
+  for (const std::string& w : p.warnings) say(path, "page " + p.label + ": " + w);
 }
 
 void report_dropped(const Options& opt, const FileReport& r) {
@@ -69,7 +68,7 @@ bool convert_file(const Options& opt, Outputs& outputs, const std::string& path)
   unsigned chosen = 0;
   auto ready = [&](const PageReport& p) {
     chooser.saw(p.label);
-    report_warnings(opt, r, &p);
+    report_warnings(opt, path, p);
     progress::page_done();
     if (opt.info || !opt.pages.wants(p.label)) return true;
     ++chosen;

@@ -121,6 +121,47 @@ unsigned count_pages(const std::vector<std::string>& paths) {
   return total;
 }
 
+namespace {
+
+// What the walk knows of the file between its pages.
+struct Walk {
+  FileReport& report;
+  std::map<Byte, DWord> ends;
+  bool found = false;  // the current page was found by the decoder after the last one
+};
+
+enum class Step { NEXT, SAME, STOP };
+
+// Decodes the current page and reports it; says where the walk goes on.
+Step step(Walk& w, const PageReady& ready, void (*tick)()) {
+  Word expected = ptab[page].lines;
+  bool last = page == maxpages;
+  Byte pagenum = ptab[page].pagenum;
+  std::string before = pagename(page);
+  DRes res = decode(writescan, tick, page);
+  if (res == ESC) {
+    w.report.problem = "decoding was broken off";
+    return Step::STOP;
+  }
+  std::string warning = viewer_warning(res, expected);
+  // The decoder's look for a further page after the last one always finds
+  // the last bytes of a bare stream; that they give no line is no news.
+  bool artefact = res == NOSCAN && w.found && last;
+  if (ran_out(w.ends, pagenum, res) && !artefact && w.report.problem.empty())
+    w.report.problem = "the file ends inside page " + before + " (it is truncated, or no fax file)";
+  if (res == NOSCAN) {
+    if (!artefact) w.report.dropped.push_back({before, warning});
+    // The next page moved into this one's place; after the last one there is none.
+    return last ? Step::STOP : Step::SAME;
+  }
+  w.report.pages.push_back(describe(page, expected, warning));
+  if (!ready(w.report.pages.back())) return Step::STOP;
+  w.found = res == ADDPAGE;
+  return Step::NEXT;
+}
+
+}  // namespace
+
 void walk_file(const std::string& path, const WalkSettings& ws, const PageReady& ready,
                const GoOn& goon, void (*tick)(), FileReport& report) {
   report = FileReport{};
@@ -133,35 +174,12 @@ void walk_file(const std::string& path, const WalkSettings& ws, const PageReady&
     return;
   }
   report.container = type;
-  std::map<Byte, DWord> ends = stated_ends();
-  bool found = false;   // the page was found by the decoder after the last one
+  Walk w{report, stated_ends()};
   page = 1;
   while (page >= 1 && page <= maxpages && goon()) {
-    Word expected = ptab[page].lines;
-    bool last = page == maxpages;
-    Byte pagenum = ptab[page].pagenum;
-    std::string before = pagename(page);
-    DRes res = decode(writescan, tick, page);
-    if (res == ESC) {
-      report.problem = "decoding was broken off";
-      break;
-    }
-    std::string warning = viewer_warning(res, expected);
-    // The decoder's look for a further page after the last one always finds
-    // the last bytes of a bare stream; that they give no line is no news.
-    bool artefact = res == NOSCAN && found && last;
-    if (ran_out(ends, pagenum, res) && !artefact && report.problem.empty())
-      report.problem = "the file ends inside page " + before + " (it is truncated, or no fax file)";
-    if (res == NOSCAN) {
-      if (!artefact) report.dropped.push_back({before, warning});
-      // The next page moved into this one's place; after the last one there is none.
-      if (last) break;
-      continue;
-    }
-    report.pages.push_back(describe(page, expected, warning));
-    if (!ready(report.pages.back())) break;
-    found = res == ADDPAGE;
-    ++page;
+    Step next = step(w, ready, tick);
+    if (next == Step::STOP) break;
+    if (next == Step::NEXT) ++page;
   }
   if (report.problem.empty() && report.pages.empty() && goon())
     report.problem = "no page gives a scan line";

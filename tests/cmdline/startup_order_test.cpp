@@ -1,0 +1,70 @@
+// The whole program in this process: whichever step a run ends at, what was
+// set up before it has been released when it returns.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "container/faxhead.h"
+#include "driver/viewer.h"
+#include "fixture/containers.h"
+#include "fixture/pages.h"
+#include "fixture/t4encode.h"
+#include "host/keys.h"
+#include "scan/faxview.h"
+#include "system/lng.h"
+#include "testfiles.h"
+#include "video/faxvinit.h"
+
+namespace ranfold {
+namespace {
+
+std::string run_main(std::vector<std::string> args, const char* keys) {
+  host::set_key_script(keys);
+  args.insert(args.begin(), "ranfold");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(ranfold_main(static_cast<int>(args.size()), argv.data()), 0);
+  return ::testing::internal::GetCapturedStdout();
+}
+
+void expect_released(const std::string& name) {
+  EXPECT_EQ(getLng(0), nullptr) << name << ": language file";
+  EXPECT_EQ(scanlinep, nullptr) << name << ": scan-line store";
+  EXPECT_EQ(faxbuf, nullptr) << name << ": coded-data buffer";
+  EXPECT_EQ(faxfile, -1) << name << ": fax file";
+  EXPECT_EQ(screenmode, FALSE) << name << ": graphics screen";
+  for (Word i = 0; i < MAXPTAB; ++i) {
+    EXPECT_EQ(ptab[i].faxid, nullptr) << name << ": page table text " << i;
+    EXPECT_EQ(ptab[i].datetime, nullptr) << name << ": page table text " << i;
+  }
+}
+
+TEST(StartupOrder, EveryRunReleasesWhatItSetUp) {
+  testing::TempDir dir;
+  fixture::Bitmap page = fixture::letterpage(fixture::Resolution::FINE);
+  std::string fax = dir.path() + "/two.g3";
+  fixture::write_file(fax, fixture::bare_stream({fixture::t4encode(page), fixture::t4encode(page)}));
+  struct {
+    const char* name;
+    std::vector<std::string> args;
+    const char* keys;
+  } cases[] = {
+      {"help", {}, ""},
+      {"bad option", {"FAX", "/XYZ"}, ""},
+      {"missing fax", {dir.path() + "/none"}, ""},
+      {"viewed and left", {fax, "/SIL"}, "wait:1 Esc"},
+      {"second page, then left", {fax, "/SIL", "/INV"}, "+ wait:1 F10"},
+      {"script spent", {fax, "/SIL"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::string out = run_main(c.args, c.keys);
+    EXPECT_EQ(out.rfind("Ranfold 0.95", 0), 0u) << c.name << ": " << out;
+    expect_released(c.name);
+  }
+}
+
+}  // namespace
+}  // namespace ranfold
