@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
+#include <sstream>
+
 #include "corpus.h"
 #include "support.h"
 
@@ -77,6 +80,49 @@ TEST(Batch, DirectoriesAndFifosAreNoFaxFiles) {
   EXPECT_NE(r.err.find("ranfold-export: PIPE.003: "), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(dir / "GOOD-1.png"));
   EXPECT_TRUE(fs::exists(dir / "GOOD-2.png"));
+}
+
+}  // namespace
+}  // namespace ranfold::exporter
+
+namespace ranfold::exporter {
+namespace {
+
+using namespace testing;
+
+// Bytes that are no fax, and fax files with damaged headers: each is reported
+// or converted, and the program never falls over.
+TEST(Batch, DamagedInputEndsInAMessage) {
+  TempDir dir;
+  std::mt19937 rng(7);
+  std::vector<std::string> names;
+  auto add = [&](const std::string& name, const fixture::Bytes& b) {
+    fixture::write_file(dir / name, b);
+    names.push_back(name);
+  };
+  for (int i = 0; i < 8; ++i) {
+    fixture::Bytes b(static_cast<std::size_t>(rng() % 20000));
+    for (auto& c : b) c = static_cast<std::uint8_t>(rng());
+    add("R" + std::to_string(i) + ".G3", b);
+  }
+  std::vector<fixture::Bytes> pages = {coded(page_image(80, 1)), coded(page_image(90, 2))};
+  add("Z.001", fixture::zfax_file(pages, {.fine = false, .pgcount = 99}));
+  fixture::QfaxOptions wild;
+  wild.pointers = {{1, 0xFFFFFF00u}, {2, 5}};
+  add("Q.QFX", fixture::qfax_file(pages, wild));
+  add("S.SFX", fixture::sfax_file({fixture::SfaxPage{pages[0], false, 0x7FFFFFFF}}, {}));
+  fixture::TiffFile t = fixture::fax_tiff_file(pages);
+  fixture::Bytes cut(t.bytes.begin(), t.bytes.begin() + static_cast<long>(t.bytes.size() / 2));
+  add("T.TIF", cut);
+  for (const char* fmt : {"png", "tiff", "pcx"}) {
+    std::string cmd = exporter() + " -f " + fmt + " -o " + fmt;
+    for (const std::string& n : names) cmd += " " + n;
+    Result r = run(dir.path, cmd);
+    EXPECT_TRUE(r.status == 0 || r.status == 1) << fmt << " ended with " << r.status << "\n" << r.err;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("ranfold-export: ", 0), 0u) << line;
+  }
 }
 
 }  // namespace
