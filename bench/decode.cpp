@@ -1,15 +1,21 @@
-// Speed of the decoder on a realistic bare stream: four fine pages (two
-// letters, a form and a dark page), decoded page by page as the viewer does.
+// The decoder against libtiff's on the same G3 strips: the 99 pages of the
+// benchmark corpus, and the fine letter page alone. Ranfold decodes page by
+// page as the viewer does, from a file in the page cache; libtiff decodes each
+// strip with TIFFReadEncodedStrip from a TIFF held in memory. The ratio of
+// their times is printed at the end.
 #include <benchmark/benchmark.h>
+#include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"
-#include "fixture/pages.h"
-#include "fixture/t4encode.h"
+#include "fixture/corpus.h"
 #include "host/file.h"
 #include "host/keys.h"
 #include "scan/faxview.h"
@@ -17,45 +23,51 @@
 namespace ranfold {
 namespace {
 
+struct Corpus {
+  std::vector<std::uint8_t> stream;
+  std::vector<std::uint8_t> tiff;
+  int pages = 0;
+  std::string path;
+
+  explicit Corpus(const std::vector<fixture::CorpusPage>& p)
+      : stream(fixture::corpus_stream(p)), tiff(fixture::corpus_tiff(p)), pages(static_cast<int>(p.size())) {
+    char name[] = "/tmp/ranfold-bench-XXXXXX";
+    int fd = mkstemp(name);
+    path = name;
+    FILE* f = fdopen(fd, "wb");
+    std::fwrite(stream.data(), 1, stream.size(), f);
+    std::fclose(f);
+  }
+  ~Corpus() { std::remove(path.c_str()); }
+};
+
+const Corpus& whole() {
+  static Corpus c(fixture::corpus());
+  return c;
+}
+
+// Page 0 of the corpus is a fine letter.
+const Corpus& letter() {
+  static Corpus c({fixture::corpuspage(0)});
+  return c;
+}
+
 std::vector<Byte> room(3000 * SCANBYTES);
 Word kept = 0;
 
 Bool intoroom(ScanRef scan, Bool) {
-  std::copy(scan, scan + SCANBYTES, room.begin() + static_cast<long>(kept % 3000) * SCANBYTES);
+  std::memcpy(room.data() + static_cast<long>(kept % 3000) * SCANBYTES, scan, SCANBYTES);
   ++kept;
   return TRUE;
 }
 
 void nostatus() {}
 
-struct Corpus {
-  std::string path;
-  DWord size = 0;
-  long lines = 0;
-
-  Corpus() {
-    using fixture::Resolution;
-    std::vector<fixture::Bitmap> pages = {fixture::letterpage(Resolution::FINE, 1), fixture::formpage(Resolution::FINE),
-                                          fixture::darkpage(Resolution::FINE), fixture::letterpage(Resolution::FINE, 9)};
-    std::vector<std::uint8_t> data = fixture::t4encode(pages);
-    char name[] = "/tmp/ranfold-bench-XXXXXX";
-    int fd = mkstemp(name);
-    path = name;
-    FILE* f = fdopen(fd, "wb");
-    std::fwrite(data.data(), 1, data.size(), f);
-    std::fclose(f);
-    size = static_cast<DWord>(data.size());
-    for (const fixture::Bitmap& b : pages) lines += b.height;
-  }
-  ~Corpus() { std::remove(path.c_str()); }
-};
-
-void BM_DecodeStream(benchmark::State& state) {
-  static Corpus corpus;
+void ranfold_decode(benchmark::State& state, const Corpus& c) {
   std::vector<Byte> buf(FAXBUFSIZE);
   faxbuf = buf.data();
-  faxfile = host::open_read(corpus.path.c_str(), host::SH_DENYWR);
-  faxsize = corpus.size;
+  faxfile = host::open_read(c.path.c_str(), host::SH_DENYWR);
+  faxsize = static_cast<DWord>(c.stream.size());
   maxscanread = 3000;
   host::set_key_script("wait:1000000");  // no key stops a decode
   long decoded = 0;
@@ -63,7 +75,7 @@ void BM_DecodeStream(benchmark::State& state) {
     std::fill(std::begin(ptab), std::end(ptab), PageRec{});
     ptab[1].pagenum = 1;
     maxpages = 1;
-    for (Word p = 1; p <= 4; ++p) {
+    for (Word p = 1; p <= c.pages; ++p) {
       Word current = p;
       decode(intoroom, nostatus, current);
       decoded += lines;
@@ -71,13 +83,106 @@ void BM_DecodeStream(benchmark::State& state) {
   }
   host::close(faxfile);
   faxbuf = nullptr;
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(decoded), benchmark::Counter::kIsRate);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * corpus.size);
-  state.counters["lines"] = static_cast<double>(corpus.lines);
+  finptab();
+  state.counters["lines"] = benchmark::Counter(static_cast<double>(decoded), benchmark::Counter::kIsRate);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.stream.size()));
 }
-BENCHMARK(BM_DecodeStream)->Unit(benchmark::kMillisecond);
+
+// A TIFF in memory for libtiff.
+struct MemTiff {
+  const std::vector<std::uint8_t>* data;
+  toff_t at = 0;
+};
+
+tsize_t memread(thandle_t h, tdata_t buf, tsize_t n) {
+  auto* m = static_cast<MemTiff*>(h);
+  toff_t left = m->data->size() - std::min<toff_t>(m->at, m->data->size());
+  tsize_t k = static_cast<tsize_t>(std::min<toff_t>(left, static_cast<toff_t>(n)));
+  std::memcpy(buf, m->data->data() + m->at, static_cast<std::size_t>(k));
+  m->at += static_cast<toff_t>(k);
+  return k;
+}
+tsize_t memwrite(thandle_t, tdata_t, tsize_t) { return -1; }
+toff_t memseek(thandle_t h, toff_t off, int whence) {
+  auto* m = static_cast<MemTiff*>(h);
+  if (whence == SEEK_CUR) off += m->at;
+  if (whence == SEEK_END) off += m->data->size();
+  m->at = off;
+  return off;
+}
+int memclose(thandle_t) { return 0; }
+toff_t memsize(thandle_t h) { return static_cast<MemTiff*>(h)->data->size(); }
+int memmap(thandle_t h, tdata_t* base, toff_t* size) {
+  auto* m = static_cast<MemTiff*>(h);
+  *base = const_cast<std::uint8_t*>(m->data->data());
+  *size = m->data->size();
+  return 1;
+}
+void memunmap(thandle_t, tdata_t, toff_t) {}
+
+void libtiff_decode(benchmark::State& state, const Corpus& c) {
+  MemTiff m{&c.tiff};
+  ::TIFF* tif = TIFFClientOpen("corpus", "rm", &m, memread, memwrite, memseek, memclose, memsize, memmap, memunmap);
+  if (tif == nullptr) {
+    state.SkipWithError("libtiff cannot open the corpus");
+    return;
+  }
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(3000) * SCANBYTES);
+  long decoded = 0;
+  for (auto _ : state) {
+    TIFFSetDirectory(tif, 0);
+    do {
+      std::uint32_t h = 0;
+      TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+      if (TIFFReadEncodedStrip(tif, 0, out.data(), static_cast<tmsize_t>(out.size())) < 0) {
+        state.SkipWithError("libtiff cannot read a strip");
+        break;
+      }
+      decoded += h;
+    } while (TIFFReadDirectory(tif));
+  }
+  TIFFClose(tif);
+  state.counters["lines"] = benchmark::Counter(static_cast<double>(decoded), benchmark::Counter::kIsRate);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.stream.size()));
+}
+
+void BM_Ranfold99(benchmark::State& s) { ranfold_decode(s, whole()); }
+void BM_Libtiff99(benchmark::State& s) { libtiff_decode(s, whole()); }
+void BM_RanfoldLetter(benchmark::State& s) { ranfold_decode(s, letter()); }
+void BM_LibtiffLetter(benchmark::State& s) { libtiff_decode(s, letter()); }
+BENCHMARK(BM_Ranfold99)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libtiff99)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RanfoldLetter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffLetter)->Unit(benchmark::kMillisecond);
+
+// Keeps the time of each run for the ratios.
+class Ratios : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.iterations > 0 && !r.error_occurred) time_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void ratio(const char* what, const char* ours, const char* theirs) const {
+    auto a = time_.find(ours), b = time_.find(theirs);
+    if (a != time_.end() && b != time_.end() && a->second > 0)
+      std::printf("%s: Ranfold %.2fx libtiff's throughput\n", what, b->second / a->second);
+  }
+
+ private:
+  std::map<std::string, double> time_;
+};
 
 }  // namespace
 }  // namespace ranfold
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  ranfold::Ratios r;
+  benchmark::RunSpecifiedBenchmarks(&r);
+  r.ratio("99 pages", "BM_Ranfold99", "BM_Libtiff99");
+  r.ratio("fine letter", "BM_RanfoldLetter", "BM_LibtiffLetter");
+  benchmark::Shutdown();
+  return 0;
+}

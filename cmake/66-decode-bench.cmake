@@ -3,3 +3,7 @@ if(TARGET bench_decode)
   find_package(benchmark REQUIRED)
   target_link_libraries(bench_decode PRIVATE benchmark::benchmark)
 endif()
+# It sets the decoder against libtiff's on the same strips.
+if(TARGET bench_decode)
+  target_link_libraries(bench_decode PRIVATE TIFF::TIFF)
+endif()

@@ -4,7 +4,14 @@
 //
 // The hot loop keeps the reader's state in a local Bits and writes it back to
 // the module variables only around readblock and at the end of a line.
+//
+// The bit-serial walk of the trees is the definition of decoding. Where the
+// bytes ahead lie inside the block, so that reading them cannot call
+// readblock, a table gives what the walk from the root does with the next 12
+// (white) or 13 (black) bits in one step; everywhere else, and for the few
+// bit strings the walk needs more bits for, the walk itself runs.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -34,6 +41,7 @@ Word bufbit = 7;
 ScanBuf scanlinebuf = {};
 Bool blankline = FALSE;
 Word badlines = 0;
+Bool serialdecode = FALSE;
 
 namespace {
 
@@ -123,14 +131,101 @@ inline void skipfill(Bits& b) {
   }
 }
 
+// ---- several bits at a time ------------------------------------------------
+
+constexpr int WHITEBITS = 12;  // the longest white code, EOL and fill included
+constexpr int BLACKBITS = 13;  // the longest black code
+
+// An entry: the number of bits the walk takes (0: more than the table
+// holds) in the low four bits, the value it ends on plus 2 above them.
+struct FastTable {
+  std::uint16_t entry[1 << BLACKBITS] = {};
+};
+
+FastTable buildtable(const TreeNode* tree, int width) {
+  FastTable t;
+  for (unsigned bits = 0; bits < (1u << width); ++bits) {
+    int n = 0;
+    for (int i = 0; i < width; ++i) {
+      n = (bits >> i) & 1u ? tree[n].one : tree[n].zero;
+      if (tree[n].value != TREEINNER) {
+        t.entry[bits] = static_cast<std::uint16_t>((tree[n].value + 2) << 4 | (i + 1));
+        break;
+      }
+    }
+  }
+  return t;
+}
+
+const FastTable whitefast = buildtable(whiteh, WHITEBITS);
+const FastTable blackfast = buildtable(blackh, BLACKBITS);
+
+// Eight bytes from p, the first in the least significant position.
+inline std::uint64_t load64(const Byte* p) {
+  std::uint64_t w = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&w, p, sizeof w);
+  } else {
+    for (int i = 7; i >= 0; --i) w = w << 8 | p[i];
+  }
+  return w;
+}
+
+// True when the eight bytes from the current one on lie in the block: the
+// walk would then fetch the bytes it takes without calling readblock.
+// Right after readinit nothing is started and p equals end.
+inline bool inblock(const Bits& b) { return started && b.end - b.p >= 8; }
+
+// The bits after the current one, the next bit in the least significant
+// position; 63 - b.bit of them are real.
+inline std::uint64_t ahead(const Bits& b) { return load64(b.p) >> (b.bit + 1); }
+
+// Takes n of the bits ahead, as n calls of next() would.
+inline void take(Bits& b, unsigned n) {
+  unsigned t = b.bit + n;
+  b.p += t >> 3;
+  b.bit = t & 7u;
+  b.cur = *b.p;
+}
+
+template <int WIDTH>
+inline int fastwalk(const FastTable& table, const TreeNode* tree, Bits& b) {
+  if (inblock(b)) {
+    unsigned e = table.entry[ahead(b) & ((1u << WIDTH) - 1)];
+    if (e & 15u) {
+      take(b, e & 15u);
+      return static_cast<int>(e >> 4) - 2;
+    }
+  }
+  return walk(tree, b);
+}
+
+inline void fastskipfill(Bits& b) {
+  while (inblock(b)) {
+    std::uint64_t w = ahead(b);
+    if (w != 0) {
+      take(b, static_cast<unsigned>(std::countr_zero(w)) + 1);
+      return;
+    }
+    take(b, 63 - b.bit);
+  }
+  skipfill(b);
+}
+
 // A colour's run: make-up codes plus the terminating code, or the make-up
 // codes alone when an EOL cuts the run short (then eol is set).
-inline std::uint64_t readrun(const TreeNode* tree, Bits& b, bool& eol) {
+template <bool FAST, int WIDTH>
+inline std::uint64_t readrun(const FastTable& table, const TreeNode* tree, Bits& b, bool& eol) {
   std::uint64_t run = 0;
   int v;
-  while ((v = walk(tree, b)) >= 64) run += static_cast<unsigned>(v);
+  while ((v = FAST ? fastwalk<WIDTH>(table, tree, b) : walk(tree, b)) >= 64) run += static_cast<unsigned>(v);
   eol = v < 0;
-  if (v == TREEFILL) skipfill(b);
+  if (v == TREEFILL) {
+    if (FAST)
+      fastskipfill(b);
+    else
+      skipfill(b);
+  }
   if (!eol) run += static_cast<unsigned>(v);
   return run;
 }
@@ -144,7 +239,11 @@ void paint(std::uint64_t pos, std::uint64_t run) {
     *q++ &= static_cast<Byte>(~((n > 8 ? 0xFFu : base2[n]) >> k));
     n -= 8 - k;
   }
-  for (; n >= 8; n -= 8) *q++ = 0;
+  if (n >= 8) {
+    std::memset(q, 0, static_cast<std::size_t>(n / 8));
+    q += n / 8;
+    n %= 8;
+  }
   if (n > 0) *q &= static_cast<Byte>(~base2[n]);
 }
 
@@ -194,7 +293,10 @@ Word readblock() {
   return curbyte;
 }
 
-Word d1decode() {
+namespace {
+
+template <bool FAST>
+Word decodeline() {
   Bits b;
   b.load();
   blankline = TRUE;
@@ -203,9 +305,9 @@ Word d1decode() {
   std::uint64_t pos = 0;
   bool eol = false;
   while (!eol) {
-    pos += readrun(whiteh, b, eol);
+    pos += readrun<FAST, WHITEBITS>(whitefast, whiteh, b, eol);
     if (eol) break;
-    std::uint64_t run = readrun(blackh, b, eol);
+    std::uint64_t run = readrun<FAST, BLACKBITS>(blackfast, blackh, b, eol);
     if (run > 0) {
       blankline = FALSE;
       paint(pos, run);
@@ -218,5 +320,9 @@ Word d1decode() {
   // An overlong line must still read as overlong, not wrap to a short one.
   return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
 }
+
+}  // namespace
+
+Word d1decode() { return serialdecode ? decodeline<false>() : decodeline<true>(); }
 
 }  // namespace ranfold

@@ -19,6 +19,10 @@ extern Word bufbit;
 extern ScanBuf scanlinebuf;
 extern Bool blankline;
 extern Word badlines;
+// d1decode walks the code trees bit by bit, the definition of decoding,
+// instead of taking several bits at a time (for checking the one against the
+// other).
+extern Bool serialdecode;
 
 // For a page whose data starts at faxpos; the caller then sets pageend and
 // moves the file to faxpos. No byte is read yet: faxptr stays at the buffer

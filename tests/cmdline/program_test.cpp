@@ -109,6 +109,23 @@ TEST_F(Program, MissingLanguageFile) {
   }
 }
 
+TEST_F(Program, UnusableLanguageFile) {
+  struct {
+    std::string bytes;
+    const char* reason;
+  } cases[] = {{"", "no data available"},
+               {"ab", "no data available"},
+               {"no text at all", "no data available"},
+               {std::string(70000, 'x'), "file too large"}};
+  std::filesystem::copy_file(BIN, dir_.path() + "/viewer");
+  for (const auto& c : cases) {
+    std::string lng = dir_.file("RANFOLD.LNG", c.bytes);
+    std::string out = ranfold(dir_.path() + "/viewer", "/", "FAX");
+    std::string want = "Error: cannot open " + lng + " (" + c.reason + ")\n";
+    EXPECT_EQ(out.substr(out.find("\n\n") + 2), want) << out;
+  }
+}
+
 TEST_F(Program, ShowsAFaxAndLeaves) {
   fixture::Bitmap page = fixture::letterpage(fixture::Resolution::FINE);
   fixture::write_file(dir_.path() + "/letter.g3", fixture::bare_stream({fixture::t4encode(page)}));

@@ -1,0 +1,34 @@
+// Writes the benchmark corpus into a directory: corpus.g3 (the bare stream),
+// corpus.tif (the same pages as a G3 TIFF) and g3/pNN.g3 (one page a file,
+// for the peers that take a single page).
+//   bench_mkcorpus DIR
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "fixture/containers.h"
+#include "fixture/corpus.h"
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  using namespace ranfold::fixture;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+    return 2;
+  }
+  fs::path dir = argv[1];
+  fs::create_directories(dir / "g3");
+  std::vector<CorpusPage> pages = corpus();
+  write_file(dir / "corpus.g3", corpus_stream(pages));
+  write_file(dir / "corpus.tif", corpus_tiff(pages));
+  long pixels = 0;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "p%02zu.g3", i + 1);
+    write_file(dir / "g3" / name, pages[i].coded);
+    pixels += static_cast<long>(pages[i].image.width) * pages[i].image.height;
+  }
+  std::printf("%zu pages, %.1f Mpixel, %ju coded bytes\n", pages.size(), pixels / 1e6,
+              static_cast<std::uintmax_t>(fs::file_size(dir / "corpus.g3")));
+  return 0;
+}
