@@ -1,79 +1,61 @@
-// Any bytes as a bare coded stream: every page the decoder finds is decoded
-// once, in order, as the viewer would page through them. The decoder must
-// stay inside its buffers, keep the page table sound and end on its own.
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
-#include "container/faxhead.h"
+// Every page of any file, decoded into the real store as the viewer pages
+// through them: pages found in a bare stream are added, over-long pages are
+// cut and pages without lines are removed. The walk must end, the table stay
+// sound and the store never take more lines than the page may have. The
+// first byte chooses the options, the rest is the fax file.
 #include "decode/faxread.h"
 #include "driver/viewer.h"
-#include "host/file.h"
-#include "host/keys.h"
+#include "harness.h"
 #include "scan/faxview.h"
 
 namespace {
 
-std::string& path() {
-  static std::string p = [] {
-    char tmpl[] = "/tmp/ranfold-fuzz-decode-XXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd >= 0) ::close(fd);
-    return std::string(tmpl);
-  }();
-  return p;
+void sound_state(ranfold::Word p) {
+  using namespace ranfold;
+  fuzz::check(maxpages <= MAXFAXPAGES, "maxpages");
+  fuzz::check(lines <= maxscanread, "more lines than a page may have");
+  // The damaged line that ends a cut page is counted, though not stored.
+  fuzz::check(badlines <= lines + 1, "more damaged lines than lines");
+  fuzz::check(p <= maxpages + 1, "page beyond the table");
+  for (Word i = 1; i <= maxpages; ++i) fuzz::check(ptab[i].pagenum != 0, "page without a number");
 }
-
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "unsound decode: %s\n", what);
-    std::abort();
-  }
-}
-
-ranfold::Bool keepline(ranfold::ScanRef, ranfold::Bool) { return ranfold::TRUE; }
-void nostatus() {}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+RANFOLD_FUZZ_ENTRY(decode) {
   using namespace ranfold;
-  static std::vector<Byte> buf(FAXBUFSIZE);
-  FILE* f = std::fopen(path().c_str(), "wb");
-  if (f == nullptr || size == 0) {
-    if (f) std::fclose(f);
-    return 0;
-  }
-  // The first byte chooses the options, the rest is the stream.
+  if (size == 0) return 0;
+  fuzz::services();
+  maxscanline = 2292;
+  fuzz::check(initscan() != FALSE, "the store");
+  static const Word lengths[4] = {0, 297, 40, 3};
   Byte opts = data[0];
-  std::fwrite(data + 1, 1, size - 1, f);
-  std::fclose(f);
-  host::set_key_script("wait:1000000");
-  faxbuf = buf.data();
-  faxfile = host::open_read(path().c_str(), host::SH_DENYWR);
-  faxsize = static_cast<DWord>(size - 1);
+  fuzz::mount(fuzz::faxname(), data + 1, size - 1);
   revbitord = opts & 1 ? TRUE : FALSE;
   inverse = opts & 2 ? TRUE : FALSE;
-  maxscanread = static_cast<Word>(opts & 4 ? 40 : 3000);
-  for (PageRec& r : ptab) r = PageRec{};
-  ptab[1].pagenum = 1;
-  maxpages = 1;
+  skipdef = opts & 4 ? TRUE : FALSE;
+  skipline = opts & 8 ? TRUE : FALSE;
+  maxpagelen = lengths[(opts >> 4) & 3];
+  fuzz::check(readhead(fuzz::faxname(), TRUE) != nullptr, "a file in memory did not open");
+  // Each page is decoded once; a split or a page found adds one, a page
+  // without lines takes one away, and the table holds 99.
+  int walks = 0;
   page = 1;
-  for (Word p = 1; p <= maxpages && p <= MAXFAXPAGES; ++p) {
-    Word current = p;
-    DRes res = decode(keepline, nostatus, current);
-    check(res != ESC, "stopped without a key");
-    check(lines <= maxscanread, "lines");
-    check(maxpages <= MAXFAXPAGES, "maxpages");
-    check(current <= maxpages || maxpages == 0, "page");
+  while (page >= 1 && page <= maxpages) {
+    fuzz::check(++walks <= 4 * MAXFAXPAGES, "the page walk does not end");
+    bool last = page == maxpages;
+    DRes res = decode(writescan, nullptr, page);
+    fuzz::check(res != ESC, "stopped without a key");
+    sound_state(page);
+    if (res == NOSCAN) {
+      if (last) break;
+      continue;
+    }
+    ++page;
   }
   host::close(faxfile);
   faxfile = -1;
-  faxbuf = nullptr;
   finptab();
+  finscan();
   return 0;
 }

@@ -1,30 +1,15 @@
 // Any language file: the loader must keep to its buffers, and every message
 // formatted with the arguments its number takes must stay in bounds, however
-// the texts' conversions are written.
-#include <unistd.h>
-
-#include <cstdint>
+// the texts' conversions are written; so must the help texts, with or
+// without their end markers.
 #include <cstdio>
-#include <cstdlib>
-#include <string>
 
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
-#include "host/keys.h"
-#include "system/faxmisc.h"
+#include "harness.h"
 #include "system/lng.h"
 
 namespace {
-
-std::string& path() {
-  static std::string p = [] {
-    char tmpl[] = "/tmp/ranfold-fuzz-lng-XXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd >= 0) ::close(fd);
-    return std::string(tmpl);
-  }();
-  return p;
-}
 
 // Every message the viewer raises, with the arguments it passes.
 void raise_all() {
@@ -51,24 +36,21 @@ void raise_all() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+RANFOLD_FUZZ_ENTRY(lng) {
   using namespace ranfold;
-  static bool once = [] {
-    std::freopen("/dev/null", "w", stdout);
-    host::set_key_script("wait:1000000");
-    silence = TRUE;
-    return true;
-  }();
-  (void)once;
-  std::FILE* f = std::fopen(path().c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  Word count = openLng(path().c_str());
+  fuzz::services();
+  silence = TRUE;
+  const char* path = "/ranfold-fuzz/RANFOLD.LNG";
+  fuzz::mount(path, data, size);
+  closeLng();
+  Word count = openLng(path);
+  fuzz::check(count <= 1023, "more texts than the table holds");
   for (Word k = 0; k < count; ++k)
-    if (!lngFormatOk(getLng(k), lngArgs(k))) std::abort();
+    fuzz::check(lngFormatOk(getLng(k), lngArgs(k)) != FALSE, "a text unfit for its arguments kept");
   raise_all();
   lastwarn = FALSE;
   closeLng();
+  // The next harness run, and the replay, find the program's own texts again.
+  initmisc();
   return 0;
 }

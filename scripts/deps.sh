@@ -6,7 +6,7 @@ libsdl2-dev libtiff-dev libpng-dev zlib1g-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 console-setup-linux
 netpbm libtiff-tools mgetty-fax efax
-xvfb xauth xdotool x11-apps tmux
+xvfb xauth xdotool x11-apps tmux xterm
 clang libclang-rt-14-dev llvm
 hyperfine valgrind
 groff-base man-db desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin libxml2-utils

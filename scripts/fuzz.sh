@@ -1,11 +1,15 @@
 #!/bin/sh
 # Builds the libFuzzer harnesses with clang, ASan and UBSan, replays their seed
-# corpora and regression inputs, then fuzzes each for a bounded time.
+# corpora and regression inputs, then fuzzes each for a bounded time, with a
+# timeout per input and a memory limit. Any finding fails the run; the input
+# is kept as build-fuzz/crash-<harness>-*.
 #   scripts/fuzz.sh [SECONDS_PER_HARNESS]   (default 45)
+# FUZZ_PARALLEL harnesses run at once (default 3); FUZZ_ONLY="a b" picks some.
 set -eu
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-45}
-JOBS=$(nproc 2>/dev/null || echo 2)
+PARALLEL=${FUZZ_PARALLEL:-3}
+JOBS=${JOBS:-4}
 B=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B $B -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -14,24 +18,49 @@ cmake --build $B -j "$JOBS"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-[ -x $B/bin/mkseeds ] && $B/bin/mkseeds $B/seeds
+export RANFOLD_VIDEO=headless
+rm -rf $B/seeds
+$B/bin/mkseeds $B/seeds $B/bin/RANFOLD.LNG
+LIMITS="-timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=512"
 
-status=0
-for h in $B/bin/fuzz_*; do
-  [ -x "$h" ] || continue
-  name=${h##*/fuzz_}
+# One harness: replay, then fuzz; its output goes to $B/log-<name>.txt.
+run_one() {
+  name=$1
+  h=$B/bin/fuzz_$name
+  log=$B/log-$name.txt
   work=$B/corpus/$name
   mkdir -p "$work"
-  seeds=""
-  [ -d "$B/seeds/$name" ] && seeds="$B/seeds/$name"
   regress=""
   [ -d "fuzz/regressions/$name" ] && regress="fuzz/regressions/$name"
-  echo "== $name: replay"
   # shellcheck disable=SC2086
-  "$h" -runs=0 -timeout=10 -rss_limit_mb=2048 $seeds $regress || status=1
-  echo "== $name: fuzz ${SECONDS_EACH}s"
+  if ! "$h" -runs=0 $LIMITS $B/seeds/$name $regress >"$log" 2>&1; then
+    echo "== $name: replay FAILED (see $log)"
+    return 1
+  fi
   # shellcheck disable=SC2086
-  "$h" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$B/crash-$name-" -print_final_stats=1 "$work" $seeds || status=1
+  if ! "$h" -max_total_time="$SECONDS_EACH" $LIMITS -print_final_stats=1 \
+      -artifact_prefix="$B/crash-$name-" "$work" $B/seeds/$name >>"$log" 2>&1; then
+    echo "== $name: FINDING (see $log)"
+    return 1
+  fi
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1)
+  echo "== $name: ${SECONDS_EACH}s, $runs runs, $cov"
+}
+
+names=${FUZZ_ONLY:-$(for h in $B/bin/fuzz_*; do echo "${h##*/fuzz_}"; done)}
+status=0
+running=0
+pids=""
+for name in $names; do
+  run_one "$name" &
+  pids="$pids $!"
+  running=$((running + 1))
+  if [ "$running" -ge "$PARALLEL" ]; then
+    for p in $pids; do wait "$p" || status=1; done
+    pids=""
+    running=0
+  fi
 done
+for p in $pids; do wait "$p" || status=1; done
 exit $status

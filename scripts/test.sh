@@ -15,3 +15,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRANFOLD_SANITIZE=ON
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+
+# The fuzz harnesses: their seeds and regression inputs replayed, then each
+# fuzzed for a bounded time (a few minutes in all).
+FUZZ_PARALLEL=${FUZZ_PARALLEL:-3} ./scripts/fuzz.sh "${FUZZ_SECONDS:-30}"

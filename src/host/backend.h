@@ -35,5 +35,8 @@ using BackendMaker = std::unique_ptr<Backend> (*)();
 void register_backend(Presentation kind, BackendMaker make);
 
 std::unique_ptr<Backend> make_headless();
+// The terminal the program runs in; null unless standard input and output
+// are a terminal.
+std::unique_ptr<Backend> make_tty();
 
 }  // namespace ranfold::host

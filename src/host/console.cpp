@@ -25,6 +25,11 @@ struct {
   bool to_stderr = false;
 } console;
 
+// The characters the teletype drew on the graphics screen, for a
+// presentation that shows text in its own font.
+constexpr int CELLROWS = 30;  // 480 rows of 16
+Byte cells[CELLROWS][TEXTCOLS] = {};
+
 void put_utf8(std::uint32_t u, std::string& out) {
   if (u < 0x80) {
     out += static_cast<char>(u);
@@ -54,6 +59,7 @@ void write_terminal(const char* text) {
 void clear_text_row(const ModeInfo& m, int row) {
   Byte* mem = video_memory(m.segment);
   for (int r = row * m.glyph; r < (row + 1) * m.glyph; ++r) std::memset(mem + row_offset(m, r), 0, ROWBYTES);
+  if (row < CELLROWS) std::memset(cells[row], 0, TEXTCOLS);
 }
 
 // The teletype scrolls the whole screen up one text row when output runs
@@ -64,6 +70,7 @@ void scroll_up(const ModeInfo& m) {
   for (int r = 0; r < (rows - 1) * m.glyph; ++r) {
     std::memmove(mem + row_offset(m, r), mem + row_offset(m, r + m.glyph), ROWBYTES);
   }
+  for (int r = 0; r + 1 < rows && r + 1 < CELLROWS; ++r) std::memcpy(cells[r], cells[r + 1], TEXTCOLS);
   clear_text_row(m, rows - 1);
 }
 
@@ -79,6 +86,7 @@ void draw_glyph(const ModeInfo& m, const Cursor& c, Byte code) {
   Byte* mem = video_memory(m.segment);
   const Byte* glyph = rom_glyph(m.glyph, code);
   for (int r = 0; r < m.glyph; ++r) mem[row_offset(m, c.row * m.glyph + r) + c.col] = glyph[r];
+  if (c.row < CELLROWS) cells[c.row][c.col] = code;
 }
 
 void teletype(const ModeInfo& m, Byte code) {
@@ -123,6 +131,7 @@ void textmode(int mode) {
 void clrscr() {
   if (const ModeInfo* m = graphics_mode()) {
     std::memset(video_memory(m->segment), 0, 65536);
+    std::memset(cells, 0, sizeof cells);
   } else {
     Byte* text = video_memory(bios_current_mode() == 7 ? 0xB000 : 0xB800);
     for (int i = 0; i < 0x8000; i += 2) {
@@ -137,6 +146,11 @@ void clrscr() {
 void gotoxy(int col, int row) {
   if (col < 1 || col > TEXTCOLS || row < 1 || row > text_rows()) return;
   bios_cursor() = {col - 1, row - 1};
+}
+
+Byte text_cell(int row, int col) {
+  if (row < 0 || row >= CELLROWS || col < 0 || col >= TEXTCOLS) return 0;
+  return cells[row][col];
 }
 
 void set_directvideo(int on) { console.directvideo = on != 0; }

@@ -22,7 +22,7 @@ constexpr auto PRESENTEVERY = std::chrono::milliseconds(20);
 
 // Constant-initialised, so that a backend may register before the dynamic
 // initialisation of this file has run.
-BackendMaker makers[3] = {};  // indexed by Presentation
+BackendMaker makers[3] = {nullptr, nullptr, &make_tty};  // indexed by Presentation
 
 struct {
   bool chosen = false;
@@ -41,6 +41,8 @@ bool display_reachable() {
   return (x != nullptr && *x != '\0') || (w != nullptr && *w != '\0');
 }
 
+void voice(int herz);
+
 bool try_backend(Presentation kind) {
   BackendMaker make = makers[static_cast<int>(kind)];
   if (make == nullptr) return false;
@@ -56,7 +58,9 @@ void choose() {
   const char* want = std::getenv("RANFOLD_VIDEO");
   bool started = false;
   if (want == nullptr || *want == '\0') {
-    started = display_reachable() && try_backend(Presentation::SDL);
+    // Without a display, a terminal on both ends is the screen; scripts and
+    // pipes stay headless.
+    started = (display_reachable() && try_backend(Presentation::SDL)) || try_backend(Presentation::TTY);
   } else if (std::strcmp(want, "sdl") == 0) {
     started = try_backend(Presentation::SDL);
   } else if (std::strcmp(want, "tty") == 0) {
@@ -68,6 +72,7 @@ void choose() {
     display.backend = make_headless();
     display.kind = Presentation::HEADLESS;
   }
+  if (display.kind == Presentation::TTY) set_speaker(&voice);
   display.backend->title(display.title.c_str());
 }
 

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
 
 namespace ranfold::host {
@@ -93,9 +95,61 @@ int open_regular(const char* path) {
   return fd;
 }
 
+// A fresh anonymous file for every mount, so a file still open from the
+// last one is never changed under its reader.
+int memory_copy(const void* data, unsigned long size) {
+  int fd = ::memfd_create("ranfold-memory-file", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  const char* p = static_cast<const char*>(data);
+  unsigned long put = 0;
+  while (put < size) {
+    ssize_t r = ::write(fd, p + put, size - put);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      ::close(fd);
+      return -1;
+    }
+    put += static_cast<unsigned long>(r);
+  }
+  return fd;
+}
+
+std::map<std::string, int>& mounted() {
+  static std::map<std::string, int> files;
+  return files;
+}
+
+// Opened anew through /proc, so each open has its own position as a file
+// opened from disk would.
+int open_mounted(int fd) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 }  // namespace
 
+bool mount_memory_file(const char* path, const void* data, unsigned long size) {
+  int fd = memory_copy(data, size);
+  if (fd < 0) return false;
+  auto [it, added] = mounted().emplace(path, fd);
+  if (!added) {
+    ::close(it->second);
+    it->second = fd;
+  }
+  return true;
+}
+
+void unmount_memory_files() {
+  for (auto& [path, fd] : mounted()) ::close(fd);
+  mounted().clear();
+}
+
 File open_read(const char* path, int /*share*/) {
+  if (auto it = mounted().find(path); it != mounted().end()) {
+    int fd = open_mounted(it->second);
+    if (fd < 0) lasterr = errno;
+    return fd;
+  }
   int fd = open_regular(path);
   if (fd < 0 && errno == ENOENT) {
     int e = errno;

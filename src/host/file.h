@@ -30,6 +30,14 @@ constexpr int DRIVE = 0x10;
 File open_read(const char* path, int share);
 // Creates or truncates for reading and writing, with read and write permission.
 File create_rw(const char* path);
+
+// While mounted, open_read of exactly `path` opens a private copy of the
+// bytes instead of the disk: the fuzzers and the replay of their findings
+// feed the viewer's own reading code from memory. Mounting a path again
+// replaces its bytes; files already open keep reading what they opened.
+// False when the copy cannot be made.
+bool mount_memory_file(const char* path, const void* data, unsigned long size);
+void unmount_memory_files();
 long read(File f, void* buf, unsigned n);         // count, 0 at end, -1 on failure
 long write(File f, const void* buf, unsigned n);  // count, -1 on failure
 long lseek(File f, DWord pos);                    // absolute; new position or -1

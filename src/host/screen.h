@@ -35,6 +35,10 @@ struct Cursor {
 Cursor& bios_cursor();
 // Text rows of the mode that is set.
 int text_rows();
+// The character the console output last drew at a text cell of the
+// graphics screen (0 where it drew none). Whether it is still on view the
+// frame's pixels tell: the renderer draws over text without telling.
+Byte text_cell(int row, int col);
 
 // The presentation follows every change between text and graphics modes.
 void display_mode_changed(const ModeInfo* mode);

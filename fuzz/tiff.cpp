@@ -1,0 +1,31 @@
+// The TIFF walk: any bytes behind the little-endian TIFF signature, so every
+// input reaches the directory chain, its tags and the texts they point to.
+#include <vector>
+
+#include "driver/viewer.h"
+#include "harness.h"
+#include "scan/faxview.h"
+
+RANFOLD_FUZZ_ENTRY(tiff) {
+  using namespace ranfold;
+  fuzz::services();
+  static std::vector<Byte> buf(FAXBUFSIZE);
+  std::vector<Byte> file = {'I', 'I', '*', 0};
+  file.insert(file.end(), data, data + size);
+  fuzz::mount(fuzz::faxname(), file.data(), file.size());
+  faxbuf = buf.data();
+  revbitord = inverse = skipline = skipdef = FALSE;
+  maxpagelen = 0;
+  maxscanline = 2292;
+  const char* label = readhead(fuzz::faxname(), TRUE);
+  fuzz::check(label != nullptr, "a file in memory did not open");
+  fuzz::check(std::strncmp(label, "TIFF-F", 6) == 0 || std::strncmp(label, "KORVEL", 6) == 0,
+              "a TIFF file read as another kind");
+  fuzz::check_table();
+  for (Word p = 1; p <= maxpages; ++p) fuzz::check(ptab[p].pagenum != 0, "page without a number");
+  host::close(faxfile);
+  faxfile = -1;
+  finptab();
+  faxbuf = nullptr;
+  return 0;
+}

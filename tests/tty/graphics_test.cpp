@@ -1,0 +1,133 @@
+// The viewer in a pseudo-terminal that answers as a terminal with sixel or
+// kitty graphics, or with neither: the pictures it sends, put together
+// again, are the frame's fax rows as the headless snapshot of the same
+// moment holds them; and what did not change is not sent again.
+#include <gtest/gtest.h>
+
+#include "common.h"
+#include "screens.h"
+
+namespace ranfold::tty_test {
+namespace {
+
+constexpr int COLS = 100, ROWS = 40, CELLW = 10, CELLH = 20;
+constexpr int STATUSROWS = 16;  // pixel rows of the VGA status row
+
+// A terminal that answers the device attributes with `attributes` and,
+// when `kitty`, the kitty graphics query with OK.
+std::function<std::string(const std::string&)> terminal(const std::string& attributes, bool kitty) {
+  auto answered = std::make_shared<bool>(false);
+  return [=](const std::string& out) -> std::string {
+    if (*answered || out.find("\x1b[c") == std::string::npos) return "";
+    *answered = true;
+    std::string reply = kitty && out.find("\x1b_Gi=31,") != std::string::npos ? "\x1b_Gi=31;OK\x1b\\" : "";
+    return reply + "\x1b[?" + attributes + "c";
+  };
+}
+
+PtyRun view(const TempDir& dir, const std::string& keys, const std::function<std::string(const std::string&)>& answer,
+            const std::string& force = "") {
+  std::vector<std::string> env = {"RANFOLD_VIDEO=tty", "TERM=xterm-256color", "RANFOLD_KEYS=" + keys};
+  if (!force.empty()) env.push_back("RANFOLD_TTY=" + force);
+  return run_in_pty(env, {sample(dir).string()}, COLS, ROWS, COLS * CELLW, ROWS * CELLH, answer);
+}
+
+// The picture drawn at whole size below the status row and centred, pixel
+// for pixel the snapshot's fax rows.
+void expect_frame(const Canvas& c, const Bitmap& shot) {
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 480);
+  int left = (COLS - 64) / 2 * CELLW, top = CELLH;
+  int wrong = 0, missing = 0;
+  for (int y = 0; y < shot.height - STATUSROWS; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      int got = c.at(left + x, top + y);
+      if (got < 0) ++missing;
+      else if (got != shot.at(x, y + STATUSROWS)) { if (++wrong < 5) ADD_FAILURE() << x << "," << y << " got " << got; }
+    }
+  }
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(wrong, 0);
+  // Nothing drawn beside the picture or over the status row.
+  int outside = 0;
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x)
+      if (c.at(x, y) >= 0 && (x < left || x >= left + 640 || y < top || y >= top + 470)) { if (++outside < 5) ADD_FAILURE() << "out " << x << "," << y; }
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(TerminalGraphics, SixelPictureIsTheFrame) {
+  TempDir dir;
+  PtyRun run = view(dir, "snap:" + (dir / "a.pbm").string(), terminal("62;4;22", false));
+  EXPECT_EQ(run.status, 0);
+  Canvas c(COLS * CELLW, ROWS * CELLH);
+  draw_sixels(run.output, CELLW, CELLH, c);
+  expect_frame(c, read_pbm(dir / "a.pbm"));
+}
+
+TEST(TerminalGraphics, SixelAfterScrollingIsTheFrame) {
+  TempDir dir;
+  PtyRun run = view(dir, "3 3 Right snap:" + (dir / "a.pbm").string(), terminal("62;4;22", false));
+  EXPECT_EQ(run.status, 0);
+  Canvas c(COLS * CELLW, ROWS * CELLH);
+  draw_sixels(run.output, CELLW, CELLH, c);
+  expect_frame(c, read_pbm(dir / "a.pbm"));
+}
+
+TEST(TerminalGraphics, KittyPictureIsTheFrame) {
+  TempDir dir;
+  PtyRun run = view(dir, "5 snap:" + (dir / "a.pbm").string(), terminal("62;22", true));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.find("\x1bP"), std::string::npos) << "no sixel where kitty graphics answered";
+  Canvas c(COLS * CELLW, ROWS * CELLH);
+  draw_kitty(run.output, CELLW, CELLH, c);
+  expect_frame(c, read_pbm(dir / "a.pbm"));
+}
+
+TEST(TerminalGraphics, SixelCanBeChosenWithoutAnAnswer) {
+  TempDir dir;
+  PtyRun run = view(dir, "snap:" + (dir / "a.pbm").string(), [](const std::string&) { return std::string(); }, "sixel");
+  EXPECT_EQ(run.status, 0);
+  Canvas c(COLS * CELLW, ROWS * CELLH);
+  draw_sixels(run.output, CELLW, CELLH, c);
+  expect_frame(c, read_pbm(dir / "a.pbm"));
+}
+
+// B changes only the status row on a page without damaged lines: after the
+// new word there, no picture is sent.
+struct Unchanged {
+  const char* what;
+  const char* attributes;
+  bool kitty;
+  const char* picture;  // what starts a piece of picture in the output
+};
+const Unchanged unchanged[] = {
+    {"sixel", "62;4", false, "\x1bP"},
+    {"kitty", "62", true, "\x1b_Ga=T"},
+    {"braille", "62", false, "\xe2\xa0"},  // U+2800 to U+283F lead in with these bytes
+};
+
+TEST(TerminalGraphics, OnlyWhatChangedIsSentAgain) {
+  for (const Unchanged& u : unchanged) {
+    TempDir dir;
+    PtyRun run = view(dir, "B", terminal(u.attributes, u.kitty));
+    EXPECT_EQ(run.status, 0) << u.what;
+    std::size_t word = run.output.find("as is");
+    ASSERT_NE(word, std::string::npos) << u.what;
+    std::size_t last = run.output.rfind(u.picture);
+    ASSERT_NE(last, std::string::npos) << u.what;
+    EXPECT_LT(last, word) << u.what;
+  }
+}
+
+TEST(TerminalGraphics, WithoutGraphicsTheStatusRowIsText) {
+  TempDir dir;
+  PtyRun run = view(dir, "", terminal("1;2", false));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.find("\x1bP"), std::string::npos);
+  EXPECT_NE(run.output.find("LETTER.ZFX"), std::string::npos);
+  EXPECT_NE(run.output.find("p.1/2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ranfold::tty_test

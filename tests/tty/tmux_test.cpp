@@ -1,0 +1,210 @@
+// The real viewer in tmux, as a user at a terminal without a display has
+// it: keys typed with send-keys, the screen read with capture-pane.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "common.h"
+
+namespace ranfold::tty_test {
+namespace {
+
+constexpr auto PATIENCE = std::chrono::seconds(20);
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+bool have_tmux() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
+
+// A tmux server of its own with one pane of `cols` x `rows` that runs the
+// viewer on the sample between two "stty -a", and stays open afterwards.
+class Pane {
+ public:
+  Pane(const TempDir& dir, const std::string& env, int cols = 100, int rows = 40) : dir(dir) {
+    static std::atomic<int> count{0};
+    socket = "ranfold-tty-" + std::to_string(getpid()) + "-" + std::to_string(count++);
+    std::string viewer = std::string(RANFOLD_BIN_DIR) + "/ranfold";
+    // The shell outlives a Ctrl+C of the viewer, as an interactive one does.
+    std::string script = "trap : INT; cd " + quote(dir.path.string()) + "; stty -a > before; " +
+                         "env -u DISPLAY -u WAYLAND_DISPLAY -u RANFOLD_KEYS -u RANFOLD_VIDEO -u RANFOLD_TTY " + env + " sh -c 'echo $$ > pid; exec \"$0\" \"$1\"' " +
+                         quote(viewer) + " " + quote(sample(dir).string()) + "; echo \"exit $?\"; stty -a > after; exec sleep 600";
+    tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " + quote(script));
+  }
+  ~Pane() { tmux("kill-server"); }
+
+  std::string tmux(const std::string& args) const { return run("env -u TMUX tmux -L " + socket + " " + args + " 2>/dev/null"); }
+  std::string screen() const { return tmux("capture-pane -p"); }
+  std::string line(int n) const {
+    std::istringstream in(screen());
+    std::string l;
+    for (int i = 0; i <= n && std::getline(in, l); ++i) {
+    }
+    return l;
+  }
+  void keys(const std::string& k) const { tmux("send-keys " + k); }
+  std::string format(const std::string& f) const { return tmux("display-message -p " + quote(f)); }
+
+  bool wait(const std::function<bool()>& ok) const {
+    auto until = std::chrono::steady_clock::now() + PATIENCE;
+    while (std::chrono::steady_clock::now() < until) {
+      if (ok()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool status_shows(const std::string& text) const {
+    return wait([&] { return line(0).find(text) != std::string::npos; });
+  }
+  bool screen_shows(const std::string& text) const {
+    return wait([&] { return screen().find(text) != std::string::npos; });
+  }
+  bool exited() const { return screen_shows("exit 0") && wait([&] { return fs::exists(dir / "after") && !slurp(dir / "after").empty(); }); }
+  int viewer_pid() const { return std::atoi(slurp(dir / "pid").c_str()); }
+
+  const TempDir& dir;
+  std::string socket;
+};
+
+// The terminal as the shell had it: mode, screen, cursor. A pane that
+// changed size shows its new size.
+std::string without_size(const std::string& stty) { return stty.substr(stty.find('\n') + 1); }
+
+void expect_restored(const Pane& p, bool resized = false) {
+  std::string before = slurp(p.dir / "before"), after = slurp(p.dir / "after");
+  ASSERT_FALSE(before.empty());
+  if (resized) {
+    before = without_size(before);
+    after = without_size(after);
+  }
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(p.format("#{alternate_on}"), "0\n");
+  EXPECT_EQ(p.format("#{cursor_flag}"), "1\n");
+}
+
+TEST(TerminalViewer, StatusRowPagesAndLeaving) {
+  if (!have_tmux()) GTEST_SKIP() << "no tmux";
+  TempDir dir;
+  Pane p(dir, "");  // no RANFOLD_VIDEO, no display, a terminal: the terminal is the screen
+  ASSERT_TRUE(p.status_shows("p.1/2")) << p.screen();
+  EXPECT_NE(p.line(0).find("LETTER.ZFX"), std::string::npos);
+  EXPECT_NE(p.line(0).find("Fine"), std::string::npos);
+  p.keys("+");
+  EXPECT_TRUE(p.status_shows("p.2/2")) << p.screen();
+  p.keys("-");
+  EXPECT_TRUE(p.status_shows("p.1/2")) << p.screen();
+  p.keys("C-End");
+  EXPECT_TRUE(p.status_shows("p.2/2")) << p.screen();
+  p.keys("C-Home");
+  EXPECT_TRUE(p.status_shows("p.1/2")) << p.screen();
+  p.keys("Escape");
+  ASSERT_TRUE(p.exited()) << p.screen();
+  expect_restored(p);
+  // Back on the text screen, the banner stays where the shell had it.
+  EXPECT_NE(p.screen().find("Ranfold"), std::string::npos);
+  EXPECT_EQ(p.screen().find("p.1/2"), std::string::npos);
+}
+
+TEST(TerminalViewer, ZoomShowsInTheStatusRow) {
+  if (!have_tmux()) GTEST_SKIP() << "no tmux";
+  TempDir dir;
+  Pane p(dir, "RANFOLD_VIDEO=tty RANFOLD_TTY=blocks", 90, 30);
+  ASSERT_TRUE(p.status_shows(" 2:2 ")) << p.screen();
+  p.keys("5");
+  EXPECT_TRUE(p.status_shows(" 2:3 ")) << p.screen();
+  p.keys("5");
+  EXPECT_TRUE(p.status_shows(" 2:1 ")) << p.screen();
+  p.keys("r");
+  EXPECT_TRUE(p.status_shows(" 1:1 ")) << p.screen();
+  p.keys("F10");
+  ASSERT_TRUE(p.exited()) << p.screen();
+  expect_restored(p);
+}
+
+TEST(TerminalViewer, HelpScreenRowsAreText) {
+  if (!have_tmux()) GTEST_SKIP() << "no tmux";
+  TempDir dir;
+  Pane p(dir, "");
+  ASSERT_TRUE(p.status_shows("p.1/2")) << p.screen();
+  p.keys("F1");
+  ASSERT_TRUE(p.screen_shows("Keys of the viewer")) << p.screen();
+  // Each help row on a row of its own, in order, from its column.
+  std::vector<std::string> want = {"Keys of the viewer", "Esc  Q  X  Alt+Q  Alt+X  F10", "+  Ctrl+PgDn",
+                                   "mirror left to right", "this help"};
+  std::istringstream in(p.screen());
+  std::string l;
+  std::size_t next = 0;
+  int row = 0, first_row = -1;
+  while (std::getline(in, l) && next < want.size()) {
+    if (l.find(want[next]) != std::string::npos) {
+      if (next == 0) first_row = row;
+      ++next;
+    }
+    ++row;
+  }
+  EXPECT_EQ(next, want.size()) << p.screen();
+  EXPECT_EQ(first_row, 1);
+  p.keys("Space");
+  EXPECT_TRUE(p.wait([&] { return p.screen().find("Keys of the viewer") == std::string::npos; })) << p.screen();
+  EXPECT_TRUE(p.status_shows("p.1/2"));
+  p.keys("q");
+  ASSERT_TRUE(p.exited()) << p.screen();
+  expect_restored(p);
+}
+
+// Each way out that a signal takes puts the terminal back.
+TEST(TerminalViewer, SignalsLeaveTheTerminalRestored) {
+  if (!have_tmux()) GTEST_SKIP() << "no tmux";
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    TempDir dir;
+    Pane p(dir, "RANFOLD_VIDEO=tty");
+    ASSERT_TRUE(p.status_shows("p.1/2")) << p.screen();
+    if (sig == SIGINT) {
+      p.keys("C-c");
+    } else {
+      ASSERT_GT(p.viewer_pid(), 0);
+      kill(p.viewer_pid(), sig);
+    }
+    ASSERT_TRUE(p.screen_shows("exit ")) << sig << "\n" << p.screen();
+    ASSERT_TRUE(p.wait([&] { return !slurp(dir / "after").empty(); }));
+    EXPECT_EQ(p.screen().find("exit 0"), std::string::npos) << sig;  // the signal ended it
+    expect_restored(p);
+  }
+}
+
+TEST(TerminalViewer, ResizedPaneIsDrawnAnew) {
+  if (!have_tmux()) GTEST_SKIP() << "no tmux";
+  TempDir dir;
+  Pane p(dir, "RANFOLD_VIDEO=tty", 60, 20);
+  ASSERT_TRUE(p.status_shows("% bad")) << p.screen();  // the page number is beyond column 60
+  p.tmux("resize-window -x 120 -y 45");
+  // The status row now has room for all its 80 columns, centred.
+  EXPECT_TRUE(p.wait([&] { return p.line(0).find("p.1/2") != std::string::npos && p.line(0).rfind(std::string(20, ' ') + "LETTER", 0) == 0; }))
+      << p.screen();
+  p.keys("Escape");
+  ASSERT_TRUE(p.exited()) << p.screen();
+  expect_restored(p, true);
+}
+
+}  // namespace
+}  // namespace ranfold::tty_test
