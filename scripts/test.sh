@@ -7,14 +7,16 @@ cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests are asked for by name: scripts/run.sh configures the same build
+# folder without them, and a run that finds no test must fail, not pass.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRANFOLD_TESTS=ON
 cmake --build build -j "$JOBS"
-ctest --test-dir build --output-on-failure -j "$JOBS"
+ctest --test-dir build --output-on-failure --no-tests=error -j "$JOBS"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRANFOLD_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRANFOLD_SANITIZE=ON -DRANFOLD_TESTS=ON
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$JOBS"
 
 # The fuzz harnesses: their seeds and regression inputs replayed, then each
 # fuzzed for a bounded time (a few minutes in all).

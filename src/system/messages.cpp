@@ -40,9 +40,11 @@ const char* frame_of(Word n) {
 void show(const char* text) {
   char line[MESSBUF + 8];
   // On the graphics screen the status row is overwritten in full, so a short
-  // message hides a long one, and the cursor stays at the row's start.
+  // message hides a long one, and the cursor stays at the row's start. A
+  // longer text is cut at the row's 79 columns: the 80th would wrap onto the
+  // page below, and every later line would then land on that row too.
   if (screenmode)
-    std::snprintf(line, sizeof line, "\r%-79s\r", text);
+    std::snprintf(line, sizeof line, "\r%-79.79s\r", text);
   else
     std::snprintf(line, sizeof line, "%s\n", text);
   host::console_write(line);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -202,6 +203,60 @@ TEST(Export, NeverOverwritesTheFaxItself) {
   EXPECT_EQ(shown.rfind(errortext(16, "X.P1", "").substr(0, 20), 0), 0u) << shown;
   EXPECT_NE(shown.find("fax file"), std::string::npos) << shown;
   EXPECT_EQ(slurp(f), before);
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The command line upper-cases the whole path, so a fax in a lower-case
+// directory is named by a path that exists only in another case. Its picture
+// still goes beside it, a fax that has the picture's name is still refused,
+// and the message naming the long path stays on the status row.
+TEST(Export, FaxInALowerCaseDirectory) {
+  struct Case {
+    const char* fax;
+    bool written;
+  };
+  const Case cases[] = {{"FAX.G3", true}, {"fax.g3", true}, {"x.p1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fax);
+    TempDir dir;
+    fs::path sub = dir / "a-directory-of-received-faxes-whose-name-is-rather-long";
+    fs::create_directory(sub);
+    fixture::Bitmap b = page(7, 300);
+    Bytes code = fixture::t4encode(b);
+    fs::path fax = writefax(sub, c.fax, code);
+    Result r = viewer(dir.path, {fax.string()},
+                      "P " + snapname(dir.path, 0) + " 5 5 5 " + snapname(dir.path, 1));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(fax), code);
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(sub)) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, c.written ? 2u : 1u);
+    std::string pcx = upper(fax.parent_path().string()) + "/" + upper(fax.stem().string()) + ".P1";
+    ASSERT_GT(pcx.size(), 79u);  // a message naming it is longer than the status row
+    std::string shown;
+    if (c.written) {
+      ASSERT_TRUE(fs::exists(sub / "FAX.P1"));
+      EXPECT_EQ(readpcx(sub / "FAX.P1"), storelines(b));
+      shown = message(8, pcx.c_str(), static_cast<unsigned long>((fs::file_size(sub / "FAX.P1") + 512) / 1024));
+    } else {
+      shown = errortext(16, pcx.c_str(), "it is the fax file itself");
+    }
+    Frame f0 = snapshot(dir / "s0.pbm"), f1 = snapshot(dir / "s1.pbm");
+    ASSERT_TRUE(f0.ok() && f1.ok()) << r.err;
+    EXPECT_EQ(statustext(f0), shown.substr(0, 79));
+    // Nothing wrapped onto the page, and the status line comes back on its row.
+    EXPECT_EQ(firstdiff(f0, storelines(b), {}), -1);
+    Status st;
+    st.faxid = upper(fax.filename().string());
+    st.lines = 300;
+    st.pages = 2;  // the search past the page found the stream's last bytes
+    EXPECT_EQ(statustext(f1), statusline(st));
+    EXPECT_EQ(firstdiff(f1, storelines(b), {}), -1);
+  }
 }
 
 }  // namespace

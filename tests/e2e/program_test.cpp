@@ -65,6 +65,30 @@ INSTANTIATE_TEST_SUITE_P(Keys, Leave,
                            return n + "_" + std::to_string(info.index);
                          });
 
+// A page key beeps where it can go no further, and only there.
+TEST(PageKeys, BeepAtTheEndsOnly) {
+  TempDir dir;
+  std::vector<fixture::Bytes> pages;
+  for (unsigned seed : {1u, 2u, 3u}) pages.push_back(fixture::t4encode(fixture::letterpage(fixture::Resolution::NORMAL, seed)));
+  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file(pages));
+  const char* back[] = {"-", "Ctrl+PgUp", "Ctrl+Home", "Ctrl+KP-"};
+  const char* ahead[] = {"+", "Ctrl+PgDn", "Ctrl+End", "Ctrl+KP+"};
+  for (const char* k : back) {
+    runprogram(fax, k);
+    EXPECT_EQ(tones, 1) << k << " on the first page";
+    runprogram(fax, std::string("Ctrl+End ") + k);
+    EXPECT_EQ(tones, 0) << k << " on the last page";
+  }
+  for (const char* k : ahead) {
+    runprogram(fax, k);
+    EXPECT_EQ(tones, 0) << k << " on the first page";
+    runprogram(fax, std::string("Ctrl+End ") + k);
+    EXPECT_EQ(tones, 1) << k << " on the last page";
+    runprogram(fax, std::string("+ ") + k);
+    EXPECT_EQ(tones, 0) << k << " on the middle page";
+  }
+}
+
 // Speckles all over: every line takes some 250 bytes of PCX.
 fixture::Bitmap noise(int rows) {
   fixture::Bitmap b(SCANPIXELS, rows);

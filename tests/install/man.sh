@@ -27,7 +27,7 @@ for word in /VGA /EGA /CGA /HGC /VGA+ /REV /INV /HIGH /LOW /BAD /Bn /LONG /Ln /S
     Esc Q X Alt+Q Alt+X F10 + Ctrl+PgDn - Ctrl+PgUp Ctrl+Home "Ctrl+keypad -" Ctrl+End \
     "Ctrl+keypad +" 1 End 2 Down 3 PgDn Ctrl+Down 7 Home 8 Up 9 PgUp Ctrl+Up 4 Left 6 Right \
     Ctrl+Left Ctrl+Right 5 S "keypad 5" B R "*" I / F H V P F1 Alt+F1 "Alt+keypad +" \
-    RANFOLD_VIDEO RANFOLD_KEYS RANFOLD_ADAPTER sdl headless tty wait:n snap:file \
+    RANFOLD_VIDEO RANFOLD_KEYS RANFOLD_ADAPTER RANFOLD_TTY sdl headless tty sixel kitty braille blocks wait:n snap:file \
     RANFOLD.LNG name.FAX FAX.P7 FAX.P7B FAX.23; do
   printf '%s\n' "$viewer" | grep -qF -- "$word" || fail "ranfold.1 does not mention $word"
 done
@@ -39,7 +39,7 @@ has_entry() {
 }
 for entry in /VGA /EGA /CGA /HGC /VGA+ /REV /INV /HIGH /LOW /BAD /Bn /LONG /Ln /SIL /KORVEL \
     Tamsk Esc + - 1 2 3 4 5 6 7 8 9 S B R "*" I / F H V P F1 \
-    RANFOLD_VIDEO RANFOLD_KEYS RANFOLD_ADAPTER RANFOLD.LNG; do
+    RANFOLD_VIDEO RANFOLD_KEYS RANFOLD_ADAPTER RANFOLD_TTY RANFOLD.LNG; do
   has_entry "$viewer" "$entry" || fail "ranfold.1 has no entry for $entry"
 done
 

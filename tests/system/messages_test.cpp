@@ -129,10 +129,13 @@ TEST_F(Messages, LongTextsAreCutAt99Characters) {
     c.show(arg.c_str());
     EXPECT_EQ(GetCapturedStdout(), c.want + "\n");
   }
+  // The status row holds 79 columns; the rest would wrap onto the page.
   screenmode = TRUE;
-  CaptureStdout();
-  mess("%s", arg.c_str());
-  EXPECT_EQ(GetCapturedStdout(), "\r" + std::string(99, 'x') + "\r");
+  for (const auto& c : cases) {
+    CaptureStdout();
+    c.show(arg.c_str());
+    EXPECT_EQ(GetCapturedStdout(), "\r" + c.want.substr(0, 79) + "\r");
+  }
 }
 
 TEST_F(Messages, WarningsAreSpacedByASecond) {
