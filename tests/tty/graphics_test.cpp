@@ -4,6 +4,8 @@
 // moment holds them; and what did not change is not sent again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common.h"
 #include "screens.h"
 
@@ -26,10 +28,12 @@ std::function<std::string(const std::string&)> terminal(const std::string& attri
 }
 
 PtyRun view(const TempDir& dir, const std::string& keys, const std::function<std::string(const std::string&)>& answer,
-            const std::string& force = "") {
+            const std::string& force = "", const std::vector<std::string>& options = {}) {
   std::vector<std::string> env = {"RANFOLD_VIDEO=tty", "TERM=xterm-256color", "RANFOLD_KEYS=" + keys};
   if (!force.empty()) env.push_back("RANFOLD_TTY=" + force);
-  return run_in_pty(env, {sample(dir).string()}, COLS, ROWS, COLS * CELLW, ROWS * CELLH, answer);
+  std::vector<std::string> args = {sample(dir).string()};
+  args.insert(args.end(), options.begin(), options.end());
+  return run_in_pty(env, args, COLS, ROWS, COLS * CELLW, ROWS * CELLH, answer);
 }
 
 // The picture drawn at whole size below the status row and centred, pixel
@@ -117,6 +121,17 @@ TEST(TerminalGraphics, OnlyWhatChangedIsSentAgain) {
     std::size_t last = run.output.rfind(u.picture);
     ASSERT_NE(last, std::string::npos) << u.what;
     EXPECT_LT(last, word) << u.what;
+  }
+}
+
+// "-" on the first page beeps: the terminal's bell, unless silenced.
+TEST(TerminalGraphics, TheSpeakerIsTheBell) {
+  for (bool silent : {false, true}) {
+    TempDir dir;
+    PtyRun run = view(dir, "- - -", terminal("62", false), "", silent ? std::vector<std::string>{"/SIL"} : std::vector<std::string>{});
+    EXPECT_EQ(run.status, 0);
+    std::size_t bells = std::count(run.output.begin(), run.output.end(), '\a');
+    EXPECT_EQ(bells, silent ? 0u : 3u) << (silent ? "/SIL" : "sound");
   }
 }
 

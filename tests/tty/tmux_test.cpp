@@ -46,7 +46,7 @@ class Pane {
     socket = "ranfold-tty-" + std::to_string(getpid()) + "-" + std::to_string(count++);
     std::string viewer = std::string(RANFOLD_BIN_DIR) + "/ranfold";
     // The shell outlives a Ctrl+C of the viewer, as an interactive one does.
-    std::string script = "trap : INT; cd " + quote(dir.path.string()) + "; stty -a > before; " +
+    std::string script = "trap : INT; ulimit -c 0; cd " + quote(dir.path.string()) + "; stty -a > before; " +
                          "env -u DISPLAY -u WAYLAND_DISPLAY -u RANFOLD_KEYS -u RANFOLD_VIDEO -u RANFOLD_TTY " + env + " sh -c 'echo $$ > pid; exec \"$0\" \"$1\"' " +
                          quote(viewer) + " " + quote(sample(dir).string()) + "; echo \"exit $?\"; stty -a > after; exec sleep 600";
     tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " + quote(script));
@@ -172,10 +172,10 @@ TEST(TerminalViewer, HelpScreenRowsAreText) {
   expect_restored(p);
 }
 
-// Each way out that a signal takes puts the terminal back.
+// Each way out that a signal takes puts the terminal back, a crash's too.
 TEST(TerminalViewer, SignalsLeaveTheTerminalRestored) {
   if (!have_tmux()) GTEST_SKIP() << "no tmux";
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGSEGV}) {
     TempDir dir;
     Pane p(dir, "RANFOLD_VIDEO=tty");
     ASSERT_TRUE(p.status_shows("p.1/2")) << p.screen();

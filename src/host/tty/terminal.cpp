@@ -127,6 +127,8 @@ void remove_handlers() {
 
 bool terminal_usable() {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return false;
+  termios mode = {};
+  if (::tcgetattr(STDIN_FILENO, &mode) != 0) return false;  // no mode to set: no keys could come
   const char* t = std::getenv("TERM");
   return t != nullptr && *t != '\0' && std::strcmp(t, "dumb") != 0;
 }
