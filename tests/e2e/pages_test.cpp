@@ -91,6 +91,9 @@ TEST(Warnings, WhatThePageLoopFound) {
       {"no line at all", "EMPTY.QFX", fixture::qfax_file({eols(30), page}), warningtext(13)},
       {"page too long", "LONG.TIF", fixture::tiff_file({tiffpage(fixture::t4encode(longsheet), 5000)}, plain).bytes,
        warningtext(14)},
+      // Where two apply, the one the page loop names first is shown.
+      {"no line though lines announced", "NOLINE.TIF",
+       fixture::tiff_file({tiffpage(Bytes{}, 400), tiffpage(page, 400)}, plain).bytes, warningtext(13)},
       {"as announced", "EXACT.TIF", fixture::tiff_file({tiffpage(page, 400)}, plain).bytes, ""},
   };
   for (const WarnCase& c : cases) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "corpus.h"
 #include "export/progress.h"
@@ -265,6 +267,35 @@ TEST(Progress, BarLine) {
   EXPECT_EQ(progress_line(4, 4, 8), "[########] 4/4 pages");
   EXPECT_EQ(progress_line(5, 4, 8), "[########] 5/5 pages") << "pages found on the way raise the total";
   EXPECT_EQ(progress_line(0, 0, 4), "[----] 0/0 pages");
+}
+
+// The bar waits for the run to last half a second, then shows the pages and
+// is wiped before anything else is written; switched off it never shows.
+TEST(Progress, DrawnOnlyOnceTheRunHasLastedAMoment) {
+  using std::chrono::milliseconds;
+  auto start = std::chrono::steady_clock::now();
+  ::testing::internal::CaptureStderr();
+  progress::enable(true);
+  progress::set_total(2);
+  progress::page_done();
+  bool quick = std::chrono::steady_clock::now() - start < milliseconds(500);
+  std::string early = ::testing::internal::GetCapturedStderr();
+  if (quick) {
+    EXPECT_EQ(early, "");  // unless this process stood still for half a second
+  }
+  std::this_thread::sleep_for(milliseconds(550));
+  ::testing::internal::CaptureStderr();
+  progress::page_done();
+  progress::clear();
+  progress::clear();  // nothing left to wipe
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r" + progress_line(2, 2, 40) + "\r\033[K");
+  progress::enable(false);
+  std::this_thread::sleep_for(milliseconds(550));
+  ::testing::internal::CaptureStderr();
+  progress::page_done();
+  progress::tick();
+  progress::clear();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 // An interrupt while a picture is being written takes its temporary file away.

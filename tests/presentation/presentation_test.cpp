@@ -4,9 +4,11 @@
 // too.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/backend.h"
@@ -108,6 +110,30 @@ TEST_F(Display, OnlyChangedRowsArePresentedWhenWaiting) {
   EXPECT_EQ(rec.last, 102);
   EXPECT_EQ(rec.frame[100 * 80 + 3], 0x81);
   EXPECT_EQ(rec.frame[102 * 80 + 79], 0x01);
+}
+
+// While the program works (a page being decoded) it only asks now and then
+// whether a key came; the frame follows once 20 ms have passed since the last.
+TEST_F(Display, WhileWorkingPresentedEveryTwentyMilliseconds) {
+  bios_set_mode(0x11);
+  Byte* mem = video_memory(0xA000);
+  for (int round = 0; round < 3; ++round) {
+    rec = {};
+    auto start = std::chrono::steady_clock::now();
+    display_pump(true);
+    mem[(200 + round) * 80] = static_cast<Byte>(0x80 >> round);
+    display_pump(false);
+    // Only a machine that stalled this process for 20 ms may have shown it already.
+    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(20)) {
+      EXPECT_TRUE(rec.calls.empty()) << round;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    display_pump(false);
+    ASSERT_FALSE(rec.calls.empty()) << round;
+    EXPECT_EQ(rec.first, 200 + round);
+    EXPECT_EQ(rec.last, 200 + round);
+    EXPECT_EQ(rec.frame[(200 + round) * 80], 0x80 >> round);
+  }
 }
 
 TEST_F(Display, CgaFrameJoinsTheBanks) {

@@ -104,6 +104,14 @@ void containerseeds() {
   seed("d1decode", "msb", with(1, fx::reversebytes(p1)));
   seed("d1decode", "odd", with(0, oddlines()));
   seed("d1decode", "inside", with(0x32, p1));
+  // Three option bytes (bit order, inversion, read limit, page window), then the stream.
+  auto opts = [](std::uint8_t o, std::uint8_t from, std::uint8_t to, const Bytes& b) {
+    return with(o, with(from, with(to, b)));
+  };
+  seed("decode_diff", "plain", opts(0, 0, 0, c.files[0].second));
+  seed("decode_diff", "msb", opts(1, 0, 0, fx::reversebytes(p1)));
+  seed("decode_diff", "odd", opts(4, 0, 0, oddlines()));
+  seed("decode_diff", "window", opts(8 | 16, 64, 128, c.files[0].second));
   seed("export", "info.gr3", with(0x40, c.files[0].second));
   seed("export", "json.tif", with(0x80, c.files[12].second));
   seed("export", "pages.zfx", with(0xC1, c.files[5].second));
