@@ -146,3 +146,26 @@ TEST(TerminalGraphics, WithoutGraphicsTheStatusRowIsText) {
 
 }  // namespace
 }  // namespace ranfold::tty_test
+
+namespace ranfold::tty_test {
+namespace {
+
+// Asked for the terminal with none there (a pipe, as in scripts), the
+// viewer says so and runs headless, which ends at the first key wait.
+TEST(TerminalGraphics, NoTerminalMeansHeadless) {
+  TempDir dir;
+  std::string cmd = "RANFOLD_VIDEO=tty " RANFOLD_BIN_DIR "/ranfold '" + sample(dir).string() + "' < /dev/null 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = pclose(p);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("RANFOLD_VIDEO=tty needs a terminal"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos) << "no alternate screen on a pipe";
+}
+
+}  // namespace
+}  // namespace ranfold::tty_test

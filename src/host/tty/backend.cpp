@@ -27,9 +27,10 @@ namespace ranfold::host {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// A terminal sends the bytes of one key's sequence together; an Esc alone
-// for this long was the Esc key.
-constexpr auto ESCWAIT = std::chrono::milliseconds(40);
+// A terminal sends the bytes of one key's sequence together, and a slow
+// line seldom parts them for long; an Esc alone for this long was the Esc
+// key.
+constexpr auto ESCWAIT = std::chrono::milliseconds(100);
 constexpr int PROBEWAIT_MS = 500;
 constexpr Word ESCKEY = 0x011B;
 // Text cells of a terminal whose pixels it keeps to itself, for pictures.
