@@ -9,7 +9,7 @@
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
 #include "system/lng.h"
-#include "testfiles.h"
+#include "fixture/testfiles.h"
 
 namespace ranfold {
 namespace {

@@ -13,7 +13,7 @@
 #include "host/keys.h"
 #include "scan/faxview.h"
 #include "system/lng.h"
-#include "testfiles.h"
+#include "fixture/testfiles.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

@@ -4,7 +4,7 @@
 
 #include "driver/faxvhelp.h"
 #include "system/lng.h"
-#include "testfiles.h"
+#include "fixture/testfiles.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/file.h"
-#include "testfiles.h"
+#include "fixture/testfiles.h"
 
 namespace ranfold {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/file.h"
-#include "testfiles.h"
+#include "fixture/testfiles.h"
 
 namespace ranfold {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "host/keys.h"
 #include "system/faxmisc.h"
-#include "testfiles.h"
+#include "fixture/testfiles.h"
 
 namespace ranfold {
 namespace {

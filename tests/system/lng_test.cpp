@@ -6,7 +6,7 @@
 
 #include "host/file.h"
 #include "system/lng.h"
-#include "testfiles.h"
+#include "fixture/testfiles.h"
 
 namespace ranfold {
 namespace {

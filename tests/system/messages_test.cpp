@@ -7,7 +7,7 @@
 #include "host/keys.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
-#include "testfiles.h"
+#include "fixture/testfiles.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {
