@@ -8,8 +8,8 @@
 #include "fixture/containers.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
-#include "system/lng.h"
 #include "fixture/testfiles.h"
+#include "system/lng.h"
 
 namespace ranfold {
 namespace {

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/file.h"
 #include "fixture/testfiles.h"
+#include "host/file.h"
 
 namespace ranfold {
 namespace {

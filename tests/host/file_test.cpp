@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "host/file.h"
 #include "fixture/testfiles.h"
+#include "host/file.h"
 
 namespace ranfold {
 namespace {
