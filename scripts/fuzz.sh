@@ -29,7 +29,8 @@ run_one() {
   h=$B/bin/fuzz_$name
   log=$B/log-$name.txt
   work=$B/corpus/$name
-  mkdir -p "$work"
+  # A harness without seeds of its own starts from an empty corpus.
+  mkdir -p "$work" "$B/seeds/$name"
   regress=""
   [ -d "fuzz/regressions/$name" ] && regress="fuzz/regressions/$name"
   # shellcheck disable=SC2086

@@ -67,10 +67,13 @@ bool option(const char* w) {
 }
 
 // Millimetres into scan lines at 196 lines per inch, or 98 when the user
-// said the pages are standard, rounded to the nearest line.
+// said the pages are standard, rounded to the nearest line. A length past
+// what 16 bits count is the longest there is: the remainder of a wrap would
+// cut every page after a line or two (/L8493 gives 1).
 Word pagelines(Word mm) {
   DWord r = (skipdef && !skipline) ? 9800 : 19600;
-  return static_cast<Word>((mm * r + 1270) / 2540);
+  DWord n = (mm * r + 1270) / 2540;
+  return n > 0xFFFF ? static_cast<Word>(0xFFFF) : static_cast<Word>(n);
 }
 
 bool is_quiet_word(const char* a) { return std::strcmp(a, "Tamsk") == 0 || std::strcmp(a, "TAMSK") == 0; }
@@ -124,6 +127,10 @@ void strhelp(Word num) {
   for (Word i = num; i != 0xFFFF; ++i) {
     char* t = getLng(i);
     if (t == nullptr || *t == '\0') return;
+    // Help lines take no arguments: where a language file lacks the empty
+    // line that ends the help, it ends before the first message that takes
+    // some, which would be formatted here without them.
+    if (*lngArgs(i) != '\0') return;
     // A byte 1 gives way to a blank at the end; the line keeps its length.
     if (char* mark = std::strchr(t, 1)) {
       std::size_t len = std::strlen(t);

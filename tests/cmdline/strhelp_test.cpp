@@ -51,6 +51,26 @@ TEST(Strhelp, LinesUpToTheFirstEmptyOne) {
   }
 }
 
+TEST(Strhelp, HelpWithoutItsEndStopsBeforeAMessageWithArguments) {
+  // Help from 37 on to 76, no empty line, then the companion line, which
+  // takes seven arguments.
+  std::initializer_list<std::string> help = {
+      "h37", "h38", "h39", "h40", "h41", "h42", "h43", "h44", "h45", "h46", "h47", "h48", "h49", "h50",
+      "h51", "h52", "h53", "h54", "h55", "h56", "h57", "h58", "h59", "h60", "h61", "h62", "h63", "h64",
+      "h65", "h66", "h67", "h68", "h69", "h70", "h71", "h72", "h73", "h74", "h75", "h76",
+      "Fax %d from %.28s (%u:%u/%u.%u) %.20s", "never"};
+  std::string want;
+  for (int n = 37; n <= 76; ++n) want += "h" + std::to_string(n) + "\n";
+  screenmode = FALSE;
+  testing::TempDir dir;
+  std::string path = dir.file("RANFOLD.LNG", helpfile(37, help));
+  ASSERT_NE(openLng(path.c_str()), 0);
+  ::testing::internal::CaptureStdout();
+  strhelp(37);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), want);
+  closeLng();
+}
+
 TEST(Strhelp, NothingLoadedPrintsNothing) {
   closeLng();
   ::testing::internal::CaptureStdout();

@@ -184,10 +184,9 @@ TEST(Export, FailingWritesLetTheViewerGoOn) {
   Result r = viewer(dir.path, {"FAX.ZFX", "/LOW"}, "P " + snapname(dir.path, 0) + " + " + snapname(dir.path, 1));
   ASSERT_EQ(r.status, 0) << r.err;
   Frame s0 = snapshot(dir / "s0.pbm"), s1 = snapshot(dir / "s1.pbm");
-  // The export ran to its end: the size counts every line, though none was written.
-  std::string done = statustext(s0);
-  EXPECT_EQ(done.rfind("FAX.P1", 0), 0u) << done;
-  EXPECT_NE(done, message(8, "FAX.P1", 0ul));
+  // The export stops at the failed write, and its error stays on the status
+  // row: no size written may follow it as if the picture were whole.
+  EXPECT_EQ(statustext(s0), errortext(17, "no space left on device"));
   EXPECT_EQ(firstdiff(s1, storelines(b[1]), {}), -1);
   EXPECT_TRUE(fs::is_symlink(dir / "FAX.P1"));
   EXPECT_EQ(slurp(f), before);

@@ -111,7 +111,7 @@ std::size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
-TEST_F(Export, FailingWritesGiveOneErrorAndTheExportRunsToItsEnd) {
+TEST_F(Export, FailingWritesGiveOneErrorThatStaysShown) {
   fill(4000);  // 36,128 bytes: three buffer loads
   fs::create_symlink("/dev/full", dir / "FAX.P1");
   std::string out = run();
@@ -120,8 +120,10 @@ TEST_F(Export, FailingWritesGiveOneErrorAndTheExportRunsToItsEnd) {
   char framed[100];
   std::snprintf(framed, sizeof framed, getLng(1), err);
   EXPECT_EQ(count(out, std::string(framed) + "\n"), 1u) << out;
-  EXPECT_EQ(count(out, line(7, 0).substr(0, 10)), 21u);  // 4000 lines: checks at 0, 193, ... 3860
-  EXPECT_EQ(out.substr(out.size() - line(8, 35).size()), line(8, 35));
+  // The first buffer load fails: the progress shown before it, then nothing
+  // that would read as a picture written.
+  EXPECT_EQ(count(out, line(7, 0).substr(0, 10)), 10u) << out;  // checks at 0, 193, ... 1737
+  EXPECT_EQ(out.substr(out.size() - std::strlen(framed) - 1), std::string(framed) + "\n");
   EXPECT_EQ(ioerr, FALSE);
   EXPECT_EQ(outfile, -1);
 }

@@ -17,13 +17,14 @@ constexpr int STATUSROWS = 16;  // pixel rows of the VGA status row
 
 // A terminal that answers the device attributes with `attributes` and,
 // when `kitty`, the kitty graphics query with OK.
-std::function<std::string(const std::string&)> terminal(const std::string& attributes, bool kitty) {
+std::function<std::string(const std::string&)> terminal(const std::string& attributes, bool kitty,
+                                                         const std::string& more = "") {
   auto answered = std::make_shared<bool>(false);
   return [=](const std::string& out) -> std::string {
     if (*answered || out.find("\x1b[c") == std::string::npos) return "";
     *answered = true;
     std::string reply = kitty && out.find("\x1b_Gi=31,") != std::string::npos ? "\x1b_Gi=31;OK\x1b\\" : "";
-    return reply + "\x1b[?" + attributes + "c";
+    return reply + more + "\x1b[?" + attributes + "c";
   };
 }
 
@@ -97,6 +98,51 @@ TEST(TerminalGraphics, SixelCanBeChosenWithoutAnAnswer) {
   expect_frame(c, read_pbm(dir / "a.pbm"));
 }
 
+// The extent of what was drawn.
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+Box drawn(const Canvas& c) {
+  Box b;
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x)
+      if (c.at(x, y) >= 0) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+      }
+  return b;
+}
+
+// A terminal with room for twice the page gets it doubled; one that can
+// show smaller sixel images only gets the page made smaller to fit.
+struct SizeCase {
+  const char* what;
+  int cols, rows;
+  std::string more;  // further answers of the terminal
+  int width, height;  // of the picture drawn
+};
+
+TEST(TerminalGraphics, SixelPictureFitsTheTerminal) {
+  const SizeCase cases[] = {
+      {"doubled", 160, 60, "", 1280, 928},
+      {"limited to 320x240", 100, 40, "\x1b[?2;0;320;240S", 320, 232},
+  };
+  for (const SizeCase& s : cases) {
+    TempDir dir;
+    PtyRun run = run_in_pty({"RANFOLD_VIDEO=tty", "TERM=xterm", "RANFOLD_KEYS="}, {sample(dir).string()}, s.cols, s.rows,
+                            s.cols * CELLW, s.rows * CELLH, terminal("62;4", false, s.more));
+    EXPECT_EQ(run.status, 0) << s.what;
+    Canvas c(s.cols * CELLW, s.rows * CELLH);
+    draw_sixels(run.output, CELLW, CELLH, c);
+    Box b = drawn(c);
+    EXPECT_EQ(b.right - b.left + 1, s.width) << s.what;
+    EXPECT_EQ(b.bottom - b.top + 1, s.height) << s.what;
+    EXPECT_EQ(b.top, CELLH) << s.what;
+  }
+}
+
 // B changes only the status row on a page without damaged lines: after the
 // new word there, no picture is sent.
 struct Unchanged {
@@ -142,6 +188,29 @@ TEST(TerminalGraphics, WithoutGraphicsTheStatusRowIsText) {
   EXPECT_EQ(run.output.find("\x1bP"), std::string::npos);
   EXPECT_NE(run.output.find("LETTER.ZFX"), std::string::npos);
   EXPECT_NE(run.output.find("p.1/2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ranfold::tty_test
+
+namespace ranfold::tty_test {
+namespace {
+
+// Asked for the terminal with none there (a pipe, as in scripts), the
+// viewer says so and runs headless, which ends at the first key wait.
+TEST(TerminalGraphics, NoTerminalMeansHeadless) {
+  TempDir dir;
+  std::string cmd = "RANFOLD_VIDEO=tty " RANFOLD_BIN_DIR "/ranfold '" + sample(dir).string() + "' < /dev/null 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  std::size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = pclose(p);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("RANFOLD_VIDEO=tty needs a terminal"), std::string::npos) << out;
+  EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos) << "no alternate screen on a pipe";
 }
 
 }  // namespace
