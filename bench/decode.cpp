@@ -19,6 +19,7 @@
 #include "host/file.h"
 #include "host/keys.h"
 #include "scan/faxview.h"
+#include "memtiff.h"
 
 namespace ranfold {
 namespace {
@@ -88,41 +89,9 @@ void ranfold_decode(benchmark::State& state, const Corpus& c) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.stream.size()));
 }
 
-// A TIFF in memory for libtiff.
-struct MemTiff {
-  const std::vector<std::uint8_t>* data;
-  toff_t at = 0;
-};
-
-tsize_t memread(thandle_t h, tdata_t buf, tsize_t n) {
-  auto* m = static_cast<MemTiff*>(h);
-  toff_t left = m->data->size() - std::min<toff_t>(m->at, m->data->size());
-  tsize_t k = static_cast<tsize_t>(std::min<toff_t>(left, static_cast<toff_t>(n)));
-  std::memcpy(buf, m->data->data() + m->at, static_cast<std::size_t>(k));
-  m->at += static_cast<toff_t>(k);
-  return k;
-}
-tsize_t memwrite(thandle_t, tdata_t, tsize_t) { return -1; }
-toff_t memseek(thandle_t h, toff_t off, int whence) {
-  auto* m = static_cast<MemTiff*>(h);
-  if (whence == SEEK_CUR) off += m->at;
-  if (whence == SEEK_END) off += m->data->size();
-  m->at = off;
-  return off;
-}
-int memclose(thandle_t) { return 0; }
-toff_t memsize(thandle_t h) { return static_cast<MemTiff*>(h)->data->size(); }
-int memmap(thandle_t h, tdata_t* base, toff_t* size) {
-  auto* m = static_cast<MemTiff*>(h);
-  *base = const_cast<std::uint8_t*>(m->data->data());
-  *size = m->data->size();
-  return 1;
-}
-void memunmap(thandle_t, tdata_t, toff_t) {}
-
 void libtiff_decode(benchmark::State& state, const Corpus& c) {
   MemTiff m{&c.tiff};
-  ::TIFF* tif = TIFFClientOpen("corpus", "rm", &m, memread, memwrite, memseek, memclose, memsize, memmap, memunmap);
+  ::TIFF* tif = openmemtiff(m);
   if (tif == nullptr) {
     state.SkipWithError("libtiff cannot open the corpus");
     return;

@@ -1,6 +1,7 @@
 // Writes the benchmark corpus into a directory: corpus.g3 (the bare stream),
 // corpus.tif (the same pages as a G3 TIFF) and g3/pNN.g3 (one page a file,
-// for the peers that take a single page).
+// for the peers that take a single page), and the fine letter of page 1 alone
+// as letter.g3 and letter.tif.
 //   bench_mkcorpus DIR
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   std::vector<CorpusPage> pages = corpus();
   write_file(dir / "corpus.g3", corpus_stream(pages));
   write_file(dir / "corpus.tif", corpus_tiff(pages));
+  write_file(dir / "letter.g3", pages[0].coded);  // the first page is a fine letter
+  write_file(dir / "letter.tif", corpus_tiff({pages[0]}));
   long pixels = 0;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     char name[32];

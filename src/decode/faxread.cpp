@@ -136,10 +136,17 @@ inline void skipfill(Bits& b) {
 constexpr int WHITEBITS = 12;  // the longest white code, EOL and fill included
 constexpr int BLACKBITS = 13;  // the longest black code
 
-// An entry: the number of bits the walk takes (0: more than the table
-// holds) in the low four bits, the value it ends on plus 2 above them.
+// What the walk from the root does with the bits of the index: how many it
+// takes (0: more than the table holds) and the value it ends on; term marks
+// the terminating codes, a run of 0 to 63.
+struct FastCode {
+  std::int16_t value;
+  std::uint8_t bits;
+  std::uint8_t term;
+};
+
 struct FastTable {
-  std::uint16_t entry[1 << BLACKBITS] = {};
+  FastCode entry[1 << BLACKBITS] = {};
 };
 
 FastTable buildtable(const TreeNode* tree, int width) {
@@ -148,8 +155,9 @@ FastTable buildtable(const TreeNode* tree, int width) {
     int n = 0;
     for (int i = 0; i < width; ++i) {
       n = (bits >> i) & 1u ? tree[n].one : tree[n].zero;
-      if (tree[n].value != TREEINNER) {
-        t.entry[bits] = static_cast<std::uint16_t>((tree[n].value + 2) << 4 | (i + 1));
+      std::int16_t v = tree[n].value;
+      if (v != TREEINNER) {
+        t.entry[bits] = {v, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(v >= 0 && v < 64)};
         break;
       }
     }
@@ -171,70 +179,25 @@ inline std::uint64_t load64(const Byte* p) {
   return w;
 }
 
-// True when the eight bytes from the current one on lie in the block: the
-// walk would then fetch the bytes it takes without calling readblock.
-// Right after readinit nothing is started and p equals end.
-inline bool inblock(const Bits& b) { return started && b.end - b.p >= 8; }
-
-// The bits after the current one, the next bit in the least significant
-// position; 63 - b.bit of them are real.
-inline std::uint64_t ahead(const Bits& b) { return load64(b.p) >> (b.bit + 1); }
-
-// Takes n of the bits ahead, as n calls of next() would.
-inline void take(Bits& b, unsigned n) {
-  unsigned t = b.bit + n;
-  b.p += t >> 3;
-  b.bit = t & 7u;
-  b.cur = *b.p;
-}
-
-template <int WIDTH>
-inline int fastwalk(const FastTable& table, const TreeNode* tree, Bits& b) {
-  if (inblock(b)) {
-    unsigned e = table.entry[ahead(b) & ((1u << WIDTH) - 1)];
-    if (e & 15u) {
-      take(b, e & 15u);
-      return static_cast<int>(e >> 4) - 2;
-    }
-  }
-  return walk(tree, b);
-}
-
-inline void fastskipfill(Bits& b) {
-  while (inblock(b)) {
-    std::uint64_t w = ahead(b);
-    if (w != 0) {
-      take(b, static_cast<unsigned>(std::countr_zero(w)) + 1);
-      return;
-    }
-    take(b, 63 - b.bit);
-  }
-  skipfill(b);
-}
-
-// A colour's run: make-up codes plus the terminating code, or the make-up
-// codes alone when an EOL cuts the run short (then eol is set).
-template <bool FAST, int WIDTH>
-inline std::uint64_t readrun(const FastTable& table, const TreeNode* tree, Bits& b, bool& eol) {
+inline std::uint64_t readrun(const TreeNode* tree, Bits& b, bool& eol) {
   std::uint64_t run = 0;
   int v;
-  while ((v = FAST ? fastwalk<WIDTH>(table, tree, b) : walk(tree, b)) >= 64) run += static_cast<unsigned>(v);
+  while ((v = walk(tree, b)) >= 64) run += static_cast<unsigned>(v);
   eol = v < 0;
-  if (v == TREEFILL) {
-    if (FAST)
-      fastskipfill(b);
-    else
-      skipfill(b);
-  }
+  if (v == TREEFILL) skipfill(b);
   if (!eol) run += static_cast<unsigned>(v);
   return run;
 }
 
-void paint(std::uint64_t pos, std::uint64_t run) {
+inline void paint(std::uint64_t pos, std::uint64_t run) {
   if (pos >= SCANPIXELS) return;
   long n = static_cast<long>(std::min<std::uint64_t>(run, SCANPIXELS - pos));
   Byte* q = scanlinebuf + pos / 8;
   unsigned k = pos % 8;
+  if (k + n <= 8) {  // most black runs of text lie in one byte
+    *q &= static_cast<Byte>(~(base2[n] >> k));
+    return;
+  }
   if (k != 0) {
     *q++ &= static_cast<Byte>(~((n > 8 ? 0xFFu : base2[n]) >> k));
     n -= 8 - k;
@@ -295,8 +258,9 @@ Word readblock() {
 
 namespace {
 
-template <bool FAST>
-Word decodeline() {
+// The line by the walk of the trees: the black runs into scanlinebuf, and
+// its length.
+Word serialline() {
   Bits b;
   b.load();
   blankline = TRUE;
@@ -305,9 +269,9 @@ Word decodeline() {
   std::uint64_t pos = 0;
   bool eol = false;
   while (!eol) {
-    pos += readrun<FAST, WHITEBITS>(whitefast, whiteh, b, eol);
+    pos += readrun(whiteh, b, eol);
     if (eol) break;
-    std::uint64_t run = readrun<FAST, BLACKBITS>(blackfast, blackh, b, eol);
+    std::uint64_t run = readrun(blackh, b, eol);
     if (run > 0) {
       blankline = FALSE;
       paint(pos, run);
@@ -321,8 +285,121 @@ Word decodeline() {
   return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
 }
 
+// The same line with the codes and the fill taken from a register of up to
+// 63 bits at a time. The register is loaded only from bytes that lie in the
+// block, where the walk would fetch them without calling readblock; the
+// walk takes over (from the position handed back to b) where it cannot be
+// loaded or the table holds no whole code.
+Word fastline() {
+  Bits b;
+  b.load();
+  blankline = TRUE;
+  std::memset(scanlinebuf, 0xFF, SCANBYTES);
+  Byte* const base = faxbuf;
+  std::uint64_t acc = 0;  // the bits after the one last taken
+  unsigned have = 0;      // how many of them are real
+  std::size_t q = 0;      // the bit last taken, from the buffer start, while inq
+  bool inq = false;       // q holds the position, not b
+  auto handback = [&] {
+    if (!inq) return;
+    b.p = base + (q >> 3);
+    b.bit = static_cast<unsigned>(q & 7);
+    b.cur = *b.p;
+    have = 0;
+    inq = false;
+  };
+  // At least `need` bits in the register (need at most 55).
+  auto load = [&](unsigned need) -> bool {
+    if (have >= need) return true;
+    // Right after readinit nothing is started: the first byte is still to come.
+    if (!started) return false;
+    if (!inq) {
+      q = static_cast<std::size_t>(b.p - base) * 8 + b.bit;
+      inq = true;
+    }
+    Byte* p = base + (q >> 3);
+    if (b.end - p < 8) {
+      handback();
+      return false;
+    }
+    unsigned bit = static_cast<unsigned>(q & 7);
+    acc = load64(p) >> (bit + 1);
+    have = 63 - bit;
+    return have >= need;
+  };
+  auto take = [&](unsigned n) {
+    acc >>= n;
+    have -= n;
+    q += n;
+  };
+  constexpr unsigned WHITEMASK = (1u << WHITEBITS) - 1, BLACKMASK = (1u << BLACKBITS) - 1;
+  auto code = [&](bool black) -> int {
+    if (load(BLACKBITS)) {
+      const FastCode& c = black ? blackfast.entry[acc & BLACKMASK] : whitefast.entry[acc & WHITEMASK];
+      if (c.bits != 0) {
+        take(c.bits);
+        return c.value;
+      }
+      handback();
+    }
+    return walk(black ? blackh : whiteh, b);
+  };
+  auto fill = [&] {
+    while (load(1)) {
+      if (acc != 0) {
+        take(static_cast<unsigned>(std::countr_zero(acc)) + 1);
+        return;
+      }
+      take(have);
+    }
+    skipfill(b);
+  };
+  // 64 bits: no sequence of runs in a file of 4 GB can make it wrap.
+  std::uint64_t pos = 0;
+  int v = 0;
+  for (;;) {
+    // Most pairs of runs are two terminating codes.
+    if (load(WHITEBITS + BLACKBITS)) {
+      const FastCode& w = whitefast.entry[acc & WHITEMASK];
+      if (w.term) {
+        const FastCode& k = blackfast.entry[(acc >> w.bits) & BLACKMASK];
+        if (k.term) {
+          take(w.bits + k.bits);
+          pos += static_cast<unsigned>(w.value);
+          if (k.value > 0) {
+            blankline = FALSE;
+            paint(pos, static_cast<unsigned>(k.value));
+            pos += static_cast<unsigned>(k.value);
+          }
+          continue;
+        }
+      }
+    }
+    std::uint64_t run = 0;
+    while ((v = code(false)) >= 64) run += static_cast<unsigned>(v);
+    if (v >= 0) run += static_cast<unsigned>(v);
+    pos += run;
+    if (v < 0) break;
+    run = 0;
+    while ((v = code(true)) >= 64) run += static_cast<unsigned>(v);
+    if (v >= 0) run += static_cast<unsigned>(v);
+    if (run > 0) {
+      blankline = FALSE;
+      paint(pos, run);
+      pos += run;
+    }
+    if (v < 0) break;
+  }
+  if (v == TREEFILL) fill();
+  handback();
+  b.store();
+  faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
+  if (pos != SCANPIXELS) blankline = FALSE;
+  return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
+}
+
 }  // namespace
 
-Word d1decode() { return serialdecode ? decodeline<false>() : decodeline<true>(); }
+Word d1decode() { return serialdecode ? serialline() : fastline(); }
 
 }  // namespace ranfold
