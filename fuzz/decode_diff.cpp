@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fixture/decodetrace.h"
+#include "harness.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ void same(const ranfold::fixture::Trace& fast, const ranfold::fixture::Trace& se
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+RANFOLD_FUZZ_ENTRY(decode_diff) {
   using namespace ranfold;
   if (size < 3) return 0;
   // Three bytes of options, the rest is the stream.

@@ -22,6 +22,7 @@ HARNESS(companion)
 HARNESS(pcx)
 HARNESS(param)
 HARNESS(export)
+HARNESS(decode_diff)
 #undef HARNESS
 
 namespace {
@@ -38,6 +39,7 @@ const Harness harnesses[] = {
     {"readhead", fuzz_readhead}, {"tiff", fuzz_tiff},   {"d1decode", fuzz_d1decode},
     {"decode", fuzz_decode},     {"lng", fuzz_lng},     {"companion", fuzz_companion},
     {"pcx", fuzz_pcx},           {"param", fuzz_param}, {"export", fuzz_export},
+    {"decode_diff", fuzz_decode_diff},
 };
 
 // The seeds once per run, from the program that makes them for the fuzzers.
