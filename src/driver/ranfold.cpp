@@ -35,11 +35,18 @@ const char* lower_reason() {
   return reason;
 }
 
+// Exit statuses, as a Linux user expects them of a program run from scripts
+// and file managers: 0 when the fax was shown (or the help asked for), 1 when
+// something could not be had, 2 for a command line that was not understood.
+constexpr int EXIT_SHOWN = 0;
+constexpr int EXIT_FAILED = 1;
+constexpr int EXIT_USAGE = 2;
+
 // Steps 7 to 10: the fax file open, the graphics screen and the page loop.
-void view() {
+int view() {
   if (readhead(fn, TRUE) == nullptr) {
     error(16, fn, lower_reason());
-    return;
+    return EXIT_FAILED;
   }
   host::display_set_title(filename(fn));
   setview();
@@ -48,6 +55,7 @@ void view() {
   host::close(faxfile);
   faxfile = -1;
   finptab();
+  return EXIT_SHOWN;
 }
 
 }  // namespace
@@ -63,17 +71,21 @@ Bool vfaxparam(const char* s) {
 }
 
 int ranfold_main(int argc, char** argv) {
+  int status = EXIT_FAILED;
   initview();
   if (!quiet(argc, argv)) mess(BANNER);
   if (initmisc()) {
     maxpagelen = 0;
-    if (param(argc, argv, fn, CMDHELP, vfaxparam) == MADE) {
-      if (initscan()) view();
+    PRes r = param(argc, argv, fn, CMDHELP, vfaxparam);
+    if (r == MADE) {
+      if (initscan()) status = view();
       finscan();
+    } else {
+      status = r == HELP ? EXIT_SHOWN : EXIT_USAGE;
     }
   }
   finmisc();
-  return 0;
+  return status;
 }
 
 }  // namespace ranfold

@@ -1,7 +1,10 @@
 // The built program, run as a user runs it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -132,6 +135,20 @@ TEST_F(Program, ShowsAFaxAndLeaves) {
   std::string out = ranfold(BIN, dir_.path(), "letter.g3 /sil", "wait:1 PgDn wait:1 Esc");
   EXPECT_EQ(out.rfind("Ranfold 0.95", 0), 0u) << out;
   EXPECT_EQ(out.substr(out.find("\n") + 1), "\n") << "nothing but the banner on the terminal: " << out;
+}
+
+// Scripts and file managers learn from the status whether the fax was shown.
+TEST_F(Program, ExitStatus) {
+  fixture::write_file(dir_.path() + "/EMPTY.GR3", {});
+  const std::pair<const char*, int> cases[] = {
+      {"", 0}, {"EMPTY.GR3", 0}, {"NONE.GR3", 1}, {"FAX /XYZ", 2}, {"FAX INV", 2}};
+  for (auto [args, want] : cases) {
+    std::string cmd = "cd '" + dir_.path() + "' && RANFOLD_VIDEO=headless RANFOLD_KEYS='' '" + BIN + "' " +
+                      args + " >/dev/null 2>&1";
+    int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc)) << args;
+    EXPECT_EQ(WEXITSTATUS(rc), want) << args;
+  }
 }
 
 }  // namespace

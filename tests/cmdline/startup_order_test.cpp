@@ -19,14 +19,14 @@
 namespace ranfold {
 namespace {
 
-std::string run_main(std::vector<std::string> args, const char* keys) {
+std::string run_main(std::vector<std::string> args, const char* keys, int status) {
   host::set_key_script(keys);
   args.insert(args.begin(), "ranfold");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(ranfold_main(static_cast<int>(args.size()), argv.data()), 0);
+  EXPECT_EQ(ranfold_main(static_cast<int>(args.size()), argv.data()), status) << args.size();
   return ::testing::internal::GetCapturedStdout();
 }
 
@@ -51,16 +51,17 @@ TEST(StartupOrder, EveryRunReleasesWhatItSetUp) {
     const char* name;
     std::vector<std::string> args;
     const char* keys;
+    int status;
   } cases[] = {
-      {"help", {}, ""},
-      {"bad option", {"FAX", "/XYZ"}, ""},
-      {"missing fax", {dir.path() + "/none"}, ""},
-      {"viewed and left", {fax, "/SIL"}, "wait:1 Esc"},
-      {"second page, then left", {fax, "/SIL", "/INV"}, "+ wait:1 F10"},
-      {"script spent", {fax, "/SIL"}, ""},
+      {"help", {}, "", 0},
+      {"bad option", {"FAX", "/XYZ"}, "", 2},
+      {"missing fax", {dir.path() + "/none"}, "", 1},
+      {"viewed and left", {fax, "/SIL"}, "wait:1 Esc", 0},
+      {"second page, then left", {fax, "/SIL", "/INV"}, "+ wait:1 F10", 0},
+      {"script spent", {fax, "/SIL"}, "", 0},
   };
   for (const auto& c : cases) {
-    std::string out = run_main(c.args, c.keys);
+    std::string out = run_main(c.args, c.keys, c.status);
     EXPECT_EQ(out.rfind("Ranfold 0.95", 0), 0u) << c.name << ": " << out;
     expect_released(c.name);
   }

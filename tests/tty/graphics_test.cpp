@@ -17,13 +17,14 @@ constexpr int STATUSROWS = 16;  // pixel rows of the VGA status row
 
 // A terminal that answers the device attributes with `attributes` and,
 // when `kitty`, the kitty graphics query with OK.
-std::function<std::string(const std::string&)> terminal(const std::string& attributes, bool kitty) {
+std::function<std::string(const std::string&)> terminal(const std::string& attributes, bool kitty,
+                                                         const std::string& more = "") {
   auto answered = std::make_shared<bool>(false);
   return [=](const std::string& out) -> std::string {
     if (*answered || out.find("\x1b[c") == std::string::npos) return "";
     *answered = true;
     std::string reply = kitty && out.find("\x1b_Gi=31,") != std::string::npos ? "\x1b_Gi=31;OK\x1b\\" : "";
-    return reply + "\x1b[?" + attributes + "c";
+    return reply + more + "\x1b[?" + attributes + "c";
   };
 }
 
@@ -95,6 +96,51 @@ TEST(TerminalGraphics, SixelCanBeChosenWithoutAnAnswer) {
   Canvas c(COLS * CELLW, ROWS * CELLH);
   draw_sixels(run.output, CELLW, CELLH, c);
   expect_frame(c, read_pbm(dir / "a.pbm"));
+}
+
+// The extent of what was drawn.
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+Box drawn(const Canvas& c) {
+  Box b;
+  for (int y = 0; y < c.height; ++y)
+    for (int x = 0; x < c.width; ++x)
+      if (c.at(x, y) >= 0) {
+        b.left = std::min(b.left, x);
+        b.right = std::max(b.right, x);
+        b.top = std::min(b.top, y);
+        b.bottom = std::max(b.bottom, y);
+      }
+  return b;
+}
+
+// A terminal with room for twice the page gets it doubled; one that can
+// show smaller sixel images only gets the page made smaller to fit.
+struct SizeCase {
+  const char* what;
+  int cols, rows;
+  std::string more;  // further answers of the terminal
+  int width, height;  // of the picture drawn
+};
+
+TEST(TerminalGraphics, SixelPictureFitsTheTerminal) {
+  const SizeCase cases[] = {
+      {"doubled", 160, 60, "", 1280, 928},
+      {"limited to 320x240", 100, 40, "\x1b[?2;0;320;240S", 320, 232},
+  };
+  for (const SizeCase& s : cases) {
+    TempDir dir;
+    PtyRun run = run_in_pty({"RANFOLD_VIDEO=tty", "TERM=xterm", "RANFOLD_KEYS="}, {sample(dir).string()}, s.cols, s.rows,
+                            s.cols * CELLW, s.rows * CELLH, terminal("62;4", false, s.more));
+    EXPECT_EQ(run.status, 0) << s.what;
+    Canvas c(s.cols * CELLW, s.rows * CELLH);
+    draw_sixels(run.output, CELLW, CELLH, c);
+    Box b = drawn(c);
+    EXPECT_EQ(b.right - b.left + 1, s.width) << s.what;
+    EXPECT_EQ(b.bottom - b.top + 1, s.height) << s.what;
+    EXPECT_EQ(b.top, CELLH) << s.what;
+  }
 }
 
 // B changes only the status row on a page without damaged lines: after the

@@ -5,6 +5,7 @@
 // block characters, scaled to the terminal and kept in proportion. Only the
 // text rows whose content changed are sent again; pictures go in strips of
 // whole text rows.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -167,6 +168,8 @@ class Tty final : public Backend {
     decoder.feed(a.bytes.data(), a.bytes.size(), keys);  // keys typed meanwhile; the answers drop out
     answered_width = a.width;
     answered_height = a.height;
+    sixel_width = a.sixel_width;
+    sixel_height = a.sixel_height;
     if (fixed) {
       draw = want;
     } else {
@@ -195,6 +198,10 @@ class Tty final : public Backend {
     // never scrolls the screen.
     int room_rows = std::max(1, size.rows - (pictures() ? 2 : 1));
     double k = std::min(static_cast<double>(size.cols * cellw) / srcw, static_cast<double>(room_rows * cellh) / srch);
+    // A terminal draws no more of a sixel image than it said it can; a
+    // strip may reach 5 rows past the picture.
+    if (draw == Draw::SIXEL && sixel_width > 0 && sixel_height > 5)
+      k = std::min({k, static_cast<double>(sixel_width) / srcw, static_cast<double>(sixel_height - 5) / srch});
     if (k >= 1) k = std::floor(k);
     int pw = std::max(1, static_cast<int>(srcw * k)), ph = std::max(1, static_cast<int>(srch * k));
     scaled.set(srcw, srch, pw, ph);
@@ -320,6 +327,7 @@ class Tty final : public Backend {
   std::vector<Byte> frame;
   TerminalSize size;
   int answered_width = 0, answered_height = 0;
+  int sixel_width = 0, sixel_height = 0;  // 0: no limit told
   int cellw = 2, cellh = 4;
   int textleft = 0, picleft = 0, piccols = 0, picrows = 0;
   Scaled scaled;
