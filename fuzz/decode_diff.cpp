@@ -1,8 +1,6 @@
 // Any bytes as a coded stream, decoded twice: with the walk of the code trees
 // one bit at a time and with the decoder that takes several bits at a time.
 // Both must leave the same lines, positions, flags and page table behind.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,16 +8,13 @@
 #include <vector>
 
 #include "fixture/decodetrace.h"
+#include "harness.h"
 
 namespace {
 
-std::string& path() {
-  static std::string p = [] {
-    char tmpl[] = "/tmp/ranfold-fuzz-diff-XXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd >= 0) ::close(fd);
-    return std::string(tmpl);
-  }();
+// Both decoders read the stream from a real file, as the viewer does.
+const std::string& path() {
+  static std::string p = ranfold::fuzz::workdir() + "/stream.g3";
   return p;
 }
 
@@ -35,7 +30,7 @@ void same(const ranfold::fixture::Trace& fast, const ranfold::fixture::Trace& se
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+RANFOLD_FUZZ_ENTRY(decode_diff) {
   using namespace ranfold;
   if (size < 3) return 0;
   // Three bytes of options, the rest is the stream.
