@@ -85,6 +85,36 @@ bool convert_file(const Options& opt, Outputs& outputs, const std::string& path)
   return r.problem.empty() && problems.empty();
 }
 
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+// Directory and stem of a path, and its extension, in upper case.
+struct NameParts {
+  std::string base, ext;
+};
+NameParts parts_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {upper(path), ""};
+  return {upper(path.substr(0, dot)), upper(path.substr(dot + 1))};
+}
+
+// A Korvel fax has its companion record beside it under the fax's name with
+// .FAX; given both, as "dir/*" gives them, the record is no fax of its own,
+// and read as a stream it would take the name of the fax's first picture.
+std::string fax_of_companion(const std::string& path, const std::vector<std::string>& files) {
+  NameParts me = parts_of(path);
+  if (me.ext != "FAX") return "";
+  for (const std::string& f : files) {
+    NameParts other = parts_of(f);
+    if (other.base == me.base && other.ext != "FAX") return f;
+  }
+  return "";
+}
+
 int usage(const std::string& problem) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", ME, problem.c_str(), ME);
   return 2;
@@ -116,11 +146,19 @@ int export_main(int argc, char** argv) {
   if (!start_walks(opt.maxlength)) return 1;
   Outputs outputs;
   for (const std::string& f : opt.files) outputs.add_input(f);
+  std::vector<std::string> faxes;
+  for (const std::string& f : opt.files) {
+    std::string fax = fax_of_companion(f, opt.files);
+    if (fax.empty())
+      faxes.push_back(f);
+    else if (opt.verbose)
+      say(f, "the companion record of " + fax + ", no fax file: skipped");
+  }
   bool bar = host::is_terminal(2) && !opt.quiet;
   progress::enable(bar);
-  if (bar) progress::set_total(count_pages(opt.files));
+  if (bar) progress::set_total(count_pages(faxes));
   bool allgood = true;
-  for (const std::string& f : opt.files)
+  for (const std::string& f : faxes)
     if (!convert_file(opt, outputs, f)) allgood = false;
   progress::clear();
   end_walks();

@@ -68,6 +68,12 @@ void checkhelp(const Frame& f, const Page& page) {
       EXPECT_EQ(shown[0], '\x01') << "row " << i + 1;
     }
   }
+  // The end marker ends the help: the rows below it show the page.
+  for (int row = static_cast<int>(rows.size()) + 1; row < 30; ++row)
+    for (int px = 0; px < 16; ++px) {
+      std::vector<Byte> want = viewrow(page, {}, (row - 1) * 16 + px);
+      ASSERT_TRUE(std::equal(want.begin(), want.end(), f.row(16 * row + px))) << "row " << row;
+    }
 }
 
 Bytes record(const std::string& from, const std::string& phone, int msgnum) {

@@ -137,6 +137,33 @@ TEST_F(Program, APageWithoutLinesIsReportedAndTheNextOneTaken) {
   EXPECT_EQ(doc["dropped"][0]["warning"].text, "No scan line found on this page");
 }
 
+// "dir/*" gives a Korvel fax with its companion record FAX.FAX: the record is
+// passed over, and the fax's pictures take their own names. A .FAX file
+// without a fax of its name is taken as a fax file.
+TEST_F(Program, CompanionRecordsBesideTheirFaxAreNoFaxFiles) {
+  FaxFile k = fax_of_kind(4, 0);
+  fixture::write_file(dir / "REPORT.K01", k.bytes);
+  Bytes record(502, 0);
+  const std::string from = "Erika Sommer";
+  std::copy(from.begin(), from.end(), record.begin() + 2);
+  fixture::write_file(dir / "REPORT.FAX", record);
+  FaxFile lone = fax_of_kind(0, 1);
+  fixture::write_file(dir / "LONE.FAX", lone.bytes);
+  Result r = ex("-o out LONE.FAX REPORT.FAX REPORT.K01");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::size_t pictures = 0;
+  for (auto& e : fs::directory_iterator(dir / "out")) pictures += e.is_regular_file();
+  EXPECT_EQ(pictures, k.pages.size() + lone.pages.size());
+  for (std::size_t i = 0; i < k.pages.size(); ++i)
+    EXPECT_EQ(png("out/REPORT-" + std::to_string(i + 1) + ".png"), k.pages[i].image) << i + 1;
+  for (std::size_t i = 0; i < lone.pages.size(); ++i)
+    EXPECT_EQ(png("out/LONE-" + std::to_string(i + 1) + ".png"), lone.pages[i].image) << i + 1;
+  Result v = ex("-v -o again REPORT.FAX REPORT.K01");
+  EXPECT_EQ(v.status, 0) << v.err;
+  EXPECT_NE(v.err.find("REPORT.FAX: the companion record of REPORT.K01"), std::string::npos) << v.err;
+}
+
 TEST_F(Program, LongPagesAreCutIntoLabelledPieces) {
   FaxFile f = fax_of_kind(1, 0);  // ZFax, fine, 420 and 380 lines
   fixture::write_file(dir / "LONG.001", f.bytes);

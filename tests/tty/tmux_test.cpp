@@ -41,9 +41,15 @@ bool have_tmux() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
 // viewer on the sample between two "stty -a", and stays open afterwards.
 class Pane {
  public:
+  // An interactive shell in `dir`, with job control, instead.
+  struct Shell {};
+  Pane(const TempDir& dir, Shell) : dir(dir) {
+    name_socket();
+    tmux("-f /dev/null new-session -d -x 100 -y 40 -c " + quote(dir.path.string()) +
+         " 'env -u DISPLAY -u WAYLAND_DISPLAY -u RANFOLD_KEYS -u RANFOLD_VIDEO -u RANFOLD_TTY PS1=\"ready> \" bash --norc --noprofile -i'");
+  }
   Pane(const TempDir& dir, const std::string& env, int cols = 100, int rows = 40) : dir(dir) {
-    static std::atomic<int> count{0};
-    socket = "ranfold-tty-" + std::to_string(getpid()) + "-" + std::to_string(count++);
+    name_socket();
     std::string viewer = std::string(RANFOLD_BIN_DIR) + "/ranfold";
     // The shell outlives a Ctrl+C of the viewer, as an interactive one does.
     std::string script = "trap : INT; ulimit -c 0; cd " + quote(dir.path.string()) + "; stty -a > before; " +
@@ -52,6 +58,11 @@ class Pane {
     tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " + quote(script));
   }
   ~Pane() { tmux("kill-server"); }
+
+  void name_socket() {
+    static std::atomic<int> count{0};
+    socket = "ranfold-tty-" + std::to_string(getpid()) + "-" + std::to_string(count++);
+  }
 
   std::string tmux(const std::string& args) const { return run("env -u TMUX tmux -L " + socket + " " + args + " 2>/dev/null"); }
   std::string screen() const { return tmux("capture-pane -p"); }
@@ -190,6 +201,33 @@ TEST(TerminalViewer, SignalsLeaveTheTerminalRestored) {
     EXPECT_EQ(p.screen().find("exit 0"), std::string::npos) << sig;  // the signal ended it
     expect_restored(p);
   }
+}
+
+// Ctrl+Z gives the shell its terminal back as it was; "fg" brings the
+// viewer back, drawn anew, and it goes on taking keys.
+TEST(TerminalViewer, StoppedAndContinued) {
+  if (!have_tmux() || std::system("command -v bash > /dev/null") != 0) GTEST_SKIP() << "no tmux or bash";
+  TempDir dir;
+  Pane p(dir, Pane::Shell{});
+  ASSERT_TRUE(p.screen_shows("ready>")) << p.screen();
+  p.keys("'stty -a > before' Enter");
+  p.keys(quote(std::string(RANFOLD_BIN_DIR) + "/ranfold " + sample(dir).string()) + " Enter");
+  ASSERT_TRUE(p.status_shows("p.1/2")) << p.screen();
+  p.keys("C-z");
+  ASSERT_TRUE(p.screen_shows("Stopped")) << p.screen();
+  EXPECT_EQ(p.format("#{alternate_on}"), "0\n");
+  p.keys("'stty -a > during' Enter");
+  ASSERT_TRUE(p.wait([&] { return !slurp(dir / "during").empty(); }));
+  EXPECT_EQ(slurp(dir / "before"), slurp(dir / "during"));
+  p.keys("fg Enter");
+  ASSERT_TRUE(p.status_shows("p.1/2")) << p.screen();
+  p.keys("+");
+  EXPECT_TRUE(p.status_shows("p.2/2")) << p.screen();
+  p.keys("q");
+  ASSERT_TRUE(p.wait([&] { return p.format("#{alternate_on}") == "0\n" && p.line(0).find("p.2/2") == std::string::npos; }));
+  p.keys("'stty -a > after' Enter");
+  ASSERT_TRUE(p.wait([&] { return !slurp(dir / "after").empty(); }));
+  expect_restored(p);
 }
 
 TEST(TerminalViewer, ResizedPaneIsDrawnAnew) {

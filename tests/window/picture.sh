@@ -25,7 +25,8 @@ for mode in vga ega cga hgc; do
   [ \$mode = vga ] && keys="$xkeys" want="$want"
   [ \$mode = cga ] && keys=close  # closing the window is Esc
   SHOOT_XCLOSE="$bin/xclose" SHOOT_RESIZE="1000 600" RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 sh "$src/tests/window/shoot.sh" "$tmp/\$mode.xwd" "" "\$keys" \
-    "$bin/showframe" \$mode > "$tmp/\$mode.keys" 2>/dev/null || { echo "\$mode: no screenshot or no end"; fail=1; continue; }
+    "$bin/showframe" \$mode > "$tmp/\$mode.keys" 2> "$tmp/\$mode.err" || {
+    echo "\$mode: no screenshot or no end"; grep -v '^ALSA lib' "$tmp/\$mode.err"; fail=1; continue; }
   got=\$(tr '\n' ' ' < "$tmp/\$mode.keys" | sed 's/ \$//')
   [ "\$got" = "\$want" ] || { echo "\$mode: keys \$got, not \$want"; fail=1; }
   printf '%s: ' \$mode

@@ -14,16 +14,23 @@ shift 3
 "$@" &
 pid=$!
 
+# A loaded machine may take long to start the program; one that has ended
+# will show no window at all.
 win=""
 i=0
-while [ -z "$win" ] && [ $i -lt 200 ]; do
+while [ -z "$win" ] && [ $i -lt 600 ] && kill -0 "$pid" 2>/dev/null; do
   win=$(xdotool search --onlyvisible --name '^Ranfold' 2>/dev/null | head -n 1)
   [ -n "$win" ] || sleep 0.1
   i=$((i + 1))
 done
 if [ -z "$win" ]; then
-  echo "shoot: no window appeared" >&2
-  kill "$pid" 2>/dev/null
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "shoot: no window appeared" >&2
+    kill "$pid" 2>/dev/null
+  else
+    wait "$pid"
+    echo "shoot: the program ended (status $?) before its window appeared" >&2
+  fi
   exit 1
 fi
 xdotool windowfocus --sync "$win" 2>/dev/null || true
@@ -63,7 +70,7 @@ for k in $closing; do
   sleep 0.2
 done
 i=0
-while [ -n "$closing" ] && kill -0 "$pid" 2>/dev/null && [ $i -lt 50 ]; do sleep 0.1; i=$((i + 1)); done
+while [ -n "$closing" ] && kill -0 "$pid" 2>/dev/null && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done
 if kill -0 "$pid" 2>/dev/null; then
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null

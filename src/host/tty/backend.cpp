@@ -84,6 +84,8 @@ bool forced(Draw* d) {
 
 class Tty final : public Backend {
  public:
+  // The choice is read before the alternate screen hides any complaint.
+  Tty() { fixed = forced(&want); }
   ~Tty() override { close(); }
 
   void open(int w, int h) override {
@@ -160,8 +162,6 @@ class Tty final : public Backend {
   }
 
   void choose_drawing() {
-    Draw want = Draw::BRAILLE;
-    bool fixed = forced(&want);
     bool cells = fixed && (want == Draw::BRAILLE || want == Draw::BLOCKS);
     TerminalAnswers a;
     if (!cells) a = ask_terminal(!fixed, PROBEWAIT_MS);
@@ -322,6 +322,8 @@ class Tty final : public Backend {
 
   bool entered = false;
   bool gone = false;
+  bool fixed = false;  // RANFOLD_TTY chose `want`
+  Draw want = Draw::BRAILLE;
   Draw draw = Draw::BRAILLE;
   int width = 640, height = 480, glyph = 16;
   std::vector<Byte> frame;
