@@ -8,7 +8,7 @@ console-setup-linux
 netpbm libtiff-tools mgetty-fax efax
 xvfb xauth xdotool x11-apps tmux xterm
 clang libclang-rt-14-dev llvm
-hyperfine valgrind
+hyperfine valgrind time
 groff-base man-db desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin libxml2-utils
 file dpkg-dev fakeroot util-linux lintian apt appstream"
 

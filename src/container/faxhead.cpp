@@ -169,7 +169,13 @@ char* fid2str(const char* field, Word width) {
   if (s == nullptr) return nullptr;
   Word n = width > TEXTMAX ? TEXTMAX : width;
   Word i = 0;
-  for (; i < n && field[i] != '\0'; ++i) s[i] = field[i];
+  // The texts come from the sending machine and go to the status row and the
+  // exporter's lists: control bytes would move the cursor or ring the bell
+  // there, so they are shown as '?'.
+  for (; i < n && field[i] != '\0'; ++i) {
+    auto c = static_cast<Byte>(field[i]);
+    s[i] = (c < 0x20 || c == 0x7F) ? '?' : field[i];
+  }
   std::memset(s + i, 0, TEXTMAX + 1 - i);
   while (i > 0 && s[i - 1] == ' ') s[--i] = '\0';
   if (i == 0) {

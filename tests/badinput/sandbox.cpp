@@ -1,5 +1,6 @@
 #include "sandbox.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -28,6 +29,13 @@ std::string hashfile(const fs::path& p) {
     }
   }
   return std::to_string(h);
+}
+
+std::string fingerprint(const fs::path& p) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return "unreadable";
+  if (st.st_size < (64LL << 20)) return hashfile(p);
+  return "modified " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec);
 }
 
 bool sanitised() {
@@ -69,7 +77,7 @@ Digest digest(const fs::path& dir) {
     if (fs::is_symlink(st))
       d[name] = "link " + fs::read_symlink(e.path()).string();
     else if (fs::is_regular_file(st))
-      d[name] = "file " + std::to_string(fs::file_size(e.path())) + " " + hashfile(e.path());
+      d[name] = "file " + std::to_string(fs::file_size(e.path())) + " " + fingerprint(e.path());
     else
       d[name] = "kind " + std::to_string(static_cast<int>(st.type()));
   }
@@ -100,8 +108,10 @@ Outcome run(const fs::path& dir, const fs::path& scratch, const Invocation& inv)
   return o;
 }
 
-void writepattern(const fs::path& p, unsigned long long size, const std::string& pattern) {
+void writepattern(const fs::path& p, unsigned long long size, const std::string& pattern,
+                  const std::vector<unsigned char>& head) {
   std::ofstream o(p, std::ios::binary);
+  o.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
   std::string block;
   while (block.size() < (1u << 20)) block += pattern;
   block.resize((1u << 20) / pattern.size() * pattern.size());

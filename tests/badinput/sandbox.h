@@ -13,6 +13,9 @@ namespace fs = std::filesystem;
 
 // What a file in the directory is: its kind and, for regular files, a hash
 // of the bytes; symbolic links by their target, other kinds by kind alone.
+// Files of 64 MiB and more go by size and modification time to the
+// nanosecond instead: hashing them would take longer than the rows they
+// belong to, and no write leaves the time as it was.
 using Digest = std::map<std::string, std::string>;
 Digest digest(const fs::path& dir);
 
@@ -39,7 +42,9 @@ Outcome run(const fs::path& dir, const fs::path& scratch, const Invocation& inv)
 
 std::string quote(const std::string& s);
 
-// A file of `size` bytes that are `pattern` repeated, written in pieces.
-void writepattern(const fs::path& p, unsigned long long size, const std::string& pattern);
+// A file of `size` bytes that are `pattern` repeated, written in pieces,
+// behind the bytes of `head`.
+void writepattern(const fs::path& p, unsigned long long size, const std::string& pattern,
+                  const std::vector<unsigned char>& head = {});
 
 }  // namespace ranfold::badinput

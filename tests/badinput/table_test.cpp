@@ -190,6 +190,13 @@ void nopage(Case& c) {
   c.xexpect = {"no page gives a scan line"};
 }
 
+// A page that takes a while to decode, cut short while it is read.
+void shrinking(Case& c) {
+  writepattern(c.dir / c.fax, 40u << 20, "\x55");
+  c.before = "(sleep 0.1; truncate -s 3000 FAX.GR3) & ";
+  c.changing = {c.fax};
+}
+
 Bytes zfax_count(std::uint16_t n) { return fx::zfax_file({page(1), page(2)}, {.pgcount = n}); }
 
 const Row containerrows[] = {
@@ -204,19 +211,13 @@ const Row containerrows[] = {
     {"fax_directory", [](Case& c) { fs::remove(c.dir / c.fax); fs::create_directory(c.dir / c.fax); unopenable(c, "is a directory"); }},
     {"fax_fifo", [](Case& c) { fs::remove(c.dir / c.fax); ::mkfifo((c.dir / c.fax).c_str(), 0644); unopenable(c, "not a regular file"); }},
     {"fax_dev_zero", [](Case& c) { fs::remove(c.dir / c.fax); fs::create_symlink("/dev/zero", c.dir / c.fax); unopenable(c, "not a regular file"); }},
-    {"fax_shrinks", [](Case& c) {
-       c.fax = "FAX.ZFX";
-       Bytes b = fx::zfax_file({page(1), page(2), page(3)});
-       for (int i = 0; i < 2000; ++i) { Bytes p = page(i % 9); b.insert(b.end() - 0, p.begin(), p.end()); }
-       c.fax_bytes(b);
-       c.before = "(sleep 0.05; truncate -s 3000 FAX.ZFX) & ";
-       c.changing = {"FAX.ZFX"};
-     }},
+    {"fax_shrinks_viewer", [](Case& c) { shrinking(c); c.exporter = false; }},
+    {"fax_shrinks_exporter", [](Case& c) { shrinking(c); c.viewer = false; }},
     {"pages_0", [](Case& c) { c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(0)); }},
-    {"pages_99", [](Case& c) { c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(99)); }},
-    {"pages_100", [](Case& c) { c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(100)); }},
-    {"pages_65535", [](Case& c) { c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(65535)); }},
-    {"qfax_pages_65535", [](Case& c) { c.fax = "FAX.QFX"; c.fax_bytes(fx::qfax_file({page()}, {.pgcount = 65535})); }},
+    {"pages_99", [](Case& c) { c.vexpect = {"p.1/99"}; c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(99)); }},
+    {"pages_100", [](Case& c) { c.vexpect = {"p.1/99"}; c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(100)); }},
+    {"pages_65535", [](Case& c) { c.vexpect = {"p.1/99"}; c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(65535)); }},
+    {"qfax_pages_65535", [](Case& c) { c.vexpect = {"p.1/99"}; c.fax = "FAX.QFX"; c.fax_bytes(fx::qfax_file({page()}, {.pgcount = 65535})); }},
 };
 
 Bytes qfax_pointers(std::vector<std::pair<int, std::uint32_t>> p) {
@@ -235,20 +236,22 @@ Bytes sfax_month(int month) {
 
 const Row headerrows[] = {
     {"qfax_decreasing", [](Case& c) { c.fax = "FAX.QFX"; c.fax_bytes(qfax_pointers({{1, 1600}, {2, 1540}})); }},
-    {"qfax_equal", [](Case& c) { c.fax = "FAX.QFX"; c.fax_bytes(qfax_pointers({{1, 1536}, {2, 1536}})); }},
+    {"qfax_equal", [](Case& c) { c.vexpect = {e2e::warningtext(13)}; c.fax = "FAX.QFX"; c.fax_bytes(qfax_pointers({{1, 1536}, {2, 1536}})); }},
     {"qfax_ffffffff", [](Case& c) { c.fax = "FAX.QFX"; c.fax_bytes(qfax_pointers({{1, 0xFFFFFFFFu}, {3, 0xFFFFFFFFu}})); }},
     {"qfax_beyond_end", [](Case& c) { c.fax = "FAX.QFX"; c.fax_bytes(qfax_pointers({{2, 1u << 30}})); }},
     {"sfax_pageofs_0", [](Case& c) { c.fax = "FAX.SFX"; Bytes b = sfax({});
                                      std::fill(b.begin() + 34, b.begin() + 38, 0); c.fax_bytes(b); }},
-    {"sfax_pageofs_beyond", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax({.pageofs = 1u << 31})); }},
+    {"sfax_pageofs_beyond", [](Case& c) { c.fax = "FAX.SFX"; Bytes b = sfax({});
+                                          b[37] = 0x80; c.fax_bytes(b); }},
     {"sfax_length_ffffffff", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax({}, 0xFFFFFFFFu)); }},
     {"sfax_length_wraps", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax({}, 0xFFFFFFFFu - 15)); }},
-    {"sfax_senderidlen_21", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax({.sender = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", .senderidlen = 21})); }},
+    {"sfax_senderidlen_21", [](Case& c) { c.vexpect = {"ABCDEFGHIJKLMNOPQRST 00-"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax({.sender = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", .senderidlen = 21})); }},
     {"sfax_senderidlen_255", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax({.sender = "ABC", .senderidlen = 255})); }},
-    {"sfax_sender_controls", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax({.sender = "A\x1b[2J\x07\r\n%s%n"})); }},
-    {"sfax_month_0", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(0)); }},
-    {"sfax_month_13", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(13)); }},
-    {"sfax_month_15", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(15)); }},
+    {"sfax_sender_controls", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax({.sender = "A\x1b[2J\x07\r\n%s%n"}));
+                                           c.vexpect = {"A?[2J???%s%n         00-???-80"}; }},
+    {"sfax_month_0", [](Case& c) { c.vexpect = {"05-???-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(0)); }},
+    {"sfax_month_13", [](Case& c) { c.vexpect = {"05-???-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(13)); }},
+    {"sfax_month_15", [](Case& c) { c.vexpect = {"05-???-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(15)); }},
 };
 
 fx::TiffOptions first_ifd(std::uint32_t at) { return {.first_ifd = at}; }
@@ -292,9 +295,9 @@ const Row tiffrows[] = {
     {"tiff_first_ifd_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(fx::fax_tiff_file({page()}, {}, first_ifd(0)).bytes); }},
     {"tiff_first_ifd_odd", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(fx::fax_tiff_file({page()}, {}, first_ifd(9)).bytes); }},
     {"tiff_first_ifd_beyond", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(fx::fax_tiff_file({page()}, {}, first_ifd(0x7FFFFFF0)).bytes); }},
-    {"tiff_loop_self", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_chain(1, 0)); }},
-    {"tiff_loop_a_b_a", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_chain(2, 0)); }},
-    {"tiff_chain_120", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_chain(120)); }},
+    {"tiff_loop_self", [](Case& c) { c.vexpect = {"p.1/1"}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_chain(1, 0)); }},
+    {"tiff_loop_a_b_a", [](Case& c) { c.vexpect = {"p.1/2"}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_chain(2, 0)); }},
+    {"tiff_chain_120", [](Case& c) { c.vexpect = {"p.1/99"}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_chain(120)); }},
     {"tiff_count_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_count(0)); }},
     {"tiff_count_84", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_count(84)); }},
     {"tiff_count_85", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_count(85)); }},
@@ -302,23 +305,23 @@ const Row tiffrows[] = {
     {"tiff_count_65535", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_count(65535)); }},
     {"tiff_strip_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(273, 4, 1, 0))); }},
     {"tiff_strip_beyond", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(273, 4, 1, 0x70000000))); }},
-    {"tiff_bytecount_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(279, 4, 1, 0))); }},
+    {"tiff_bytecount_0", [](Case& c) { c.vexpect = {e2e::warningtext(13)}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(279, 4, 1, 0))); }},
     {"tiff_bytecount_wraps", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(279, 4, 1, 0xFFFFFFF0u))); }},
     {"tiff_strips_2", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(273, 4, 2, 8))); }},
     {"tiff_bytecounts_2", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(279, 4, 2, 0xFFFFFF00u))); }},
     {"tiff_length_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(fx::tiff_long(257, 0))); }},
-    {"tiff_length_ffffffff", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(fx::tiff_long(257, 0xFFFFFFFFu))); }},
+    {"tiff_length_ffffffff", [](Case& c) { c.vexpect = {e2e::warningtext(12, 65495u)}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(fx::tiff_long(257, 0xFFFFFFFFu))); }},
     {"tiff_yres_beyond", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(283, 5, 1, 0x7FFFFFF0))); }},
     {"tiff_yres_straddles", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(283, 5, 1, 1020))); }},
     {"tiff_docname_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 0, "")); }},
-    {"tiff_docname_1", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 1, "A")); }},
-    {"tiff_docname_4", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 4, "ABCD")); }},
+    {"tiff_docname_1", [](Case& c) { c.vexpect = {"A                    "}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 1, "A")); }},
+    {"tiff_docname_4", [](Case& c) { c.vexpect = {"ABCD                 "}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 4, "ABCD")); }},
     {"tiff_docname_huge", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(269, 2, 0xFFFFFFFFu, 8))); }},
-    {"tiff_docname_no_nul", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 30, std::string(30, 'N'))); }},
+    {"tiff_docname_no_nul", [](Case& c) { c.vexpect = {std::string(20, 'N') + " 22-"}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 30, std::string(30, 'N'))); }},
     {"tiff_datetime_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(306, 0, "")); }},
     {"tiff_datetime_3", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(306, 3, "199")); }},
     {"tiff_datetime_huge", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(306, 2, 0xFFFFFFFFu, 8))); }},
-    {"tiff_datetime_no_nul", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(306, 19, "1997:03:05 14:30:00")); }},
+    {"tiff_datetime_no_nul", [](Case& c) { c.vexpect = {"05-Mar-97 14:30"}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(306, 19, "1997:03:05 14:30:00")); }},
 };
 
 std::string lines_of(const std::string& line, int n) {
@@ -330,34 +333,34 @@ std::string lines_of(const std::string& line, int n) {
 std::string rtc() { return repeat(fx::eolbits(), 6); }
 
 const Row coderows[] = {
-    {"code_black_past_1728", [](Case& c) { c.fax_bytes(bits(lines_of(fx::linebits({1000, 1500}), 20) + rtc())); }},
-    {"code_makeup_past_2_32", [](Case& c) {
+    {"code_black_past_1728", [](Case& c) { c.vexpect = {"100% bad"}; c.fax_bytes(bits(lines_of(fx::linebits({1000, 1500}), 20) + rtc())); }},
+    {"code_makeup_past_2_32", [](Case& c) { c.vexpect = {"25% bad"};
        // 2^32 / 2560 make-up codes and more in one line: the sum never wraps to a good length.
        std::string line = repeat(fx::t4code(false, 2560), 1677722) + fx::t4code(false, 1728 % 64);
        c.fax_bytes(bits(lines_of(fx::linebits({1728}), 3) + line + fx::eolbits() + rtc()));
      }},
-    {"code_no_eol_100MB", [](Case& c) { writepattern(c.dir / c.fax, 100ull << 20, "\x55\xAA\x3C"); }},
+    {"code_no_eol_100MB", [](Case& c) { c.vexpect = {e2e::warningtext(10)}; writepattern(c.dir / c.fax, 100ull << 20, "\x55\xAA\x3C"); }},
     {"code_million_eols", [](Case& c) { c.fax_bytes(bits(fx::linebits({1728}) + repeat(fx::eolbits(), 1000000))); }},
-    {"code_000000001_repeated", [](Case& c) { c.fax_bytes(bits(repeat("000000001", 400000))); }},
+    {"code_000000001_repeated", [](Case& c) { c.vexpect = {e2e::warningtext(10)}; c.fax_bytes(bits(repeat("000000001", 400000))); }},
     {"code_zero_fill_10MB", [](Case& c) {
        Bytes b = stream();
        b.insert(b.begin() + 40, 10u << 20, 0);
        c.fax_bytes(b);
      }},
-    {"code_all_ff", [](Case& c) { writepattern(c.dir / c.fax, 4u << 20, "\xFF"); }},
+    {"code_all_ff", [](Case& c) { c.vexpect = {e2e::warningtext(10)}; writepattern(c.dir / c.fax, 4u << 20, "\xFF"); }},
     {"code_rtc_at_0", [](Case& c) { Bytes b = bits(rtc()); Bytes s = stream(); b.insert(b.end(), s.begin(), s.end()); c.fax_bytes(b); }},
-    {"code_line_at_0_L1", [](Case& c) { c.fax_bytes(bits(lines_of(fx::linebits({1728}), 300).substr(12) + rtc()));
+    {"code_line_at_0_L1", [](Case& c) { c.vexpect = {e2e::warningtext(14)}; c.fax_bytes(bits(lines_of(fx::linebits({1728}), 300).substr(12) + rtc()));
                                          c.vargs = {c.fax, "/L1"}; c.xargs = {"-f", "pbm", "--max-length=1", c.fax}; }},
-    {"code_line_at_1_L1", [](Case& c) { Bytes b = {0x80}; Bytes s = bits(lines_of(fx::linebits({1728}), 300) + rtc());
+    {"code_line_at_1_L1", [](Case& c) { c.vexpect = {e2e::warningtext(14)}; Bytes b = {0x80}; Bytes s = bits(lines_of(fx::linebits({1728}), 300) + rtc());
                                          b.insert(b.end(), s.begin(), s.end()); c.fax_bytes(b);
                                          c.vargs = {c.fax, "/L1"}; c.xargs = {"-f", "pbm", "--max-length=1", c.fax}; }},
-    {"code_ends_inside_code", [](Case& c) { c.fax_bytes(bits(lines_of(fx::linebits({100, 200, 1428}), 5) + "0000001")); }},
+    {"code_ends_inside_code", [](Case& c) { c.vexpect = {e2e::warningtext(10)}; c.fax_bytes(bits(lines_of(fx::linebits({100, 200, 1428}), 5) + "0000001")); }},
 };
 
 const Row companionrows[] = {
-    {"rec_missing", [](Case& c) { c.vargs = {c.fax, "/KORVEL"}; c.vkeys = "F1"; }},
-    {"rec_0", [](Case& c) { c.write("FAX.FAX", {}); c.vargs = {c.fax, "/KORVEL"}; c.vkeys = "F1"; }},
-    {"rec_501", [](Case& c) { Bytes r = companion("Erika", "+49"); r.pop_back(); c.write("FAX.FAX", r);
+    {"rec_missing", [](Case& c) { c.vabsent = {"Fax 7 from"}; c.vargs = {c.fax, "/KORVEL"}; c.vkeys = "F1"; }},
+    {"rec_0", [](Case& c) { c.vabsent = {"Fax 7 from"}; c.write("FAX.FAX", {}); c.vargs = {c.fax, "/KORVEL"}; c.vkeys = "F1"; }},
+    {"rec_501", [](Case& c) { c.vabsent = {"Fax 7 from"}; Bytes r = companion("Erika", "+49"); r.pop_back(); c.write("FAX.FAX", r);
                               c.vargs = {c.fax, "/KORVEL"}; c.vkeys = "F1"; }},
     {"rec_502", [](Case& c) { c.write("FAX.FAX", companion("Erika Sommer", "+49 1234"));
                               c.vargs = {c.fax, "/KORVEL"}; c.vkeys = "F1"; c.vexpect = {"Erika Sommer"}; }},
@@ -366,7 +369,7 @@ const Row companionrows[] = {
        fs::resize_file(c.dir / "FAX.FAX", 1000000000ull);
        c.vargs = {c.fax, "/KORVEL"}; c.vkeys = "F1"; c.vexpect = {"Big"};
      }},
-    {"rec_directory", [](Case& c) { fs::create_directory(c.dir / "FAX.FAX"); c.vargs = {c.fax, "/KORVEL"}; c.vkeys = "F1"; }},
+    {"rec_directory", [](Case& c) { c.vabsent = {"Fax 7 from"}; fs::create_directory(c.dir / "FAX.FAX"); c.vargs = {c.fax, "/KORVEL"}; c.vkeys = "F1"; }},
     {"rec_no_nul", [](Case& c) { c.write("FAX.FAX", companion(std::string(36, 'W'), std::string(40, '7')));
                                  c.vargs = {c.fax, "/KORVEL"}; c.vkeys = "F1"; c.vexpect = {std::string(28, 'W') + " ("}; }},
     {"rec_percent_escape", [](Case& c) { c.write("FAX.FAX", companion("%s%n%d\x1b[2J", "%x%%\x07"));

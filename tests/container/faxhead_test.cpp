@@ -168,6 +168,8 @@ TEST(Fid2str, TrimsAndLimits) {
       {"A B C  ", 7, "A B C"},
       {"0123456789012345678901234", 25, "01234567890123456789"},
       {"\0\0\0", 3, nullptr},
+      {"A\x1b[2J\a\r\nB\x7f", 10, "A?[2J???B?"},
+      {"\t  ", 3, "?"},
   };
   for (const IdCase& c : cases) {
     char* t = fid2str(c.field, c.width);

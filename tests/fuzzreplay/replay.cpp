@@ -23,6 +23,7 @@ HARNESS(companion)
 HARNESS(pcx)
 HARNESS(param)
 HARNESS(export)
+HARNESS(decode_diff)
 #undef HARNESS
 
 namespace {
@@ -40,6 +41,7 @@ const Harness harnesses[] = {
     {"decode", fuzz_decode},     {"decode_diff", fuzz_decode_diff},
     {"lng", fuzz_lng},           {"companion", fuzz_companion},
     {"pcx", fuzz_pcx},           {"param", fuzz_param}, {"export", fuzz_export},
+    {"decode_diff", fuzz_decode_diff},
 };
 
 // The seeds once per run, from the program that makes them for the fuzzers.
