@@ -17,7 +17,6 @@ HARNESS(readhead)
 HARNESS(tiff)
 HARNESS(d1decode)
 HARNESS(decode)
-HARNESS(decode_diff)
 HARNESS(lng)
 HARNESS(companion)
 HARNESS(pcx)
@@ -38,8 +37,7 @@ struct Harness {
 
 const Harness harnesses[] = {
     {"readhead", fuzz_readhead}, {"tiff", fuzz_tiff},   {"d1decode", fuzz_d1decode},
-    {"decode", fuzz_decode},     {"decode_diff", fuzz_decode_diff},
-    {"lng", fuzz_lng},           {"companion", fuzz_companion},
+    {"decode", fuzz_decode},     {"lng", fuzz_lng},     {"companion", fuzz_companion},
     {"pcx", fuzz_pcx},           {"param", fuzz_param}, {"export", fuzz_export},
     {"decode_diff", fuzz_decode_diff},
 };
