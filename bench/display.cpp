@@ -3,7 +3,6 @@
 // (frame read and row comparison) with a backend that only counts.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -11,18 +10,11 @@
 #include "host/console.h"
 #include "host/display.h"
 #include "host/video.h"
+#include "timing.h"
 
 using namespace ranfold;
 
 namespace {
-
-template <class F>
-double microseconds(int reps, F f) {
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < reps; ++i) f();
-  std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - t0;
-  return d.count() / reps;
-}
 
 long presented_rows = 0;
 

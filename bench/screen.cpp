@@ -1,6 +1,5 @@
 // Speed of the store and the renderer: storing lines, redrawing a whole VGA
 // screen at each zoom, and the transforms of a long page.
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -9,18 +8,11 @@
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "video/faxvinit.h"
+#include "timing.h"
 
 using namespace ranfold;
 
 namespace {
-
-template <class F>
-double microseconds(int reps, F f) {
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < reps; ++i) f();
-  std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - t0;
-  return d.count() / reps;
-}
 
 void storepage(const std::vector<Byte>& noise, Word n) {
   lines = 0;

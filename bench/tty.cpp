@@ -2,25 +2,17 @@
 // scaled to a 100x40 terminal and turned into braille rows, into one sixel
 // image at whole size, and into kitty strips of 20 rows; with the bytes each
 // sends. Over a slow line the bytes count more than the time.
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "host/tty/picture.h"
+#include "timing.h"
 
 using namespace ranfold::host;
 
 namespace {
-
-template <class F>
-double microseconds(int reps, F f) {
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < reps; ++i) f();
-  std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - t0;
-  return d.count() / reps;
-}
 
 // Rows of a typed page: white paper with lines of dark strokes.
 std::vector<ranfold::Byte> page(int rows) {

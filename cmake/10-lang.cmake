@@ -1,7 +1,8 @@
 # The language file: lang/english.txt compiled by lngc into RANFOLD.LNG beside
 # the program. lngc shares the table of message arguments with the viewer,
 # so a text that the viewer would refuse never gets into the file.
-add_executable(lngc ${CMAKE_SOURCE_DIR}/tools/lngc/lngc.cpp ${CMAKE_SOURCE_DIR}/src/system/lngargs.cpp)
+add_executable(lngc ${CMAKE_SOURCE_DIR}/tools/lngc/lngc.cpp ${CMAKE_SOURCE_DIR}/src/system/lngargs.cpp
+                    ${CMAKE_SOURCE_DIR}/src/host/cp437.cpp)
 target_include_directories(lngc PRIVATE ${CMAKE_SOURCE_DIR}/src)
 
 set(RANFOLD_LNG ${CMAKE_BINARY_DIR}/bin/RANFOLD.LNG)

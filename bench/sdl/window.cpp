@@ -1,27 +1,15 @@
 // Speed of the SDL window: presenting a whole changed VGA frame and a single
 // changed row, scaled to the window. Needs a display (tests/window/xserver.sh
 // gives a virtual one): bench_window
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "host/display.h"
 #include "host/sdl/sdl.h"
 #include "host/video.h"
+#include "../timing.h"
 
 using namespace ranfold;
-
-namespace {
-
-template <class F>
-double microseconds(int reps, F f) {
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < reps; ++i) f();
-  std::chrono::duration<double, std::micro> d = std::chrono::steady_clock::now() - t0;
-  return d.count() / reps;
-}
-
-}  // namespace
 
 int main() {
   setenv("RANFOLD_VIDEO", "sdl", 1);

@@ -30,19 +30,6 @@ struct {
 constexpr int CELLROWS = 30;  // 480 rows of 16
 Byte cells[CELLROWS][TEXTCOLS] = {};
 
-void put_utf8(std::uint32_t u, std::string& out) {
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | u >> 6);
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | u >> 12);
-    out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
 // The texts are in code page 437; the terminal speaks UTF-8. Control bytes
 // keep their meaning on the terminal.
 void write_terminal(const char* text) {

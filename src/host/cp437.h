@@ -2,6 +2,7 @@
 // viewer shows: the Unicode character each of the 256 bytes stands for.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace ranfold::host {
 
@@ -11,5 +12,9 @@ extern const std::uint16_t cp437_unicode[256];
 
 // The byte that stands for `code`, or -1 when code page 437 has none.
 int cp437_from_unicode(std::uint32_t code);
+
+// Appends `u` (below U+10000, as every character of the code page is) to
+// `out` in UTF-8.
+void put_utf8(std::uint32_t u, std::string& out);
 
 }  // namespace ranfold::host

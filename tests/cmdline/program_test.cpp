@@ -11,8 +11,8 @@
 #include "fixture/containers.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
+#include "fixture/testfiles.h"
 #include "system/lng.h"
-#include "testfiles.h"
 
 namespace ranfold {
 namespace {
@@ -148,6 +148,42 @@ TEST_F(Program, ExitStatus) {
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc)) << args;
     EXPECT_EQ(WEXITSTATUS(rc), want) << args;
+  }
+}
+
+// Without a usable window or terminal the viewer runs headless: started from
+// a script with no display, whatever RANFOLD_VIDEO asks for, it shows the
+// same screen as when told to run headless, and the script's end leaves it.
+TEST_F(Program, HeadlessWhenNoScreenCanBeUsed) {
+  fixture::Bitmap page = fixture::letterpage(fixture::Resolution::NORMAL);
+  fixture::write_file(dir_.path() + "/letter.g3", fixture::bare_stream({fixture::t4encode(page)}));
+  struct {
+    const char* video;  // nullptr: not set
+    const char* said;   // what standard error tells, "" for nothing
+  } cases[] = {{"headless", ""},
+               {nullptr, ""},
+               {"", ""},
+               {"sdl", "running headless"},
+               {"tty", "running headless"},
+               {"vga", "not known"}};
+  std::string first;
+  for (const auto& c : cases) {
+    std::string name = c.video == nullptr ? "unset" : c.video;
+    std::string snap = dir_.path() + "/" + (name.empty() ? "empty" : name) + ".pbm";
+    std::string env = c.video == nullptr ? "-u RANFOLD_VIDEO" : "RANFOLD_VIDEO='" + std::string(c.video) + "'";
+    std::string cmd = "cd '" + dir_.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + env +
+                      " RANFOLD_KEYS='snap:" + snap + " Esc' timeout 60 '" + BIN +
+                      "' letter.g3 /sil </dev/null 2>err.txt >/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
+    fixture::Bytes picture = fixture::read_file(snap), told = fixture::read_file(dir_.path() + "/err.txt");
+    std::string shown(picture.begin(), picture.end()), err(told.begin(), told.end());
+    EXPECT_EQ(shown.rfind("P4", 0), 0u) << name;
+    if (first.empty()) first = shown;
+    EXPECT_EQ(shown, first) << name << ": the same screen as headless";
+    if (*c.said == '\0')
+      EXPECT_EQ(err, "") << name;
+    else
+      EXPECT_NE(err.find(c.said), std::string::npos) << name << ": " << err;
   }
 }
 

@@ -10,10 +10,10 @@
 #include "fixture/containers.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
+#include "fixture/testfiles.h"
 #include "host/keys.h"
 #include "scan/faxview.h"
 #include "system/lng.h"
-#include "testfiles.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

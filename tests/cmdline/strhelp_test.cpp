@@ -3,8 +3,8 @@
 #include <string>
 
 #include "driver/faxvhelp.h"
+#include "fixture/testfiles.h"
 #include "system/lng.h"
-#include "testfiles.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "fixture/testfiles.h"
 #include "host/file.h"
-#include "testfiles.h"
 
 namespace ranfold {
 namespace {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "fixture/testfiles.h"
 #include "host/file.h"
-#include "testfiles.h"
 
 namespace ranfold {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "fixture/testfiles.h"
 #include "host/keys.h"
 #include "system/faxmisc.h"
-#include "testfiles.h"
 
 namespace ranfold {
 namespace {

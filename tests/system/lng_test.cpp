@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "fixture/testfiles.h"
 #include "host/file.h"
 #include "system/lng.h"
-#include "testfiles.h"
 
 namespace ranfold {
 namespace {

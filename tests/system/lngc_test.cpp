@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "testfiles.h"
+#include "fixture/testfiles.h"
 
 namespace ranfold {
 namespace {

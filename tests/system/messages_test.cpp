@@ -4,10 +4,10 @@
 #include <string>
 
 #include "driver/viewer.h"
+#include "fixture/testfiles.h"
 #include "host/keys.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
-#include "testfiles.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {
