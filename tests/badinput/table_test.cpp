@@ -85,6 +85,8 @@ std::string repeat(const std::string& s, std::size_t n) {
   return r;
 }
 
+Bytes tiff_tag(const fx::TiffEntry& e);
+
 const Row languagerows[] = {
     {"lng_missing", [](Case& c) { own_language(c, {}); fs::remove(c.prog / "RANFOLD.LNG");
                                   language_fails(c, "no such file"); }},
@@ -129,11 +131,21 @@ const Row languagerows[] = {
     {"lng_unfit_conversions", [](Case& c) {
        Language l = language();
        l.texts.at(4) = "%s %n %*d %s%s%s%s%s%s%s%s%s%s %lu";   // the status line
+       l.texts.at(11) = "%s more lines";                     // a text for a number
        l.texts.at(13) = "%s%s%s";                            // a warning without arguments
-       l.texts.at(16) = "%d %d %1$s";                        // error 16 takes two texts
        own_language(c, l.bytes());
+       // A page of 40 lines announced as 10: warning 11, then the status line.
+       c.fax = "FAX.TIF";
+       c.fax_bytes(tiff_tag(fx::tiff_long(257, 10)));
+       c.vkeys = "wait:4";
+       c.vexpect = {"%s more lines", "%s %n %*d %s%s%s"};
+       c.xexpect = {"%s more lines"};
+     }},
+    {"lng_unfit_error", [](Case& c) {
+       own_language(c, replaced(16, "%d %d %1$s").bytes());
        c.vargs = {"NONE.GR3"};
        c.vexpect = {"%d %d %1$s"};
+       c.exporter = false;
      }},
     {"lng_text_over_99", [](Case& c) {
        own_language(c, replaced(16, repeat("long ", 40) + "%s %s").bytes());
