@@ -250,9 +250,17 @@ int getftime(File f, DWord* packed) {
   std::tm tm{};
   time_t t = st.st_mtime;
   localtime_r(&t, &tm);
+  // The packed form holds 1980 to 2107; a time outside is held at the nearest
+  // end as a whole: holding the year alone would give a day the file never had.
   int year = tm.tm_year - 80;
-  if (year < 0) year = 0;
-  if (year > 127) year = 127;
+  if (year < 0 || year > 127) {
+    bool early = year < 0;
+    year = early ? 0 : 127;
+    tm.tm_mon = early ? 0 : 11;
+    tm.tm_mday = early ? 1 : 31;
+    tm.tm_hour = early ? 0 : 23;
+    tm.tm_min = tm.tm_sec = early ? 0 : 59;
+  }
   DWord time = (tm.tm_sec / 2) | (tm.tm_min << 5) | (tm.tm_hour << 11);
   DWord date = tm.tm_mday | ((tm.tm_mon + 1) << 5) | (year << 9);
   *packed = time | (date << 16);

@@ -130,8 +130,16 @@ TEST(HostFile, FileTimeInThePackedForm) {
   std::string path = dir.file("f", "x");
   struct {
     int year, month, day, hour, minute, second;
-  } cases[] = {{1997, 3, 5, 14, 30, 58}, {1980, 1, 1, 0, 0, 0}, {2026, 12, 31, 23, 59, 59}};
-  for (const auto& c : cases) {
+    int packed[6];  // what the packed form holds, when it cannot hold the time
+  } cases[] = {{1997, 3, 5, 14, 30, 58, {}},
+               {1980, 1, 1, 0, 0, 0, {}},
+               {2026, 12, 31, 23, 59, 59, {}},
+               {2107, 12, 31, 23, 59, 59, {}},
+               {1975, 6, 15, 12, 30, 0, {1980, 1, 1, 0, 0, 0}},
+               {1970, 1, 2, 0, 0, 0, {1980, 1, 1, 0, 0, 0}},
+               {2108, 1, 1, 0, 0, 0, {2107, 12, 31, 23, 59, 58}},
+               {2200, 6, 15, 12, 0, 0, {2107, 12, 31, 23, 59, 58}}};
+  for (auto c : cases) {
     std::tm tm{};
     tm.tm_year = c.year - 1900;
     tm.tm_mon = c.month - 1;
@@ -147,6 +155,10 @@ TEST(HostFile, FileTimeInThePackedForm) {
     DWord packed = 0;
     ASSERT_EQ(host::getftime(f, &packed), 0);
     host::close(f);
+    if (c.packed[0] != 0) {
+      c.year = c.packed[0], c.month = c.packed[1], c.day = c.packed[2];
+      c.hour = c.packed[3], c.minute = c.packed[4], c.second = c.packed[5];
+    }
     DWord date = packed >> 16, time = packed & 0xFFFF;
     EXPECT_EQ(date >> 9, static_cast<DWord>(c.year - 1980)) << c.year;
     EXPECT_EQ((date >> 5) & 15, static_cast<DWord>(c.month));
