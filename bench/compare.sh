@@ -25,7 +25,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/out"
 cd "$work"
 
-hyperfine -N -w 3 -r "$runs" --export-json times.json \
+# Each run writes into an empty directory: no command pays for dropping the
+# files of the run before.
+hyperfine -N -w 3 -r "$runs" --export-json times.json --prepare "find out -mindepth 1 -delete" \
   -n ranfold "$build/bin/ranfold-export -q -f pbm -o out corpus.tif" \
   -n efix "efix -o pbm -n out/e%02d.pbm corpus.tif" \
   -n tiffcp "tiffcp -c none corpus.tif out/raw.tif" \

@@ -1,7 +1,8 @@
 // Writes the benchmark corpus into a directory: corpus.g3 (the bare stream),
 // corpus.tif (the same pages as a G3 TIFF) and g3/pNN.g3 (one page a file,
 // for the peers that take a single page), and the fine letter of page 1 alone
-// as letter.g3 and letter.tif.
+// as letter.g3 and letter.tif; switch.tif holds a normal letter and then two
+// fine pages of 2,200 lines.
 //   bench_mkcorpus DIR
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +25,15 @@ int main(int argc, char** argv) {
   write_file(dir / "corpus.tif", corpus_tiff(pages));
   write_file(dir / "letter.g3", pages[0].coded);  // the first page is a fine letter
   write_file(dir / "letter.tif", corpus_tiff({pages[0]}));
+  // For the viewer: a normal letter, then two fine ones of 2,200 lines.
+  std::vector<CorpusPage> viewed = {pages[3]};
+  for (unsigned seed : {5u, 6u}) {
+    Bitmap longpage = letterpage(Resolution::FINE, seed);
+    longpage.height = 2200;
+    longpage.bits.resize(static_cast<std::size_t>(longpage.stride()) * longpage.height);
+    viewed.push_back(corpuspage(longpage, true));
+  }
+  write_file(dir / "switch.tif", corpus_tiff(viewed));
   long pixels = 0;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     char name[32];

@@ -1,8 +1,6 @@
 // Any bytes as a coded stream, decoded twice: with the walk of the code trees
 // one bit at a time and with the decoder that takes several bits at a time.
 // Both must leave the same lines, positions, flags and page table behind.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +12,9 @@
 
 namespace {
 
-std::string& path() {
-  static std::string p = [] {
-    char tmpl[] = "/tmp/ranfold-fuzz-diff-XXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd >= 0) ::close(fd);
-    return std::string(tmpl);
-  }();
+// Both decoders read the stream from a real file, as the viewer does.
+const std::string& path() {
+  static std::string p = ranfold::fuzz::workdir() + "/stream.g3";
   return p;
 }
 

@@ -168,6 +168,39 @@ FastTable buildtable(const TreeNode* tree, int width) {
 const FastTable whitefast = buildtable(whiteh, WHITEBITS);
 const FastTable blackfast = buildtable(blackh, BLACKBITS);
 
+// A white and then a black terminating code within the next PAIRBITS bits,
+// as the two tables give them one after the other: most pairs of runs in
+// text. bits 0: no such pair.
+constexpr int PAIRBITS = 12;
+
+struct PairCode {
+  std::uint8_t white;
+  std::uint8_t black;
+  std::uint8_t bits;
+  std::uint8_t unused;
+};
+
+struct PairTable {
+  PairCode entry[1 << PAIRBITS] = {};
+};
+
+PairTable buildpairs() {
+  PairTable t;
+  for (unsigned bits = 0; bits < (1u << PAIRBITS); ++bits) {
+    const FastCode& w = whitefast.entry[bits & ((1u << WHITEBITS) - 1)];
+    if (!w.term || w.bits >= PAIRBITS) continue;
+    // The black code must lie whole in the bits known: then the bits above
+    // them, taken as 0 here, do not matter to it.
+    const FastCode& k = blackfast.entry[bits >> w.bits];
+    if (k.term && w.bits + k.bits <= PAIRBITS)
+      t.entry[bits] = {static_cast<std::uint8_t>(w.value), static_cast<std::uint8_t>(k.value),
+                       static_cast<std::uint8_t>(w.bits + k.bits), 0};
+  }
+  return t;
+}
+
+const PairTable pairfast = buildpairs();
+
 // Eight bytes from p, the first in the least significant position.
 inline std::uint64_t load64(const Byte* p) {
   std::uint64_t w = 0;
@@ -360,6 +393,17 @@ Word fastline() {
   for (;;) {
     // Most pairs of runs are two terminating codes.
     if (load(WHITEBITS + BLACKBITS)) {
+      const PairCode& pc = pairfast.entry[acc & ((1u << PAIRBITS) - 1)];
+      if (pc.bits != 0) {
+        take(pc.bits);
+        pos += pc.white;
+        if (pc.black > 0) {
+          blankline = FALSE;
+          paint(pos, pc.black);
+          pos += pc.black;
+        }
+        continue;
+      }
       const FastCode& w = whitefast.entry[acc & WHITEMASK];
       if (w.term) {
         const FastCode& k = blackfast.entry[(acc >> w.bits) & BLACKMASK];

@@ -1,16 +1,11 @@
 #include "harness.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"
+#include "fixture/containers.h"
 #include "host/file.h"
 #include "host/keys.h"
 #include "scan/faxview.h"
@@ -18,30 +13,9 @@
 
 namespace ranfold::test {
 
-TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "ranfold-decode-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temp directory");
-  path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-void writefile(const std::string& path, const std::vector<std::uint8_t>& data) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-}
-
-std::vector<std::uint8_t> readfile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 FaxInput::FaxInput(const std::vector<std::uint8_t>& data) : buf_(FAXBUFSIZE) {
-  std::string path = dir_.file("page.g3");
-  writefile(path, data);
+  std::string path = dir_.path("page.g3");
+  fixture::write_file(path, data);
   faxfile = host::open_read(path.c_str(), host::SH_DENYWR);
   faxsize = static_cast<DWord>(data.size());
   faxbuf = buf_.data();

@@ -6,26 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "fixture/testfiles.h"
 #include "system/types.h"
 
 namespace ranfold::test {
 
 // A fresh directory, removed with everything in it at destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-void writefile(const std::string& path, const std::vector<std::uint8_t>& data);
-std::vector<std::uint8_t> readfile(const std::string& path);
+using TempDir = ranfold::testing::TempDir;
 
 // The open fax file for one test; the reader's own 16384-byte buffer.
 class FaxInput {

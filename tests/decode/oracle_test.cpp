@@ -11,6 +11,7 @@
 #include "container/faxhead.h"
 #include "decode/faxread.h"
 #include "driver/viewer.h"
+#include "fixture/containers.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
 #include "harness.h"
@@ -150,10 +151,10 @@ TEST(PeerOracle, RawStreamsOfPeerEncodersDecodeExactly) {
   };
   for (const Sample& s : samples()) {
     TempDir dir;
-    ASSERT_TRUE(fixture::writepbm(dir.file("in.pbm"), s.page));
+    ASSERT_TRUE(fixture::writepbm(dir.path("in.pbm"), s.page));
     for (const RawPeer& p : peers) {
       run("cd " + dir.path() + " && " + p.cmd);
-      std::vector<std::uint8_t> data = test::readfile(dir.file("out"));
+      std::vector<std::uint8_t> data = fixture::read_file(dir.path("out"));
       ASSERT_FALSE(data.empty()) << p.name;
       expectsame(s.page, decodepage(data, p.msbfirst), std::string(p.name) + ", " + s.name);
     }
@@ -185,16 +186,16 @@ TEST(PeerOracle, LibtiffStripsInBothFillOrdersDecodeExactly) {
   };
   for (const Sample& s : tiffsamples()) {
     TempDir dir;
-    ASSERT_TRUE(fixture::writepbm(dir.file("in.pbm"), s.page));
+    ASSERT_TRUE(fixture::writepbm(dir.path("in.pbm"), s.page));
     run("cd " + dir.path() + " && pamtotiff -none -miniswhite in.pbm > in.tif");
     for (const TiffPeer& p : peers) {
       run("cd " + dir.path() + " && " + p.cmd);
       int fo = 0;
-      std::vector<std::uint8_t> data = tiffstrips(dir.file("out.tif"), &fo);
+      std::vector<std::uint8_t> data = tiffstrips(dir.path("out.tif"), &fo);
       ASSERT_FALSE(data.empty()) << p.name;
       ASSERT_EQ(fo, p.fillorder) << p.name;
       std::string what = std::string(p.name) + ", " + s.name;
-      Bitmap image = tiffimage(dir.file("out.tif"));
+      Bitmap image = tiffimage(dir.path("out.tif"));
       expectsource(s.page, image, what);
       // TIFF strips carry no end-of-page marker: the page ends with the data.
       expectsame(image, decodepage(data, fo == FILLORDER_MSB2LSB, false), what);
@@ -233,10 +234,10 @@ TEST(PeerOracle, OurEncoderDecodesExactlyInPeerDecoders) {
         opt.fill = f.mode;
         opt.fillbits = f.bits;
         std::vector<std::uint8_t> data = fixture::t4encode(s.page, opt);
-        test::writefile(dir.file("page.g3"), data);
+        fixture::write_file(dir.path("page.g3"), data);
         run("cd " + dir.path() + " && " + p.cmd);
         std::string what = std::string(p.name) + ", " + f.name + ", " + s.name;
-        Bitmap back = fixture::readpbm(dir.file("out.pbm"));
+        Bitmap back = fixture::readpbm(dir.path("out.pbm"));
         // efix pads a page with white to its own idea of the page size.
         if (back.height > s.page.height && back.width == s.page.width) {
           EXPECT_TRUE(std::all_of(back.bits.begin() + static_cast<long>(s.page.bits.size()), back.bits.end(),
@@ -261,9 +262,9 @@ TEST(PeerOracle, BareStreamOfPeerPagesDecodesPageByPage) {
   std::vector<std::uint8_t> stream;
   for (size_t i = 0; i < pages.size(); ++i) {
     std::string n = std::to_string(i);
-    ASSERT_TRUE(fixture::writepbm(dir.file(n + ".pbm"), pages[i].page));
+    ASSERT_TRUE(fixture::writepbm(dir.path(n + ".pbm"), pages[i].page));
     run("cd " + dir.path() + " && pbmtog3 -reversebits " + n + ".pbm > " + n + ".g3");
-    std::vector<std::uint8_t> one = test::readfile(dir.file(n + ".g3"));
+    std::vector<std::uint8_t> one = fixture::read_file(dir.path(n + ".g3"));
     stream.insert(stream.end(), one.begin(), one.end());
   }
   test::nokeys();

@@ -36,6 +36,43 @@ TEST(HostFile, OpensWhateverTheCaseOfTheName) {
   EXPECT_EQ(host::error_number(), ENOENT);
 }
 
+// Linux has no sharing modes: every mode opens, a file already open in one
+// opens again in any other, and no byte is translated on the way in or out
+// (CR LF, Ctrl+Z and NUL included).
+TEST(HostFile, SharingModesAreAdvisoryAndBytesPassUnchanged) {
+  TempDir dir;
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  all += "\r\n\x1a\r\n";
+  std::string path = dir.path() + "/fax.bin";
+  File out = host::create_rw(path.c_str());
+  ASSERT_GE(out, 0);
+  EXPECT_EQ(host::write(out, all.data(), static_cast<unsigned>(all.size())), static_cast<long>(all.size()));
+  ASSERT_EQ(host::close(out), 0);
+  const int modes[] = {host::SH_COMPAT, host::SH_DENYWR, host::SH_DENYNONE};
+  for (int first : modes) {
+    File a = host::open_read(path.c_str(), first);
+    ASSERT_GE(a, 0) << first;
+    for (int second : modes) {
+      File b = host::open_read(path.c_str(), second);
+      ASSERT_GE(b, 0) << first << " then " << second;
+      EXPECT_EQ(host::filelength(b), static_cast<long>(all.size()));
+      std::string got(all.size() + 8, '?');
+      EXPECT_EQ(host::read(b, got.data(), static_cast<unsigned>(got.size())), static_cast<long>(all.size()));
+      got.resize(all.size());
+      EXPECT_EQ(got, all) << first << " then " << second;
+      EXPECT_EQ(host::lseek(b, 250), 250);
+      char tail[16];
+      EXPECT_EQ(host::read(b, tail, sizeof tail), static_cast<long>(all.size()) - 250);
+      EXPECT_EQ(std::string(tail, 6), all.substr(250, 6));
+      EXPECT_EQ(host::tell(b), static_cast<long>(all.size()));
+      EXPECT_EQ(host::read(b, tail, sizeof tail), 0) << "at the end";
+      host::close(b);
+    }
+    host::close(a);
+  }
+}
+
 TEST(HostFile, CreatedFilesKeepTheirNameAsGiven) {
   TempDir dir;
   File f = host::create_rw((dir.path() + "/FAX1.PCX").c_str());
