@@ -36,12 +36,14 @@ run_one() {
   # shellcheck disable=SC2086
   if ! "$h" -runs=0 $LIMITS $B/seeds/$name $regress >"$log" 2>&1; then
     echo "== $name: replay FAILED (see $log)"
+    tail -n 40 "$log"
     return 1
   fi
   # shellcheck disable=SC2086
   if ! "$h" -max_total_time="$SECONDS_EACH" $LIMITS -print_final_stats=1 \
       -artifact_prefix="$B/crash-$name-" "$work" $B/seeds/$name >>"$log" 2>&1; then
     echo "== $name: FINDING (see $log)"
+    grep -v '^#\|^ranfold' "$log" | tail -n 60
     return 1
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
