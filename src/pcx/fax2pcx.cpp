@@ -210,11 +210,11 @@ void writepcx() {
   pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
   for (Word i = 0; i < lines; ++i) {
     pcxout(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE);
-    // After a failed write the rest would only be dropped, and the progress
-    // and the size written would hide the error as if all had gone well.
-    if (ioerr) break;
     if (i % PROGRESSLINES == 0) {
-      mess(7, name, kilobytes());
+      // The export runs to its end after a failed write, dropping the rest;
+      // the progress and the size written would then hide the error as if
+      // all had gone well, so they are shown only while writing succeeds.
+      if (!ioerr) mess(7, name, kilobytes());
       if (kbdcheck()) break;
     }
   }

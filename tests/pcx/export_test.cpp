@@ -124,6 +124,7 @@ TEST_F(Export, FailingWritesGiveOneErrorThatStaysShown) {
   // that would read as a picture written.
   EXPECT_EQ(count(out, line(7, 0).substr(0, 10)), 10u) << out;  // checks at 0, 193, ... 1737
   EXPECT_EQ(out.substr(out.size() - std::strlen(framed) - 1), std::string(framed) + "\n");
+  EXPECT_EQ(pcxline, 4000) << "the export runs to its end";
   EXPECT_EQ(ioerr, FALSE);
   EXPECT_EQ(outfile, -1);
 }
