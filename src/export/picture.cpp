@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "pcx/fax2pcx.h"
+
 namespace ranfold::exporter {
 
 Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, Word displaybad,
@@ -17,18 +19,9 @@ Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, 
   Word goodline = 0;
   Byte* out = pic.bits.data();
   for (Word i = 0; i < lines; ++i) {
-    const Byte* src = scanlinep[i];
-    if (badscan[i] != 0) {
-      // A damaged line close below a good one repeats it; farther down it
-      // shows as decoded, or always as the pattern in mode 0.
-      if (displaybad == 0)
-        src = pattern;
-      else if (static_cast<Word>(i - goodline) < displaybad)
-        src = lastgood;
-    } else {
-      goodline = i;
-      std::memcpy(lastgood, src, sizeof lastgood);
-    }
+    // Damaged lines as the viewer's PCX export shows them.
+    const Byte* src = shownline(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE, i, displaybad, goodline, lastgood,
+                                pattern);
     if (skip && (i & 1) != 0) continue;
     std::memcpy(out, src, SCANBYTES);
     out += SCANBYTES;

@@ -159,17 +159,19 @@ void pcxinit(Word lines, Byte* buf) {
   std::memset(goodlinebuf, inverse ? 0x00 : 0xFF, sizeof goodlinebuf);
 }
 
-Bool pcxout(ScanRef scan, Bool bad) {
-  const Byte* src = scan;
-  if (bad) {
-    if (displaybad == 0)
-      src = badlinebuf;
-    else if (static_cast<Word>(pcxline - goodline) < displaybad)
-      src = goodlinebuf;
-  } else {
-    goodline = pcxline;
-    std::memcpy(goodlinebuf, scan, sizeof goodlinebuf);
+const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& lastindex, Byte* lastgood,
+                      const Byte* pattern) {
+  if (!bad) {
+    lastindex = index;
+    std::memcpy(lastgood, scan, SCANBYTES);
+    return scan;
   }
+  if (mode == 0) return pattern;
+  return static_cast<Word>(index - lastindex) < mode ? lastgood : scan;
+}
+
+Bool pcxout(ScanRef scan, Bool bad) {
+  const Byte* src = shownline(scan, bad, pcxline, displaybad, goodline, goodlinebuf, badlinebuf);
   ++pcxline;
   odd = odd ? FALSE : TRUE;
   if (skipline && odd) return TRUE;

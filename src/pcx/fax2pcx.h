@@ -28,6 +28,12 @@ extern ScanBuf badlinebuf;
 extern ScanBuf goodlinebuf;
 
 void writepcx();
+// The bytes that stand for a line under the damaged-line mode `mode`, for
+// every picture written from the store: the line itself; the pattern line in
+// mode 0; the last good line when a damaged line lies fewer than `mode` lines
+// below it. A good line becomes the last good one (index and copy).
+const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& lastindex, Byte* lastgood,
+                      const Byte* pattern);
 // name has room for host::MAXPATH characters.
 Bool pcxopen(const char* fn, Word page, char* name);
 void pcxinit(Word lines, Byte* buf);
