@@ -8,12 +8,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
-for t in bench_mkcorpus bench_decodeonce; do
-  [ -x "$build/bin/$t" ] || { echo "build $build/bin/$t first" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/ranfold-callgrind.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-"$build/bin/bench_mkcorpus" "$work" >/dev/null
+. bench/corpus.sh
+corpus callgrind bench_decodeonce
 bytes=$(stat -c %s "$work/letter.g3")
 
 # The inclusive instruction count of the first function matching $2 in the

@@ -10,12 +10,8 @@ set -eu
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-30}
-for t in bench_mkcorpus ranfold; do
-  [ -x "$build/bin/$t" ] || { echo "build $build/bin/$t first" >&2; exit 1; }
-done
-work=$(mktemp -d "${TMPDIR:-/tmp}/ranfold-viewer.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-"$build/bin/bench_mkcorpus" "$work" >/dev/null
+. bench/corpus.sh
+corpus viewer ranfold
 cd "$work"
 export RANFOLD_VIDEO=headless
 # A key comes only when the viewer waits for one, that is once the page

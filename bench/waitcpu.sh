@@ -8,13 +8,9 @@ set -eu
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 secs=${2:-10}
-for t in bench_mkcorpus ranfold; do
-  [ -x "$build/bin/$t" ] || { echo "build $build/bin/$t first" >&2; exit 1; }
-done
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed (scripts/deps.sh)" >&2; exit 1; }
-work=$(mktemp -d "${TMPDIR:-/tmp}/ranfold-waitcpu.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-"$build/bin/bench_mkcorpus" "$work" >/dev/null
+. bench/corpus.sh
+corpus waitcpu ranfold
 cd "$work"
 
 cat > measure.sh <<'INNER'

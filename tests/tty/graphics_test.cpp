@@ -48,7 +48,7 @@ void expect_frame(const Canvas& c, const Bitmap& shot) {
     for (int x = 0; x < shot.width; ++x) {
       int got = c.at(left + x, top + y);
       if (got < 0) ++missing;
-      else if (got != shot.at(x, y + STATUSROWS)) { if (++wrong < 5) ADD_FAILURE() << x << "," << y << " got " << got; }
+      else if (got != shot.black(x, y + STATUSROWS)) { if (++wrong < 5) ADD_FAILURE() << x << "," << y << " got " << got; }
     }
   }
   EXPECT_EQ(missing, 0);
@@ -67,7 +67,7 @@ TEST(TerminalGraphics, SixelPictureIsTheFrame) {
   EXPECT_EQ(run.status, 0);
   Canvas c(COLS * CELLW, ROWS * CELLH);
   draw_sixels(run.output, CELLW, CELLH, c);
-  expect_frame(c, read_pbm(dir / "a.pbm"));
+  expect_frame(c, fixture::readpbm(dir.path("a.pbm")));
 }
 
 TEST(TerminalGraphics, SixelAfterScrollingIsTheFrame) {
@@ -76,7 +76,7 @@ TEST(TerminalGraphics, SixelAfterScrollingIsTheFrame) {
   EXPECT_EQ(run.status, 0);
   Canvas c(COLS * CELLW, ROWS * CELLH);
   draw_sixels(run.output, CELLW, CELLH, c);
-  expect_frame(c, read_pbm(dir / "a.pbm"));
+  expect_frame(c, fixture::readpbm(dir.path("a.pbm")));
 }
 
 TEST(TerminalGraphics, KittyPictureIsTheFrame) {
@@ -86,7 +86,7 @@ TEST(TerminalGraphics, KittyPictureIsTheFrame) {
   EXPECT_EQ(run.output.find("\x1bP"), std::string::npos) << "no sixel where kitty graphics answered";
   Canvas c(COLS * CELLW, ROWS * CELLH);
   draw_kitty(run.output, CELLW, CELLH, c);
-  expect_frame(c, read_pbm(dir / "a.pbm"));
+  expect_frame(c, fixture::readpbm(dir.path("a.pbm")));
 }
 
 TEST(TerminalGraphics, SixelCanBeChosenWithoutAnAnswer) {
@@ -95,7 +95,7 @@ TEST(TerminalGraphics, SixelCanBeChosenWithoutAnAnswer) {
   EXPECT_EQ(run.status, 0);
   Canvas c(COLS * CELLW, ROWS * CELLH);
   draw_sixels(run.output, CELLW, CELLH, c);
-  expect_frame(c, read_pbm(dir / "a.pbm"));
+  expect_frame(c, fixture::readpbm(dir.path("a.pbm")));
 }
 
 // The extent of what was drawn.

@@ -45,14 +45,14 @@ class Pane {
   struct Shell {};
   Pane(const TempDir& dir, Shell) : dir(dir) {
     name_socket();
-    tmux("-f /dev/null new-session -d -x 100 -y 40 -c " + quote(dir.path.string()) +
+    tmux("-f /dev/null new-session -d -x 100 -y 40 -c " + quote(dir.path()) +
          " 'env -u DISPLAY -u WAYLAND_DISPLAY -u RANFOLD_KEYS -u RANFOLD_VIDEO -u RANFOLD_TTY PS1=\"ready> \" bash --norc --noprofile -i'");
   }
   Pane(const TempDir& dir, const std::string& env, int cols = 100, int rows = 40) : dir(dir) {
     name_socket();
     std::string viewer = std::string(RANFOLD_BIN_DIR) + "/ranfold";
     // The shell outlives a Ctrl+C of the viewer, as an interactive one does.
-    std::string script = "trap : INT; ulimit -c 0; cd " + quote(dir.path.string()) + "; stty -a > before; " +
+    std::string script = "trap : INT; ulimit -c 0; cd " + quote(dir.path()) + "; stty -a > before; " +
                          "env -u DISPLAY -u WAYLAND_DISPLAY -u RANFOLD_KEYS -u RANFOLD_VIDEO -u RANFOLD_TTY " + env + " sh -c 'echo $$ > pid; exec \"$0\" \"$1\"' " +
                          quote(viewer) + " " + quote(sample(dir).string()) + "; echo \"exit $?\"; stty -a > after; exec sleep 600";
     tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " + quote(script));

@@ -52,7 +52,7 @@ bool tools_present() {
 std::vector<std::pair<int, int>> probes(const Bitmap& f) {
   std::vector<std::pair<int, int>> black, white;
   for (int y = STATUSROWS; y < f.height; y += 7)
-    for (int x = 0; x < f.width; x += 5) (f.at(x, y) ? black : white).push_back({x, y - STATUSROWS});
+    for (int x = 0; x < f.width; x += 5) (f.black(x, y) ? black : white).push_back({x, y - STATUSROWS});
   std::vector<std::pair<int, int>> out;
   for (std::size_t i = 0; i < black.size() && out.size() < 200; i += 1 + black.size() / 200) out.push_back(black[i]);
   for (std::size_t i = 0; i < white.size() && out.size() < 400; i += 1 + white.size() / 200) out.push_back(white[i]);
@@ -64,9 +64,9 @@ TEST(TerminalXterm, SixelPictureOnTheScreenIsTheFrame) {
   TempDir dir;
   fs::path fax = sample(dir);
   std::string cmd = "sh " RANFOLD_SOURCE_DIR "/tests/tty/xterm.sh " RANFOLD_BIN_DIR "/ranfold '" + fax.string() + "' '" +
-                    dir.path.string() + "'";
+                    dir.path() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  Bitmap frame = read_pbm(dir / "frame.pbm");
+  Bitmap frame = fixture::readpbm(dir.path("frame.pbm"));
   Shot shot = read_ppm(dir / "shot.ppm");
   ASSERT_EQ(frame.width, 640);
   ASSERT_EQ(frame.height, 480);
@@ -78,7 +78,7 @@ TEST(TerminalXterm, SixelPictureOnTheScreenIsTheFrame) {
     for (int ox = 0; ox + frame.width <= shot.width; ++ox) {
       bool same = true;
       for (auto [x, y] : pts) {
-        if (shot.at(ox + x, oy + y) != frame.at(x, y + STATUSROWS)) {
+        if (shot.at(ox + x, oy + y) != frame.black(x, y + STATUSROWS)) {
           same = false;
           break;
         }
@@ -94,7 +94,7 @@ TEST(TerminalXterm, SixelPictureOnTheScreenIsTheFrame) {
   int wrong = 0;
   for (int y = 0; y < frame.height - STATUSROWS; ++y)
     for (int x = 0; x < frame.width; ++x)
-      if (shot.at(found_x + x, found_y + y) != frame.at(x, y + STATUSROWS)) ++wrong;
+      if (shot.at(found_x + x, found_y + y) != frame.black(x, y + STATUSROWS)) ++wrong;
   EXPECT_EQ(wrong, 0);
 }
 
