@@ -1,9 +1,9 @@
 #include "export/names.h"
 
-#include <cctype>
 #include <vector>
 
 #include "host/file.h"
+#include "pcx/fax2pcx.h"
 
 namespace ranfold::exporter {
 namespace {
@@ -30,6 +30,12 @@ std::string where(const std::string& dir, const std::string& faxpath) {
 
 }  // namespace
 
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
 std::string stem_of(const std::string& path) {
   Parts p(path);
   std::string name = p.name.data();
@@ -51,16 +57,12 @@ std::string tiff_name(const std::string& dir, const std::string& faxpath) {
 }
 
 std::string pcx_name(const std::string& dir, const std::string& faxpath, const std::string& label) {
-  std::size_t digits = 0;
-  while (digits < label.size() && std::isdigit(static_cast<unsigned char>(label[digits]))) ++digits;
-  std::size_t keep = digits < 3 ? 3 - digits : 1;  // the dot stays
-  std::string ext = std::string(".PCX").substr(0, keep) + label;
+  // The viewer's own rule for the extension, so both name a page alike.
+  std::vector<char> ext(label.size() + 5);
+  pcxext(label.c_str(), ext.data());
   // The viewer holds the fax file's name in capitals, and so names its
   // pictures; the directory stays as given, since Linux tells case apart.
-  std::string name = Parts(faxpath).name.data();
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return joined(where(dir, faxpath), name + ext);
+  return joined(where(dir, faxpath), upper(Parts(faxpath).name.data()) + ext.data());
 }
 
 }  // namespace ranfold::exporter

@@ -9,6 +9,8 @@ namespace ranfold::exporter {
 // The fax file's name without directory and extension ("FAX" of
 // "in/FAX.001"); the whole name when that would leave nothing.
 std::string stem_of(const std::string& path);
+// The text with the ASCII letters in capitals, as the viewer holds file names.
+std::string upper(std::string s);
 // The directory part, with its final slash ("in/" of "in/FAX.001"), or "".
 std::string dir_of(const std::string& path);
 

@@ -5,6 +5,7 @@
 #include "export/cli.h"
 #include "export/convert.h"
 #include "export/info.h"
+#include "export/names.h"
 #include "export/output.h"
 #include "export/progress.h"
 #include "export/text.h"
@@ -83,12 +84,6 @@ bool convert_file(const Options& opt, Outputs& outputs, const std::string& path)
   if (!r.problem.empty()) say(path, r.problem);
   for (const std::string& p : problems) say(path, p);
   return r.problem.empty() && problems.empty();
-}
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 // Directory and stem of a path, and its extension, in upper case.

@@ -72,17 +72,6 @@ void serialise(const PcxRec& h, Byte* out) {
   putword(out + 72, h.yssize);
 }
 
-// The extension of a page's picture: ".PCX" with its tail replaced by the
-// page's label, so page 7 gives P7, its second piece P7B and page 23 gives 23.
-void pcxext(const char* label, char* ext) {
-  int digits = 0;
-  while (std::isdigit(static_cast<unsigned char>(label[digits]))) ++digits;
-  int keep = 3 - digits;
-  if (keep < 1) keep = 1;  // the dot stays in front of a three-digit label
-  std::memcpy(ext, ".PCX", static_cast<std::size_t>(keep));
-  std::strcpy(ext + keep, label);
-}
-
 void encoderun(Byte c, int n) {
   if (n == 1) {
     if (c >= 0xC0) putoutbuf(0xC1);
@@ -114,6 +103,15 @@ DWord written() {
 unsigned long kilobytes() { return static_cast<unsigned long>((written() + 512) / 1024); }
 
 }  // namespace
+
+void pcxext(const char* label, char* ext) {
+  int digits = 0;
+  while (std::isdigit(static_cast<unsigned char>(label[digits]))) ++digits;
+  int keep = 3 - digits;
+  if (keep < 1) keep = 1;  // the dot stays in front of a three-digit label
+  std::memcpy(ext, ".PCX", static_cast<std::size_t>(keep));
+  std::strcpy(ext + keep, label);
+}
 
 Bool pcxopen(const char* fn, Word page, char* name) {
   static char drive[host::MAXDRIVE], dir[host::MAXDIR], file[host::MAXFILE], ext[host::MAXEXT];

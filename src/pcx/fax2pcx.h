@@ -34,6 +34,10 @@ void writepcx();
 // below it. A good line becomes the last good one (index and copy).
 const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& lastindex, Byte* lastgood,
                       const Byte* pattern);
+// The extension of a page's picture: ".PCX" with its tail replaced by the
+// page's label, so page 7 gives .P7, its second piece .P7B and page 23 .23.
+// ext has room for the label and four more characters.
+void pcxext(const char* label, char* ext);
 // name has room for host::MAXPATH characters.
 Bool pcxopen(const char* fn, Word page, char* name);
 void pcxinit(Word lines, Byte* buf);

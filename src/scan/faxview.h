@@ -17,6 +17,9 @@ constexpr int FAXBUFSIZE = 16384;
 Bool initscan();
 void finscan();
 Bool writescan(ScanRef scan, Bool bad);
+// The mark of damaged line `i` whose nearest good line above is `good` (0
+// when there is none): the distance to it, 255 at most and for line 0 itself.
+Byte badmark(Word i, Word good);
 
 // The renderer.
 extern Word zoom;

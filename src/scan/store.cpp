@@ -140,6 +140,11 @@ void finscan() {
   lowscan = 0;
 }
 
+Byte badmark(Word i, Word good) {
+  Word d = static_cast<Word>(i - good);
+  return i <= good ? 255 : d < 255 ? static_cast<Byte>(d) : 255;
+}
+
 Bool writescan(ScanRef scan, Bool bad) {
   // The last table entry is always empty, so a full store ends here; lines
   // beyond the table can only come from a caller that ignored FALSE.
@@ -149,8 +154,7 @@ Bool writescan(ScanRef scan, Bool bad) {
   }
   std::memcpy(scanlinep[lines], scan, SCANBYTES);
   if (bad) {
-    Word d = static_cast<Word>(lines - goodline);
-    badscan[lines] = lines <= goodline ? 255 : d < 255 ? static_cast<Byte>(d) : 255;
+    badscan[lines] = badmark(lines, goodline);
   } else {
     badscan[lines] = 0;
     goodline = lines;

@@ -17,8 +17,7 @@ void remark() {
     if (badscan[i] == 0) {
       good = i;
     } else {
-      Word d = static_cast<Word>(i - good);
-      badscan[i] = i <= good ? 255 : d < 255 ? static_cast<Byte>(d) : 255;
+      badscan[i] = badmark(i, good);
     }
   }
 }
