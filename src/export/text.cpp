@@ -8,17 +8,7 @@
 
 namespace ranfold::exporter {
 
-using host::put_utf8;
-
-std::string utf8_of(const std::string& cp437) {
-  std::string out;
-  for (char ch : cp437) {
-    auto b = static_cast<unsigned char>(ch);
-    // Control bytes keep their meaning; only the upper half needs a table.
-    put_utf8(b < 0x80 ? b : host::cp437_unicode[b], out);
-  }
-  return out;
-}
+std::string utf8_of(const std::string& cp437) { return host::utf8_of_cp437(cp437); }
 
 std::string clean_utf8(const std::string& bytes) {
   std::string out;

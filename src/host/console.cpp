@@ -30,14 +30,9 @@ struct {
 constexpr int CELLROWS = 30;  // 480 rows of 16
 Byte cells[CELLROWS][TEXTCOLS] = {};
 
-// The texts are in code page 437; the terminal speaks UTF-8. Control bytes
-// keep their meaning on the terminal.
+// The texts are in code page 437; the terminal speaks UTF-8.
 void write_terminal(const char* text) {
-  std::string out;
-  for (const char* p = text; *p != '\0'; ++p) {
-    Byte b = static_cast<Byte>(*p);
-    put_utf8(b < 0x80 ? b : cp437_unicode[b], out);
-  }
+  std::string out = utf8_of_cp437(text);
   std::FILE* f = console.to_stderr ? stderr : stdout;
   std::fwrite(out.data(), 1, out.size(), f);
   std::fflush(f);

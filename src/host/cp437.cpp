@@ -62,4 +62,13 @@ void put_utf8(std::uint32_t u, std::string& out) {
   }
 }
 
+std::string utf8_of_cp437(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    auto b = static_cast<unsigned char>(ch);
+    put_utf8(b < 0x80 ? b : cp437_unicode[b], out);
+  }
+  return out;
+}
+
 }  // namespace ranfold::host

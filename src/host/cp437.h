@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ranfold::host {
 
@@ -16,5 +17,9 @@ int cp437_from_unicode(std::uint32_t code);
 // Appends `u` (below U+10000, as every character of the code page is) to
 // `out` in UTF-8.
 void put_utf8(std::uint32_t u, std::string& out);
+
+// A text in code page 437 as UTF-8. Control bytes keep their meaning; only
+// the upper half needs the table.
+std::string utf8_of_cp437(std::string_view text);
 
 }  // namespace ranfold::host

@@ -19,7 +19,17 @@
 namespace ranfold::host {
 namespace {
 
-constexpr Word ESC = 0x011B;
+// Scan codes of the US layout for the printable ASCII characters from the
+// blank on, shifted characters on the scan code of their key.
+constexpr Byte asciiscan[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ' '../
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0..?
+    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @..O
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P.._
+    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `..o
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p..~
+};
+
 // The endless Esc at the end of a script comes at a typist's pace, so that a
 // beep's clearing of type-ahead ends and every key wait still ends soon.
 constexpr std::uint64_t ESC_PACE_MS = 100;
@@ -59,11 +69,6 @@ constexpr Name alt_names[] = {
     {"Ins", 0xA200},  {"Del", 0xA300},   {"KP+", 0x4E00},   {"KP-", 0x4A00},
     {"KP*", 0x3700},
 };
-// Scan codes of the letter keys A to Z, for the Alt combinations.
-constexpr Byte letter_scan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                  0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                  0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 struct State {
   bool started = false;
   bool has_script = false;
@@ -115,13 +120,13 @@ Word letter(const char* s) {
 }
 
 Word ctrl_key(const char* s) {
-  if (Word l = letter(s)) return static_cast<Word>((letter_scan[l - 'A'] << 8) | (l & 0x1F));
+  if (Word l = letter(s)) return static_cast<Word>((ascii_scan(static_cast<Byte>(l)) << 8) | (l & 0x1F));
   if (Word f = function_key(s, 0x5E)) return f;
   return find_name(ctrl_names, std::size(ctrl_names), s);
 }
 
 Word alt_key(const char* s) {
-  if (Word l = letter(s)) return static_cast<Word>(letter_scan[l - 'A'] << 8);
+  if (Word l = letter(s)) return static_cast<Word>(ascii_scan(static_cast<Byte>(l)) << 8);
   if (s[0] >= '0' && s[0] <= '9' && s[1] == '\0')
     return static_cast<Word>((s[0] == '0' ? 0x81 : 0x78 + (s[0] - '1')) << 8);
   if (Word f = function_key(s, 0x68)) return f;
@@ -203,7 +208,7 @@ Word take_key() {
     return k;
   }
   st.next_esc = now_ms() + ESC_PACE_MS;
-  return ESC;
+  return ESCKEY;
 }
 
 void take_snapshots() {
@@ -216,6 +221,8 @@ void take_snapshots() {
 }
 
 }  // namespace
+
+Byte ascii_scan(Byte c) { return c >= ' ' && c <= '~' ? asciiscan[c - ' '] : 0; }
 
 Word key_token(const char* t) {
   if (t == nullptr || t[0] == '\0') return 0;

@@ -24,6 +24,13 @@ namespace ranfold::host {
 // code in the high byte; a character of 0 marks an extended key, which getch
 // gives as 0 followed by the scan code.
 void push_key(Word bioskey);
+// Esc: what a presentation gives when its screen goes away, and what a spent
+// key script types.
+constexpr Word ESCKEY = 0x011B;
+// The scan code of a printable ASCII character on the US layout, a shifted
+// character on the scan code of its key; 0 for any other byte. One table for
+// every presentation, so that a key reads the same whichever delivers it.
+Byte ascii_scan(Byte c);
 bool kbhit();
 int getch();
 // The program sits waiting for a key: the frame is presented and a snapshot

@@ -3,14 +3,10 @@
 #include "host/sdl/keymap.h"
 
 #include "host/cp437.h"
+#include "host/keys.h"
 
 namespace ranfold::host {
 namespace {
-
-// Scan codes of the letters a to z.
-constexpr Byte letterscan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 // A key with its codes alone, with Shift, with Ctrl and with Alt.
 struct KeyCodes {
@@ -105,7 +101,7 @@ Word function_key(int n, Shift s) {
 }
 
 Word letter_key(int i, Shift s) {
-  Word scan = static_cast<Word>(letterscan[i] << 8);
+  Word scan = static_cast<Word>(ascii_scan(static_cast<Byte>('A' + i)) << 8);
   if (s == Shift::ALT) return scan;
   if (s == Shift::CTRL) return static_cast<Word>(scan | (i + 1));
   return 0;
@@ -119,8 +115,7 @@ Word pad_key(const PadKey& k, Uint16 mod, Shift s) {
 }
 
 Word text_scan(Byte c) {
-  if (c >= 'a' && c <= 'z') return static_cast<Word>(letterscan[c - 'a'] << 8);
-  if (c >= 'A' && c <= 'Z') return static_cast<Word>(letterscan[c - 'A'] << 8);
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return static_cast<Word>(ascii_scan(c) << 8);
   for (const CharKey& k : chars) {
     if (k.sym == c) return static_cast<Word>(k.scan << 8);
   }

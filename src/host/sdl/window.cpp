@@ -20,7 +20,6 @@ namespace {
 
 constexpr int PICTUREW = 640;
 constexpr int PICTUREH = 480;
-constexpr Word ESCKEY = 0x011B;
 constexpr Uint32 WHITE = 0xFFFFFFFF;
 constexpr Uint32 BLACK = 0xFF000000;
 

@@ -33,7 +33,6 @@ using Clock = std::chrono::steady_clock;
 // key.
 constexpr auto ESCWAIT = std::chrono::milliseconds(100);
 constexpr int PROBEWAIT_MS = 500;
-constexpr Word ESCKEY = 0x011B;
 // Text cells of a terminal whose pixels it keeps to itself, for pictures.
 constexpr int GUESSCELLW = 10;
 constexpr int GUESSCELLH = 20;

@@ -7,26 +7,15 @@
 #include <cstdlib>
 
 #include "host/cp437.h"
+#include "host/keys.h"
 
 namespace ranfold::host {
 namespace {
 
 constexpr char ESC = '\x1b';
-constexpr Word ESCKEY = 0x011B;
 // A sequence or an answer longer than this is no key: it is dropped.
 constexpr std::size_t MAXSEQUENCE = 64;
 constexpr std::size_t MAXANSWER = 4096;
-
-// Scan codes of the US layout for the printable ASCII characters from the
-// blank on, shifted characters on the scan code of their key.
-constexpr Byte asciiscan[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ' '../
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0..?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @..O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P.._
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `..o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p..~
-};
 
 enum Shift { PLAIN, SHIFT, CTRL, ALT };
 
@@ -82,8 +71,8 @@ Word char_key(Byte c) {
     case 0x1F: return 0x0C1F;
     default: break;
   }
-  if (c >= 1 && c <= 26) return static_cast<Word>(asciiscan['A' + c - 1 - ' '] << 8 | c);
-  if (c >= ' ' && c <= '~') return static_cast<Word>(asciiscan[c - ' '] << 8 | c);
+  if (c >= 1 && c <= 26) return static_cast<Word>(ascii_scan(static_cast<Byte>('A' + c - 1)) << 8 | c);
+  if (c >= ' ' && c <= '~') return static_cast<Word>(ascii_scan(c) << 8 | c);
   return c;  // a character of code page 437 beyond ASCII has no key of its own
 }
 
@@ -100,7 +89,7 @@ Word alt_key(Byte c) {
   }
   if (c >= 1 && c <= 26) c = static_cast<Byte>('A' + c - 1);  // Ctrl+Alt+letter
   if (c < ' ' || c > '~') return 0;
-  Byte scan = asciiscan[c - ' '];
+  Byte scan = ascii_scan(c);
   return static_cast<Word>((scan >= 0x02 && scan <= 0x0D ? scan + 0x76 : scan) << 8);
 }
 
