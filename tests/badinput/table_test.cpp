@@ -19,6 +19,7 @@
 #include "harness.h"
 #include "inputs.h"
 #include "sandbox.h"
+#include "fixture/testfiles.h"
 
 namespace ranfold::badinput {
 namespace {
@@ -476,7 +477,8 @@ TEST_P(Table, IsSound) {
   fs::create_directories(root / "scratch");
   c.write(c.fax, stream(2));
   GetParam().make(c);
-  if (!fs::exists(c.prog / "ranfold")) c.prog = RANFOLD_BIN_DIR;
+  if (!fs::exists(c.prog / "ranfold"))
+    c.prog = c.vprefix.empty() ? fs::path(RANFOLD_BIN_DIR) : testing::public_bin_dir(RANFOLD_BIN_DIR);
   if (c.vargs.empty() && GetParam().name != std::string("lng_help_without_end")) c.vargs = {c.fax};
   if (c.xargs.empty()) c.xargs = {"-f", "pbm", c.fax};
   std::string stem = fs::path(c.fax).stem().string();

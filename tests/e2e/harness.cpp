@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "fixture/testfiles.h"
+
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -77,7 +79,8 @@ Result viewer(const fs::path& dir, const std::vector<std::string>& args, const s
   fs::path out = dir / ("out" + std::to_string(serial) + ".txt");
   fs::path err = dir / ("err" + std::to_string(serial++) + ".txt");
   std::string cmd = "cd " + quote(dir.string()) + " && TZ=UTC RANFOLD_VIDEO=headless RANFOLD_KEYS=" + quote(typed(keys)) +
-                    " " + prefix + " " + quote(RANFOLD_BIN_DIR "/ranfold");
+                    " " + prefix + " " +
+                    quote((prefix.empty() ? fs::path(RANFOLD_BIN_DIR) : testing::public_bin_dir(RANFOLD_BIN_DIR)) / "ranfold");
   for (const std::string& a : args) cmd += " " + quote(a);
   cmd += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
   int rc = std::system(cmd.c_str());

@@ -10,6 +10,7 @@
 
 #include "corpus.h"
 #include "support.h"
+#include "fixture/testfiles.h"
 
 namespace ranfold::exporter {
 namespace {
@@ -46,7 +47,8 @@ TEST(Batch, FiftyFilesWithTwoBadOnes) {
   ::chmod((dir / "out").c_str(), 0777);
   // Root reads every file, so the run goes as nobody where it can.
   std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-  Result r = run(dir.path, as + exporter() + " -o out [A-Z][0-9][0-9].*");
+  std::string prog = as.empty() ? exporter() : (ranfold::testing::public_bin_dir(RANFOLD_BIN_DIR) / "ranfold-export").string();
+  Result r = run(dir.path, as + prog + " -o out [A-Z][0-9][0-9].*");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("ranfold-export: " + unreadable + ": Permission denied\n"), std::string::npos) << r.err;
