@@ -3,8 +3,10 @@
 #include "decode/faxread.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
+#include "host/display.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
+#include "scan/pageview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
 
@@ -14,8 +16,12 @@ namespace {
 
 constexpr Word NOPAGE = 0xFFFF;  // no page of the table has this index
 constexpr Word KEYWAIT = 3;      // seconds a key read waits; a warning lasts as long
+// With no warning to take away, a time-out would do nothing: the key read
+// may wait as long as there is no key (some 18 hours a read).
+constexpr Word KEYWAITLONG = 0xFFFF;
 constexpr Word XMAX = 17;
 constexpr Word XJUMP = 9;
+constexpr Word PAGESTATUS = 25;  // the status line of the page view
 constexpr char UNKNOWNFAX[] = "<Unknown fax>";
 constexpr char NODATE[] = "                   ";  // as wide as a date and time
 
@@ -41,6 +47,7 @@ void reportpage(DRes res, Word expected) {
 
 DRes decodepage() {
   y = 0;
+  pvtop = 0;
   Word expected = ptab[page].lines;
   DRes res = decode(writescan, status, page);
   if (res != ESC) reportpage(res, expected);
@@ -133,9 +140,23 @@ void exportpage() {
   writepcx();
 }
 
+// Leaves for the next or the previous file, when there is one.
+Word choosefile(int step) {
+  if (!canstep(step)) {
+    beep();
+    return NOPAGE;
+  }
+  filestep = step;
+  return 0;
+}
+
 // The page a key chooses, 0 to leave, NOPAGE to stay on this one.
 Word choosepage(Word key) {
   switch (key) {
+    case ']': case 0xA100:
+      return choosefile(1);
+    case '[': case 0x9900:
+      return choosefile(-1);
     case 0x1B: case 'Q': case 'X': case 0x1000: case 0x2D00: case 0x4400:
       return 0;
     case '+': case 0x7600:
@@ -196,15 +217,17 @@ void mainloop() {
   }
 }
 
+int filestep = 0;
+
 Word viewfax() {
   if (!lastwarn) status();
   for (;;) {
-    Word key = kbdread(KEYWAIT);
+    Word key = kbdread(lastwarn ? KEYWAIT : KEYWAITLONG);
     // A warning stays until the first key or the first wait without one.
     if (lastwarn) status();
     Word chosen = choosepage(key);
     if (chosen != NOPAGE) return chosen;
-    command(key);
+    if (!viewcommand(key)) command(key);
   }
 }
 
@@ -220,9 +243,13 @@ void status() {
   Word bad = pagebad();
   const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);
   Word last = maxpages < MAXPTAB ? maxpages : MAXPTAB - 1;
-  mess(4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
+  // The page view tells its scale and turn where the screen tells its
+  // reductions.
+  bool paged = host::display_page_view();
+  mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
        text(ptab[p].high ? 5 : 6), pagelen(p), static_cast<unsigned>(bad), badword,
-       skipline ? 2u : 1u, hreduction[zoom <= 2 ? zoom : 0], pagename(p),
+       paged ? static_cast<unsigned>(pvpercent) : skipline ? 2u : 1u,
+       paged ? 90u * pvturn : hreduction[zoom <= 2 ? zoom : 0], pagename(p),
        static_cast<unsigned>(ptab[last].pagenum));
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/display.h"
 #include "scan/faxview.h"
 
 namespace ranfold {
@@ -273,9 +274,19 @@ bool scrolled(const Geometry& g) {
 
 long clampto(long v, long hi) { return std::clamp(v, 0L, std::max(0L, hi)); }
 
+// The scale of a fit, for the view of the last paint.
+void reckon() {
+  if (pvfit == PVZOOM || st.geo.w == 0) return;
+  Geometry g = geometry(st.geo.w, st.geo.h, st.page, pvturn);
+  pvpercent = static_cast<Word>(std::lround(100.0 * g.sw / (static_cast<double>(g.cols) * g.ax)));
+}
+
 }  // namespace
 
-void pvtouch() { st.stale = true; }
+void pvtouch() {
+  st.stale = true;
+  host::display_page_changed();
+}
 
 PvSize pvscaled(int w, int h, PvPage page) {
   Geometry g = geometry(w, h, page, pvturn);
@@ -288,7 +299,8 @@ const Byte* pvpaint(int w, int h, PvPage page) {
   if (page.width != st.page.width || page.rowheight != st.page.rowheight || pvturn != st.turn) st.stale = true;
   st.page = page;
   Geometry g = geometry(w, h, page, pvturn);
-  if (pvfit != PVZOOM) pvpercent = static_cast<Word>(std::lround(100.0 * g.sw / (static_cast<double>(g.cols) * g.ax)));
+  st.geo = g;
+  reckon();
   pvleft = g.sw <= w ? 0 : -g.ox;
   pvtop = g.sh <= h ? 0 : -g.oy;
   if (!st.stale && scrolled(g)) {
@@ -318,6 +330,7 @@ Bool pvscrollto(long left, long top) {
   if (left == pvleft && top == pvtop) return FALSE;
   pvleft = left;
   pvtop = top;
+  host::display_page_changed();
   return TRUE;
 }
 
@@ -327,6 +340,8 @@ Bool pvsetfit(Byte fit) {
   if (fit == pvfit && fit != PVZOOM) return FALSE;
   pvfit = fit;
   pvleft = pvtop = 0;
+  reckon();
+  host::display_page_changed();
   return TRUE;
 }
 
@@ -347,6 +362,10 @@ Bool pvzoomstep(int dir, int px, int py) {
   if (to == from && pvfit == PVZOOM) return FALSE;
   // The page point under (px, py) stays under it.
   const Geometry& g = st.geo;
+  if (px < 0) {
+    px = g.w / 2;
+    py = g.h / 2;
+  }
   double fx = (px - g.ox) / static_cast<double>(std::max(1L, g.sw));
   double fy = (py - g.oy) / static_cast<double>(std::max(1L, g.sh));
   pvfit = PVZOOM;
@@ -357,13 +376,15 @@ Bool pvzoomstep(int dir, int px, int py) {
   pvtop = std::lround(fy * sh - py);
   if (sw > 0 && g.w > 0) pvleft = clampto(pvleft, sw - g.w);
   if (sh > 0 && g.h > 0) pvtop = clampto(pvtop, sh - g.h);
+  host::display_page_changed();
   return TRUE;
 }
 
 Bool pvturnby(int quarters) {
   pvturn = static_cast<Byte>(((pvturn + quarters) % 4 + 4) % 4);
   pvleft = pvtop = 0;
-  st.stale = true;
+  reckon();
+  pvtouch();
   return TRUE;
 }
 

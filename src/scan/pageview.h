@@ -60,7 +60,8 @@ Bool pvscroll(long dx, long dy);  // screen pixels; positive: further right or d
 Bool pvscrollto(long left, long top);
 Bool pvsetfit(Byte fit);
 // A zoom step in (dir > 0) or out about the view's point (px, py); the
-// point of the page under it stays there.
+// point of the page under it stays there; a negative px stands for the
+// view's centre.
 Bool pvzoomstep(int dir, int px, int py);
 // Turns by quarter turns clockwise (negative: counter-clockwise).
 Bool pvturnby(int quarters);
