@@ -32,7 +32,7 @@ const char* filename(const char* fn);
 void strhelp(Word num);
 void scrhelp(const char* fn);
 // Results of pagename and pagelen, overwritten by the next call.
-extern char namepage[10];
+extern char namepage[16];
 extern char lenpage[12];
 const char* pagename(Word page);
 const char* pagelen(Word page);
