@@ -48,7 +48,7 @@ TEST(PageList, EmptyListChoosesEverything) {
 }
 
 TEST(PageList, RefusesWhatIsNoList) {
-  for (const char* bad : {"", ",", "1,", "a", "1-2-3", "0", "0-3", "5-3", "3-x", "2BC", "1 2", "-",
+  for (const char* bad : {"", ",", "1,", "a", "1-2-3", "0", "0-3", "5-3", "3-x", "2B3", "1 2", "-",
                           "70000", "2B-4", "--3"}) {
     PageList l;
     std::string problem;
