@@ -7,12 +7,12 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "driver/faxvhelp.h"
-#include "driver/viewer.h"
-#include "host/file.h"
 #include "container/faxhead.h"
+#include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 
