@@ -1,6 +1,7 @@
 # The command-line converter: the viewer's modules without a screen, with
-# libpng and libtiff for its output formats.
-target_link_libraries(ranfold_core PUBLIC PNG::PNG TIFF::TIFF ZLIB::ZLIB)
+# libdeflate for PNG pictures and libtiff for TIFF files.
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+target_link_libraries(ranfold_core PUBLIC PkgConfig::DEFLATE TIFF::TIFF ZLIB::ZLIB)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/export/cli.cpp PROPERTIES
   COMPILE_DEFINITIONS "RANFOLD_VERSION=\"${PROJECT_VERSION}\"")
 
