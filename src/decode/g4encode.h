@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "decode/g4encode.h"
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::exporter {
 
