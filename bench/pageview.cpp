@@ -6,11 +6,11 @@
 
 #include <cstdio>
 
-#include "driver/viewer.h"
 #include "fixture/pages.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {

@@ -9,6 +9,7 @@
 #include "host/file.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {
@@ -92,9 +93,12 @@ Bool faxname(const char* arg, char* fn) {
   // A name cut to fit, or cut when the extension is added, would open another
   // file; Linux could not open a path this long anyway.
   if (std::strlen(arg) + sizeof ".GR3" > static_cast<std::size_t>(host::MAXPATH)) return FALSE;
+  // The name is kept as typed: Linux tells case apart, and fax.001 beside
+  // FAX.001 is another file. The default extension is for a fax named
+  // without one; a directory or a device is named as given, so that the
+  // complaint says what it is.
   std::strcpy(fn, arg);
-  upcase(fn);
-  setext(fn, ".GR3", FALSE);
+  if (!host::is_special(fn)) setext(fn, ".GR3", FALSE);
   return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "scan/pageview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
+#include "system/options.h"
 
 namespace ranfold {
 
@@ -21,7 +22,7 @@ constexpr Word KEYWAIT = 3;      // seconds a key read waits; a warning lasts as
 constexpr Word KEYWAITLONG = 0xFFFF;
 constexpr Word XMAX = 17;
 constexpr Word XJUMP = 9;
-constexpr Word PAGESTATUS = 25;  // the status line of the page view
+constexpr Word PAGESTATUS = 30;  // the status line of the page view
 constexpr char UNKNOWNFAX[] = "<Unknown fax>";
 constexpr char NODATE[] = "                   ";  // as wide as a date and time
 
@@ -49,6 +50,7 @@ DRes decodepage() {
   y = 0;
   pvtop = 0;
   Word expected = ptab[page].lines;
+  clearscan();
   DRes res = decode(writescan, status, page);
   if (res != ESC) reportpage(res, expected);
   return res;
@@ -240,14 +242,14 @@ void status() {
     if (date == nullptr) date = ptab[i].datetime;
   }
   static const unsigned hreduction[3] = {2, 3, 1};
-  Word bad = pagebad();
+  Word bad = pagebad(lines, badlines);
   const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);
   Word last = maxpages < MAXPTAB ? maxpages : MAXPTAB - 1;
   // The page view tells its scale and turn where the screen tells its
   // reductions.
   bool paged = host::display_page_view();
   mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
-       text(ptab[p].high ? 5 : 6), pagelen(p), static_cast<unsigned>(bad), badword,
+       text(ptab[p].high ? 5 : 6), pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
        paged ? static_cast<unsigned>(pvpercent) : skipline ? 2u : 1u,
        paged ? 90u * pvturn : hreduction[zoom <= 2 ? zoom : 0], pagename(p),
        static_cast<unsigned>(ptab[last].pagenum));

@@ -7,6 +7,7 @@
 #include "host/keys.h"
 #include "scan/pageview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {

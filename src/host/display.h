@@ -3,7 +3,7 @@
 // RANFOLD_VIDEO (sdl, headless, tty) and from what is reachable: without the
 // variable, a window when a display is reachable, else headless.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 

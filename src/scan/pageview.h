@@ -5,7 +5,7 @@
 // store keeps its lines as decoded), and is placed by a scroll position in
 // screen pixels.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 

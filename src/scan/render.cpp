@@ -3,9 +3,10 @@
 #include <array>
 #include <cstring>
 
-#include "driver/viewer.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
+#include "system/faxmisc.h"
+#include "system/options.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

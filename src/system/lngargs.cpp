@@ -24,12 +24,13 @@ constexpr Args catalogue[] = {
     {7, "sl"},          // PCX export running: file name, KiB so far
     {8, "sl"},          // PCX export done: file name, KiB
     {9, "s"},           // bad argument
+    {25, "s"},          // PCX export stopped: file name
     {11, "u"},          // extra lines
     {12, "u"},          // missing lines
     {16, "ss"},         // cannot open: file name, reason
     {17, "s"},          // write failed: reason
     {24, "uu"},         // page length: centimetres, tenths
-    {25, "ssssusuusu"}, // status line of the page view: as 4, with the scale
+    {30, "ssssusuusu"}, // status line of the page view: as 4, with the scale
                         // in percent and the turn in degrees for the reductions
     {77, "dsuuuus"},    // companion record: message number, sender, zone,
                         // net, node, point, telephone
