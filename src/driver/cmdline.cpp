@@ -116,7 +116,7 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
     const char* a = argv[i];
     if (is_quiet_word(a)) break;
     // Further arguments without a prefix are further fax files.
-    if (a[0] != '/' && a[0] != '-') {
+    if (a[0] != '/' && a[0] != '-' && a[0] != '\0') {
       char name[host::MAXPATH];
       if (!faxname(a, name)) {
         error(16, a, "file name too long");

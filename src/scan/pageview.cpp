@@ -252,11 +252,11 @@ void paintrows(long from, long to, const Geometry& g) {
 
 // Only the scroll position down the page moved: the rows still on view are
 // moved, and the rows that came into view drawn.
-bool scrolled(const Geometry& g) {
-  Geometry was = st.geo;
+bool scrolled(const Geometry& before, const Geometry& g) {
+  Geometry was = before;
   was.oy = g.oy;
   if (!(was == g) || st.frame.size() != static_cast<std::size_t>(g.w) * g.h) return false;
-  long d = g.oy - st.geo.oy;
+  long d = g.oy - before.oy;
   if (d == 0) return true;
   if (std::labs(d) >= g.h) return false;
   auto rowbytes = static_cast<std::size_t>(g.w);
@@ -299,14 +299,12 @@ const Byte* pvpaint(int w, int h, PvPage page) {
   if (page.width != st.page.width || page.rowheight != st.page.rowheight || pvturn != st.turn) st.stale = true;
   st.page = page;
   Geometry g = geometry(w, h, page, pvturn);
+  Geometry before = st.geo;
   st.geo = g;
   reckon();
   pvleft = g.sw <= w ? 0 : -g.ox;
   pvtop = g.sh <= h ? 0 : -g.oy;
-  if (!st.stale && scrolled(g)) {
-    st.geo = g;
-    return st.frame.data();
-  }
+  if (!st.stale && scrolled(before, g)) return st.frame.data();
   if (st.stale || !st.turnedvalid) {
     st.turn = pvturn;
     st.turnedvalid = false;

@@ -50,9 +50,7 @@ class Window final : public Backend {
 
   void open(int w, int h) override {
     if (win == nullptr && !create()) return;
-    // The emulated screen in whole pixels: an integer factor, bars around.
     SDL_RenderSetLogicalSize(ren, PICTUREW, PICTUREH);
-    SDL_RenderSetIntegerScale(ren, SDL_TRUE);
     paged = false;
     if (tex == nullptr || w != width || h != height) {
       if (tex != nullptr) SDL_DestroyTexture(tex);
@@ -71,7 +69,6 @@ class Window final : public Backend {
   void present_page(const Byte* grey, int w, int h) override {
     if (ren == nullptr) return;
     if (!paged) {
-      SDL_RenderSetIntegerScale(ren, SDL_FALSE);
       SDL_RenderSetLogicalSize(ren, 0, 0);
       paged = true;
     }
@@ -96,7 +93,9 @@ class Window final : public Backend {
 
   void wait(int msec) override {
     if (win == nullptr) return Backend::wait(msec);
-    SDL_WaitEventTimeout(nullptr, msec);
+    speaker.rest();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, msec) == 1) handle(e);
   }
 
   void close() override {
