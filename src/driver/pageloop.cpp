@@ -220,6 +220,7 @@ void mainloop() {
 }
 
 int filestep = 0;
+Word statuspercent = 0;
 
 Word viewfax() {
   if (!lastwarn) status();
@@ -248,6 +249,7 @@ void status() {
   // The page view tells its scale and turn where the screen tells its
   // reductions.
   bool paged = host::display_page_view();
+  statuspercent = pvpercent;
   mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
        text(ptab[p].high ? 5 : 6), pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
        paged ? static_cast<unsigned>(pvpercent) : skipline ? 2u : 1u,

@@ -13,6 +13,8 @@ void status();
 // key that is none of them).
 const Byte* paintpage(int width, int height);
 Bool viewcommand(Word key);
+// The scale the status line tells; written by status alone.
+extern Word statuspercent;
 
 // Several files: where the key loop went when it left for another file
 // (+1 the next, -1 the previous), 0 when it left the viewer.

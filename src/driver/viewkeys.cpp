@@ -116,6 +116,10 @@ Bool viewcommand(Word key) {
   }
   if (key == host::MOUSEKEY) {
     mouse(paged);
+    // The key also comes when the window changed its size: a fit drawn at
+    // the new size has a new scale, which the status line tells.
+    if (paged) host::display_pump(true);
+    if (paged && pvpercent != statuspercent && !lastwarn) status();
     return TRUE;
   }
   if (viewkey(key, paged)) return TRUE;

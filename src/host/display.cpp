@@ -84,12 +84,14 @@ void draw_cell(std::vector<Byte>& out, int w, int h, int x0, int y0, int k, Byte
 
 // The page view of w x h: the status row, the page under it, and the other
 // text of the screen still on view drawn over the page.
-void compose(const std::vector<Byte>& frame, int w, int h) {
+void compose(std::vector<Byte>& frame, int w, int h) {
   const ModeInfo& m = *display.mode;
   int k = textscale(w, h);
   display.band = std::min(VIEWFONT * k, h / 2);
   int pageh = std::max(1, h - display.band);
   const Byte* grey = display.painter(w, pageh);
+  // The painter may have told a new scale on the status row.
+  read_frame(m, frame.data());
   display.page.assign(static_cast<std::size_t>(w) * h, 0);
   std::memcpy(&display.page[static_cast<std::size_t>(display.band) * w], grey,
               static_cast<std::size_t>(w) * (h - display.band));
@@ -238,7 +240,9 @@ Presentation presentation() {
 void display_pump(bool waiting) {
   choose();
   display.backend->pump();
-  if (display.kind == Presentation::HEADLESS) return;  // nothing to show; snapshots read memory
+  // Headless, nothing is shown and snapshots read memory; but the page view
+  // is drawn, since where it can scroll to depends on what it drew.
+  if (display.kind == Presentation::HEADLESS && !(waiting && page_active())) return;
   if (display.mode != nullptr && (waiting || Clock::now() - display.last >= PRESENTEVERY)) present();
 }
 

@@ -51,12 +51,14 @@ struct MouseAct {
   enum Kind : Byte { SCROLL, ZOOM, DRAG } kind;
   int dx;  // SCROLL: wheel notches across and down; ZOOM: notches in (> 0)
   int dy;  // or out; DRAG: pixels the page was moved
-  int x;   // ZOOM: the pointer
+  int x;   // ZOOM: the pointer, in the page area (display_mouse takes it in
+           // the whole view)
   int y;
 };
 // Queued by the presentation, which also queues the key MOUSEKEY
 // (host/keys.h) unless `withkey` is false; the viewer takes them when it
-// reads that key.
+// reads that key. The presentation queues the key alone when the page
+// view changed its size.
 void display_mouse(MouseAct act, bool withkey = true);
 bool display_take_mouse(MouseAct* act);
 

@@ -9,7 +9,7 @@
 // have a fraction), "snap:FILE" (a snapshot of the screen) and mouse
 // actions on the page view: "wheel:N" (N notches down, negative up),
 // "hwheel:N" (across), "zoom:N@X,Y" (N notches in, negative out, about the
-// page area's pixel X,Y) and "drag:DX,DY" (the page moved by DX,DY pixels). The script
+// view's pixel X,Y) and "drag:DX,DY" (the page moved by DX,DY pixels). The script
 // types like a user who watches the screen: a key comes only once the
 // program sits waiting for one (key_idle), never into a page being decoded
 // or a beep's clearing of type-ahead; a snapshot is taken at that moment

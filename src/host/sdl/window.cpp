@@ -215,6 +215,8 @@ class Window final : public Backend {
           render();
         }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED && paged && pagetex != nullptr) render();
+        // The viewer hears of a new size, as of a mouse action.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && paged) push_key(MOUSEKEY);
         break;
       case SDL_KEYDOWN:
         // Text that follows a press with Ctrl or Alt was given by the press.
