@@ -5,7 +5,7 @@ PACKAGES="cmake g++ make pkg-config git
 libsdl2-dev libtiff-dev libpng-dev zlib1g-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 console-setup-linux
-netpbm libtiff-tools mgetty-fax efax
+netpbm libtiff-tools mgetty-fax efax ghostscript
 xvfb xauth xdotool x11-apps tmux xterm
 clang libclang-rt-14-dev llvm
 hyperfine valgrind time
