@@ -9,6 +9,7 @@
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

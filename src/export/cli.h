@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/pagelist.h"
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::exporter {
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "container/faxhead.h"
-#include "driver/viewer.h"
 #include "export/names.h"
 #include "export/pbmout.h"
 #include "export/picture.h"
@@ -13,6 +12,8 @@
 #include "host/file.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold::exporter {
 namespace {
