@@ -14,7 +14,7 @@
 #include "decode/faxread.h"
 #include "decode/faxtree.h"
 #include "decode/t4codes.h"
-#include "scan/faxview.h"
+#include "system/workbuf.h"
 
 namespace ranfold::bitreader {
 

@@ -12,7 +12,7 @@
 // it), anything else for a damaged one; linebad says whether the line is
 // damaged, which a line of the right length can be too.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 
