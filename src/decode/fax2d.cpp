@@ -29,6 +29,7 @@ using bitreader::Reg;
 Coding coding = CODEMH;
 bool next2d = false;  // the tag bit after the last EOL asked for two dimensions
 bool refbad = false;  // the reference line is not the one the sender coded against
+bool aligned = false;  // MMR lines start on byte boundaries
 
 // A line as its changes: the positions, strictly rising and below the line's
 // width, where the colour changes, the first one to black. The reference
@@ -340,8 +341,9 @@ bool dataleft(const Bits& b) {
 
 using namespace twod;
 
-void lineinit(Coding c, Word width) {
+void lineinit(Coding c, Word width, bool byteslines) {
   coding = c;
+  aligned = byteslines;
   columns = std::clamp<Word>(width, 1, MAXCOLUMNS);
   next2d = false;
   refbad = false;
@@ -387,7 +389,9 @@ Word mmrdecode(Byte* line) {
   if (codingend) return noline();
   Bits b;
   b.load();
+  if (aligned && bitreader::started) b.bit = 7;
   if (!dataleft(b)) {
+    endline(b);
     codingend = TRUE;
     return noline();
   }

@@ -39,8 +39,8 @@ extern Bool codingend;
 
 // For a page of `columns` pixels (1 to MAXCOLUMNS) coded as `c`: the first
 // reference line all white, the first line coded in one dimension. Called
-// after readinit.
-void lineinit(Coding c, Word columns);
+// after readinit. `aligned`: MMR whose every line starts on a byte boundary.
+void lineinit(Coding c, Word columns, bool aligned = false);
 // The coding and width lineinit was given.
 Coding linecoding();
 Word linecolumns();

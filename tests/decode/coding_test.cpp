@@ -20,41 +20,8 @@ namespace {
 
 using fixture::Bitmap;
 using fixture::Resolution;
-
-struct Decoded {
-  std::vector<Word> lens;
-  std::vector<bool> bad;
-  std::vector<bool> twod;
-  Bitmap image;
-};
-
-// The lines of a page through linedecode, up to the end of its data.
-Decoded decodeall(const std::vector<std::uint8_t>& data, Coding c, int width, bool serial, int maxlines = 20000) {
-  Decoded d;
-  d.image = Bitmap(width, 0);
-  test::FaxInput in(data);
-  in.startpage();
-  serialdecode = serial ? TRUE : FALSE;
-  lineinit(c, static_cast<Word>(width));
-  std::vector<Byte> line(MAXCOLUMNS / 8);
-  int bytes = (width + 7) / 8;
-  bool eolcoded = c == CODEMR;
-  while (!codingend && !(eolcoded && endofpage) && maxlines-- > 0) {
-    Word len = linedecode(line.data());
-    if (len == 0 && !linebad) continue;
-    d.lens.push_back(len);
-    d.bad.push_back(linebad != 0);
-    d.twod.push_back(line2d != 0);
-    d.image.height += 1;
-    for (int i = 0; i < bytes; ++i) d.image.bits.push_back(static_cast<std::uint8_t>(~line[i]));
-  }
-  serialdecode = FALSE;
-  // The bits past the last pixel are white in the line, black in the bitmap.
-  if (width % 8)
-    for (int y = 0; y < d.image.height; ++y)
-      d.image.row(y)[bytes - 1] = static_cast<std::uint8_t>(d.image.row(y)[bytes - 1] & (0xFF00u >> (width % 8)));
-  return d;
-}
+using test::decodeall;
+using test::Decoded;
 
 void expectexact(const Bitmap& want, const Decoded& got, const std::string& what) {
   ASSERT_EQ(got.image.height, want.height) << what;
