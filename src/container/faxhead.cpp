@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -147,6 +148,7 @@ FaxType readcontainer(Bool& fine) {
   }
   maxpages = 1;
   ptab[1].pagenum = 1;
+  ptab[1].coding = CODEUNKNOWN;
   return UNKNOWN;
 }
 
@@ -188,7 +190,7 @@ char* fid2str(const char* field, Word width) {
 // `full` is always TRUE: every page the headers reveal is listed at once.
 const char* readhead(const char* path, Bool /*full*/) {
   finptab();
-  std::memset(ptab, 0, sizeof ptab);
+  std::fill(std::begin(ptab), std::end(ptab), PageRec{});
   page = 1;
   maxpages = 0;
   if (faxbuf == nullptr) {

@@ -31,6 +31,8 @@ struct DirRecs {
   const IfdRec* resolutionunit = nullptr;
   const IfdRec* documentname = nullptr;
   const IfdRec* datetime = nullptr;
+  const IfdRec* compression = nullptr;
+  const IfdRec* group3options = nullptr;
   bool fillorder = false;
 };
 
@@ -143,6 +145,17 @@ bool finepage(const DirRecs& d) {
   return num > limit * den;
 }
 
+// Compression 2 is one-dimensional coding without EOLs, 3 coding with EOLs
+// (two-dimensional when bit 0 of the Group 3 options is set), 4 MMR.
+Byte pagecoding(const DirRecs& d) {
+  DWord compression = 3, options = 0;
+  firstvalue(d.compression, compression);
+  firstvalue(d.group3options, options);
+  if (compression == 2) return CODEMHNOEOL;
+  if (compression == 4) return CODEMMR;
+  return (options & 1) ? CODEMR : CODEMH;
+}
+
 void settexts(PageRec& pg, const DirRecs& d, Walk& w) {
   if (d.documentname) pg.faxid = rec2str(*d.documentname, w.oldfaxid);
   if (d.datetime) pg.datetime = rec2time(*d.datetime, w.olddatetime);
@@ -158,6 +171,8 @@ void collect(const IfdRec& r, DirRecs& d, Walk& w) {
     case IFDresolutionunit: d.resolutionunit = &r; break;
     case IFDdocumentname: d.documentname = &r; break;
     case IFDdatetime: d.datetime = &r; break;
+    case IFDCompression: d.compression = &r; break;
+    case IFDgroup3options: d.group3options = &r; break;
     case IFDphotometricinterpretation:
       w.photometric = (firstvalue(&r, v) && v == 1) ? TRUE : FALSE;
       break;
@@ -193,6 +208,7 @@ DWord readpage(PageRec& pg, Word count, Walk& w) {
   DWord lines = 0;
   if (firstvalue(d.imagelength, lines)) pg.lines = lines > 0xFFFF ? 0xFFFF : static_cast<Word>(lines);
   pg.high = finepage(d) ? 1 : 0;
+  pg.coding = pagecoding(d);
   if (pg.high) w.fine = TRUE;
   settexts(pg, d, w);
   return next;

@@ -17,6 +17,7 @@ namespace ranfold {
 Bool linebad = FALSE;
 Bool line2d = FALSE;
 Bool codingend = FALSE;
+Word damagestart = 0;
 
 namespace twod {
 
@@ -385,17 +386,39 @@ Word mrdecode(Byte* line) {
   return result(r);
 }
 
+namespace {
+
+// After the first EOL of an EOFB: its second EOL, then, on the next byte
+// boundary, the next strip of a page stored in several, which starts again
+// from an all-white reference line.
+bool nextstrip(Bits& b) {
+  if (serialmode(b) != EOLMODE) return false;
+  b.bit = 7;
+  if (!dataleft(b)) return false;
+  ref = lista;
+  cur = listb;
+  endlist(ref, 0);
+  refreset();
+  refbad = false;
+  return true;
+}
+
+}  // namespace
+
 Word mmrdecode(Byte* line) {
   if (codingend) return noline();
   Bits b;
   b.load();
-  if (aligned && bitreader::started) b.bit = 7;
-  if (!dataleft(b)) {
-    endline(b);
-    codingend = TRUE;
-    return noline();
-  }
-  LineResult r = line2d_(b, line, CoreMode{false, false, true});
+  LineResult r;
+  do {
+    if (aligned && bitreader::started) b.bit = 7;
+    if (!dataleft(b)) {
+      endline(b);
+      codingend = TRUE;
+      return noline();
+    }
+    r = line2d_(b, line, CoreMode{false, false, true});
+  } while (r.empty && r.eol && nextstrip(b));
   endline(b);
   // An EOL is the EOFB, or an error nothing after it can be trusted past.
   if (r.eol || r.cut) codingend = TRUE;
@@ -431,14 +454,30 @@ Word rledecode(Byte* line) {
   return result(r);
 }
 
+namespace {
+
+bool allwhite(const Byte* line) {
+  int bytes = (columns + 7) / 8;
+  for (int i = 0; i < bytes; ++i)
+    if (line[i] != 0xFF) return false;
+  return true;
+}
+
+}  // namespace
+
 Word linedecode(Byte* line) {
+  Word len;
   switch (coding) {
-    case CODEMR: return mrdecode(line);
-    case CODEMMR: return mmrdecode(line);
-    case CODEMHNOEOL: return rledecode(line);
-    default: break;
+    case CODEMR: len = mrdecode(line); break;
+    case CODEMMR: len = mmrdecode(line); break;
+    case CODEMHNOEOL: len = rledecode(line); break;
+    default: len = 0; break;
   }
-  Word len = d1decode();
+  if (coding != CODEMH && coding != CODEUNKNOWN) {
+    blankline = !linebad && len == columns && allwhite(line) ? TRUE : FALSE;
+    return len;
+  }
+  len = d1decode();
   if (line != scanlinebuf) std::memcpy(line, scanlinebuf, SCANBYTES);
   linebad = len != 0 && len != SCANPIXELS ? TRUE : FALSE;
   line2d = FALSE;

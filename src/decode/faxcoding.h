@@ -12,16 +12,11 @@
 // it), anything else for a damaged one; linebad says whether the line is
 // damaged, which a line of the right length can be too.
 #pragma once
+#include "container/faxhead.h"
 #include "host/types.h"
 
 namespace ranfold {
 
-enum Coding : Byte {
-  CODEMH = 0,       // one-dimensional, EOLs (d1decode)
-  CODEMR = 1,       // one- and two-dimensional, EOLs with tag bits
-  CODEMMR = 2,      // two-dimensional, no EOLs
-  CODEMHNOEOL = 3,  // one-dimensional, no EOLs, each row byte-aligned
-};
 
 // The widest line the decoders take.
 constexpr Word MAXCOLUMNS = 8192;
@@ -36,6 +31,10 @@ extern Bool line2d;
 // the end of the data, or a line the end of the data cut). Further calls
 // return 0 and read nothing.
 extern Bool codingend;
+
+// MMR: the line of the page (counted from 1) from which on every line is
+// damaged; 0 when none is. Set by the page decoder.
+extern Word damagestart;
 
 // For a page of `columns` pixels (1 to MAXCOLUMNS) coded as `c`: the first
 // reference line all white, the first line coded in one dimension. Called

@@ -1,5 +1,8 @@
 // The page table on its own: merging, inserting and removing pages, and who
 // owns the texts (AddressSanitizer reports a text freed twice or never).
+#include <algorithm>
+#include <iterator>
+
 #include "harness.h"
 
 namespace ranfold::testing {
@@ -8,7 +11,7 @@ namespace {
 class PageTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(ptab, 0, sizeof ptab);
+    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
     maxpages = 0;
     page = 1;
   }
