@@ -118,10 +118,8 @@ void numberpages(bool spread, Bool fine) {
 
 // The page length option in lines of the resolution in use, rounded.
 void setlinelimit(Bool fine) {
-  Bool h = skipdef ? skipline : fine;
-  DWord r = h ? 19600 : 9800;
-  DWord n = (r * maxpagelen + 1270) / 2540;
-  maxscanread = (n == 0 || n > maxscanline) ? maxscanline : static_cast<Word>(n);
+  Word n = mmtolines(maxpagelen, skipdef ? skipline : fine);
+  maxscanread = (n == 0 || n > maxscanline) ? maxscanline : n;
 }
 
 // Reads the container's headers into the table; returns its kind and whether

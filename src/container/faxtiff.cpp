@@ -250,8 +250,8 @@ Bool readtiff(DWord ifdpos, FaxType kind) {
     ifdpos = readpage(ptab[maxpages + 1], count, w);
     ++maxpages;
   }
-  if (w.fillorder) revbitord = revbitord ? FALSE : TRUE;
-  if (w.photometric) inverse = inverse ? FALSE : TRUE;
+  if (w.fillorder) setrevbitord(revbitord ? FALSE : TRUE);
+  if (w.photometric) setinverse(inverse ? FALSE : TRUE);
   return w.fine;
 }
 

@@ -170,7 +170,7 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
 DRes decode(WriteScan writescan, StatusFn status, Word& page) {
   PageRec& next = ptab[page + 1];
   PageRec npage = next;
-  if (!skipdef) skipline = ptab[page].high ? TRUE : FALSE;
+  if (!skipdef) setskipline(ptab[page].high ? TRUE : FALSE);
   DRes res = decodeblock(writescan, status, ptab[page], npage);
   switch (res) {
     case NOSCAN:

@@ -101,25 +101,20 @@ void nextzoom() {
 }
 
 void nextbadmode() {
-  if (displaybad == 0)
-    displaybad = dispbaddef;
-  else if (displaybad == 1)
-    displaybad = 0;
-  else
-    displaybad = 1;
+  setdisplaybad(displaybad == 0 ? dispbaddef : displaybad == 1 ? 0 : 1);
   status();
   movefax();
 }
 
 void switchskip() {
-  skipline = skipline ? 0 : 1;
-  skipdef = TRUE;
+  setskipline(skipline ? 0 : 1);
+  setskipdef(TRUE);
   status();
   movefax();
 }
 
 void switchinverse() {
-  inverse = inverse ? 0 : 1;
+  setinverse(inverse ? 0 : 1);
   invertfax();
 }
 

@@ -76,7 +76,7 @@ int ranfold_main(int argc, char** argv) {
   initview();
   if (!quiet(argc, argv)) mess(BANNER);
   if (initmisc()) {
-    maxpagelen = 0;
+    setmaxpagelen(0);
     PRes r = param(argc, argv, fn, CMDHELP, vfaxparam);
     if (r == MADE) {
       if (initscan()) status = view();

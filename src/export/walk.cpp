@@ -32,16 +32,18 @@ std::string nearest(Word p, char* PageRec::*field, bool withfile) {
   return "";
 }
 
-void set_options(const WalkSettings& ws) {
-  // The TIFF reader toggles these from the file's tags, so each file starts
-  // from the user's choice again.
-  inverse = ws.invert ? TRUE : FALSE;
-  revbitord = ws.reversebits ? TRUE : FALSE;
-  skipline = FALSE;
-  skipdef = FALSE;
-  displaybad = ws.displaybad;
-  maxpagelen = ws.maxlength;
-}
+// The TIFF reader and the decoder change options from what each file says,
+// so every file starts from the options as the run set them.
+class KeptOptions {
+ public:
+  KeptOptions() : saved_(saveoptions()) {}
+  ~KeptOptions() { restoreoptions(saved_); }
+  KeptOptions(const KeptOptions&) = delete;
+  KeptOptions& operator=(const KeptOptions&) = delete;
+
+ private:
+  OptionRecord saved_;
+};
 
 // The page ends the container stated, by page number; a page that runs
 // into the end of the file where none was stated (or beyond the one stated)
@@ -88,12 +90,17 @@ void close_file() {
 
 }  // namespace
 
-bool start_walks(Word maxlength) {
+bool start_walks(const WalkSettings& ws) {
   if (!initmisc()) return false;
+  setinverse(ws.invert ? TRUE : FALSE);
+  setrevbitord(ws.reversebits ? TRUE : FALSE);
+  setskipline(FALSE);
+  setskipdef(FALSE);
+  setdisplaybad(ws.displaybad);
   // The store is sized for the longest page asked for, reckoned at fine
   // resolution as the viewer's command line does.
-  maxpagelen = maxlength;
-  maxscanline = static_cast<Word>((static_cast<DWord>(maxlength) * 19600 + 1270) / 2540);
+  setmaxpagelen(ws.maxlength);
+  setmaxscanline(mmtolines(ws.maxlength, TRUE));
   if (!initscan()) {
     finscan();
     finmisc();
@@ -110,6 +117,7 @@ void end_walks() {
 unsigned count_pages(const std::vector<std::string>& paths) {
   unsigned total = 0;
   for (const std::string& p : paths) {
+    KeptOptions kept;
     if (readhead(p.c_str(), TRUE) != nullptr) {
       total += maxpages;
       host::close(faxfile);
@@ -162,11 +170,11 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
 
 }  // namespace
 
-void walk_file(const std::string& path, const WalkSettings& ws, const PageReady& ready,
-               const GoOn& goon, void (*tick)(), FileReport& report) {
+void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
+               FileReport& report) {
+  KeptOptions kept;
   report = FileReport{};
   report.path = path;
-  set_options(ws);
   const char* type = readhead(path.c_str(), TRUE);
   if (type == nullptr) {
     report.problem = system_reason();

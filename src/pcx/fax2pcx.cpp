@@ -23,6 +23,7 @@ Byte* outbufe = nullptr;
 Word outblocks = 0;
 Bool ioerr = FALSE;
 Word pcxline = 0;
+Word pcxgood = 0;
 Bool odd = TRUE;
 ScanBuf badlinebuf = {};
 ScanBuf goodlinebuf = {};
@@ -150,7 +151,7 @@ void pcxinit(Word lines, Byte* buf) {
   outbufp = buf + HEADERSIZE;
   outblocks = 0;
   odd = TRUE;
-  goodline = 0;
+  pcxgood = 0;
   pcxline = 0;
   serialise(pcx, buf);
   std::memset(badlinebuf, 0x99, sizeof badlinebuf);
@@ -169,7 +170,7 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
 }
 
 Bool pcxout(ScanRef scan, Bool bad) {
-  const Byte* src = shownline(scan, bad, pcxline, displaybad, goodline, goodlinebuf, badlinebuf);
+  const Byte* src = shownline(scan, bad, pcxline, displaybad, pcxgood, goodlinebuf, badlinebuf);
   ++pcxline;
   odd = odd ? FALSE : TRUE;
   if (skipline && odd) return TRUE;
