@@ -25,6 +25,9 @@ void addpage(Word page, const PageRec& npage);
 void delptabrec(Word i);
 void delpage(Word& page);
 void finptab();
+// The text of `field` in the nearest entry at or below `page` down to entry
+// `lowest` (entry 0 holds the file's own), or null when none has one.
+const char* nearesttext(Word page, char* PageRec::*field, Word lowest);
 
 // The labels of the status line and the pictures, overwritten by the next
 // call: the page's name in the fax ("7", "7B" for the second piece of a cut

@@ -167,6 +167,15 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
   return endpage(cpage, npage);
 }
 
+PageWarning pagewarning(DRes res, Word expected, Word lines) {
+  if (notfoundRTC) return {10, 0};
+  if (res == NOSCAN) return {13, 0};
+  if (res == SPLITPAGE) return {14, 0};
+  if (expected != 0 && expected < lines) return {11, static_cast<unsigned>(lines - expected)};
+  if (expected > lines) return {12, static_cast<unsigned>(expected - lines)};
+  return {0, 0};
+}
+
 DRes decode(WriteScan writescan, StatusFn status, Word& page) {
   PageRec& next = ptab[page + 1];
   PageRec npage = next;

@@ -67,9 +67,14 @@ bool option(const char* w) {
   return true;
 }
 
-bool is_quiet_word(const char* a) { return std::strcmp(a, "Tamsk") == 0 || std::strcmp(a, "TAMSK") == 0; }
-
 }  // namespace
+
+Bool isquietword(const char* a) {
+  static const char* const words[] = {"Tamsk", "TAMSK"};
+  for (const char* w : words)
+    if (std::strcmp(a, w) == 0) return TRUE;
+  return FALSE;
+}
 
 PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const char*)) {
   if (argc < 2) {
@@ -87,7 +92,7 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
   setext(fn, ".GR3", FALSE);
   for (int i = 2; i < argc; ++i) {
     const char* a = argv[i];
-    if (is_quiet_word(a)) break;
+    if (isquietword(a)) break;
     if (a[0] != '/' && a[0] != '-') {
       error(9, a);
       return BAD;

@@ -25,19 +25,9 @@ const char* text(Word n) {
   return t != nullptr ? t : "";
 }
 
-// One function turns what the decoder found into the one warning the user
-// sees, in order of precedence.
 void reportpage(DRes res, Word expected) {
-  if (notfoundRTC)
-    warning(10);
-  else if (res == NOSCAN)
-    warning(13);
-  else if (res == SPLITPAGE)
-    warning(14);
-  else if (expected != 0 && expected < lines)
-    warning(11, static_cast<unsigned>(lines - expected));
-  else if (expected > lines)
-    warning(12, static_cast<unsigned>(expected - lines));
+  PageWarning w = pagewarning(res, expected, lines);
+  if (w.msg != 0) warning(w.msg, w.arg);
 }
 
 DRes decodepage() {
@@ -207,12 +197,8 @@ Word viewfax() {
 
 void status() {
   Word p = page < MAXPTAB ? page : MAXPTAB - 1;
-  const char* id = nullptr;
-  const char* date = nullptr;
-  for (int i = p; i >= 0; --i) {
-    if (id == nullptr) id = ptab[i].faxid;
-    if (date == nullptr) date = ptab[i].datetime;
-  }
+  const char* id = nearesttext(p, &PageRec::faxid, 0);
+  const char* date = nearesttext(p, &PageRec::datetime, 0);
   static const unsigned hreduction[3] = {2, 3, 1};
   Word bad = pagebad(lines, badlines);
   const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);

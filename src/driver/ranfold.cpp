@@ -18,22 +18,11 @@ namespace {
 constexpr Word CMDHELP = 37;
 constexpr const char* BANNER = "Ranfold 0.95, the viewer for received faxes\n";
 
-// The mailer that starts the viewer asks for quiet with the word after the
-// file name.
+// No banner after a quiet word, nor before the information screen.
 bool quiet(int argc, char** argv) {
   if (argc < 3) return false;
   const char* w = argv[2];
-  return std::strcmp(w, "Tamsk") == 0 || std::strcmp(w, "TAMSK") == 0 || std::strcmp(w, "/Korvel") == 0;
-}
-
-const char* lower_reason() {
-  static char reason[256];
-  const char* s = host::strerror(host::error_number());
-  std::size_t i = 0;
-  for (; s[i] != '\0' && i + 1 < sizeof reason; ++i)
-    reason[i] = (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
-  reason[i] = '\0';
-  return reason;
+  return isquietword(w) || std::strcmp(w, "/Korvel") == 0;
 }
 
 // Exit statuses, as a Linux user expects them of a program run from scripts
@@ -46,7 +35,7 @@ constexpr int EXIT_USAGE = 2;
 // Steps 7 to 10: the fax file open, the graphics screen and the page loop.
 int view() {
   if (readhead(fn, TRUE) == nullptr) {
-    error(16, fn, lower_reason());
+    error(16, fn, lowerreason(host::error_number()));
     return EXIT_FAILED;
   }
   host::display_set_title(filename(fn));

@@ -14,22 +14,17 @@
 namespace ranfold::exporter {
 namespace {
 
-// The viewer's one warning for a decoded page, in its order of precedence.
+// The viewer's one warning for a decoded page.
 std::string viewer_warning(DRes res, Word expected) {
-  if (notfoundRTC) return lng_text(10);
-  if (res == NOSCAN) return lng_text(13);
-  if (res == SPLITPAGE) return lng_text(14);
-  if (expected != 0 && expected < lines) return lng_text(11, static_cast<unsigned>(lines - expected));
-  if (expected > lines) return lng_text(12, static_cast<unsigned>(expected - lines));
-  return "";
+  PageWarning w = pagewarning(res, expected, lines);
+  return w.msg != 0 ? lng_text(w.msg, w.arg) : "";
 }
 
 // The nearest text at or below the page, as the status line finds it;
 // entry 0 (the file itself) only when `withfile`.
 std::string nearest(Word p, char* PageRec::*field, bool withfile) {
-  for (int i = p; i >= (withfile ? 0 : 1); --i)
-    if (ptab[i].*field != nullptr) return ptab[i].*field;
-  return "";
+  const char* t = nearesttext(p, field, withfile ? 0 : 1);
+  return t != nullptr ? t : "";
 }
 
 // The TIFF reader and the decoder change options from what each file says,

@@ -37,18 +37,6 @@ constexpr Word PROGRESSLINES = 193;
 // The last pcxopen refused because the picture's name is the fax file's.
 bool selfname = false;
 
-// The run-time library's text for an error, in lower case as the messages
-// show it.
-const char* errtext(int e) {
-  static char text[128] = "";
-  const char* s = host::strerror(e);
-  std::size_t i = 0;
-  for (; s[i] != '\0' && i + 1 < sizeof text; ++i)
-    text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
-  text[i] = '\0';
-  return text;
-}
-
 // PCX numbers are little-endian whatever the machine.
 void putword(Byte* p, Word w) {
   p[0] = static_cast<Byte>(w & 0xFF);
@@ -187,7 +175,7 @@ void writeoutbuf() {
   if (!ioerr) {
     unsigned n = static_cast<unsigned>(outbufp - outbuf);
     if (host::write(outfile, outbuf, n) < 0) {
-      error(17, errtext(host::error_number()));
+      error(17, lowerreason(host::error_number()));
       ioerr = TRUE;
     }
   }
@@ -205,7 +193,7 @@ void pcxfin() {
 void writepcx() {
   static char name[host::MAXPATH] = "";
   if (!pcxopen(fn, page, name)) {
-    error(16, name, selfname ? "it is the fax file itself" : errtext(host::error_number()));
+    error(16, name, selfname ? "it is the fax file itself" : lowerreason(host::error_number()));
     return;
   }
   pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);

@@ -27,6 +27,11 @@ void beep();
 Word kbdread(Word delay);
 Bool kbdcheck();
 
+// The library's text for error number err in lower case, as the messages
+// show it; overwritten by the next call.
+constexpr int REASONMAX = 256;
+const char* lowerreason(int err);
+
 Bool initmisc();
 void finmisc();
 void handler(Word deverr, Word errval, void* devhdr);
