@@ -29,7 +29,6 @@ Word headlen = 0;
 
 namespace {
 
-constexpr int TEXTMAX = 20;       // longest sender or date text kept
 constexpr DWord QFAXHEAD = 1536;  // page 1 of a QLIIFAX file when its pointer is 0
 constexpr DWord SFAXPAGEHEAD = 16;
 
@@ -183,8 +182,7 @@ char* fid2str(const char* field, Word width) {
   return s;
 }
 
-// `full` is always TRUE: every page the headers reveal is listed at once.
-const char* readhead(const char* path, Bool /*full*/) {
+const char* readhead(const char* path) {
   finptab();
   std::memset(ptab, 0, sizeof ptab);
   page = 1;

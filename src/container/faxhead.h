@@ -47,8 +47,29 @@ extern DWord faxsize;
 extern char timestr[22];
 extern Word maxscanread;
 
-const char* readhead(const char* fn, Bool full);
+// Opens the file and lists every page its headers reveal; returns the
+// container's type label, or null when the file cannot be read.
+const char* readhead(const char* fn);
 const char* ft2str(DWord packed);
+// The first `width` characters of a sender or date field, TEXTMAX at most,
+// control bytes shown as '?', trailing blanks cut; an owned text, or null
+// when nothing is left.
+constexpr int TEXTMAX = 20;
 char* fid2str(const char* field, Word width);
+
+// While the headers are read, the work buffer starts with the file's first
+// HEADSIZE bytes, of which the file really filled headlen.
+constexpr int HEADSIZE = 1024;
+extern Word headlen;
+
+// Little-endian numbers in the file's bytes.
+inline Word getword(const Byte* p) { return static_cast<Word>(p[0] | p[1] << 8); }
+inline DWord getdword(const Byte* p) {
+  return static_cast<DWord>(getword(p)) | static_cast<DWord>(getword(p + 2)) << 16;
+}
+
+// Writes "%d-%b-%y %H:%M" with English month names into `out` (at least
+// TEXTMAX bytes), whatever the locale; a month outside 1 to 12 shows as "???".
+void datetext(char* out, int day, int month, int year, int hour, int minute);
 
 }  // namespace ranfold

@@ -15,7 +15,6 @@ namespace ranfold {
 
 namespace {
 
-constexpr int TEXTMAX = 20;  // at most this many characters of a text are kept
 constexpr Word TSHORT = 3;   // field types whose values are not 32 bits wide
 constexpr Word TBYTE = 1;
 constexpr Word TASCII = 2;
@@ -198,6 +197,21 @@ DWord readpage(PageRec& pg, Word count, Walk& w) {
   return next;
 }
 
+// The text of an ASCII entry, put into form by `reform` when there is one,
+// unless it is the text in force; a new text becomes the text in force.
+char* newtext(const IfdRec& rec, char*& inforce, void (*reform)(char*)) {
+  bool readable = false;
+  char* text = asciitext(rec, readable);
+  if (!readable) return nullptr;
+  if (text && reform) reform(text);
+  if (text && inforce && std::strcmp(text, inforce) == 0) {
+    std::free(text);
+    return nullptr;
+  }
+  inforce = text;
+  return text;
+}
+
 bool seenbefore(const DWord* seen, int n, DWord pos) {
   for (int i = 0; i < n; ++i)
     if (seen[i] == pos) return true;
@@ -214,30 +228,9 @@ const Byte* rec2val(DWord pos, DWord count) {
   return faxbuf + SCRATCH;
 }
 
-char* rec2str(const IfdRec& rec, char*& oldfaxid) {
-  bool readable = false;
-  char* text = asciitext(rec, readable);
-  if (!readable) return nullptr;
-  if (text && oldfaxid && std::strcmp(text, oldfaxid) == 0) {
-    std::free(text);
-    return nullptr;
-  }
-  oldfaxid = text;
-  return text;
-}
+char* rec2str(const IfdRec& rec, char*& oldfaxid) { return newtext(rec, oldfaxid, nullptr); }
 
-char* rec2time(const IfdRec& rec, char*& olddatetime) {
-  bool readable = false;
-  char* text = asciitext(rec, readable);
-  if (!readable) return nullptr;
-  if (text) reformatdate(text);
-  if (text && olddatetime && std::strcmp(text, olddatetime) == 0) {
-    std::free(text);
-    return nullptr;
-  }
-  olddatetime = text;
-  return text;
-}
+char* rec2time(const IfdRec& rec, char*& olddatetime) { return newtext(rec, olddatetime, reformatdate); }
 
 Bool readtiff(DWord ifdpos, FaxType kind) {
   maxpages = 0;

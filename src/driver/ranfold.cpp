@@ -34,7 +34,7 @@ constexpr int EXIT_USAGE = 2;
 
 // Steps 7 to 10: the fax file open, the graphics screen and the page loop.
 int view() {
-  if (readhead(fn, TRUE) == nullptr) {
+  if (readhead(fn) == nullptr) {
     error(16, fn, lowerreason(host::error_number()));
     return EXIT_FAILED;
   }

@@ -113,7 +113,7 @@ unsigned count_pages(const std::vector<std::string>& paths) {
   unsigned total = 0;
   for (const std::string& p : paths) {
     KeptOptions kept;
-    if (readhead(p.c_str(), TRUE) != nullptr) {
+    if (readhead(p.c_str()) != nullptr) {
       total += maxpages;
       host::close(faxfile);
       faxfile = -1;
@@ -170,7 +170,7 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   KeptOptions kept;
   report = FileReport{};
   report.path = path;
-  const char* type = readhead(path.c_str(), TRUE);
+  const char* type = readhead(path.c_str());
   if (type == nullptr) {
     report.problem = system_reason();
     finptab();

@@ -61,9 +61,6 @@ const char* program_path();
 // Whether the two paths name the same existing file.
 bool same_file(const char* a, const char* b);
 
-}  // namespace ranfold::host
-
-namespace ranfold::host {
 
 // Complete files only, under their final names: a picture is written to a
 // temporary file beside its final name and renamed when it is whole.

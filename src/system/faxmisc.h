@@ -34,7 +34,6 @@ const char* lowerreason(int err);
 
 Bool initmisc();
 void finmisc();
-void handler(Word deverr, Word errval, void* devhdr);
 // fn has room for host::MAXPATH characters.
 void setext(char* fn, const char* newname, Bool always);
 

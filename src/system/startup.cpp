@@ -44,10 +44,6 @@ Bool open_installed_lng() {
 
 }  // namespace
 
-// Linux never stops a failing file operation to ask the user, so there is no
-// critical-error handler to install: the operation simply fails with its
-// error number, as the handler makes it do on DOS.
-void handler(Word, Word, void*) {}
 
 const char* lowerreason(int err) {
   static char reason[REASONMAX];

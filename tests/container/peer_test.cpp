@@ -90,7 +90,7 @@ class Peer : public Reader {
     ASSERT_FALSE(peer.empty());
     closefax();
     Bool rev = revbitord;
-    ASSERT_STREQ(readhead(f.c_str(), TRUE), label);
+    ASSERT_STREQ(readhead(f.c_str()), label);
     ASSERT_EQ(maxpages, peer.size());
     std::string id = ptab[0].faxid, date = ptab[0].datetime;
     for (std::size_t i = 0; i < peer.size(); ++i) {
@@ -169,7 +169,7 @@ TEST_F(Peer, MotorolaOrderIsABareStream) {
   fs::path src = page("m", 100, 196), out = dir / "mm.tif";
   run("tiffcp -c g3 -B '" + src.string() + "' '" + out.string() + "'");
   ASSERT_EQ(fixture::read_file(out)[0], 'M');
-  EXPECT_STREQ(readhead(out.c_str(), TRUE), "Unknown");
+  EXPECT_STREQ(readhead(out.c_str()), "Unknown");
   EXPECT_EQ(maxpages, 1);
   expect_pages({{0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}});
 }
