@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "container/faxhead.h"
+#include "container/faxtiff.h"
+#include "decode/faxread.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/display.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/lng.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {
@@ -43,18 +46,35 @@ constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
 // Steps 7 to 10: the fax file open, the graphics screen and the page loop.
+void closefax() {
+  host::close(faxfile);
+  faxfile = -1;
+  finptab();
+}
+
+// Pages of the file that are no fax are named once, before the first page.
+void reportleftout() {
+  for (Word i = 0; i < leftout; ++i) warning(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page));
+}
+
 int view() {
-  if (readhead(fn, TRUE) == nullptr) {
+  const char* kind = readhead(fn, TRUE);
+  Word why = kind != nullptr ? nofax() : notfax;
+  if (why != 0) {
+    error(NOTFAXTEXT, fn, getLng(why) != nullptr ? getLng(why) : "");
+    if (kind != nullptr) closefax();
+    return EXIT_FAILED;
+  }
+  if (kind == nullptr) {
     error(16, fn, lower_reason());
     return EXIT_FAILED;
   }
   host::display_set_title(filename(fn));
   setview();
+  reportleftout();
   mainloop();
   finview();
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
+  closefax();
   return EXIT_SHOWN;
 }
 
