@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "container/faxtiff.h"
-#include "driver/viewer.h"
 #include "host/file.h"
 #include "host/tiffpage.h"
-#include "scan/faxview.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 

@@ -5,10 +5,9 @@
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"
-#include "driver/viewer.h"
 #include "host/file.h"
-#include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {
@@ -61,20 +60,20 @@ void setup(PageRec& cpage, PageRun& run) {
 }
 
 void checkpoint(PageRun& run) {
-  if (lines % 32 != 0) return;
-  (lines % 64 == 0 ? run.last64 : run.last32) = {lines, run.oldpos};
+  if (decoded % 32 != 0) return;
+  (decoded % 64 == 0 ? run.last64 : run.last32) = {decoded, run.oldpos};
 }
 
 // One line of the page; false when it must be cut before this line.
 bool takeline(WriteScan writescan, PageRun& run, Word len) {
   run.ceol = 0;
-  if (blankline) run.lastblank = {lines, run.oldpos};
+  if (blankline) run.lastblank = {decoded, run.oldpos};
   if (run.invert)
     for (Byte& b : scanlinebuf) b = static_cast<Byte>(~b);
   Bool bad = len != SCANPIXELS ? TRUE : FALSE;
   if (bad) ++badlines;
-  if (lines >= maxscanread || !writescan(scanlinebuf, bad)) return false;
-  ++lines;
+  if (decoded >= maxscanread || !writescan(scanlinebuf, bad)) return false;
+  ++decoded;
   return true;
 }
 
@@ -94,7 +93,7 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   npage.invert = cpage.invert;
   npage.exact = cpage.exact;
   cpage.pageend = run.oldpos;
-  cpage.lines = lines;
+  cpage.lines = decoded;
   return INSPAGE;
 }
 
@@ -114,7 +113,7 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
   // Where the data ends exactly, the bytes made up after its end are none
   // of the page's.
   if (!cpage.exact || faxpos < cpage.pageend) cpage.pageend = faxpos;
-  cpage.lines = lines;
+  cpage.lines = decoded;
   if (notfoundRTC) {
     cpage.pageend = back2(cpage.pageend);
   } else {
@@ -123,12 +122,12 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
   }
   if (npage.pagepos == 0) npage.pagepos = faxpos;
   if (npage.pageend == 0) npage.pageend = faxsize;
-  if (npage.pagenum == 0 && lines > 0 && faxpos < faxsize) {
+  if (npage.pagenum == 0 && decoded > 0 && faxpos < faxsize) {
     npage.pagenum = static_cast<Byte>(cpage.pagenum + 1);
     npage.high = cpage.high;
     return ADDPAGE;
   }
-  return lines > 0 ? OK : NOSCAN;
+  return decoded > 0 ? OK : NOSCAN;
 }
 
 // A page found after the last one. Its entry is new, so it takes none of the
@@ -184,7 +183,7 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
   setup(cpage, run);
   while (!endofpage) {
     run.oldpos = faxpos;
-    if (lines % 193 == 0) {
+    if (decoded % 193 == 0) {
       if (!lastwarn && status) status();
       if (kbdcheck()) return ESC;
     }
@@ -199,7 +198,7 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
         run.inspage = true;
         break;
       }
-    } else if (++run.ceol == 5 && lines > 0) {
+    } else if (++run.ceol == 5 && decoded > 0) {
       // RTC is six EOLs: the first ends the last line, five empty lines follow.
       endofpage = TRUE;
     }

@@ -8,6 +8,7 @@
 #include "host/file.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {

@@ -12,6 +12,7 @@
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
+#include "system/options.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

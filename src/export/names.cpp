@@ -36,6 +36,8 @@ std::string upper(std::string s) {
   return s;
 }
 
+std::string file_name_of(const std::string& path) { return path.substr(dir_of(path).size()); }
+
 std::string stem_of(const std::string& path) {
   Parts p(path);
   std::string name = p.name.data();
@@ -54,6 +56,10 @@ std::string page_picture_name(const std::string& dir, const std::string& faxpath
 
 std::string tiff_name(const std::string& dir, const std::string& faxpath) {
   return joined(where(dir, faxpath), stem_of(faxpath) + ".tif");
+}
+
+std::string pdf_name(const std::string& dir, const std::string& faxpath) {
+  return joined(where(dir, faxpath), stem_of(faxpath) + ".pdf");
 }
 
 std::string pcx_name(const std::string& dir, const std::string& faxpath, const std::string& label) {

@@ -2,7 +2,7 @@
 // run-time library: small integer handles, 32-bit positions, errno texts, and
 // DOS-style splitting of path names (drive, directory, name, extension).
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 

@@ -6,12 +6,12 @@
 #include <cctype>
 #include <cstring>
 
-#include "driver/faxvhelp.h"
-#include "driver/viewer.h"
-#include "host/file.h"
 #include "container/faxhead.h"
+#include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 

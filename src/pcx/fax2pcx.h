@@ -1,6 +1,6 @@
 // PCX writer and the export command.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "driver/faxvhelp.h"
-#include "driver/viewer.h"
 #include "host/file.h"
 #include "host/keys.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
+#include "system/options.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

@@ -4,6 +4,7 @@
 
 #include "driver/faxvhelp.h"
 #include "fixture/testfiles.h"
+#include "system/faxmisc.h"
 #include "system/lng.h"
 #include "video/faxvinit.h"
 

@@ -66,7 +66,7 @@ TEST(Allocation, DecodingPagesAllocatesNothing) {
   for (Word p = 1; p <= 4; ++p) {
     Word current = p;
     results[p] = decode(intoroom, nostatus, current);
-    counts[p] = lines;
+    counts[p] = decoded;
   }
   counting = false;
 

@@ -10,13 +10,13 @@
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"
-#include "driver/viewer.h"
 #include "fixture/containers.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
 #include "harness.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {

@@ -15,6 +15,7 @@
 #include "host/video.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 
 namespace ranfold::e2e {
 namespace {

@@ -11,12 +11,12 @@
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"
-#include "driver/viewer.h"
 #include "host/keys.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {
@@ -50,13 +50,12 @@ class Export : public ::testing::Test {
   // 63 + 37 white, the black byte, 63 + 52 white), then `white` white lines
   // (8 bytes each).
   void fill(int n, int white = 0) {
-    lines = 0;
+    clearscan();
     for (int i = 0; i < n + white; ++i) {
       ScanBuf line;
       std::memset(line, 0xFF, sizeof line);
       if (i < n) line[100] = 0x00;
       ASSERT_TRUE(writescan(line, FALSE));
-      ++lines;
     }
   }
   std::string run() {

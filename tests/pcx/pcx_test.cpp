@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "container/faxhead.h"
-#include "driver/viewer.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 namespace {

@@ -1,12 +1,8 @@
-// The labels of the status line: a page's name in the fax, the length of the
-// page in the store and its share of damaged lines.
+// The labels of a page: its name in the fax, its length and its share of
+// damaged lines.
 #include <cstdio>
 
 #include "container/faxhead.h"
-#include "decode/faxread.h"
-#include "driver/faxvhelp.h"
-#include "driver/viewer.h"
-#include "scan/faxview.h"
 #include "system/lng.h"
 
 namespace ranfold {
@@ -47,8 +43,8 @@ const char* pagename(Word page) {
   return namepage;
 }
 
-const char* pagelen(Word) {
-  DWord r = skipline ? 19600 : 9800;
+const char* pagelen(Word lines, Bool fine) {
+  DWord r = fine ? 19600 : 9800;
   DWord tenths = static_cast<DWord>(lines) * 25400 / r;
   DWord mm = (tenths + 5) / 10;
   const char* fmt = getLng(24);
@@ -63,7 +59,7 @@ const char* pagelen(Word) {
   return lenpage;
 }
 
-Word pagebad() {
+Word pagebad(Word lines, Word badlines) {
   if (lines == 0) return 100;
   DWord share = (static_cast<DWord>(badlines) * 100 + lines / 2) / lines;
   return static_cast<Word>(share);
