@@ -34,7 +34,7 @@ void finptab();
 // call: the page's name in the fax ("7", "7B" for the second piece of a cut
 // page); the length of `lines` lines of a fine or a normal page; the share of
 // damaged lines in percent, 100 for a page without lines.
-extern char namepage[10];
+extern char namepage[16];
 extern char lenpage[12];
 const char* pagename(Word page);
 const char* pagelen(Word lines, Bool fine);

@@ -97,16 +97,28 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   return INSPAGE;
 }
 
-// After the end-of-page marker: skip empty lines up to the next coded line.
-// A reader that has run dry has nothing more to give, whatever the page end
-// says, so the search stops there too.
-DWord findnext() {
-  DWord oldpos = faxpos;
+// After the end-of-page marker: skip empty lines up to the next coded line,
+// where a further page starts. A reader that has run dry has nothing more to
+// give, whatever the page end says, so the search stops there too. Bytes
+// that give no whole line before the end (line noise, padding) start no
+// page: `found` tells whether a whole line came.
+DWord findnext(bool& found) {
+  DWord oldpos = faxpos, start = 0;
+  bool coded = false;
+  found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
     oldpos = faxpos;
-    if (d1decode() > 0) break;
+    Word len = d1decode();
+    if (len > 0 && !coded) {
+      coded = true;
+      start = oldpos;
+    }
+    if (len == SCANPIXELS) {
+      found = true;
+      break;
+    }
   }
-  return back2(oldpos);
+  return back2(coded ? start : oldpos);
 }
 
 DRes endpage(PageRec& cpage, PageRec& npage) {
@@ -114,16 +126,17 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
   // of the page's.
   if (!cpage.exact || faxpos < cpage.pageend) cpage.pageend = faxpos;
   cpage.lines = decoded;
+  bool found = false;
   if (notfoundRTC) {
     cpage.pageend = back2(cpage.pageend);
   } else {
-    faxpos = findnext();
+    faxpos = findnext(found);
     notfoundRTC = FALSE;
   }
   if (npage.pagepos == 0) npage.pagepos = faxpos;
   if (npage.pageend == 0) npage.pageend = faxsize;
-  if (npage.pagenum == 0 && decoded > 0 && faxpos < faxsize) {
-    npage.pagenum = static_cast<Byte>(cpage.pagenum + 1);
+  if (npage.pagenum == 0 && decoded > 0 && found) {
+    npage.pagenum = static_cast<Word>(cpage.pagenum + 1);
     npage.high = cpage.high;
     return ADDPAGE;
   }

@@ -434,8 +434,10 @@ const Row outputrows[] = {
                                        c.xargs = {"-f", "pcx", c.fax}; c.xstatus = 1; c.xexpect = {"ermission denied"}; }},
     {"png_readonly_dir", [](Case& c) { readonly(c); c.viewer = false; c.xargs = {"-f", "png", c.fax};
                                        c.xstatus = 1; c.xexpect = {"ermission denied"}; }},
-    {"pcx_dev_full", [](Case& c) { fs::create_symlink("/dev/full", c.dir / "FAX.P1"); c.vkeys = "P";
-                                   c.vexpect = {e2e::errortext(17, "no space left on device")}; c.exporter = false; }},
+    // A link under the picture's name is replaced by the picture, never written through.
+    {"pcx_link_replaced", [](Case& c) { fs::create_symlink("/dev/full", c.dir / "FAX.P1"); c.vkeys = "P";
+                                        c.vexpect = {"FAX.P1 written"}; c.exporter = false;
+                                        c.output = [](const std::string& n) { return n == "FAX.P1"; }; }},
     {"pbm_dev_full", [](Case& c) { fs::create_symlink("/dev/full", c.dir / "FAX-1.pbm"); c.viewer = false;
                                    c.output = [](const std::string& n) { return n == "FAX-1.pbm"; }; }},
     {"pcx_full_midway", [](Case& c) {
