@@ -8,8 +8,9 @@
 
 namespace ranfold {
 
-// The fax file name: the first argument, upper-cased, with the default
-// extension. The host has no DOS path limit, so it holds a full Linux path.
+// The fax file name: the first argument as typed, with the default
+// extension, and once the file is open the name as it was found. The host
+// has no DOS path limit, so it holds a full Linux path.
 extern char fn[host::MAXPATH];
 extern Bool revbitord;   // the bytes hold their first bit in bit 7
 extern Bool inverse;     // black and white swapped
