@@ -18,7 +18,7 @@
 #include "fixture/corpus.h"
 #include "host/file.h"
 #include "host/keys.h"
-#include "scan/faxview.h"
+#include "system/workbuf.h"
 #include "memtiff.h"
 
 namespace ranfold {
@@ -71,7 +71,7 @@ void ranfold_decode(benchmark::State& state, const Corpus& c) {
   faxsize = static_cast<DWord>(c.stream.size());
   maxscanread = 3000;
   host::set_key_script("wait:1000000");  // no key stops a decode
-  long decoded = 0;
+  long total = 0;
   for (auto _ : state) {
     std::fill(std::begin(ptab), std::end(ptab), PageRec{});
     ptab[1].pagenum = 1;
@@ -79,13 +79,13 @@ void ranfold_decode(benchmark::State& state, const Corpus& c) {
     for (Word p = 1; p <= c.pages; ++p) {
       Word current = p;
       decode(intoroom, nostatus, current);
-      decoded += lines;
+      total += decoded;
     }
   }
   host::close(faxfile);
   faxbuf = nullptr;
   finptab();
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(decoded), benchmark::Counter::kIsRate);
+  state.counters["lines"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.stream.size()));
 }
 

@@ -12,8 +12,8 @@
 #include "host/keys.h"
 #include "memtiff.h"
 #include "scan/faxview.h"
-#include "driver/viewer.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 
 namespace {
 
@@ -29,6 +29,7 @@ int ranfold_once(const char* path) {
   long total = 0;
   for (Word p = 1; p <= maxpages; ++p) {
     Word current = p;
+    clearscan();
     decode(writescan, nostatus, current);
     total += lines;
   }

@@ -7,12 +7,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "driver/viewer.h"
 #include "fixture/bitmap.h"
 #include "fixture/pages.h"
 #include "host/file.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace fx = ranfold::fixture;
 using namespace ranfold;

@@ -4,23 +4,20 @@
 #include <random>
 #include <vector>
 
-#include "driver/viewer.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
-#include "video/faxvinit.h"
+#include "system/options.h"
 #include "timing.h"
+#include "video/faxvinit.h"
 
 using namespace ranfold;
 
 namespace {
 
 void storepage(const std::vector<Byte>& noise, Word n) {
-  lines = 0;
-  goodline = 0;
-  for (Word i = 0; i < n; ++i) {
+  clearscan();
+  for (Word i = 0; i < n; ++i)
     writescan(const_cast<Byte*>(noise.data()) + (i % 64) * SCANBYTES, i % 50 == 7 ? TRUE : FALSE);
-    ++lines;
-  }
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "driver/faxvhelp.h"
-#include "driver/viewer.h"
 #include "harness.h"
 #include "system/lng.h"
+#include "system/options.h"
 #include "video/faxvinit.h"
 
 RANFOLD_FUZZ_ENTRY(companion) {

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "decode/faxread.h"
-#include "driver/viewer.h"
 #include "harness.h"
 #include "scan/faxview.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // sound and the store never take more lines than the page may have. The
 // first byte chooses the options, the rest is the fax file.
 #include "decode/faxread.h"
-#include "driver/viewer.h"
 #include "harness.h"
 #include "scan/faxview.h"
+#include "system/options.h"
 
 namespace {
 
@@ -44,6 +44,7 @@ RANFOLD_FUZZ_ENTRY(decode) {
   while (page >= 1 && page <= maxpages) {
     fuzz::check(++walks <= 4 * MAXFAXPAGES, "the page walk does not end");
     bool last = page == maxpages;
+    clearscan();
     DRes res = decode(writescan, nullptr, page);
     fuzz::check(res != ESC, "stopped without a key");
     sound_state(page);

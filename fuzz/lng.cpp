@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "driver/faxvhelp.h"
-#include "driver/viewer.h"
 #include "harness.h"
 #include "system/lng.h"
+#include "system/options.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "driver/faxvhelp.h"
-#include "driver/viewer.h"
 #include "harness.h"
+#include "system/options.h"
 
 RANFOLD_FUZZ_ENTRY(param) {
   using namespace ranfold;

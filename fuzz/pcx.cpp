@@ -7,11 +7,12 @@
 
 #include "container/faxhead.h"
 #include "driver/faxvhelp.h"
-#include "driver/viewer.h"
 #include "harness.h"
 #include "host/file.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace {
 

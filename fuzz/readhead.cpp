@@ -2,9 +2,10 @@
 // keep the table, the work buffer and its texts in bounds, and end on its own.
 #include <vector>
 
-#include "driver/viewer.h"
 #include "harness.h"
 #include "scan/faxview.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 RANFOLD_FUZZ_ENTRY(readhead) {
   using namespace ranfold;

@@ -2,9 +2,10 @@
 // input reaches the directory chain, its tags and the texts they point to.
 #include <vector>
 
-#include "driver/viewer.h"
 #include "harness.h"
 #include "scan/faxview.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 RANFOLD_FUZZ_ENTRY(tiff) {
   using namespace ranfold;

@@ -2,10 +2,10 @@
 # Installs the Debian packages that building and testing need, when missing.
 set -eu
 PACKAGES="cmake g++ make pkg-config git
-libsdl2-dev libtiff-dev libpng-dev zlib1g-dev
+libsdl2-dev libtiff-dev libpng-dev zlib1g-dev libdeflate-dev libqpdf-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 console-setup-linux
-netpbm libtiff-tools mgetty-fax efax
+netpbm libtiff-tools mgetty-fax efax qpdf poppler-utils ghostscript
 xvfb xauth xdotool x11-apps tmux xterm
 clang llvm
 hyperfine valgrind time faketime tzdata

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "container/faxtiff.h"
-#include "driver/viewer.h"
 #include "host/file.h"
-#include "scan/faxview.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 

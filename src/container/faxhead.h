@@ -1,6 +1,6 @@
 // Container reader and page table.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 
@@ -25,6 +25,16 @@ void addpage(Word page, const PageRec& npage);
 void delptabrec(Word i);
 void delpage(Word& page);
 void finptab();
+
+// The labels of the status line and the pictures, overwritten by the next
+// call: the page's name in the fax ("7", "7B" for the second piece of a cut
+// page); the length of `lines` lines of a fine or a normal page; the share of
+// damaged lines in percent, 100 for a page without lines.
+extern char namepage[16];
+extern char lenpage[12];
+const char* pagename(Word page);
+const char* pagelen(Word lines, Bool fine);
+Word pagebad(Word lines, Word badlines);
 
 enum FaxType : Word { UNKNOWN = 0, ZFAX = 1, QFAX = 2, SFAX = 3, KFAX = 4, TIFF = 5 };
 extern const char* const faxtypename[12];

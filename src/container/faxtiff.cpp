@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "container/faxtiff.h"
-#include "driver/viewer.h"
 #include "host/file.h"
-#include "scan/faxview.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 

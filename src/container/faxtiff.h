@@ -2,7 +2,7 @@
 // walks the chain of image file directories, one directory per page.
 #pragma once
 #include "container/faxhead.h"
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 

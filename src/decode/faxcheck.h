@@ -1,6 +1,6 @@
 // Masks for painting black runs: entry n has its n leftmost bits set.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 

@@ -5,10 +5,9 @@
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"
-#include "driver/viewer.h"
 #include "host/file.h"
-#include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {
@@ -55,20 +54,20 @@ void setup(PageRec& cpage, PageRun& run) {
 }
 
 void checkpoint(PageRun& run) {
-  if (lines % 32 != 0) return;
-  (lines % 64 == 0 ? run.last64 : run.last32) = {lines, run.oldpos};
+  if (decoded % 32 != 0) return;
+  (decoded % 64 == 0 ? run.last64 : run.last32) = {decoded, run.oldpos};
 }
 
 // One line of the page; false when it must be cut before this line.
 bool takeline(WriteScan writescan, PageRun& run, Word len) {
   run.ceol = 0;
-  if (blankline) run.lastblank = {lines, run.oldpos};
+  if (blankline) run.lastblank = {decoded, run.oldpos};
   if (inverse)
     for (Byte& b : scanlinebuf) b = static_cast<Byte>(~b);
   Bool bad = len != SCANPIXELS ? TRUE : FALSE;
   if (bad) ++badlines;
-  if (lines >= maxscanread || !writescan(scanlinebuf, bad)) return false;
-  ++lines;
+  if (decoded >= maxscanread || !writescan(scanlinebuf, bad)) return false;
+  ++decoded;
   return true;
 }
 
@@ -85,39 +84,52 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   npage.high = cpage.high;
   npage.pagenum = cpage.pagenum;
   cpage.pageend = run.oldpos;
-  cpage.lines = lines;
+  cpage.lines = decoded;
   return INSPAGE;
 }
 
-// After the end-of-page marker: skip empty lines up to the next coded line.
-// A reader that has run dry has nothing more to give, whatever the page end
-// says, so the search stops there too.
-DWord findnext() {
-  DWord oldpos = faxpos;
+// After the end-of-page marker: skip empty lines up to the next coded line,
+// where a further page starts. A reader that has run dry has nothing more to
+// give, whatever the page end says, so the search stops there too. Bytes
+// that give no whole line before the end (line noise, padding) start no
+// page: `found` tells whether a whole line came.
+DWord findnext(bool& found) {
+  DWord oldpos = faxpos, start = 0;
+  bool coded = false;
+  found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
     oldpos = faxpos;
-    if (d1decode() > 0) break;
+    Word len = d1decode();
+    if (len > 0 && !coded) {
+      coded = true;
+      start = oldpos;
+    }
+    if (len == SCANPIXELS) {
+      found = true;
+      break;
+    }
   }
-  return back2(oldpos);
+  return back2(coded ? start : oldpos);
 }
 
 DRes endpage(PageRec& cpage, PageRec& npage) {
   cpage.pageend = faxpos;
-  cpage.lines = lines;
+  cpage.lines = decoded;
+  bool found = false;
   if (notfoundRTC) {
     cpage.pageend = back2(cpage.pageend);
   } else {
-    faxpos = findnext();
+    faxpos = findnext(found);
     notfoundRTC = FALSE;
   }
   if (npage.pagepos == 0) npage.pagepos = faxpos;
   if (npage.pageend == 0) npage.pageend = faxsize;
-  if (npage.pagenum == 0 && lines > 0 && faxpos < faxsize) {
-    npage.pagenum = static_cast<Byte>(cpage.pagenum + 1);
+  if (npage.pagenum == 0 && decoded > 0 && found) {
+    npage.pagenum = static_cast<Word>(cpage.pagenum + 1);
     npage.high = cpage.high;
     return ADDPAGE;
   }
-  return lines > 0 ? OK : NOSCAN;
+  return decoded > 0 ? OK : NOSCAN;
 }
 
 // A page found after the last one. Its entry is new, so it takes none of the
@@ -144,7 +156,7 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
   setup(cpage, run);
   while (!endofpage) {
     run.oldpos = faxpos;
-    if (lines % 193 == 0) {
+    if (decoded % 193 == 0) {
       if (!lastwarn && status) status();
       if (kbdcheck()) return ESC;
     }
@@ -159,7 +171,7 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
         run.inspage = true;
         break;
       }
-    } else if (++run.ceol == 5 && lines > 0) {
+    } else if (++run.ceol == 5 && decoded > 0) {
       // RTC is six EOLs: the first ends the last line, five empty lines follow.
       endofpage = TRUE;
     }

@@ -20,10 +20,10 @@
 #include "decode/faxread.h"
 #include "decode/faxtree.h"
 #include "decode/t4codes.h"
-#include "driver/viewer.h"
 #include "host/file.h"
-#include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 
@@ -40,6 +40,7 @@ Word curbyte = 0;
 Word bufbit = 7;
 ScanBuf scanlinebuf = {};
 Bool blankline = FALSE;
+Word decoded = 0;
 Word badlines = 0;
 Bool serialdecode = FALSE;
 
@@ -273,9 +274,8 @@ void readinit() {
   faxend = faxbuf;
   bufbit = 7;
   started = false;
-  lines = 0;
+  decoded = 0;
   badlines = 0;
-  goodline = 0;
 }
 
 Word readblock() {

@@ -1,7 +1,7 @@
 // Bit reader, line decoder and page decoder.
 #pragma once
 #include "container/faxhead.h"
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 
@@ -18,6 +18,9 @@ extern Word curbyte;
 extern Word bufbit;
 extern ScanBuf scanlinebuf;
 extern Bool blankline;
+// The lines of the page handed to writescan so far, and the damaged ones
+// among them.
+extern Word decoded;
 extern Word badlines;
 // d1decode walks the code trees bit by bit, the definition of decoding,
 // instead of taking several bits at a time (for checking the one against the

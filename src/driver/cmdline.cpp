@@ -8,6 +8,7 @@
 #include "host/file.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {
@@ -91,9 +92,12 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
     error(16, argv[1], "file name too long");
     return BAD;
   }
+  // The name is kept as typed: Linux tells case apart, and fax.001 beside
+  // FAX.001 is another file. The default extension is for a fax named
+  // without one; a directory or a device is named as given, so that the
+  // complaint says what it is.
   std::strcpy(fn, argv[1]);
-  upcase(fn);
-  setext(fn, ".GR3", FALSE);
+  if (!host::is_special(fn)) setext(fn, ".GR3", FALSE);
   for (int i = 2; i < argc; ++i) {
     const char* a = argv[i];
     if (is_quiet_word(a)) break;

@@ -1,6 +1,6 @@
-// Command line, help and information screens, page labels.
+// Command line, help and information screens.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 
@@ -31,11 +31,7 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
 const char* filename(const char* fn);
 void strhelp(Word num);
 void scrhelp(const char* fn);
-// Results of pagename and pagelen, overwritten by the next call.
-extern char namepage[10];
-extern char lenpage[12];
-const char* pagename(Word page);
-const char* pagelen(Word page);
-Word pagebad();
+// The viewer's own command-line words: the video adapter to use.
+Bool vfaxparam(const char* s);
 
 }  // namespace ranfold

@@ -9,6 +9,7 @@
 #include "host/file.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
+#include "system/options.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

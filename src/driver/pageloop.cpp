@@ -7,6 +7,7 @@
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
+#include "system/options.h"
 
 namespace ranfold {
 
@@ -42,6 +43,7 @@ void reportpage(DRes res, Word expected) {
 DRes decodepage() {
   y = 0;
   Word expected = ptab[page].lines;
+  clearscan();
   DRes res = decode(writescan, status, page);
   if (res != ESC) reportpage(res, expected);
   return res;
@@ -217,11 +219,11 @@ void status() {
     if (date == nullptr) date = ptab[i].datetime;
   }
   static const unsigned hreduction[3] = {2, 3, 1};
-  Word bad = pagebad();
+  Word bad = pagebad(lines, badlines);
   const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);
   Word last = maxpages < MAXPTAB ? maxpages : MAXPTAB - 1;
   mess(4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
-       text(ptab[p].high ? 5 : 6), pagelen(p), static_cast<unsigned>(bad), badword,
+       text(ptab[p].high ? 5 : 6), pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
        skipline ? 2u : 1u, hreduction[zoom <= 2 ? zoom : 0], pagename(p),
        static_cast<unsigned>(ptab[last].pagenum));
 }

@@ -9,6 +9,7 @@
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {
@@ -42,8 +43,19 @@ constexpr int EXIT_SHOWN = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
+// What a Linux user types to ask any program for its help or its version;
+// they are never the name of a fax.
+bool asks(int argc, char** argv, const char* a, const char* b) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], a) == 0 || (b != nullptr && std::strcmp(argv[i], b) == 0)) return true;
+  return false;
+}
+
 // Steps 7 to 10: the fax file open, the graphics screen and the page loop.
 int view() {
+  // Everything that names the file (status line, messages, pictures, the
+  // window title) names it as it was found, not as it was typed.
+  host::found_path(fn, fn);
   if (readhead(fn, TRUE) == nullptr) {
     error(16, fn, lower_reason());
     return EXIT_FAILED;
@@ -73,10 +85,15 @@ Bool vfaxparam(const char* s) {
 int ranfold_main(int argc, char** argv) {
   int status = EXIT_FAILED;
   initview();
-  if (!quiet(argc, argv)) mess(BANNER);
+  bool version = asks(argc, argv, "--version", nullptr);
+  if (version || !quiet(argc, argv)) mess(BANNER);
+  if (version) return EXIT_SHOWN;
   if (initmisc()) {
     maxpagelen = 0;
-    PRes r = param(argc, argv, fn, CMDHELP, vfaxparam);
+    // The help comes as for a run without arguments, before any file is opened.
+    char* none[] = {argv[0], nullptr};
+    bool help = asks(argc, argv, "--help", "-h");
+    PRes r = help ? param(1, none, fn, CMDHELP, vfaxparam) : param(argc, argv, fn, CMDHELP, vfaxparam);
     if (r == MADE) {
       if (initscan()) status = view();
       finscan();

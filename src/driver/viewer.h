@@ -1,26 +1,10 @@
-// The viewer's entry: start-up, the option globals, the page loop and the key
-// loop with its status line.
+// The viewer's entry: start-up, the page loop and the key loop with its
+// status line.
 #pragma once
-#include "host/file.h"
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 
-// The fax file name: the first argument, upper-cased, with the default
-// extension. The host has no DOS path limit, so it holds a full Linux path.
-extern char fn[host::MAXPATH];
-extern Bool revbitord;
-extern Bool inverse;
-extern Bool skipline;
-extern Bool skipdef;
-extern Word displaybad;
-extern Word dispbaddef;
-extern Bool silence;
-extern Bool showinfo;
-extern Word maxpagelen;
-extern Word maxscanline;
-
-Bool vfaxparam(const char* s);
 void mainloop();
 Word viewfax();
 void status();

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "export/pagelist.h"
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::exporter {
 
-enum class Format { PNG, TIFF, PBM, PCX };
+enum class Format { PNG, TIFF, PBM, PCX, PDF };
 
 struct Options {
   Format format = Format::PNG;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::exporter {
 

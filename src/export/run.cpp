@@ -40,7 +40,7 @@ struct Chooser {
   unsigned lastnumber = 0;
   bool goon() const { return !pages.done_after(lastnumber); }
   void saw(const std::string& label) {
-    char piece = '\0';
+    std::string piece;
     split_label(label, lastnumber, piece);
   }
 };

@@ -4,13 +4,12 @@
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"
-#include "driver/faxvhelp.h"
-#include "driver/viewer.h"
 #include "export/output.h"
 #include "export/text.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 
 namespace ranfold::exporter {
 namespace {
@@ -73,7 +72,7 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
   r.announced = expected;
   r.lines = lines;
   r.bad = badlines;
-  r.badshare = pagebad();
+  r.badshare = pagebad(lines, badlines);
   r.fine = ptab[p].high != 0;
   r.sender = nearest(p, &PageRec::faxid, false);
   r.date = nearest(p, &PageRec::datetime, true);
@@ -138,6 +137,7 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   bool last = page == maxpages;
   Byte pagenum = ptab[page].pagenum;
   std::string before = pagename(page);
+  clearscan();
   DRes res = decode(writescan, tick, page);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";

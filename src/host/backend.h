@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "host/display.h"
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 

@@ -2,7 +2,7 @@
 // run-time library: small integer handles, 32-bit positions, errno texts, and
 // DOS-style splitting of path names (drive, directory, name, extension).
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 
@@ -26,7 +26,8 @@ constexpr int DRIVE = 0x10;
 
 // Opens for reading in binary mode. A path that does not exist as written is
 // looked up component by component without regard to case. Only regular
-// files open; a directory or device gives -1 with the error number set.
+// files open; a directory or device gives -1 with the error number set, and
+// so does a file of 4 GiB or more, past what 32-bit positions reach.
 File open_read(const char* path, int share);
 // Creates or truncates for reading and writing, with read and write permission.
 File create_rw(const char* path);
@@ -60,6 +61,13 @@ void fnmerge(char* path, const char* drive, const char* dir, const char* name,
 const char* program_path();
 // Whether the two paths name the same existing file.
 bool same_file(const char* a, const char* b);
+// The path as open_read finds it: the path itself when it exists as
+// written, else the first match of its components without regard to case,
+// else the path unchanged. `found` has room for MAXPATH characters.
+void found_path(const char* path, char* found);
+// Whether the path names something that exists and is no regular file (a
+// directory, a device, a FIFO).
+bool is_special(const char* path);
 
 }  // namespace ranfold::host
 

@@ -16,7 +16,7 @@
 //
 // In headless mode time is virtual: a wait advances the clock at once.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 

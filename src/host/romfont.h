@@ -1,7 +1,7 @@
 // The ROM fonts of the emulated video BIOS, 8 pixels wide, 256 glyphs each in
 // code page 437 order, one byte per pixel row, leftmost pixel in bit 7.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 

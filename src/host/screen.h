@@ -2,7 +2,7 @@
 // share it (private to src/host): the geometry of the graphics mode that is
 // set, the text cursor, and the frame as pixels.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 

@@ -2,7 +2,7 @@
 // segments A000h, B800h and B000h, the BIOS data area's font height, and the
 // video BIOS calls of interrupt 10h.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 

@@ -5,13 +5,14 @@
 
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
-#include "driver/faxvhelp.h"
-#include "driver/viewer.h"
-#include "host/file.h"
 #include "container/faxhead.h"
+#include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 
@@ -35,6 +36,11 @@ constexpr Word PROGRESSLINES = 193;
 
 // The last pcxopen refused because the picture's name is the fax file's.
 bool selfname = false;
+// Where the picture being written lies until it is whole.
+char tempname[host::MAXPATH] = "";
+char finalname[host::MAXPATH] = "";
+// The message that the picture was not written because the user stopped it.
+constexpr int STOPPED = 25;
 
 // The run-time library's text for an error, in lower case as the messages
 // show it.
@@ -113,21 +119,42 @@ void pcxext(const char* label, char* ext) {
   std::strcpy(ext + keep, label);
 }
 
+void pcxcase(const char* fn, char* ext) {
+  char name[host::MAXFILE], faxext[host::MAXEXT];
+  host::fnsplit(fn, nullptr, nullptr, name, faxext);
+  bool lower = false, upper = false;
+  for (const char* part : {name, faxext})
+    for (const char* p = part; *p; ++p) {
+      lower = lower || (*p >= 'a' && *p <= 'z');
+      upper = upper || (*p >= 'A' && *p <= 'Z');
+    }
+  if (!lower || upper) return;
+  for (char* p = ext; *p; ++p)
+    if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+}
+
 Bool pcxopen(const char* fn, Word page, char* name) {
   static char drive[host::MAXDRIVE], dir[host::MAXDIR], file[host::MAXFILE], ext[host::MAXEXT];
   host::fnsplit(fn, drive, dir, file, ext);
-  char newext[16] = "";
+  char newext[24] = "";
   pcxext(pagename(page), newext);
+  pcxcase(fn, newext);
   host::fnmerge(name, drive, dir, file, newext);
-  // A fax file named like its own picture (X.P1, page 1) would be truncated
-  // by the create below while it is still being viewed.
+  // A fax file named like its own picture (X.P1, page 1) would be replaced
+  // by the picture while it is still being viewed.
   selfname = host::same_file(name, fn);
   if (selfname) {
     ioerr = TRUE;
     return FALSE;
   }
-  outfile = host::create_rw(name);
+  // The picture is written under a name of its own beside the final one and
+  // takes the final name only when whole: a failed or stopped export leaves
+  // an older picture as it was, and a link planted under the name is
+  // replaced, never written through.
+  std::strcpy(finalname, name);
+  outfile = host::create_temp_beside(name, tempname);
   ioerr = outfile < 0 ? TRUE : FALSE;
+  if (!ioerr) host::remove_on_interrupt(tempname);
   return ioerr ? FALSE : TRUE;
 }
 
@@ -165,6 +192,9 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
     return scan;
   }
   if (mode == 0) return pattern;
+  // "As decoded" shows every line as it came, the first one too: before any
+  // good line the count from line 0 would make it a white line.
+  if (mode == 1) return scan;
   return static_cast<Word>(index - lastindex) < mode ? lastgood : scan;
 }
 
@@ -194,10 +224,42 @@ void writeoutbuf() {
   ++outblocks;
 }
 
-void pcxfin() {
+namespace {
+
+// Gives up the picture being written: what was written of it goes.
+void droptemp() {
+  if (tempname[0] != '\0') host::remove(tempname);
+  tempname[0] = '\0';
+  host::remove_on_interrupt(nullptr);
+}
+
+}  // namespace
+
+Bool pcxfin() {
   if (!ioerr) writeoutbuf();
+  if (outfile >= 0 && host::close(outfile) != 0 && !ioerr) {
+    error(17, errtext(host::error_number()));
+    ioerr = TRUE;
+  }
+  outfile = -1;
+  if (tempname[0] != '\0' && !ioerr) {
+    if (host::rename(tempname, finalname) == 0) {
+      tempname[0] = '\0';
+    } else {
+      error(17, errtext(host::error_number()));
+      ioerr = TRUE;
+    }
+  }
+  droptemp();
+  Bool whole = ioerr ? FALSE : TRUE;
+  ioerr = FALSE;
+  return whole;
+}
+
+void pcxdrop() {
   if (outfile >= 0) host::close(outfile);
   outfile = -1;
+  droptemp();
   ioerr = FALSE;
 }
 
@@ -208,18 +270,26 @@ void writepcx() {
     return;
   }
   pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
-  for (Word i = 0; i < lines; ++i) {
+  bool stopped = false;
+  for (Word i = 0; i < lines && !stopped; ++i) {
     pcxout(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE);
     if (i % PROGRESSLINES == 0) {
       // The export runs to its end after a failed write, dropping the rest;
-      // the progress and the size written would then hide the error as if
-      // all had gone well, so they are shown only while writing succeeds.
+      // the progress would then hide the error as if all had gone well, so
+      // it is shown only while writing succeeds.
       if (!ioerr) mess(7, name, kilobytes());
-      if (kbdcheck()) break;
+      stopped = kbdcheck() != FALSE;
     }
   }
-  if (!ioerr) mess(8, name, kilobytes());
-  pcxfin();
+  unsigned long size = kilobytes();
+  if (stopped) {
+    // A picture of fewer rows than its header states is no picture.
+    bool failed = ioerr != FALSE;
+    pcxdrop();
+    if (!failed) mess(STOPPED, name);
+  } else if (pcxfin()) {
+    mess(8, name, size);
+  }
   lastwarn = TRUE;
 }
 

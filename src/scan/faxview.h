@@ -1,6 +1,6 @@
 // Scan-line store, screen rendering and zoom, image transforms.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 
@@ -9,13 +9,14 @@ extern ScanRef* scanlinep;
 extern Byte* badscan;
 extern Word lowscan;
 extern Word umbseg;
-extern Word lines;
+extern Word lines;     // lines of the page in the store
 extern Word goodline;
-extern Byte* faxbuf;  // 16384 bytes, lent in turn to the reader, decoder and PCX writer
-constexpr int FAXBUFSIZE = 16384;
 
 Bool initscan();
 void finscan();
+// Empties the store for a new page.
+void clearscan();
+// Adds a line below the last one and shows it; FALSE when the store is full.
 Bool writescan(ScanRef scan, Bool bad);
 // The mark of damaged line `i` whose nearest good line above is `good` (0
 // when there is none): the distance to it, 255 at most and for line 0 itself.

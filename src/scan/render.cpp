@@ -3,8 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "driver/viewer.h"
 #include "scan/faxview.h"
+#include "system/faxmisc.h"
+#include "system/options.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

@@ -2,11 +2,12 @@
 // from the heap and, beyond them, lines cut from one upper-memory block.
 #include <cstring>
 
-#include "driver/viewer.h"
 #include "host/memory.h"
 #include "scan/faxview.h"
 #include "scan/umb.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 
@@ -16,7 +17,6 @@ Word lowscan = 0;
 Word umbseg = 0;
 Word lines = 0;
 Word goodline = 0;
-Byte* faxbuf = nullptr;
 
 namespace {
 
@@ -44,8 +44,7 @@ Word tablesize(Word needscan) {
 
 bool alloctables(Word maxscan) {
   std::size_t entries = static_cast<std::size_t>(maxscan) + 1;
-  faxbuf = static_cast<Byte*>(host::heap_alloc(FAXBUFSIZE));
-  if (faxbuf == nullptr) return false;
+  if (!allocfaxbuf()) return false;
   scanlinep = static_cast<ScanRef*>(host::heap_alloc(entries * sizeof(ScanRef)));
   if (scanlinep == nullptr) return false;
   for (std::size_t i = 0; i < entries; ++i) scanlinep[i] = nullptr;
@@ -132,10 +131,7 @@ void finscan() {
     host::heap_free(badscan);
     badscan = nullptr;
   }
-  if (faxbuf != nullptr) {
-    host::heap_free(faxbuf);
-    faxbuf = nullptr;
-  }
+  freefaxbuf();
   store.maxscan = 0;
   lowscan = 0;
 }
@@ -161,8 +157,12 @@ Bool writescan(ScanRef scan, Bool bad) {
   }
   ++lines;
   showline(static_cast<Word>(lines - 1));
-  --lines;
   return TRUE;
+}
+
+void clearscan() {
+  lines = 0;
+  goodline = 0;
 }
 
 }  // namespace ranfold

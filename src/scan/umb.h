@@ -1,7 +1,7 @@
 // Upper-memory blocks: the DOS link state and allocation strategy, saved and
 // put back.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 

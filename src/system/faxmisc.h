@@ -1,11 +1,15 @@
 // Messages, keyboard, tones, pauses and the start-up services.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 
 // The status row holds a notice the status line must not replace at once.
 extern Bool lastwarn;
+// The graphics screen is on: messages go to its status row, not to the
+// console; set by the video modes as they enter and leave graphics.
+extern Bool screenmode;
+void setscreenmode(Bool on);
 // Entry i is i with its eight bits in reverse order.
 extern Byte swaptab[256];
 

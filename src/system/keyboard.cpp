@@ -1,11 +1,10 @@
 // Key reads with a time-out, the stop-key check, tones and pauses. Every wait
 // goes through mydelay, which sleeps, so a viewer waiting for a key costs the
 // machine next to nothing.
-#include "driver/viewer.h"
 #include "host/keys.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 #include "system/timetask.h"
-#include "video/faxvinit.h"
 
 namespace ranfold {
 namespace {

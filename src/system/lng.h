@@ -1,6 +1,6 @@
 // The language file: numbered NUL-terminated texts, used as printf formats.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 

@@ -24,6 +24,7 @@ constexpr Args catalogue[] = {
     {7, "sl"},          // PCX export running: file name, KiB so far
     {8, "sl"},          // PCX export done: file name, KiB
     {9, "s"},           // bad argument
+    {25, "s"},          // PCX export stopped: file name
     {11, "u"},          // extra lines
     {12, "u"},          // missing lines
     {16, "ss"},         // cannot open: file name, reason

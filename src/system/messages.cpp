@@ -6,11 +6,13 @@
 #include "host/console.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
-#include "video/faxvinit.h"
 
 namespace ranfold {
 
 Bool lastwarn = FALSE;
+Bool screenmode = FALSE;
+
+void setscreenmode(Bool on) { screenmode = on; }
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The multitasker found at start-up, and giving the processor back to it.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 

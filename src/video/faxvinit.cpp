@@ -7,6 +7,7 @@
 #include "host/console.h"
 #include "host/memory.h"
 #include "host/video.h"
+#include "system/faxmisc.h"
 
 namespace ranfold {
 
@@ -25,7 +26,6 @@ Word oldmode = 3;
 Word fontsize = 16;
 Byte* vgasave = nullptr;
 Word vgasize = 0;
-Bool screenmode = FALSE;
 Byte* videobase = nullptr;
 Word videooff = 0;
 Word videolines = 0;
@@ -80,7 +80,7 @@ void setview() {
   videolines = gfx[gmode][1];
   videobase = host::video_memory(gfx[gmode][2]);
   videooff = gfx[gmode][4];
-  screenmode = TRUE;
+  setscreenmode(TRUE);
   cga = gmode == 2 ? 1 : 0;
 }
 
@@ -95,7 +95,7 @@ void finview() {
     if (oldmode == MODE4350) host::textmode(3);
     host::textmode(oldmode);
   }
-  screenmode = FALSE;
+  setscreenmode(FALSE);
 }
 
 }  // namespace ranfold

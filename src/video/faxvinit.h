@@ -1,6 +1,6 @@
 // Video modes: adapter detection, entering and leaving graphics, geometry.
 #pragma once
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 
@@ -10,7 +10,6 @@ extern Word oldmode;
 extern Word fontsize;
 extern Byte* vgasave;
 extern Word vgasize;
-extern Bool screenmode;
 extern Byte* videobase;
 extern Word videooff;
 extern Word videolines;

@@ -47,6 +47,12 @@ struct Case {
 
   void write(const std::string& name, const Bytes& b) { fx::write_file(dir / name, b); }
   void fax_bytes(const Bytes& b) { write(fax, b); }
+  // A file without a date of its own shows its modification time; a fixed
+  // one keeps the row from depending on the day it runs.
+  void fax_time(std::time_t t) {
+    const timespec times[2] = {{t, 0}, {t, 0}};
+    utimensat(AT_FDCWD, (dir / fax).c_str(), times, 0);
+  }
 };
 
 struct Row {
@@ -334,7 +340,7 @@ const Row tiffrows[] = {
     {"tiff_docname_1", [](Case& c) { c.vexpect = {"A                    "}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 1, "A")); }},
     {"tiff_docname_4", [](Case& c) { c.vexpect = {"ABCD                 "}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 4, "ABCD")); }},
     {"tiff_docname_huge", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(269, 2, 0xFFFFFFFFu, 8))); }},
-    {"tiff_docname_no_nul", [](Case& c) { c.vexpect = {std::string(20, 'N') + " 18-Jun-02 10:15"}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 30, std::string(30, 'N'))); }},
+    {"tiff_docname_no_nul", [](Case& c) { c.vexpect = {std::string(20, 'N') + " 22-Mar-22 12:00"}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 30, std::string(30, 'N'))); c.fax_time(1647950400); }},
     {"tiff_datetime_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(306, 0, "")); }},
     {"tiff_datetime_3", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(306, 3, "199")); }},
     {"tiff_datetime_huge", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(306, 2, 0xFFFFFFFFu, 8))); }},
@@ -416,8 +422,10 @@ const Row outputrows[] = {
                                        c.xargs = {"-f", "pcx", c.fax}; c.xstatus = 1; c.xexpect = {"ermission denied"}; }},
     {"png_readonly_dir", [](Case& c) { readonly(c); c.viewer = false; c.xargs = {"-f", "png", c.fax};
                                        c.xstatus = 1; c.xexpect = {"ermission denied"}; }},
-    {"pcx_dev_full", [](Case& c) { fs::create_symlink("/dev/full", c.dir / "FAX.P1"); c.vkeys = "P";
-                                   c.vexpect = {e2e::errortext(17, "no space left on device")}; c.exporter = false; }},
+    // A link under the picture's name is replaced by the picture, never written through.
+    {"pcx_link_replaced", [](Case& c) { fs::create_symlink("/dev/full", c.dir / "FAX.P1"); c.vkeys = "P";
+                                        c.vexpect = {"FAX.P1 written"}; c.exporter = false;
+                                        c.output = [](const std::string& n) { return n == "FAX.P1"; }; }},
     {"pbm_dev_full", [](Case& c) { fs::create_symlink("/dev/full", c.dir / "FAX-1.pbm"); c.viewer = false;
                                    c.output = [](const std::string& n) { return n == "FAX-1.pbm"; }; }},
     {"pcx_full_midway", [](Case& c) {

@@ -81,7 +81,8 @@ TEST_F(Program, BadArguments) {
 
 TEST_F(Program, QuietWordsAndMissingFax) {
   char reason[100];
-  std::snprintf(reason, sizeof reason, getLng(16), "FAX.GR3", "no such file or directory");
+  // Named as typed, with the extension added.
+  std::snprintf(reason, sizeof reason, getLng(16), "fax.GR3", "no such file or directory");
   struct {
     const char* args;
     bool banner;

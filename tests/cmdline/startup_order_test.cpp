@@ -13,7 +13,10 @@
 #include "fixture/testfiles.h"
 #include "host/keys.h"
 #include "scan/faxview.h"
+#include "system/faxmisc.h"
 #include "system/lng.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

@@ -7,7 +7,9 @@
 #include <clocale>
 #include <ctime>
 
+#include "container/faxhead.h"
 #include "harness.h"
+#include "system/workbuf.h"
 
 namespace ranfold::testing {
 namespace {

@@ -2,6 +2,7 @@
 // resolution, texts, the option flags, and directories meant to mislead.
 #include "container/faxtiff.h"
 #include "harness.h"
+#include "system/workbuf.h"
 
 namespace ranfold::testing {
 namespace {

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "container/faxhead.h"
-#include "driver/viewer.h"
 #include "fixture/containers.h"
 #include "host/file.h"
 #include "scan/faxview.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold::testing {
 

@@ -10,6 +10,7 @@
 #include "host/keys.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/workbuf.h"
 
 namespace ranfold::test {
 

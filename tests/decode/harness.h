@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixture/testfiles.h"
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::test {
 

@@ -6,12 +6,13 @@
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"
-#include "driver/viewer.h"
 #include "fixture/bits.h"
 #include "fixture/t4encode.h"
 #include "harness.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 namespace {

@@ -7,13 +7,13 @@
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"
-#include "driver/viewer.h"
 #include "fixture/bits.h"
 #include "fixture/t4encode.h"
 #include "harness.h"
 #include "host/keys.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {
@@ -101,7 +101,7 @@ TEST_F(PageDecode, WholePageEndsAtTheSixthEOL) {
   PageRec npage{};
   npage.pagenum = 2;
   EXPECT_EQ(block(data, cpage, npage), OK);
-  EXPECT_EQ(lines, 300);
+  EXPECT_EQ(decoded, 300);
   EXPECT_EQ(badlines, 0);
   expectrows(b, 0, 300);
   EXPECT_EQ(cpage.lines, 300);
@@ -124,7 +124,7 @@ TEST_F(PageDecode, FirstLineWithoutEOLIsKeptOnlyWhenWhole) {
     PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
     npage.pagenum = 2;
     EXPECT_EQ(block(fixture::packbits(bits), cpage, npage), OK) << c.name;
-    EXPECT_EQ(lines, c.kept) << c.name;
+    EXPECT_EQ(decoded, c.kept) << c.name;
     if (c.kept == 40) {
       EXPECT_EQ(store.scans[0], scanrow(first, 0)) << c.name;
     }
@@ -145,7 +145,7 @@ TEST_F(PageDecode, FiveEmptyLinesEndThePageFourDoNot) {
     PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
     npage.pagenum = 2;
     EXPECT_EQ(block(fixture::packbits(bits), cpage, npage), OK) << empties;
-    EXPECT_EQ(lines, empties < 5 ? 3 : 1) << empties << " empty lines";
+    EXPECT_EQ(decoded, empties < 5 ? 3 : 1) << empties << " empty lines";
   }
 }
 
@@ -157,7 +157,7 @@ TEST_F(PageDecode, EmptyLinesBeforeTheFirstLineNeverEndThePage) {
   PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
   npage.pagenum = 2;
   EXPECT_EQ(block(fixture::packbits(bits), cpage, npage), OK);
-  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(decoded, 1);
 }
 
 TEST_F(PageDecode, DamagedLinesAreStoredMarkedAndCounted) {
@@ -173,7 +173,7 @@ TEST_F(PageDecode, DamagedLinesAreStoredMarkedAndCounted) {
   PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
   npage.pagenum = 2;
   EXPECT_EQ(block(fixture::packbits(bits), cpage, npage), OK);
-  EXPECT_EQ(lines, 10);
+  EXPECT_EQ(decoded, 10);
   EXPECT_EQ(badlines, 2);
   for (int y = 0; y < 10; ++y) EXPECT_EQ(store.bad[y], y == 3 || y == 7) << y;
 }
@@ -184,7 +184,7 @@ TEST_F(PageDecode, InverseStoresLinesInverted) {
   PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
   npage.pagenum = 2;
   EXPECT_EQ(block(t4encode(b), cpage, npage), OK);
-  ASSERT_EQ(lines, 5);
+  ASSERT_EQ(decoded, 5);
   for (int y = 0; y < 5; ++y) {
     std::vector<Byte> want = scanrow(b, y);
     for (Byte& x : want) x = static_cast<Byte>(~x);
@@ -218,8 +218,8 @@ TEST_F(PageDecode, FileEndingInsideThePage) {
   EXPECT_EQ(decode(collect, countstatus, p), OK);
   EXPECT_TRUE(notfoundRTC);
   EXPECT_EQ(maxpages, 1);  // no page added
-  EXPECT_EQ(ptab[1].lines, lines);
-  EXPECT_GE(lines, 49);
+  EXPECT_EQ(ptab[1].lines, decoded);
+  EXPECT_GE(decoded, 49);
   expectrows(b, 0, 49);
   // Two bytes before the reader's position, which ran into the EOL block.
   EXPECT_EQ(ptab[1].pageend, faxpos - 2);
@@ -240,14 +240,14 @@ TEST_F(PageDecode, NothingButEmptyLinesIsNoScanAndRemovesThePage) {
   EXPECT_EQ(ptab[1].pagenum, 2);  // the old second page moved down
 }
 
-TEST_F(PageDecode, BareStreamOfTwoPagesAddsThemAndDropsTheEmptyTail) {
+TEST_F(PageDecode, BareStreamOfTwoPagesAddsOnlyThem) {
   Bitmap one = numbered(120), two = numbered(80);
   T4Layout lay;
   std::vector<std::uint8_t> data = t4encode(std::vector<Bitmap>{one, two}, {}, &lay);
   barefile(data);
   Word p = 1;
   ASSERT_EQ(decode(collect, countstatus, p), ADDPAGE);
-  EXPECT_EQ(lines, 120);
+  EXPECT_EQ(decoded, 120);
   ASSERT_EQ(maxpages, 2);
   EXPECT_EQ(ptab[1].lines, 120);
   // The new page starts two bytes before the first line of page two.
@@ -255,25 +255,30 @@ TEST_F(PageDecode, BareStreamOfTwoPagesAddsThemAndDropsTheEmptyTail) {
   EXPECT_EQ(ptab[2].pageend, data.size());
   EXPECT_EQ(ptab[2].pagenum, 2);
 
+  // The bytes after the last end-of-page code give no line: no page.
   store = Store{};
   p = 2;
-  ASSERT_EQ(decode(collect, countstatus, p), ADDPAGE);
-  EXPECT_EQ(lines, 80);
+  ASSERT_EQ(decode(collect, countstatus, p), OK);
+  EXPECT_EQ(decoded, 80);
   expectrows(two, 0, 80);
-  ASSERT_EQ(maxpages, 3);
-  EXPECT_EQ(ptab[3].pagenum, 3);
-  EXPECT_LT(ptab[3].pagepos, data.size());
-
-  store = Store{};
-  p = 3;
-  EXPECT_EQ(decode(collect, countstatus, p), NOSCAN);
   EXPECT_EQ(maxpages, 2);
-  EXPECT_EQ(p, 2);
-  // The removed page's entry stays as the look-ahead entry, numbered, so the
-  // last page decoded again finds nothing new.
+  EXPECT_EQ(notfoundRTC, FALSE);
   store = Store{};
   EXPECT_EQ(decode(collect, countstatus, p), OK);
   EXPECT_EQ(maxpages, 2);
+}
+
+// Line noise or padding after the last page is no page either, so long as
+// it gives no whole line.
+TEST_F(PageDecode, NoiseAfterTheLastPageIsNoPage) {
+  Bitmap one = numbered(60);
+  std::vector<std::uint8_t> data = t4encode(std::vector<Bitmap>{one});
+  for (std::uint8_t b : {0x00, 0x80, 0x01, 0x35, 0xFF, 0x00, 0x00, 0x12, 0xA5, 0x5A}) data.push_back(b);
+  barefile(data);
+  Word p = 1;
+  EXPECT_EQ(decode(collect, countstatus, p), OK);
+  EXPECT_EQ(maxpages, 1);
+  EXPECT_EQ(decoded, 60);
 }
 
 TEST_F(PageDecode, FullTableTakesNoFurtherPage) {
@@ -338,7 +343,7 @@ TEST_F(PageDecode, OverlongPageIsCutAtTheRightLine) {
     Word p = 1;
     ASSERT_EQ(decode(collect, countstatus, p), SPLITPAGE) << c.name;
     int kept = std::min<int>(c.maxread, static_cast<int>(c.room));
-    EXPECT_EQ(lines, kept) << c.name;
+    EXPECT_EQ(decoded, kept) << c.name;
     EXPECT_EQ(ptab[1].lines, kept) << c.name;
     EXPECT_EQ(ptab[1].pageend, pos(kept)) << c.name;
     ASSERT_EQ(maxpages, 2) << c.name;
@@ -357,12 +362,12 @@ TEST_F(PageDecode, OverlongPageIsCutAtTheRightLine) {
     maxscanread = 3000;
     store.room = 100000;
     EXPECT_EQ(decode(collect, countstatus, p), OK) << c.name;
-    EXPECT_EQ(lines, c.rows - c.restline) << c.name;
+    EXPECT_EQ(decoded, c.rows - c.restline) << c.name;
     expectrows(b, c.restline, c.rows - c.restline);
     store = Store{};
     p = 1;
     EXPECT_EQ(decode(collect, countstatus, p), OK) << c.name;
-    EXPECT_EQ(lines, kept) << c.name;
+    EXPECT_EQ(decoded, kept) << c.name;
   }
 }
 
@@ -394,7 +399,7 @@ TEST_F(PageDecode, PieceStartingInsideTheLineBeforeLosesNoLine) {
     PageRec cpage{byteofbit(lay.eolend[row]) - 2, 0, 0, nullptr, nullptr, 0, 1}, npage{};
     npage.pagenum = 2;
     EXPECT_EQ(block(data, cpage, npage), OK) << row;
-    ASSERT_EQ(lines, 150 - row) << "piece from row " << row;
+    ASSERT_EQ(decoded, 150 - row) << "piece from row " << row;
     EXPECT_EQ(store.scans.front(), scanrow(b, row)) << row;
     EXPECT_EQ(badlines, 0) << row;
   }
@@ -444,7 +449,7 @@ TEST_F(PageDecode, GarbageEndsWithinTheFile) {
       Word current = p;
       DRes res = decode(collect, countstatus, current);
       EXPECT_NE(res, ESC) << name;
-      EXPECT_LE(lines, maxscanread) << name;
+      EXPECT_LE(decoded, maxscanread) << name;
       EXPECT_LE(ptab[current].pageend, faxsize) << name;
     }
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fixture/bitmap.h"
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::e2e {
 

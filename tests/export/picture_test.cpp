@@ -5,9 +5,9 @@
 #include <cstring>
 #include <random>
 
-#include "driver/viewer.h"
 #include "export/picture.h"
 #include "pcx/fax2pcx.h"
+#include "system/options.h"
 
 namespace ranfold::exporter {
 namespace {

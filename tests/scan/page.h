@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "driver/viewer.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 #include "video/faxvinit.h"
 
 namespace ranfold::test {
@@ -38,12 +38,10 @@ inline std::vector<Byte> expectedmarks(const std::vector<bool>& bad) {
 
 // Stores `page` from line 0 on, as a page decode does.
 inline void storepage(const std::vector<Line>& page, const std::vector<bool>& bad) {
-  lines = 0;
-  goodline = 0;
+  clearscan();
   for (std::size_t i = 0; i < page.size(); ++i) {
     Line l = page[i];
     if (!writescan(l.data(), bad[i] ? TRUE : FALSE)) return;
-    ++lines;
   }
 }
 

@@ -161,10 +161,9 @@ TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
   setview();
   std::mt19937 rng(11);
   Line l = test::noiseline(rng);
-  lines = 0;
-  goodline = 0;
+  clearscan();
   ASSERT_EQ(writescan(l.data(), FALSE), TRUE);
-  lines = 1;
+  ASSERT_EQ(lines, 1);
   const std::pair<Word, Word> views[] = {{2, 17}, {2, 200}, {0, 28}, {0, 29}, {0, 1000}};
   for (auto [z, far] : views) {
     zoom = z;
@@ -184,15 +183,13 @@ TEST(RenderTables, NothingIsDrawnWithoutTheScreen) {
   maxscanline = 20;
   ASSERT_EQ(initscan(), TRUE);
   Line l(SCANBYTES, 0);
-  lines = 0;
-  goodline = 0;
+  clearscan();
   gmode = 2;  // drawn on before, its geometry stays after finview
   setview();
   finview();
   Byte* b800 = host::video_memory(0xB800);
   std::memset(b800, UNTOUCHED, 65536);
   EXPECT_EQ(writescan(l.data(), FALSE), TRUE);
-  ++lines;
   movefax();
   addpadlines();
   for (int k = 0; k < 65536; ++k) ASSERT_EQ(b800[k], UNTOUCHED);

@@ -7,6 +7,7 @@
 #include "host/memory.h"
 #include "page.h"
 #include "scan/umb.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 namespace {

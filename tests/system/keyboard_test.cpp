@@ -3,6 +3,7 @@
 #include "driver/viewer.h"
 #include "host/keys.h"
 #include "system/faxmisc.h"
+#include "system/options.h"
 #include "system/timetask.h"
 #include "video/faxvinit.h"
 

@@ -8,6 +8,7 @@
 #include "host/keys.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
+#include "system/options.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

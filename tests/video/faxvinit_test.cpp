@@ -7,6 +7,7 @@
 #include "host/console.h"
 #include "host/memory.h"
 #include "host/video.h"
+#include "system/faxmisc.h"
 #include "video/faxvinit.h"
 
 namespace ranfold {

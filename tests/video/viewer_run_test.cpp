@@ -14,7 +14,7 @@
 #include "fixture/bitmap.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold {
 namespace {

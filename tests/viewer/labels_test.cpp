@@ -10,6 +10,7 @@
 #include "driver/viewer.h"
 #include "scan/faxview.h"
 #include "system/lng.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {
@@ -55,9 +56,7 @@ TEST(PageBad, RoundedShare) {
   const BadCase cases[] = {{0, 0, 100}, {200, 1, 1}, {201, 1, 0}, {3, 1, 33},
                            {2, 1, 50},  {8, 1, 13},  {65535, 65535, 100}};
   for (const BadCase& c : cases) {
-    lines = c.lines;
-    badlines = c.badlines;
-    EXPECT_EQ(pagebad(), c.want) << c.badlines << " of " << c.lines;
+    EXPECT_EQ(pagebad(c.lines, c.badlines), c.want) << c.badlines << " of " << c.lines;
   }
 }
 
@@ -74,12 +73,9 @@ TEST(PageLen, TenthsOfACentimetreRounded) {
       {1143, FALSE, "29.6 cm"}, {1, TRUE, "0.0 cm"}, {4, TRUE, "0.1 cm"}, {65535, FALSE, "1698.6 cm"},
   };
   for (const LenCase& c : cases) {
-    lines = c.lines;
-    skipline = c.skipline;
-    EXPECT_STREQ(pagelen(1), c.want) << c.lines << (c.skipline ? " fine" : " normal");
+    EXPECT_STREQ(pagelen(c.lines, c.skipline), c.want) << c.lines << (c.skipline ? " fine" : " normal");
   }
   closeLng();
-  skipline = FALSE;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "driver/viewer.h"
 #include "scan/faxview.h"
 #include "system/lng.h"
+#include "system/options.h"
 
 namespace ranfold {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <SDL_keycode.h>
 
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 

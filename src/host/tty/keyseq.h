@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "system/types.h"
+#include "host/types.h"
 
 namespace ranfold::host {
 

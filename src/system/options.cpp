@@ -1,7 +1,7 @@
 // The option globals that the whole viewer reads; set by the command line and
 // changed later only by the key commands, the page decoder and the container
 // reader.
-#include "driver/viewer.h"
+#include "system/options.h"
 
 namespace ranfold {
 

@@ -1,54 +1,49 @@
-// The labels of the status line: a page's name in the fax, the length of the
-// page in the store and its share of damaged lines.
+// The labels of a page: its name in the fax, its length and its share of
+// damaged lines.
 #include <cstdio>
 
 #include "container/faxhead.h"
-#include "decode/faxread.h"
-#include "driver/faxvhelp.h"
-#include "driver/viewer.h"
-#include "scan/faxview.h"
+#include "container/piecelabel.h"
 #include "system/lng.h"
 
 namespace ranfold {
 
-char namepage[10] = "";
+char namepage[16] = "";
 char lenpage[12] = "";
 
 namespace {
 
-// The letter of a piece of a cut page: the pieces share the fax's page
-// number, so the k-th entry with that number is the k-th piece.
-char pieceletter(Word page) {
-  Byte num = ptab[page].pagenum;
-  int k = 0;
+// The letters of a piece of a cut page: the pieces share the fax's page
+// number, so the k-th entry with that number is the k-th piece; none for a
+// page that is not cut.
+void piecename(Word page, char* letters) {
+  Word num = ptab[page].pagenum;
+  unsigned k = 0;
   for (Word i = 0; i <= page; ++i)
     if (ptab[i].pagenum == num) ++k;
-  if (k >= 2) return static_cast<char>(64 + k);
   // The first piece is only known to be one when a second follows it. The
   // look-ahead entry is no piece: a removed page leaves its number there.
-  if (page + 1 <= maxpages && ptab[page + 1].pagenum == num) return 'A';
-  return '\0';
+  if (k < 2 && !(page + 1 <= maxpages && ptab[page + 1].pagenum == num)) k = 0;
+  pieceletters(k, letters);
 }
 
 }  // namespace
 
 const char* pagename(Word page) {
   if (page >= MAXPTAB) page = MAXPTAB - 1;
-  Byte num = ptab[page].pagenum;
+  Word num = ptab[page].pagenum;
   if (num == 0) {
     std::snprintf(namepage, sizeof namepage, "%u", static_cast<unsigned>(page));
     return namepage;
   }
-  char letter = pieceletter(page);
-  if (letter != '\0')
-    std::snprintf(namepage, sizeof namepage, "%u%c", static_cast<unsigned>(num), letter);
-  else
-    std::snprintf(namepage, sizeof namepage, "%u", static_cast<unsigned>(num));
+  char letters[PIECELETTERS];
+  piecename(page, letters);
+  std::snprintf(namepage, sizeof namepage, "%u%s", static_cast<unsigned>(num), letters);
   return namepage;
 }
 
-const char* pagelen(Word) {
-  DWord r = skipline ? 19600 : 9800;
+const char* pagelen(Word lines, Bool fine) {
+  DWord r = fine ? 19600 : 9800;
   DWord tenths = static_cast<DWord>(lines) * 25400 / r;
   DWord mm = (tenths + 5) / 10;
   const char* fmt = getLng(24);
@@ -63,7 +58,7 @@ const char* pagelen(Word) {
   return lenpage;
 }
 
-Word pagebad() {
+Word pagebad(Word lines, Word badlines) {
   if (lines == 0) return 100;
   DWord share = (static_cast<DWord>(badlines) * 100 + lines / 2) / lines;
   return static_cast<Word>(share);

@@ -1,4 +1,4 @@
-// Basic types shared by every module of the viewer.
+// Basic types shared by every module of the viewer, the host layer included.
 #pragma once
 #include <cstdint>
 

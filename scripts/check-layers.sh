@@ -1,0 +1,31 @@
+#!/bin/sh
+# Fails when a file under src/ includes a header of a layer above its own.
+# The layers from the bottom: host, system, video, container, then scan and
+# decode side by side, pcx, then driver and export side by side at the top.
+# Two layers on one level never include each other.
+# Usage: check-layers.sh [source folder]   (default: the project's src/)
+set -eu
+src=${1:-"$(dirname "$0")/../src"}
+[ -d "$src" ] || { echo "check-layers: no folder $src" >&2; exit 2; }
+cd "$src"
+find . -type f \( -name '*.h' -o -name '*.cpp' \) | sort | awk '
+BEGIN {
+  n = split("host:0 system:1 video:2 container:3 scan:4 decode:4 pcx:5 driver:6 export:6", pairs, " ")
+  for (i = 1; i <= n; i++) { split(pairs[i], kv, ":"); rank[kv[1]] = kv[2] }
+  bad = 0
+}
+{
+  file = substr($0, 3)
+  layer = file; sub(/\/.*/, "", layer)
+  if (!(layer in rank)) { printf "%s: folder %s is in no layer\n", file, layer; bad = 1; next }
+  while ((getline line < $0) > 0) {
+    if (line !~ /^[ \t]*#[ \t]*include[ \t]*"[a-z]+\//) continue
+    inc = line; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
+    to = inc; sub(/\/.*/, "", to)
+    if (!(to in rank) || to == layer) continue
+    if (rank[to] >= rank[layer]) { printf "%s: includes %s, a layer above or beside its own\n", file, inc; bad = 1 }
+  }
+  close($0)
+}
+END { exit bad }
+'

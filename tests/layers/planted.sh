@@ -1,0 +1,44 @@
+#!/bin/sh
+# The layer check passes on the sources as they are and fails on a copy with
+# one include that runs up a layer or across a level, naming the file.
+# Usage: planted.sh <project folder>
+set -u
+top=$1
+check="$top/scripts/check-layers.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fails=0
+
+sh "$check" "$top/src" >"$work/out" 2>&1 || { echo "the sources fail the check:"; cat "$work/out"; fails=1; }
+
+# plant <file under src> <include line> <what it shows>
+plant() {
+  rm -rf "$work/src"
+  cp -R "$top/src" "$work/src"
+  mkdir -p "$(dirname "$work/src/$1")"
+  printf '%s\n' "$2" >>"$work/src/$1"
+  if sh "$check" "$work/src" >"$work/out" 2>&1; then
+    echo "not caught: $3 ($1: $2)"; fails=1
+  elif ! grep -q "^$1: " "$work/out"; then
+    echo "caught without naming $1: $3"; cat "$work/out"; fails=1
+  fi
+}
+
+plant host/types.h '#include "system/faxmisc.h"' "the host layer reaching up"
+plant system/keyboard.cpp '#  include "video/faxvinit.h"' "an include written with spaces"
+plant container/faxhead.cpp '#include "scan/faxview.h"' "a reader reaching into the store"
+plant scan/store.cpp '#include "decode/faxread.h"' "two layers of one level"
+plant decode/faxpage.cpp '#include "scan/faxview.h"' "two layers of one level, the other way"
+plant pcx/fax2pcx.cpp '#include "driver/viewer.h"' "the PCX writer reaching into the viewer"
+plant export/walk.cpp '#include "driver/faxvhelp.h"' "the exporter reaching into the viewer"
+plant host/sdl/window.cpp '#include "video/faxvinit.h"' "a file in a subfolder of a layer"
+plant extra/thing.h '#include "host/types.h"' "a folder that is in no layer"
+
+# A downward include is no fault.
+rm -rf "$work/src"
+cp -R "$top/src" "$work/src"
+printf '%s\n' '#include "host/types.h"' >>"$work/src/export/walk.cpp"
+sh "$check" "$work/src" >"$work/out" 2>&1 || { echo "a downward include fails the check:"; cat "$work/out"; fails=1; }
+
+[ "$fails" -eq 0 ] && echo "layer check: sources pass, every planted include is caught"
+exit "$fails"
