@@ -5,7 +5,7 @@ PACKAGES="cmake g++ make pkg-config git
 libsdl2-dev libtiff-dev libpng-dev zlib1g-dev libdeflate-dev libqpdf-dev
 libgtest-dev libgmock-dev libbenchmark-dev
 console-setup-linux
-netpbm libtiff-tools mgetty-fax efax qpdf poppler-utils ghostscript
+netpbm libtiff-tools mgetty-fax efax qpdf poppler-utils ghostscript imagemagick
 xvfb xauth xdotool x11-apps tmux xterm
 clang llvm
 hyperfine valgrind time faketime tzdata

@@ -12,6 +12,10 @@ struct PageRec {
   char* faxid;     // owned text or null
   Byte high;       // fine resolution
   Byte pagenum;    // 0 = not numbered yet
+  // How the page's data is to be read, where its container says so (TIFF):
+  Byte msbfirst = 0;  // the first bit of each byte is its most significant one
+  Byte invert = 0;    // black and white are exchanged (a set bit is black)
+  Byte exact = 0;     // the data ends at pageend: nothing after it is decoded
 };
 
 constexpr int MAXPTAB = 101;  // entry 0, 99 pages at most, the look-ahead entry
@@ -44,6 +48,17 @@ extern DWord faxsize;
 extern char timestr[22];
 extern Word maxscanread;
 
+// The kind of the open file, and the language-file text that says why it is
+// no fax when its first bytes or its pages already tell (0 when they do not):
+// a picture, a document, text, an empty file, a directory, a TIFF file
+// without a black-and-white page. The decoder judges a bare stream further
+// (nofax).
+extern FaxType faxkind;
+extern Word notfax;
+constexpr Word NOTFAXTEXT = 110;  // "%s is not a fax file (%s)"
+constexpr Word NOCODINGTEXT = 118;
+
+// Null when the file cannot be opened (notfax tells when it is a directory).
 const char* readhead(const char* fn, Bool full);
 const char* ft2str(DWord packed);
 char* fid2str(const char* field, Word width);

@@ -6,7 +6,9 @@
 
 namespace ranfold {
 
-// One directory entry, as it stands in the file (12 bytes, little-endian).
+// One directory entry, as it stands in the file (12 bytes, in the file's
+// byte order); `value` holds the field's four bytes read as one number of
+// that order.
 struct IfdRec {
   Word tag;
   Word type;    // TIFF field type
@@ -70,9 +72,27 @@ char* rec2str(const IfdRec& rec, char*& oldfaxid);
 // The same for a DateTime entry, turned into the viewer's date form.
 char* rec2time(const IfdRec& rec, char*& olddatetime);
 
-// Fills the pages from the directory chain that starts at `ifdpos`; sets
-// maxpages and returns whether any page is in fine resolution. In a TIFF-F
-// file of kind TIFF a directory without FillOrder has the TIFF default 1.
-Bool readtiff(DWord ifdpos, FaxType kind);
+// Fills the pages from the directory chain that starts at `ifdpos`, in a
+// file of big-endian numbers ("MM") when `bigendian` is set; sets maxpages
+// and returns whether any page is in fine resolution. Each page of a TIFF
+// file of kind TIFF takes its bit order and colours from its own directory
+// (a FillOrder left out is the TIFF default 1); the mailer's container sets
+// them for the whole file from the last directory that has them. Pages that
+// are no black-and-white fax pages are left out of the table, and listed in
+// leftpages; the pages keep their numbers in the file.
+Bool readtiff(DWord ifdpos, FaxType kind, Bool bigendian);
+
+// A directory of the file that gave no page: its number in the file (1 for
+// the first) and the language-file text that says why.
+struct LeftOut {
+  Word page;
+  Word reason;
+};
+constexpr Word NOTBILEVELTEXT = 120;   // "Page %u is not a black-and-white page"
+constexpr Word UNREADABLETEXT = 121;   // "Page %u cannot be read"
+extern Word leftout;
+extern LeftOut leftpages[MAXFAXPAGES];
+// No page left out: for a file that is not read by readtiff.
+void clearleftout();
 
 }  // namespace ranfold

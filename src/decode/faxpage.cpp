@@ -30,11 +30,18 @@ struct PageRun {
   Word ceol = 0;
   bool first = false;
   bool inspage = false;
+  bool invert = false;  // lines are stored inverted: the option, turned round for a page whose set bit is black
 };
 
-void setup(PageRec& cpage, PageRun& run) {
+void startread(const PageRec& cpage) {
   faxpos = cpage.pagepos;
   readinit();
+  readform(cpage.msbfirst ? TRUE : FALSE, cpage.exact ? TRUE : FALSE);
+}
+
+void setup(PageRec& cpage, PageRun& run) {
+  startread(cpage);
+  run.invert = (inverse != 0) != (cpage.invert != 0);
   run.last64 = run.last32 = run.lastblank = {0, faxpos};
   run.oldpos = faxpos;
   if (cpage.pageend == 0) cpage.pageend = faxsize;
@@ -47,8 +54,7 @@ void setup(PageRec& cpage, PageRun& run) {
   // The piece of a cut page starts two bytes early, inside the codes of the
   // line before; read as codes they can swallow the EOL and the lines after
   // it. The dropped line is read again as bare bits up to the first EOL.
-  faxpos = cpage.pagepos;
-  readinit();
+  startread(cpage);
   host::lseek(faxfile, faxpos);
   skiptoeol();
 }
@@ -62,7 +68,7 @@ void checkpoint(PageRun& run) {
 bool takeline(WriteScan writescan, PageRun& run, Word len) {
   run.ceol = 0;
   if (blankline) run.lastblank = {decoded, run.oldpos};
-  if (inverse)
+  if (run.invert)
     for (Byte& b : scanlinebuf) b = static_cast<Byte>(~b);
   Bool bad = len != SCANPIXELS ? TRUE : FALSE;
   if (bad) ++badlines;
@@ -83,6 +89,9 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   npage.faxid = nullptr;
   npage.high = cpage.high;
   npage.pagenum = cpage.pagenum;
+  npage.msbfirst = cpage.msbfirst;
+  npage.invert = cpage.invert;
+  npage.exact = cpage.exact;
   cpage.pageend = run.oldpos;
   cpage.lines = decoded;
   return INSPAGE;
@@ -113,7 +122,9 @@ DWord findnext(bool& found) {
 }
 
 DRes endpage(PageRec& cpage, PageRec& npage) {
-  cpage.pageend = faxpos;
+  // Where the data ends exactly, the bytes made up after its end are none
+  // of the page's.
+  if (!cpage.exact || faxpos < cpage.pageend) cpage.pageend = faxpos;
   cpage.lines = decoded;
   bool found = false;
   if (notfoundRTC) {
@@ -149,7 +160,36 @@ DRes addfound(Word& page, PageRec& npage) {
   return ADDPAGE;
 }
 
+// How far into a bare stream the first whole lines are looked for.
+constexpr DWord PROBEBYTES = 65536;
+constexpr Word PROBELINES = 400;
+constexpr Word PROBEWHOLE = 2;
+
+// Whether the first bytes of the file decode to whole lines in the bit
+// order `msbfirst`: a fax page gives hundreds, other data hardly ever one.
+bool wholelines(Bool msbfirst) {
+  PageRec probe{};
+  probe.msbfirst = msbfirst;
+  probe.exact = 1;
+  probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
+  startread(probe);
+  pageend = probe.pageend;
+  host::lseek(faxfile, 0);
+  Word whole = 0;
+  for (Word n = 0; n < PROBELINES && !endofpage && whole < PROBEWHOLE; ++n)
+    if (d1decode() == SCANPIXELS) ++whole;
+  // Even a one-line page counts when the data ends right after it.
+  return whole >= PROBEWHOLE || (whole > 0 && faxsize < PROBEBYTES);
+}
+
 }  // namespace
+
+Word nofax() {
+  if (notfax != 0 || faxkind != UNKNOWN) return notfax;
+  Word found = wholelines(FALSE) || wholelines(TRUE) ? 0 : NOCODINGTEXT;
+  readinit();
+  return found;
+}
 
 DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
   PageRun run;

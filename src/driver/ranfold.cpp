@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "container/faxhead.h"
+#include "container/faxtiff.h"
+#include "decode/faxread.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/display.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/lng.h"
 #include "system/options.h"
 #include "video/faxvinit.h"
 
@@ -51,22 +54,39 @@ bool asks(int argc, char** argv, const char* a, const char* b) {
   return false;
 }
 
+void closefax() {
+  host::close(faxfile);
+  faxfile = -1;
+  finptab();
+}
+
+// Pages of the file that are no fax are named once, before the first page.
+void reportleftout() {
+  for (Word i = 0; i < leftout; ++i) warning(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page));
+}
+
 // Steps 7 to 10: the fax file open, the graphics screen and the page loop.
 int view() {
   // Everything that names the file (status line, messages, pictures, the
   // window title) names it as it was found, not as it was typed.
   host::found_path(fn, fn);
-  if (readhead(fn, TRUE) == nullptr) {
+  const char* kind = readhead(fn, TRUE);
+  Word why = kind != nullptr ? nofax() : notfax;
+  if (why != 0) {
+    error(NOTFAXTEXT, fn, getLng(why) != nullptr ? getLng(why) : "");
+    if (kind != nullptr) closefax();
+    return EXIT_FAILED;
+  }
+  if (kind == nullptr) {
     error(16, fn, lower_reason());
     return EXIT_FAILED;
   }
   host::display_set_title(filename(fn));
   setview();
+  reportleftout();
   mainloop();
   finview();
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
+  closefax();
   return EXIT_SHOWN;
 }
 

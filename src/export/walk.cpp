@@ -3,6 +3,7 @@
 #include <map>
 
 #include "container/faxhead.h"
+#include "container/faxtiff.h"
 #include "decode/faxread.h"
 #include "export/output.h"
 #include "export/text.h"
@@ -168,12 +169,22 @@ void walk_file(const std::string& path, const WalkSettings& ws, const PageReady&
   report.path = path;
   set_options(ws);
   const char* type = readhead(path.c_str(), TRUE);
+  Word why = type != nullptr ? nofax() : notfax;
+  if (why != 0) {
+    report.problem = "not a fax file (" + lng_text(why) + ")";
+    if (type != nullptr) report.container = type;
+    type != nullptr ? close_file() : finptab();
+    return;
+  }
   if (type == nullptr) {
     report.problem = system_reason();
     finptab();
     return;
   }
   report.container = type;
+  for (Word i = 0; i < leftout; ++i)
+    report.dropped.push_back({std::to_string(leftpages[i].page),
+                              lng_text(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page)), true});
   Walk w{report, stated_ends()};
   page = 1;
   while (page >= 1 && page <= maxpages && goon()) {

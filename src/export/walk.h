@@ -29,13 +29,14 @@ struct PageReport {
 struct DroppedPage {
   std::string label;
   std::string warning;
+  bool nofax = false;  // no black-and-white page, left out of the table
 };
 
 struct FileReport {
   std::string path;
   std::string container;            // the type label, such as "ZFax/h"
   std::vector<PageReport> pages;    // the pages with lines, in order
-  std::vector<DroppedPage> dropped; // pages that gave no line
+  std::vector<DroppedPage> dropped; // pages that gave no line or are no fax
   std::string problem;              // empty when the file converted
 };
 

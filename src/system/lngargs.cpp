@@ -32,6 +32,9 @@ constexpr Args catalogue[] = {
     {24, "uu"},         // page length: centimetres, tenths
     {77, "dsuuuus"},    // companion record: message number, sender, zone,
                         // net, node, point, telephone
+    {110, "ss"},        // not a fax file: file name, reason
+    {120, "u"},         // page left out: its number in the file
+    {121, "u"},         // page unreadable: its number in the file
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }

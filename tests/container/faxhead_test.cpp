@@ -80,7 +80,7 @@ std::vector<KindCase> kinds() {
       {"tiff_normal", tiff_file({{P1, fax_entries({.imagelength = 1100})}}).bytes, "TIFF-F/l", 1,
        {{8, 308, 1100, 0, 1}, {0, 0, 0, 0, 2}}},
       {"bare", bare_stream({P1, P2}), "Unknown", 1, {{0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}}},
-      {"motorola_tiff_is_bare", motorola.bytes, "Unknown", 1, {{0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}}},
+      {"motorola_tiff", motorola.bytes, "TIFF-F/l", 1, {{motorola.data[0], motorola.data[0] + 300, 0, 0, 1}, {0, 0, 0, 0, 2}}},
       {"empty", {}, "Unknown", 1, {{0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}}},
   };
 }
