@@ -1,6 +1,8 @@
 # The command-line converter: the viewer's modules without a screen, with
-# libpng and libtiff for its output formats.
-target_link_libraries(ranfold_core PUBLIC PNG::PNG TIFF::TIFF ZLIB::ZLIB)
+# libdeflate for PNG pictures, libtiff for TIFF files and qpdf for PDF files.
+pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
+target_link_libraries(ranfold_core PUBLIC PkgConfig::DEFLATE PkgConfig::QPDF TIFF::TIFF ZLIB::ZLIB)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/export/cli.cpp PROPERTIES
   COMPILE_DEFINITIONS "RANFOLD_VERSION=\"${PROJECT_VERSION}\"")
 

@@ -35,6 +35,8 @@ extern Bool codingend;
 // MMR: the line of the page (counted from 1) from which on every line is
 // damaged; 0 when none is. Set by the page decoder.
 extern Word damagestart;
+// The page warning that names that line.
+constexpr Word DAMAGEDFROMTEXT = 130;
 
 // For a page of `columns` pixels (1 to MAXCOLUMNS) coded as `c`: the first
 // reference line all white, the first line coded in one dimension. Called

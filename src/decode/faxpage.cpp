@@ -43,7 +43,14 @@ struct PageRun {
   Word ceol = 0;
   bool first = false;
   bool inspage = false;
+  bool invert = false;  // lines are stored inverted: the option, turned round for a page whose set bit is black
 };
+
+void startread(const PageRec& cpage) {
+  faxpos = cpage.pagepos;
+  readinit();
+  readform(cpage.msbfirst ? TRUE : FALSE, cpage.exact ? TRUE : FALSE);
+}
 
 // The lines in front of a piece of a cut two-dimensional page.
 void skiplines(Word skip, PageRun& run) {
@@ -56,8 +63,8 @@ void skiplines(Word skip, PageRun& run) {
 }
 
 void setup(PageRec& cpage, PageRun& run) {
-  faxpos = cpage.pagepos;
-  readinit();
+  startread(cpage);
+  run.invert = (inverse != 0) != (cpage.invert != 0);
   run.last64 = run.last32 = run.lastblank = {0, faxpos};
   run.oldpos = faxpos;
   if (cpage.pageend == 0) cpage.pageend = faxsize;
@@ -75,8 +82,7 @@ void setup(PageRec& cpage, PageRun& run) {
       // the line before; read as codes they can swallow the EOL and the lines
       // after it. The dropped line is read again as bare bits up to the first
       // EOL.
-      faxpos = cpage.pagepos;
-      readinit();
+      startread(cpage);
       host::lseek(faxfile, faxpos);
       skiptoeol();
     }
@@ -93,7 +99,7 @@ void checkpoint(PageRun& run) {
 bool takeline(WriteScan writescan, PageRun& run, Word len) {
   run.ceol = 0;
   if (blankline) run.lastblank = {decoded, run.oldpos};
-  if (inverse)
+  if (run.invert)
     for (Byte& b : scanlinebuf) b = static_cast<Byte>(~b);
   Bool bad = damaged(len) ? TRUE : FALSE;
   if (bad) ++badlines;
@@ -124,36 +130,55 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   npage.faxid = nullptr;
   npage.high = cpage.high;
   npage.pagenum = cpage.pagenum;
+  npage.msbfirst = cpage.msbfirst;
+  npage.invert = cpage.invert;
+  npage.exact = cpage.exact;
   if (eolcoded()) cpage.pageend = run.oldpos;
   cpage.lines = decoded;
   return INSPAGE;
 }
 
-// After the end-of-page marker: skip empty lines up to the next coded line.
-// A reader that has run dry has nothing more to give, whatever the page end
-// says, so the search stops there too.
-DWord findnext() {
-  DWord oldpos = faxpos;
+// After the end-of-page marker: skip empty lines up to the next coded line,
+// where a further page starts. A reader that has run dry has nothing more to
+// give, whatever the page end says, so the search stops there too. Bytes
+// that give no whole line before the end (line noise, padding) start no
+// page: `found` tells whether a whole line came.
+DWord findnext(bool& found) {
+  DWord oldpos = faxpos, start = 0;
+  bool coded = false;
+  found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
     oldpos = faxpos;
-    if (nextline() > 0) break;
+    Word len = nextline();
+    if (len > 0 && !coded) {
+      coded = true;
+      start = oldpos;
+    }
+    if (len == SCANPIXELS && !linebad) {
+      found = true;
+      break;
+    }
   }
-  return back2(oldpos);
+  return back2(coded ? start : oldpos);
 }
 
 DRes endpage(PageRec& cpage, PageRec& npage) {
-  cpage.lines = decoded;
   if (!eolcoded()) {
     // The container lists these pages; their data carry no end-of-page code.
+    cpage.lines = decoded;
     notfoundRTC = FALSE;
     if (npage.pageend == 0) npage.pageend = faxsize;
     return decoded > 0 ? OK : NOSCAN;
   }
-  cpage.pageend = faxpos;
+  // Where the data ends exactly, the bytes made up after its end are none
+  // of the page's.
+  if (!cpage.exact || faxpos < cpage.pageend) cpage.pageend = faxpos;
+  cpage.lines = decoded;
+  bool found = false;
   if (notfoundRTC) {
     cpage.pageend = back2(cpage.pageend);
   } else {
-    faxpos = findnext();
+    faxpos = findnext(found);
     notfoundRTC = FALSE;
   }
   if (npage.pagepos == 0) {
@@ -161,10 +186,11 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
     npage.coding = cpage.coding;
   }
   if (npage.pageend == 0) npage.pageend = faxsize;
-  if (npage.pagenum == 0 && decoded > 0 && faxpos < faxsize) {
-    npage.pagenum = static_cast<Byte>(cpage.pagenum + 1);
+  if (npage.pagenum == 0 && decoded > 0 && found) {
+    npage.pagenum = static_cast<Word>(cpage.pagenum + 1);
     npage.high = cpage.high;
     npage.coding = cpage.coding;
+    npage.msbfirst = cpage.msbfirst;
     npage.skip = 0;
     return ADDPAGE;
   }
@@ -188,7 +214,36 @@ DRes addfound(Word& page, PageRec& npage) {
   return ADDPAGE;
 }
 
+// How far into a bare stream the first whole lines are looked for.
+constexpr DWord PROBEBYTES = 65536;
+constexpr Word PROBELINES = 400;
+constexpr Word PROBEWHOLE = 2;
+
+// Whether the first bytes of the file decode to whole lines in the bit
+// order `msbfirst`: a fax page gives hundreds, other data hardly ever one.
+bool wholelines(Bool msbfirst) {
+  PageRec probe{};
+  probe.msbfirst = msbfirst;
+  probe.exact = 1;
+  probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
+  startread(probe);
+  pageend = probe.pageend;
+  host::lseek(faxfile, 0);
+  Word whole = 0;
+  for (Word n = 0; n < PROBELINES && !endofpage && whole < PROBEWHOLE; ++n)
+    if (d1decode() == SCANPIXELS) ++whole;
+  // Even a one-line page counts when the data ends right after it.
+  return whole >= PROBEWHOLE || (whole > 0 && faxsize < PROBEBYTES);
+}
+
 }  // namespace
+
+Word nofax() {
+  if (notfax != 0 || faxkind != UNKNOWN) return notfax;
+  Word found = wholelines(FALSE) || wholelines(TRUE) ? 0 : NOCODINGTEXT;
+  readinit();
+  return found;
+}
 
 DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
   PageRun run;
@@ -220,10 +275,20 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
   return endpage(cpage, npage);
 }
 
+PageWarning pagewarning(DRes res, Word expected, Word lines) {
+  if (notfoundRTC) return {10, 0};
+  if (res == NOSCAN) return {13, 0};
+  if (res == SPLITPAGE) return {14, 0};
+  if (damagestart != 0) return {DAMAGEDFROMTEXT, damagestart};
+  if (expected != 0 && expected < lines) return {11, static_cast<unsigned>(lines - expected)};
+  if (expected > lines) return {12, static_cast<unsigned>(expected - lines)};
+  return {0, 0};
+}
+
 DRes decode(WriteScan writescan, StatusFn status, Word& page) {
   PageRec& next = ptab[page + 1];
   PageRec npage = next;
-  if (!skipdef) skipline = ptab[page].high ? TRUE : FALSE;
+  if (!skipdef) setskipline(ptab[page].high ? TRUE : FALSE);
   DRes res = decodeblock(writescan, status, ptab[page], npage);
   switch (res) {
     case NOSCAN:

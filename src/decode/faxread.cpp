@@ -77,13 +77,19 @@ const FastTable blackfast = buildtable(blackh, BLACKBITS);
 using namespace bitreader;
 
 namespace {
+// The page's way of reading, from readform.
+bool reversed = false;
+bool exactend = false;
 
 void refill() {
   faxptr = faxbuf;
   blockpos += bytesread;
   bytesread = 0;
-  if (!endoffile) {
-    long n = host::read(faxfile, faxbuf, FAXBUFSIZE);
+  bool dataend = exactend && blockpos >= pageend;
+  if (!endoffile && !dataend) {
+    unsigned want = FAXBUFSIZE;
+    if (exactend && pageend - blockpos < want) want = pageend - blockpos;
+    long n = host::read(faxfile, faxbuf, want);
     if (n > 0) bytesread = static_cast<Word>(n);
     long at = host::tell(faxfile);
     if (n <= 0 || at < 0 || static_cast<DWord>(at) >= faxsize) endoffile = TRUE;
@@ -92,11 +98,11 @@ void refill() {
     // 0x00, 0x80 read least significant bit first are an EOL with fill, so
     // any line in progress ends and the decoder never runs dry.
     endofpage = TRUE;
-    notfoundRTC = TRUE;
+    if (!dataend) notfoundRTC = TRUE;
     faxbuf[0] = 0x00;
     faxbuf[1] = 0x80;
     bytesread = 2;
-  } else if (revbitord) {
+  } else if (reversed != (revbitord != 0)) {
     for (Word i = 0; i < bytesread; ++i) faxbuf[i] = swaptab[faxbuf[i]];
   }
   // Unsigned on purpose: a page end behind the block leaves it all usable.
@@ -172,8 +178,15 @@ void readinit() {
   faxend = faxbuf;
   bufbit = 7;
   started = false;
+  reversed = false;
+  exactend = false;
   decoded = 0;
   badlines = 0;
+}
+
+void readform(Bool msbfirst, Bool exact) {
+  reversed = msbfirst != 0;
+  exactend = exact != 0;
 }
 
 Word readblock() {

@@ -73,6 +73,7 @@ bool set_format(const std::string& v, Options& opt) {
   else if (v == "tiff" || v == "tif") opt.format = Format::TIFF;
   else if (v == "pbm") opt.format = Format::PBM;
   else if (v == "pcx") opt.format = Format::PCX;
+  else if (v == "pdf") opt.format = Format::PDF;
   else return false;
   return true;
 }
@@ -102,7 +103,7 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
   switch (o.key) {
     case FORMAT:
       if (set_format(v, opt)) return true;
-      problem = "invalid format '" + v + "' (png, tiff, pbm or pcx)";
+      problem = "invalid format '" + v + "' (png, tiff, pdf, pbm or pcx)";
       return false;
     case OUT:
       if (!v.empty()) {
@@ -225,16 +226,17 @@ const char* format_name(Format f) {
     case Format::TIFF: return "tiff";
     case Format::PBM: return "pbm";
     case Format::PCX: return "pcx";
+    case Format::PDF: return "pdf";
   }
   return "?";
 }
 
 std::string help_text() {
   return "Usage: ranfold-export [OPTION]... FILE...\n"
-         "Convert received fax files to PNG, TIFF, PBM or PCX pictures, one page at a\n"
-         "time, or list their pages.\n"
+         "Convert received fax files to PNG, TIFF, PDF, PBM or PCX pictures, or list\n"
+         "their pages.\n"
          "\n"
-         "  -f, --format=FORMAT     png (default), tiff, pbm or pcx\n"
+         "  -f, --format=FORMAT     png (default), tiff, pdf, pbm or pcx\n"
          "  -o, --out=DIR           write the pictures into DIR (default: beside\n"
          "                            each fax file)\n"
          "  -p, --pages=LIST        pages to write, by label or position, such as\n"
@@ -255,8 +257,8 @@ std::string help_text() {
          "  -V, --version           output version information and exit\n"
          "\n"
          "PNG and PBM pictures are named NAME-PAGE.png (FAX.001, page 2B:\n"
-         "FAX-2B.png), a TIFF file holds all pages as NAME.tif, and PCX pictures are\n"
-         "named as the viewer names them (FAX.P2B).\n"
+         "FAX-2B.png), a TIFF or PDF file holds all pages as NAME.tif or NAME.pdf,\n"
+         "and PCX pictures are named as the viewer names them (FAX.P2B).\n"
          "\n"
          "Exit status: 0 if every file converted, 1 if any file failed, 2 for a\n"
          "usage error.\n";

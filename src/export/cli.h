@@ -12,7 +12,7 @@
 
 namespace ranfold::exporter {
 
-enum class Format { PNG, TIFF, PBM, PCX };
+enum class Format { PNG, TIFF, PBM, PCX, PDF };
 
 struct Options {
   Format format = Format::PNG;

@@ -27,14 +27,18 @@ Picture store_picture(const Options& opt) {
 }  // namespace
 
 bool Converter::prepare(std::string& problem) {
-  if (opt_.format != Format::TIFF) return true;
-  tiffname_ = tiff_name(opt_.outdir, path_);
-  if (host::same_file(tiffname_.c_str(), path_.c_str())) {
-    problem = tiffname_ + " is the fax file itself; use -o to write it elsewhere";
+  if (!one_file()) return true;
+  bool tiff = opt_.format == Format::TIFF;
+  docname_ = tiff ? tiff_name(opt_.outdir, path_) : pdf_name(opt_.outdir, path_);
+  if (host::same_file(docname_.c_str(), path_.c_str())) {
+    problem = docname_ + " is the fax file itself; use -o to write it elsewhere";
     return false;
   }
-  if (!out_.may_write(tiffname_, problem)) return false;
-  tiff_ = std::make_unique<TiffDoc>();
+  if (!out_.may_write(docname_, problem)) return false;
+  if (tiff)
+    tiff_ = std::make_unique<TiffDoc>();
+  else
+    pdf_ = std::make_unique<PdfDoc>();
   return true;
 }
 
@@ -43,16 +47,23 @@ std::string Converter::name_of(const PageReport& p) const {
     case Format::PNG: return page_picture_name(opt_.outdir, path_, p.label, "png");
     case Format::PBM: return page_picture_name(opt_.outdir, path_, p.label, "pbm");
     case Format::PCX: return pcx_name(opt_.outdir, path_, p.label);
-    case Format::TIFF: break;
+    case Format::TIFF: case Format::PDF: break;
   }
-  return tiffname_;
+  return docname_;
 }
 
 bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
   std::string problem;
-  if (opt_.format == Format::TIFF) {
+  if (tiff_) {
     PageTags tags{p.sender, tiff_datetime(p.date)};
     if (tiff_->add_page(store_picture(opt_), tags, problem)) return true;
+    problems.push_back(problem);
+    return false;
+  }
+  if (pdf_) {
+    // The document's sender and date are those of its first page.
+    if (pdf_->pages() == 0) info_ = {clean_utf8(file_name_of(path_)), utf8_of(p.sender), tiff_datetime(p.date)};
+    if (pdf_->add_page(store_picture(opt_), problem)) return true;
     problems.push_back(problem);
     return false;
   }
@@ -77,7 +88,7 @@ bool Converter::write(const std::string& name, std::string& problem) {
       break;
     case Format::PBM: bytes = encode_pbm(store_picture(opt_)); break;
     case Format::PCX: return pcx(name, problem);
-    case Format::TIFF: return false;
+    case Format::TIFF: case Format::PDF: return false;
   }
   return out_.commit(name, bytes, problem);
 }
@@ -86,7 +97,9 @@ bool Converter::write(const std::string& name, std::string& problem) {
 bool Converter::pcx(const std::string& name, std::string& problem) {
   File f = out_.begin(name, problem);
   if (f < 0) return false;
-  skipline = opt_.skiplines && skipline ? TRUE : FALSE;
+  // Half the lines of a fine page only when asked; the walk puts the option
+  // back after the file.
+  setskipline(opt_.skiplines && skipline ? TRUE : FALSE);
   outfile = f;
   ioerr = FALSE;
   pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
@@ -100,10 +113,16 @@ bool Converter::pcx(const std::string& name, std::string& problem) {
 }
 
 bool Converter::finish(std::string& problem) {
-  if (!tiff_ || tiff_->pages() == 0) return true;
   std::vector<Byte> bytes;
-  if (!tiff_->finish(bytes, problem) || !out_.commit(tiffname_, bytes, problem)) return false;
-  wrote(tiffname_);
+  if (tiff_ && tiff_->pages() > 0) {
+    if (!tiff_->finish(bytes, problem)) return false;
+  } else if (pdf_ && pdf_->pages() > 0) {
+    if (!pdf_->finish(info_, bytes, problem)) return false;
+  } else {
+    return true;
+  }
+  if (!out_.commit(docname_, bytes, problem)) return false;
+  wrote(docname_);
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "export/cli.h"
 #include "export/output.h"
+#include "export/pdfout.h"
 #include "export/tiffout.h"
 #include "export/walk.h"
 
@@ -23,7 +24,7 @@ class Converter {
   // name is refused alone (its reason added to `problems`) and the walk goes
   // on; false when writing failed and the file can go no further.
   bool page(const PageReport& p, std::vector<std::string>& problems);
-  // After the walk: the TIFF file, when there is one.
+  // After the walk: the TIFF or PDF file, when there is one.
   bool finish(std::string& problem);
   unsigned written() const { return written_; }
 
@@ -36,8 +37,11 @@ class Converter {
   const Options& opt_;
   Outputs& out_;
   std::string path_;
-  std::string tiffname_;
+  bool one_file() const { return opt_.format == Format::TIFF || opt_.format == Format::PDF; }
+  std::string docname_;  // the TIFF or PDF file
   std::unique_ptr<TiffDoc> tiff_;
+  std::unique_ptr<PdfDoc> pdf_;
+  DocInfo info_;
   unsigned written_ = 0;
 };
 

@@ -36,6 +36,8 @@ std::string upper(std::string s) {
   return s;
 }
 
+std::string file_name_of(const std::string& path) { return path.substr(dir_of(path).size()); }
+
 std::string stem_of(const std::string& path) {
   Parts p(path);
   std::string name = p.name.data();
@@ -56,13 +58,16 @@ std::string tiff_name(const std::string& dir, const std::string& faxpath) {
   return joined(where(dir, faxpath), stem_of(faxpath) + ".tif");
 }
 
+std::string pdf_name(const std::string& dir, const std::string& faxpath) {
+  return joined(where(dir, faxpath), stem_of(faxpath) + ".pdf");
+}
+
 std::string pcx_name(const std::string& dir, const std::string& faxpath, const std::string& label) {
   // The viewer's own rule for the extension, so both name a page alike.
   std::vector<char> ext(label.size() + 5);
   pcxext(label.c_str(), ext.data());
-  // The viewer holds the fax file's name in capitals, and so names its
-  // pictures; the directory stays as given, since Linux tells case apart.
-  return joined(where(dir, faxpath), upper(Parts(faxpath).name.data()) + ext.data());
+  pcxcase(faxpath.c_str(), ext.data());
+  return joined(where(dir, faxpath), std::string(Parts(faxpath).name.data()) + ext.data());
 }
 
 }  // namespace ranfold::exporter

@@ -1,5 +1,5 @@
 // Where each picture goes: PNG and PBM as NAME-LABEL.png (FAX.001, page 2B:
-// FAX-2B.png), TIFF as one NAME.tif, PCX as the viewer names its pictures
+// FAX-2B.png), TIFF as one NAME.tif, PDF as one NAME.pdf, PCX as the viewer names its pictures
 // (FAX.P2B), each in the output directory or beside the fax file.
 #pragma once
 #include <string>
@@ -9,6 +9,8 @@ namespace ranfold::exporter {
 // The fax file's name without directory and extension ("FAX" of
 // "in/FAX.001"); the whole name when that would leave nothing.
 std::string stem_of(const std::string& path);
+// The name without its directory ("FAX.001" of "in/FAX.001").
+std::string file_name_of(const std::string& path);
 // The text with the ASCII letters in capitals, as the viewer holds file names.
 std::string upper(std::string s);
 // The directory part, with its final slash ("in/" of "in/FAX.001"), or "".
@@ -17,6 +19,7 @@ std::string dir_of(const std::string& path);
 std::string page_picture_name(const std::string& dir, const std::string& faxpath,
                               const std::string& label, const char* ext);
 std::string tiff_name(const std::string& dir, const std::string& faxpath);
+std::string pdf_name(const std::string& dir, const std::string& faxpath);
 // The viewer's name for a page's PCX picture: the fax file's name in
 // capitals, its extension ".PCX" with the tail replaced by the label
 // (7: .P7, 7B: .P7B, 12: .12, 123: .123).

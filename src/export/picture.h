@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "decode/g4encode.h"
 #include "host/types.h"
 
 namespace ranfold::exporter {
@@ -16,8 +17,14 @@ struct Picture {
   // SCANBYTES per row, leftmost pixel in the most significant bit, a set bit white.
   std::vector<Byte> bits;
 
-  const Byte* row(int r) const { return bits.data() + static_cast<std::size_t>(r) * SCANBYTES; }
+  std::size_t stride() const { return SCANBYTES; }
+  const Byte* row(int r) const { return bits.data() + static_cast<std::size_t>(r) * stride(); }
 };
+
+// The picture as the Group 4 coder takes it.
+inline G4Page g4page_of(const Picture& pic) {
+  return {pic.bits.data(), pic.stride(), pic.width, pic.height, true};
+}
 
 // The store's `lines` lines (scanlinep, badscan) with the damaged-line mode
 // `displaybad`; `skip` keeps lines 0, 2, 4, ...; `inverted` makes the white

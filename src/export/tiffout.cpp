@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "decode/g4encode.h"
+
 namespace ranfold::exporter {
 
 struct TiffDoc::Stream {
@@ -149,10 +151,10 @@ bool TiffDoc::add_page(const Picture& pic, const PageTags& tags, std::string& pr
   }
   lasterror.clear();
   settags(t, pic, tags, pages_);
-  // The store's lines are 1 = white; MinIsWhite wants 0 = white.
-  std::vector<Byte> strip(pic.bits.size());
-  for (std::size_t i = 0; i < strip.size(); ++i) strip[i] = static_cast<Byte>(~pic.bits[i]);
-  if (TIFFWriteEncodedStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) < 0 ||
+  // Our own coder writes the strip; libtiff writes the container around it.
+  coded_.clear();
+  g4encode(g4page_of(pic), coded_);
+  if (TIFFWriteRawStrip(t, 0, coded_.data(), static_cast<tmsize_t>(coded_.size())) < 0 ||
       !TIFFWriteDirectory(t)) {
     problem = "TIFF: " + lasterror;
     return false;

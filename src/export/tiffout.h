@@ -31,6 +31,7 @@ class TiffDoc {
 
  private:
   std::unique_ptr<Stream> stream_;
+  std::vector<Byte> coded_;  // the page being written, kept for its memory
   void* tif_ = nullptr;
   int pages_ = 0;
 };

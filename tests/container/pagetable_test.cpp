@@ -1,8 +1,5 @@
 // The page table on its own: merging, inserting and removing pages, and who
 // owns the texts (AddressSanitizer reports a text freed twice or never).
-#include <algorithm>
-#include <iterator>
-
 #include "harness.h"
 
 namespace ranfold::testing {
@@ -11,7 +8,7 @@ namespace {
 class PageTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+    for (PageRec& r : ptab) r = PageRec{};
     maxpages = 0;
     page = 1;
   }

@@ -280,12 +280,11 @@ TEST(PeerOracle, BareStreamOfPeerPagesDecodesPageByPage) {
     decoded.clear();
     Word current = p;
     DRes res = decode(keep, quiet, current);
-    EXPECT_EQ(res, ADDPAGE) << p;  // the last one too: the tail is found
+    // The last page finds no further one: the bytes after its end-of-page
+    // code give no line.
+    EXPECT_EQ(res, p < pages.size() ? ADDPAGE : OK) << p;
     expectsame(pages[p - 1].page, decoded, pages[p - 1].name);
   }
-  EXPECT_EQ(maxpages, pages.size() + 1);
-  Word last = static_cast<Word>(maxpages);
-  EXPECT_EQ(decode(keep, quiet, last), NOSCAN);
   EXPECT_EQ(maxpages, pages.size());
   finptab();
 }

@@ -26,6 +26,7 @@ const std::vector<Case>& cases() {
        }},
       {{"-f", "tiff", "a"}, Parsed::RUN, [](const Options& o) { return o.format == Format::TIFF; }},
       {{"-ftif", "a"}, Parsed::RUN, [](const Options& o) { return o.format == Format::TIFF; }},
+      {{"-f", "pdf", "a"}, Parsed::RUN, [](const Options& o) { return o.format == Format::PDF; }},
       {{"--format=pbm", "a"}, Parsed::RUN, [](const Options& o) { return o.format == Format::PBM; }},
       {{"--format", "pcx", "a"}, Parsed::RUN, [](const Options& o) { return o.format == Format::PCX; }},
       {{"--form=pcx", "a"}, Parsed::RUN, [](const Options& o) { return o.format == Format::PCX; }},

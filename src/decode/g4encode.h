@@ -1,0 +1,30 @@
+// Group 4 (T.6, MMR) coding of whole pages: each row coded against the row
+// above it (an imaginary white row above the first), ended by the
+// end-of-facsimile-block code and padded to a byte. The first bit goes into
+// the most significant position of a byte.
+//
+// The rows come as packed bits, leftmost pixel in the most significant bit
+// of the first byte; `ones_white` tells which bit value is white (the store
+// keeps 1 = white, PBM and MinIsWhite TIFF keep 0 = white). Any width of at
+// least one pixel is coded; bits past the width in a row's last byte are
+// ignored.
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "host/types.h"
+
+namespace ranfold {
+
+struct G4Page {
+  const Byte* bits = nullptr;
+  std::size_t stride = 0;  // bytes from one row to the next
+  int width = 0;           // pixels per row
+  int rows = 0;
+  bool ones_white = true;
+};
+
+// Appends the coded page to `out`.
+void g4encode(const G4Page& page, std::vector<Byte>& out);
+
+}  // namespace ranfold

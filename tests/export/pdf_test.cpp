@@ -1,0 +1,189 @@
+// PDF output read back by other people's tools: qpdf finds no fault,
+// pdfinfo lists the pages at their size, poppler renders every page to
+// exactly the picture the PBM output holds, and the image data is the coded
+// data of the TIFF output.
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <regex>
+
+#include "export/pdfout.h"
+#include "support.h"
+
+namespace ranfold::exporter {
+namespace {
+
+using namespace testing;
+
+std::vector<std::string> sample_faxes() {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(fs::path(RANFOLD_SOURCE_DIR) / "samples"))
+    if (e.is_regular_file() && e.path().extension() != ".FAX") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string stem(const std::string& name) { return name.substr(0, name.find('.')); }
+
+// The PBM pictures the exporter wrote for one fax, in page order.
+std::vector<fs::path> pbm_pages(const fs::path& dir, const std::string& fax) {
+  std::vector<fs::path> pages;
+  for (auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".pbm" && e.path().filename().string().rfind(stem(fax) + "-", 0) == 0)
+      pages.push_back(e.path());
+  std::sort(pages.begin(), pages.end(), [](const fs::path& a, const fs::path& b) {
+    auto key = [](const fs::path& p) {
+      std::string label = p.stem().string().substr(p.stem().string().rfind('-') + 1);
+      return std::make_pair(std::stoi(label), label);
+    };
+    return key(a) < key(b);
+  });
+  return pages;
+}
+
+class PdfSamples : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    std::string all;
+    for (const std::string& f : sample_faxes()) all += " '" + (fs::path(RANFOLD_SOURCE_DIR) / "samples" / f).string() + "'";
+    Result pdf = run(dir_->path, exporter() + " -q -f pdf -o pdf" + all);
+    ASSERT_EQ(pdf.status, 0) << pdf.err;
+    Result pbm = run(dir_->path, exporter() + " -q -f pbm -o pbm" + all);
+    ASSERT_EQ(pbm.status, 0) << pbm.err;
+    Result tiff = run(dir_->path, exporter() + " -q -f tiff -o tiff" + all);
+    ASSERT_EQ(tiff.status, 0) << tiff.err;
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static TempDir* dir_;
+};
+
+TempDir* PdfSamples::dir_ = nullptr;
+
+TEST_F(PdfSamples, PassQpdfCheck) {
+  for (const std::string& f : sample_faxes()) {
+    Result r = run(dir_->path, "qpdf --check pdf/" + stem(f) + ".pdf");
+    EXPECT_EQ(r.status, 0) << f << ": " << r.out << r.err;
+    EXPECT_NE(r.out.find("No syntax or stream encoding errors"), std::string::npos) << f;
+  }
+}
+
+TEST_F(PdfSamples, RenderToTheExportedPages) {
+  for (const std::string& f : sample_faxes()) {
+    std::vector<fs::path> pages = pbm_pages(dir_->path / "pbm", f);
+    ASSERT_FALSE(pages.empty()) << f;
+    Result info = run(dir_->path, "pdfinfo pdf/" + stem(f) + ".pdf");
+    EXPECT_NE(info.out.find("Pages:           " + std::to_string(pages.size()) + "\n"), std::string::npos)
+        << f << info.out;
+    for (std::size_t k = 1; k <= pages.size(); ++k) {
+      fixture::Bitmap want = parse_pnm(slurp(pages[k - 1]));
+      ASSERT_GT(want.height, 0) << pages[k - 1];
+      std::string n = std::to_string(k);
+      fixture::Bitmap got = read_pnm_of(dir_->path, "pdftoppm -mono -f " + n + " -l " + n + " -scale-to-x " +
+                                                        std::to_string(want.width) + " -scale-to-y " +
+                                                        std::to_string(want.height) + " pdf/" + stem(f) + ".pdf");
+      EXPECT_TRUE(got == want) << f << " page " << k;
+    }
+  }
+}
+
+TEST_F(PdfSamples, AFourFaxIsAnAFourPage) {
+  for (const std::string& f : sample_faxes()) {
+    std::vector<fs::path> pages = pbm_pages(dir_->path / "pbm", f);
+    std::string last = std::to_string(pages.size());
+    Result info = run(dir_->path, "pdfinfo -f 1 -l " + last + " pdf/" + stem(f) + ".pdf");
+    for (std::size_t k = 1; k <= pages.size(); ++k) {
+      fixture::Bitmap b = parse_pnm(slurp(pages[k - 1]));
+      bool a4 = b.width == 1728 && (b.height == 2286 || b.height == 1143);
+      std::smatch m;
+      std::regex line("Page +" + std::to_string(k) + " size: +([0-9.]+) x ([0-9.]+) pts( \\(A4\\))?");
+      ASSERT_TRUE(std::regex_search(info.out, m, line)) << f << " page " << k << info.out;
+      EXPECT_EQ(m[3].matched, a4) << f << " page " << k << ": " << m[0];
+      // Every sample's line is an A4 sheet's width.
+      EXPECT_NEAR(std::stod(m[1]), 595.28, 0.01);
+    }
+  }
+}
+
+// The raw bytes of page `k`'s image in a PDF, as qpdf reads them.
+std::string pdf_image_data(const fs::path& dir, const std::string& pdf, int k) {
+  Result pages = run(dir, "qpdf --show-pages " + pdf);
+  std::smatch m;
+  if (!std::regex_search(pages.out, m, std::regex("page " + std::to_string(k) + ": ([0-9]+) 0 R"))) return "";
+  Result page = run(dir, "qpdf --show-object=" + m[1].str() + " " + pdf);
+  if (!std::regex_search(page.out, m, std::regex("/Im0 ([0-9]+) 0 R"))) return "";
+  return run(dir, "qpdf --show-object=" + m[1].str() + " --raw-stream-data " + pdf).out;
+}
+
+std::string tiff_strip(const fs::path& path, int k) {
+  TIFF* t = TIFFOpen(path.c_str(), "r");
+  if (t == nullptr) return "";
+  std::string data;
+  if (TIFFSetDirectory(t, static_cast<tdir_t>(k - 1))) {
+    tmsize_t n = TIFFRawStripSize(t, 0);
+    data.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n <= 0 || TIFFReadRawStrip(t, 0, data.data(), n) != n) data.clear();
+  }
+  TIFFClose(t);
+  return data;
+}
+
+TEST_F(PdfSamples, ImagesHoldTheCodedDataOfTheTiffOutput) {
+  for (const std::string& f : sample_faxes()) {
+    std::size_t n = pbm_pages(dir_->path / "pbm", f).size();
+    for (std::size_t k = 1; k <= n; ++k) {
+      std::string pdf = pdf_image_data(dir_->path, "pdf/" + stem(f) + ".pdf", static_cast<int>(k));
+      ASSERT_FALSE(pdf.empty()) << f << " page " << k;
+      EXPECT_EQ(pdf, tiff_strip(dir_->path / "tiff" / (stem(f) + ".tif"), static_cast<int>(k)))
+          << f << " page " << k;
+    }
+  }
+}
+
+TEST_F(PdfSamples, DocumentInformationNamesSenderAndDate) {
+  Result r = run(dir_->path, "pdfinfo pdf/REPORT.pdf");
+  EXPECT_NE(r.out.find("Author:          ACME Trading\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Title:           REPORT.K01\n"), std::string::npos) << r.out;
+  Result info = run(dir_->path, "pdfinfo -rawdates pdf/REPORT.pdf");
+  EXPECT_NE(info.out.find("CreationDate:    D:19970305143000\n"), std::string::npos) << info.out;
+}
+
+Picture picture(int width, int height, int xdpi, int ydpi) {
+  Picture p;
+  p.width = width;
+  p.height = height;
+  p.xdpi = xdpi;
+  p.ydpi = ydpi;
+  return p;
+}
+
+TEST(PdfPageSize, FromTheTrueResolution) {
+  struct {
+    Picture pic;
+    double width_mm, height_mm;
+  } cases[] = {
+      {picture(1728, 2286, 204, 196), 210, 2286 / 7.7},
+      {picture(1728, 1143, 204, 98), 210, 1143 / 3.85},
+      {picture(1728, 20000, 204, 196), 210, 20000 / 7.7},
+      {picture(2048, 1000, 204, 196), 250, 1000 / 7.7},
+      {picture(2432, 1000, 204, 98), 297, 1000 / 3.85},
+      {picture(1728, 2200, 200, 200), 1728 * 25.4 / 200, 2200 * 25.4 / 200},
+  };
+  for (auto& c : cases) {
+    PageSize s = pdf_page_size(c.pic);
+    EXPECT_NEAR(s.width, c.width_mm * 72 / 25.4, 1e-9) << c.pic.width << "x" << c.pic.height;
+    EXPECT_NEAR(s.height, c.height_mm * 72 / 25.4, 1e-9) << c.pic.width << "x" << c.pic.height;
+  }
+}
+
+TEST(PdfDate, FromTheTiffForm) {
+  EXPECT_EQ(pdf_date("1997:03:05 14:30:00"), "D:19970305143000");
+  EXPECT_EQ(pdf_date(""), "");
+  EXPECT_EQ(pdf_date("05-Mar-97 14:30"), "");
+}
+
+}  // namespace
+}  // namespace ranfold::exporter
