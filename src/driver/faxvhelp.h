@@ -38,6 +38,9 @@ Bool faxname(const char* arg, char* fn);
 const char* filename(const char* fn);
 void strhelp(Word num);
 void scrhelp(const char* fn);
+// The mailer that starts the viewer puts a quiet word after the file name:
+// no banner, and the words after it are the mailer's, not options.
+Bool isquietword(const char* a);
 // The viewer's own command-line words: the video adapter to use.
 Bool vfaxparam(const char* s);
 

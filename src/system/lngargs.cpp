@@ -34,6 +34,10 @@ constexpr Args catalogue[] = {
                         // in percent and the turn in degrees for the reductions
     {77, "dsuuuus"},    // companion record: message number, sender, zone,
                         // net, node, point, telephone
+    {110, "ss"},        // not a fax file: file name, reason
+    {120, "u"},         // page left out: its number in the file
+    {121, "u"},         // page unreadable: its number in the file
+    {130, "u"},         // MMR page damaged from this line on
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }

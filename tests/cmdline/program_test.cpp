@@ -143,7 +143,8 @@ TEST_F(Program, ShowsAFaxAndLeaves) {
 TEST_F(Program, ExitStatus) {
   fixture::write_file(dir_.path() + "/EMPTY.GR3", {});
   const std::pair<const char*, int> cases[] = {
-      {"", 0}, {"EMPTY.GR3", 0}, {"NONE.GR3", 1}, {"FAX /XYZ", 2}, {"FAX INV", 1}, {"EMPTY.GR3 NONE.GR3", 0}};
+      // A second argument without a prefix is a second file: the first is missing.
+      {"", 0}, {"EMPTY.GR3", 1}, {"NONE.GR3", 1}, {"FAX /XYZ", 2}, {"FAX INV", 1}};
   for (auto [args, want] : cases) {
     std::string cmd = "cd '" + dir_.path() + "' && RANFOLD_VIDEO=headless RANFOLD_KEYS='' '" + BIN + "' " +
                       args + " >/dev/null 2>&1";

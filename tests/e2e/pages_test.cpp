@@ -167,10 +167,11 @@ TEST(NoLinePage, MiddlePageOfOnlyEndOfLineCodes) {
   EXPECT_EQ(firstdiff(s[4].frame, storelines(b[1]), {}), -1);
 }
 
+// In a container: a bare stream without a line is no fax at all.
 TEST(NoLinePage, FileWithoutAnyLine) {
   for (const Bytes& bytes : {eols(50), Bytes{}}) {
     TempDir dir;
-    fs::path fax = writefax(dir.path, "FAX.GR3", bytes);
+    fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({bytes}));
     Result r;
     std::vector<Shown> s = play(fax, {"+", "wait:0.2", "P", "wait:0.2", "-"}, &r);
     ASSERT_EQ(r.status, 0) << r.err;
