@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -189,6 +190,7 @@ FaxType readcontainer(Bool& fine) {
   notfax = notfaxreason();
   maxpages = 1;
   ptab[1].pagenum = 1;
+  ptab[1].coding = CODEUNKNOWN;
   return UNKNOWN;
 }
 

@@ -4,6 +4,15 @@
 
 namespace ranfold {
 
+// How a page is coded.
+enum Coding : Byte {
+  CODEMH = 0,       // one-dimensional, EOLs
+  CODEMR = 1,       // one- and two-dimensional, EOLs with tag bits
+  CODEMMR = 2,      // two-dimensional, no EOLs
+  CODEMHNOEOL = 3,  // one-dimensional, no EOLs, each row byte-aligned
+  CODEUNKNOWN = 0xFF,  // a bare stream: recognised from its data when decoded
+};
+
 struct PageRec {
   DWord pagepos;   // first byte of the coded data; 0 = not found yet
   DWord pageend;   // just past the coded data; 0 = the file's end
@@ -16,6 +25,11 @@ struct PageRec {
   Byte msbfirst = 0;  // the first bit of each byte is its most significant one
   Byte invert = 0;    // black and white are exchanged (a set bit is black)
   Byte exact = 0;     // the data ends at pageend: nothing after it is decoded
+  Byte coding = CODEMH;  // a Coding
+  // Lines decoded and not kept in front of the page's first line: a piece of
+  // a cut two-dimensional page starts where the page starts, since its lines
+  // are coded against the ones before.
+  Word skip = 0;
 };
 
 constexpr int MAXPTAB = 101;  // entry 0, 99 pages at most, the look-ahead entry

@@ -232,6 +232,15 @@ bool finepage(const DirRecs& d) {
   return num > limit * den;
 }
 
+// Compression 2 is one-dimensional coding without EOLs, 3 coding with EOLs
+// (two-dimensional when bit 0 of the Group 3 options is set), 4 MMR.
+Byte pagecoding(const DirRecs& d) {
+  DWord compression = valueor(d.compression, CCITTG3);
+  if (compression == CCITTRLE) return CODEMHNOEOL;
+  if (compression == CCITTG4) return CODEMMR;
+  return (valueor(d.t4options, 0) & T4TWODIM) ? CODEMR : CODEMH;
+}
+
 void settexts(PageRec& pg, const DirRecs& d, Walk& w) {
   if (d.documentname) pg.faxid = rec2str(*d.documentname, w.oldfaxid);
   if (d.datetime) pg.datetime = rec2time(*d.datetime, w.olddatetime);
@@ -277,7 +286,7 @@ Form formof(const DirRecs& d) {
   if (valueor(d.photometric, 0) > 1) return Form::NOTBILEVEL;
   if (!d.compression) return Form::FAX;
   DWord c = valueor(d.compression, NOCOMPRESSION);
-  if (c == CCITTG3 && (valueor(d.t4options, 0) & T4TWODIM) == 0) return Form::FAX;
+  if (c == CCITTRLE || c == CCITTG3 || c == CCITTG4) return Form::FAX;
   return Form::RECODE;
 }
 
@@ -345,6 +354,7 @@ DWord readpage(PageRec& pg, Word count, Walk& w, Word dirindex, bool& taken) {
     setstrips(pg, d, w, entry);
   }
   pg.high = finepage(d) ? 1 : 0;
+  pg.coding = form == Form::RECODE ? Byte{CODEMH} : pagecoding(d);
   pg.pagenum = static_cast<Byte>(dirindex + 1);
   if (pg.high) w.fine = TRUE;
   settexts(pg, d, w);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "container/faxhead.h"
+#include "decode/faxcoding.h"
 #include "decode/faxread.h"
 #include "host/file.h"
 #include "system/faxmisc.h"
@@ -17,6 +18,18 @@ struct Checkpoint {
   Word line;
   DWord pos;
 };
+
+// The coding of the page being decoded.
+Coding pagecoding = CODEMH;
+
+// Pages with EOLs end with their end-of-page marker or the file; the others
+// with their data or the count of rows their file gives.
+bool eolcoded() { return pagecoding == CODEMH || pagecoding == CODEMR; }
+
+Word nextline() { return pagecoding == CODEMH ? d1decode() : linedecode(scanlinebuf); }
+
+bool damaged(Word len) { return len != SCANPIXELS || (pagecoding != CODEMH && linebad); }
+bool isline(Word len) { return len > 0 || (pagecoding != CODEMH && linebad); }
 
 // Positions are backed up two bytes to take in the EOL in front of a line;
 // at the very start of the file there is nothing to back up into.
@@ -39,6 +52,16 @@ void startread(const PageRec& cpage) {
   readform(cpage.msbfirst ? TRUE : FALSE, cpage.exact ? TRUE : FALSE);
 }
 
+// The lines in front of a piece of a cut two-dimensional page.
+void skiplines(Word skip, PageRun& run) {
+  if (skip > 0 && run.first) {
+    run.first = false;
+    --skip;
+  }
+  while (skip > 0 && !endofpage && !codingend)
+    if (isline(nextline())) --skip;
+}
+
 void setup(PageRec& cpage, PageRun& run) {
   startread(cpage);
   run.invert = (inverse != 0) != (cpage.invert != 0);
@@ -47,16 +70,24 @@ void setup(PageRec& cpage, PageRun& run) {
   if (cpage.pageend == 0) cpage.pageend = faxsize;
   pageend = cpage.pageend;
   host::lseek(faxfile, faxpos);
-  // A partial line in front of the first EOL is dropped, only a whole one kept.
-  Word len = d1decode();
-  run.first = len == SCANPIXELS;
-  if (len == 0 || run.first) return;
-  // The piece of a cut page starts two bytes early, inside the codes of the
-  // line before; read as codes they can swallow the EOL and the lines after
-  // it. The dropped line is read again as bare bits up to the first EOL.
-  startread(cpage);
-  host::lseek(faxfile, faxpos);
-  skiptoeol();
+  pagecoding = cpage.coding == CODEUNKNOWN ? CODEMH : static_cast<Coding>(cpage.coding);
+  lineinit(pagecoding, SCANPIXELS);
+  damagestart = 0;
+  if (eolcoded()) {
+    // A partial line in front of the first EOL is dropped, only a whole one kept.
+    Word len = nextline();
+    run.first = len == SCANPIXELS && !damaged(len);
+    if (len != 0 && !run.first && pagecoding == CODEMH) {
+      // The piece of a cut page starts two bytes early, inside the codes of
+      // the line before; read as codes they can swallow the EOL and the lines
+      // after it. The dropped line is read again as bare bits up to the first
+      // EOL.
+      startread(cpage);
+      host::lseek(faxfile, faxpos);
+      skiptoeol();
+    }
+  }
+  skiplines(cpage.skip, run);
 }
 
 void checkpoint(PageRun& run) {
@@ -70,8 +101,10 @@ bool takeline(WriteScan writescan, PageRun& run, Word len) {
   if (blankline) run.lastblank = {decoded, run.oldpos};
   if (run.invert)
     for (Byte& b : scanlinebuf) b = static_cast<Byte>(~b);
-  Bool bad = len != SCANPIXELS ? TRUE : FALSE;
+  Bool bad = damaged(len) ? TRUE : FALSE;
   if (bad) ++badlines;
+  // In MMR nothing after a damaged line can be trusted again.
+  if (bad && pagecoding == CODEMMR && damagestart == 0) damagestart = static_cast<Word>(decoded + 1);
   if (decoded >= maxscanread || !writescan(scanlinebuf, bad)) return false;
   ++decoded;
   return true;
@@ -83,6 +116,14 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
   DWord lastpos = std::max(run.lastblank.pos, std::min(run.last32.pos, run.last64.pos));
   npage.pagepos = back2(lastpos);
+  npage.skip = 0;
+  if (pagecoding != CODEMH) {
+    // Lines coded against the ones before them, or rows the count of which
+    // ends the page: the piece decodes the page from its start again.
+    npage.pagepos = cpage.pagepos;
+    npage.skip = static_cast<Word>(cpage.skip + lastline);
+  }
+  npage.coding = cpage.coding;
   npage.pageend = cpage.pageend;
   if (cpage.lines > lastline) npage.lines = static_cast<Word>(cpage.lines - lastline);
   npage.datetime = nullptr;
@@ -92,7 +133,7 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   npage.msbfirst = cpage.msbfirst;
   npage.invert = cpage.invert;
   npage.exact = cpage.exact;
-  cpage.pageend = run.oldpos;
+  if (eolcoded()) cpage.pageend = run.oldpos;
   cpage.lines = decoded;
   return INSPAGE;
 }
@@ -108,12 +149,12 @@ DWord findnext(bool& found) {
   found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
     oldpos = faxpos;
-    Word len = d1decode();
+    Word len = nextline();
     if (len > 0 && !coded) {
       coded = true;
       start = oldpos;
     }
-    if (len == SCANPIXELS) {
+    if (len == SCANPIXELS && !linebad) {
       found = true;
       break;
     }
@@ -122,6 +163,13 @@ DWord findnext(bool& found) {
 }
 
 DRes endpage(PageRec& cpage, PageRec& npage) {
+  if (!eolcoded()) {
+    // The container lists these pages; their data carry no end-of-page code.
+    cpage.lines = decoded;
+    notfoundRTC = FALSE;
+    if (npage.pageend == 0) npage.pageend = faxsize;
+    return decoded > 0 ? OK : NOSCAN;
+  }
   // Where the data ends exactly, the bytes made up after its end are none
   // of the page's.
   if (!cpage.exact || faxpos < cpage.pageend) cpage.pageend = faxpos;
@@ -133,11 +181,17 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
     faxpos = findnext(found);
     notfoundRTC = FALSE;
   }
-  if (npage.pagepos == 0) npage.pagepos = faxpos;
+  if (npage.pagepos == 0) {
+    npage.pagepos = faxpos;
+    npage.coding = cpage.coding;
+  }
   if (npage.pageend == 0) npage.pageend = faxsize;
   if (npage.pagenum == 0 && decoded > 0 && found) {
     npage.pagenum = static_cast<Word>(cpage.pagenum + 1);
     npage.high = cpage.high;
+    npage.coding = cpage.coding;
+    npage.msbfirst = cpage.msbfirst;
+    npage.skip = 0;
     return ADDPAGE;
   }
   return decoded > 0 ? OK : NOSCAN;
@@ -194,7 +248,8 @@ Word nofax() {
 DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
   PageRun run;
   setup(cpage, run);
-  while (!endofpage) {
+  const Word rows = eolcoded() ? 0 : cpage.lines;
+  while (eolcoded() ? !endofpage : !codingend && (rows == 0 || decoded < rows)) {
     run.oldpos = faxpos;
     if (decoded % 193 == 0) {
       if (!lastwarn && status) status();
@@ -205,13 +260,13 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
     if (run.first)
       run.first = false;
     else
-      len = d1decode();
-    if (len > 0) {
+      len = nextline();
+    if (isline(len)) {
       if (!takeline(writescan, run, len)) {
         run.inspage = true;
         break;
       }
-    } else if (++run.ceol == 5 && decoded > 0) {
+    } else if (++run.ceol == 5 && decoded > 0 && eolcoded()) {
       // RTC is six EOLs: the first ends the last line, five empty lines follow.
       endofpage = TRUE;
     }
@@ -224,6 +279,7 @@ PageWarning pagewarning(DRes res, Word expected, Word lines) {
   if (notfoundRTC) return {10, 0};
   if (res == NOSCAN) return {13, 0};
   if (res == SPLITPAGE) return {14, 0};
+  if (damagestart != 0) return {DAMAGEDFROMTEXT, damagestart};
   if (expected != 0 && expected < lines) return {11, static_cast<unsigned>(lines - expected)};
   if (expected > lines) return {12, static_cast<unsigned>(expected - lines)};
   return {0, 0};
