@@ -75,6 +75,7 @@ class Pages2D : public ::testing::Test {
     setcodingdef(CODEUNKNOWN);
     lastwarn = FALSE;
     test::nokeys();
+    test::makeswaptab();
   }
   void TearDown() override { finptab(); }
 
@@ -183,6 +184,7 @@ TEST_F(Pages2D, PiecesOfCutTwoDimensionalPagesHoldThePagesLines) {
   for (Case& c : cases) {
     SetUp();
     maxscanread = 100;
+    in_.reset();  // its destructor closes the file the globals name
     in_ = std::make_unique<FaxInput>(c.data);
     ptab[1] = PageRec{0, static_cast<DWord>(c.data.size()), c.coding == CODEMR ? Word{0} : Word{300}, nullptr, nullptr, 0, 1};
     ptab[1].coding = c.coding;
