@@ -60,13 +60,13 @@ bool Outputs::end(File f, bool complete, std::string& problem) {
   return ok;
 }
 
-bool Outputs::commit(const std::string& name, const std::vector<Byte>& bytes, std::string& problem) {
+bool Outputs::commit(const std::string& name, const Byte* bytes, std::size_t size, std::string& problem) {
   File f = begin(name, problem);
   if (f < 0) return false;
   bool ok = true;
-  for (std::size_t at = 0; ok && at < bytes.size();) {
-    unsigned n = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - at, 1u << 20));
-    ok = host::write(f, bytes.data() + at, n) == static_cast<long>(n);
+  for (std::size_t at = 0; ok && at < size;) {
+    unsigned n = static_cast<unsigned>(std::min<std::size_t>(size - at, 1u << 20));
+    ok = host::write(f, bytes + at, n) == static_cast<long>(n);
     at += n;
   }
   if (!ok) problem = "cannot write " + name + ": " + system_reason();

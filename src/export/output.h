@@ -18,7 +18,10 @@ class Outputs {
   // Whether `name` may be written; otherwise the reason.
   bool may_write(const std::string& name, std::string& problem) const;
   // The whole file at once.
-  bool commit(const std::string& name, const std::vector<Byte>& bytes, std::string& problem);
+  bool commit(const std::string& name, const Byte* bytes, std::size_t size, std::string& problem);
+  bool commit(const std::string& name, const std::vector<Byte>& bytes, std::string& problem) {
+    return commit(name, bytes.data(), bytes.size(), problem);
+  }
 
   // A file written piece by piece through its handle: begin gives the
   // handle of the temporary file (-1 on failure), end closes it (unless the

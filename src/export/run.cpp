@@ -31,7 +31,7 @@ void put_out(const std::string& text) {
 }
 
 WalkSettings settings_of(const Options& opt) {
-  return {opt.displaybad, opt.invert, opt.reversebits, opt.maxlength};
+  return {opt.displaybad, opt.invert, opt.reversebits, opt.skiplines, opt.maxlength};
 }
 
 // Whether a later page can still be one the user asked for.
@@ -138,7 +138,7 @@ int export_main(int argc, char** argv) {
   // find none, whatever the environment asks of the viewer.
   host::keys_off();
   host::console_to_stderr(true);
-  if (!start_walks(opt.maxlength)) return 1;
+  if (!start_walks()) return 1;
   Outputs outputs;
   for (const std::string& f : opt.files) outputs.add_input(f);
   std::vector<std::string> faxes;

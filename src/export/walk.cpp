@@ -5,11 +5,13 @@
 #include "container/faxhead.h"
 #include "decode/faxread.h"
 #include "export/output.h"
+#include "export/pagelines.h"
+#include "export/picture.h"
 #include "export/text.h"
 #include "host/file.h"
-#include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold::exporter {
 namespace {
@@ -19,8 +21,8 @@ std::string viewer_warning(DRes res, Word expected) {
   if (notfoundRTC) return lng_text(10);
   if (res == NOSCAN) return lng_text(13);
   if (res == SPLITPAGE) return lng_text(14);
-  if (expected != 0 && expected < lines) return lng_text(11, static_cast<unsigned>(lines - expected));
-  if (expected > lines) return lng_text(12, static_cast<unsigned>(expected - lines));
+  if (expected != 0 && expected < decoded) return lng_text(11, static_cast<unsigned>(decoded - expected));
+  if (expected > decoded) return lng_text(12, static_cast<unsigned>(expected - decoded));
   return "";
 }
 
@@ -40,7 +42,8 @@ void set_options(const WalkSettings& ws) {
   skipline = FALSE;
   skipdef = FALSE;
   displaybad = ws.displaybad;
-  maxpagelen = ws.maxlength;
+  // The decoder takes each page whole; the walk cuts it where asked.
+  maxpagelen = 0;
 }
 
 // The page ends the container stated, by page number; a page that runs
@@ -70,9 +73,9 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
   r.start = ptab[p].pagepos;
   r.end = ptab[p].pageend;
   r.announced = expected;
-  r.lines = lines;
+  r.lines = decoded;
   r.bad = badlines;
-  r.badshare = pagebad(lines, badlines);
+  r.badshare = pagebad(decoded, badlines);
   r.fine = ptab[p].high != 0;
   r.sender = nearest(p, &PageRec::faxid, false);
   r.date = nearest(p, &PageRec::datetime, true);
@@ -88,14 +91,13 @@ void close_file() {
 
 }  // namespace
 
-bool start_walks(Word maxlength) {
+bool start_walks() {
   if (!initmisc()) return false;
-  // The store is sized for the longest page asked for, reckoned at fine
-  // resolution as the viewer's command line does.
-  maxpagelen = maxlength;
-  maxscanline = static_cast<Word>((static_cast<DWord>(maxlength) * 19600 + 1270) / 2540);
-  if (!initscan()) {
-    finscan();
+  // The lines go to the walk's own memory, not to the viewer's store, so a
+  // page may have as many lines as the decoder counts.
+  maxscanline = 0xFFFF;
+  if (!allocfaxbuf()) {
+    error(18);
     finmisc();
     return false;
   }
@@ -103,7 +105,8 @@ bool start_walks(Word maxlength) {
 }
 
 void end_walks() {
-  finscan();
+  release_lines();
+  freefaxbuf();
   finmisc();
 }
 
@@ -122,8 +125,42 @@ unsigned count_pages(const std::vector<std::string>& paths) {
 
 namespace {
 
+// The letters of the pieces of a page: A to Z, then AA, AB, ...
+std::string piece_letters(unsigned k) {
+  std::string s;
+  for (++k; k > 0; k = (k - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (k - 1) % 26));
+  return s;
+}
+
+// A page cut into pieces of at most `mm` millimetres, counted in lines as
+// the viewer counts its page length; rows that skipping keeps belong to the
+// piece of their line, so each row is in exactly one piece.
+std::vector<PageReport> pieces(const PageReport& whole, Word mm, bool skip) {
+  DWord per = (static_cast<DWord>(whole.fine ? 19600 : 9800) * mm + 1270) / 2540;
+  if (mm == 0 || whole.lines <= per) return {whole};
+  if (per == 0) per = 1;
+  std::vector<PageReport> out;
+  auto row_of = [skip](DWord line) { return static_cast<Word>(skip ? (line + 1) / 2 : line); };
+  const Byte* marks = collected_marks();
+  for (DWord from = 0, k = 0; from < whole.lines; from += per, ++k) {
+    DWord to = std::min<DWord>(from + per, whole.lines);
+    PageReport p = whole;
+    p.label = whole.label + piece_letters(k);
+    p.lines = static_cast<Word>(to - from);
+    p.bad = 0;
+    for (DWord i = from; i < to; ++i) p.bad += marks[i] != 0 ? 1 : 0;
+    p.badshare = pagebad(p.lines, p.bad);
+    p.first_row = row_of(from);
+    p.rows = static_cast<Word>(row_of(to) - p.first_row);
+    if (k > 0) p.warnings.clear();
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
 // What the walk knows of the file between its pages.
 struct Walk {
+  const WalkSettings& settings;
   FileReport& report;
   std::map<Byte, DWord> ends;
   bool found = false;  // the current page was found by the decoder after the last one
@@ -137,8 +174,8 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   bool last = page == maxpages;
   Byte pagenum = ptab[page].pagenum;
   std::string before = pagename(page);
-  clearscan();
-  DRes res = decode(writescan, tick, page);
+  clear_lines();
+  DRes res = decode(collect_line, tick, page);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";
     return Step::STOP;
@@ -154,8 +191,14 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
     // The next page moved into this one's place; after the last one there is none.
     return last ? Step::STOP : Step::SAME;
   }
-  w.report.pages.push_back(describe(page, expected, warning));
-  if (!ready(w.report.pages.back())) return Step::STOP;
+  PageReport whole = describe(page, expected, warning);
+  bool skip = w.settings.skiplines && skipline;
+  whole.ydpi = picture_ydpi(whole.fine, skip);
+  whole.rows = shape_rows(collected_rows(), collected_marks(), collected(), displaybad, skip, inverse != 0);
+  for (PageReport& piece : pieces(whole, w.settings.maxlength, skip)) {
+    w.report.pages.push_back(std::move(piece));
+    if (!ready(w.report.pages.back())) return Step::STOP;
+  }
   w.found = res == ADDPAGE;
   return Step::NEXT;
 }
@@ -174,7 +217,7 @@ void walk_file(const std::string& path, const WalkSettings& ws, const PageReady&
     return;
   }
   report.container = type;
-  Walk w{report, stated_ends()};
+  Walk w{ws, report, stated_ends()};
   page = 1;
   while (page >= 1 && page <= maxpages && goon()) {
     Step next = step(w, ready, tick);

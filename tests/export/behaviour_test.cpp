@@ -171,19 +171,17 @@ TEST_F(Program, LongPagesAreCutIntoLabelledPieces) {
   const int piece = (30 * 19600 + 1270) / 2540;
   Result r = ex("--max-length 30 LONG.001");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("ranfold-export: LONG.001: page 1A: The page is too long and was split into parts\n"),
-            std::string::npos)
-      << r.err;
+  // The cut was asked for: no warning about it.
+  EXPECT_EQ(r.err, "");
   const Bitmap& page = f.pages[0].image;
   Bitmap a = png("LONG-1A.png"), b = png("LONG-1B.png");
   ASSERT_EQ(a.height, piece);
   for (int y = 0; y < a.height; ++y) ASSERT_TRUE(std::equal(a.row(y), a.row(y) + a.stride(), page.row(y))) << y;
-  // The second piece starts a little before the cut and runs to the page's end.
-  int from = page.height - b.height;
-  ASSERT_GT(from, piece - 64);
-  ASSERT_LE(from, piece);
+  // The second piece starts with the row after the first piece's last and
+  // runs to the page's end: every row is in exactly one piece.
+  ASSERT_EQ(a.height + b.height, page.height);
   for (int y = 0; y < b.height; ++y)
-    ASSERT_TRUE(std::equal(b.row(y), b.row(y) + b.stride(), page.row(from + y))) << y;
+    ASSERT_TRUE(std::equal(b.row(y), b.row(y) + b.stride(), page.row(piece + y))) << y;
   EXPECT_TRUE(fs::exists(dir / "LONG-2A.png"));
   EXPECT_TRUE(fs::exists(dir / "LONG-2B.png"));
   // A page's number chooses all its pieces, a letter one of them.
