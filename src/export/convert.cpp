@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "container/faxhead.h"
+#include "export/emit.h"
 #include "export/names.h"
 #include "export/pbmout.h"
 #include "export/picture.h"
@@ -141,8 +142,7 @@ bool Converter::finish(std::string& problem) {
 void Converter::wrote(const std::string& name) {
   ++written_;
   if (!opt_.verbose) return;
-  progress::clear();
-  std::fprintf(stderr, "ranfold-export: %s: wrote %s\n", clean_utf8(path_).c_str(), clean_utf8(name).c_str());
+  emit_err("ranfold-export: " + clean_utf8(path_) + ": wrote " + clean_utf8(name) + "\n");
 }
 
 }  // namespace ranfold::exporter
