@@ -3,43 +3,42 @@
 #include <cstdio>
 
 #include "container/faxhead.h"
+#include "container/piecelabel.h"
 #include "system/lng.h"
 
 namespace ranfold {
 
-char namepage[10] = "";
+char namepage[16] = "";
 char lenpage[12] = "";
 
 namespace {
 
-// The letter of a piece of a cut page: the pieces share the fax's page
-// number, so the k-th entry with that number is the k-th piece.
-char pieceletter(Word page) {
-  Byte num = ptab[page].pagenum;
-  int k = 0;
+// The letters of a piece of a cut page: the pieces share the fax's page
+// number, so the k-th entry with that number is the k-th piece; none for a
+// page that is not cut.
+void piecename(Word page, char* letters) {
+  Word num = ptab[page].pagenum;
+  unsigned k = 0;
   for (Word i = 0; i <= page; ++i)
     if (ptab[i].pagenum == num) ++k;
-  if (k >= 2) return static_cast<char>(64 + k);
   // The first piece is only known to be one when a second follows it. The
   // look-ahead entry is no piece: a removed page leaves its number there.
-  if (page + 1 <= maxpages && ptab[page + 1].pagenum == num) return 'A';
-  return '\0';
+  if (k < 2 && !(page + 1 <= maxpages && ptab[page + 1].pagenum == num)) k = 0;
+  pieceletters(k, letters);
 }
 
 }  // namespace
 
 const char* pagename(Word page) {
   if (page >= MAXPTAB) page = MAXPTAB - 1;
-  Byte num = ptab[page].pagenum;
+  Word num = ptab[page].pagenum;
   if (num == 0) {
     std::snprintf(namepage, sizeof namepage, "%u", static_cast<unsigned>(page));
     return namepage;
   }
-  char letter = pieceletter(page);
-  if (letter != '\0')
-    std::snprintf(namepage, sizeof namepage, "%u%c", static_cast<unsigned>(num), letter);
-  else
-    std::snprintf(namepage, sizeof namepage, "%u", static_cast<unsigned>(num));
+  char letters[PIECELETTERS];
+  piecename(page, letters);
+  std::snprintf(namepage, sizeof namepage, "%u%s", static_cast<unsigned>(num), letters);
   return namepage;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "container/faxhead.h"
+#include "decode/faxcoding.h"
 #include "decode/faxread.h"
 #include "host/file.h"
 #include "system/faxmisc.h"
@@ -18,6 +19,18 @@ struct Checkpoint {
   DWord pos;
 };
 
+// The coding of the page being decoded.
+Coding pagecoding = CODEMH;
+
+// Pages with EOLs end with their end-of-page marker or the file; the others
+// with their data or the count of rows their file gives.
+bool eolcoded() { return pagecoding == CODEMH || pagecoding == CODEMR; }
+
+Word nextline() { return pagecoding == CODEMH ? d1decode() : linedecode(scanlinebuf); }
+
+bool damaged(Word len) { return len != SCANPIXELS || (pagecoding != CODEMH && linebad); }
+bool isline(Word len) { return len > 0 || (pagecoding != CODEMH && linebad); }
+
 // Positions are backed up two bytes to take in the EOL in front of a line;
 // at the very start of the file there is nothing to back up into.
 DWord back2(DWord pos) { return pos >= 2 ? pos - 2 : 0; }
@@ -30,27 +43,51 @@ struct PageRun {
   Word ceol = 0;
   bool first = false;
   bool inspage = false;
+  bool invert = false;  // lines are stored inverted: the option, turned round for a page whose set bit is black
 };
 
-void setup(PageRec& cpage, PageRun& run) {
+void startread(const PageRec& cpage) {
   faxpos = cpage.pagepos;
   readinit();
+  readform(cpage.msbfirst ? TRUE : FALSE, cpage.exact ? TRUE : FALSE);
+}
+
+// The lines in front of a piece of a cut two-dimensional page.
+void skiplines(Word skip, PageRun& run) {
+  if (skip > 0 && run.first) {
+    run.first = false;
+    --skip;
+  }
+  while (skip > 0 && !endofpage && !codingend)
+    if (isline(nextline())) --skip;
+}
+
+void setup(PageRec& cpage, PageRun& run) {
+  startread(cpage);
+  run.invert = (inverse != 0) != (cpage.invert != 0);
   run.last64 = run.last32 = run.lastblank = {0, faxpos};
   run.oldpos = faxpos;
   if (cpage.pageend == 0) cpage.pageend = faxsize;
   pageend = cpage.pageend;
   host::lseek(faxfile, faxpos);
-  // A partial line in front of the first EOL is dropped, only a whole one kept.
-  Word len = d1decode();
-  run.first = len == SCANPIXELS;
-  if (len == 0 || run.first) return;
-  // The piece of a cut page starts two bytes early, inside the codes of the
-  // line before; read as codes they can swallow the EOL and the lines after
-  // it. The dropped line is read again as bare bits up to the first EOL.
-  faxpos = cpage.pagepos;
-  readinit();
-  host::lseek(faxfile, faxpos);
-  skiptoeol();
+  pagecoding = cpage.coding == CODEUNKNOWN ? CODEMH : static_cast<Coding>(cpage.coding);
+  lineinit(pagecoding, SCANPIXELS);
+  damagestart = 0;
+  if (eolcoded()) {
+    // A partial line in front of the first EOL is dropped, only a whole one kept.
+    Word len = nextline();
+    run.first = len == SCANPIXELS && !damaged(len);
+    if (len != 0 && !run.first && pagecoding == CODEMH) {
+      // The piece of a cut page starts two bytes early, inside the codes of
+      // the line before; read as codes they can swallow the EOL and the lines
+      // after it. The dropped line is read again as bare bits up to the first
+      // EOL.
+      startread(cpage);
+      host::lseek(faxfile, faxpos);
+      skiptoeol();
+    }
+  }
+  skiplines(cpage.skip, run);
 }
 
 void checkpoint(PageRun& run) {
@@ -62,10 +99,12 @@ void checkpoint(PageRun& run) {
 bool takeline(WriteScan writescan, PageRun& run, Word len) {
   run.ceol = 0;
   if (blankline) run.lastblank = {decoded, run.oldpos};
-  if (inverse)
+  if (run.invert)
     for (Byte& b : scanlinebuf) b = static_cast<Byte>(~b);
-  Bool bad = len != SCANPIXELS ? TRUE : FALSE;
+  Bool bad = damaged(len) ? TRUE : FALSE;
   if (bad) ++badlines;
+  // In MMR nothing after a damaged line can be trusted again.
+  if (bad && pagecoding == CODEMMR && damagestart == 0) damagestart = static_cast<Word>(decoded + 1);
   if (decoded >= maxscanread || !writescan(scanlinebuf, bad)) return false;
   ++decoded;
   return true;
@@ -77,43 +116,82 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
   DWord lastpos = std::max(run.lastblank.pos, std::min(run.last32.pos, run.last64.pos));
   npage.pagepos = back2(lastpos);
+  npage.skip = 0;
+  if (pagecoding != CODEMH) {
+    // Lines coded against the ones before them, or rows the count of which
+    // ends the page: the piece decodes the page from its start again.
+    npage.pagepos = cpage.pagepos;
+    npage.skip = static_cast<Word>(cpage.skip + lastline);
+  }
+  npage.coding = cpage.coding;
   npage.pageend = cpage.pageend;
   if (cpage.lines > lastline) npage.lines = static_cast<Word>(cpage.lines - lastline);
   npage.datetime = nullptr;
   npage.faxid = nullptr;
   npage.high = cpage.high;
   npage.pagenum = cpage.pagenum;
-  cpage.pageend = run.oldpos;
+  npage.msbfirst = cpage.msbfirst;
+  npage.invert = cpage.invert;
+  npage.exact = cpage.exact;
+  if (eolcoded()) cpage.pageend = run.oldpos;
   cpage.lines = decoded;
   return INSPAGE;
 }
 
-// After the end-of-page marker: skip empty lines up to the next coded line.
-// A reader that has run dry has nothing more to give, whatever the page end
-// says, so the search stops there too.
-DWord findnext() {
-  DWord oldpos = faxpos;
+// After the end-of-page marker: skip empty lines up to the next coded line,
+// where a further page starts. A reader that has run dry has nothing more to
+// give, whatever the page end says, so the search stops there too. Bytes
+// that give no whole line before the end (line noise, padding) start no
+// page: `found` tells whether a whole line came.
+DWord findnext(bool& found) {
+  DWord oldpos = faxpos, start = 0;
+  bool coded = false;
+  found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
     oldpos = faxpos;
-    if (d1decode() > 0) break;
+    Word len = nextline();
+    if (len > 0 && !coded) {
+      coded = true;
+      start = oldpos;
+    }
+    if (len == SCANPIXELS && !linebad) {
+      found = true;
+      break;
+    }
   }
-  return back2(oldpos);
+  return back2(coded ? start : oldpos);
 }
 
 DRes endpage(PageRec& cpage, PageRec& npage) {
-  cpage.pageend = faxpos;
+  if (!eolcoded()) {
+    // The container lists these pages; their data carry no end-of-page code.
+    cpage.lines = decoded;
+    notfoundRTC = FALSE;
+    if (npage.pageend == 0) npage.pageend = faxsize;
+    return decoded > 0 ? OK : NOSCAN;
+  }
+  // Where the data ends exactly, the bytes made up after its end are none
+  // of the page's.
+  if (!cpage.exact || faxpos < cpage.pageend) cpage.pageend = faxpos;
   cpage.lines = decoded;
+  bool found = false;
   if (notfoundRTC) {
     cpage.pageend = back2(cpage.pageend);
   } else {
-    faxpos = findnext();
+    faxpos = findnext(found);
     notfoundRTC = FALSE;
   }
-  if (npage.pagepos == 0) npage.pagepos = faxpos;
+  if (npage.pagepos == 0) {
+    npage.pagepos = faxpos;
+    npage.coding = cpage.coding;
+  }
   if (npage.pageend == 0) npage.pageend = faxsize;
-  if (npage.pagenum == 0 && decoded > 0 && faxpos < faxsize) {
-    npage.pagenum = static_cast<Byte>(cpage.pagenum + 1);
+  if (npage.pagenum == 0 && decoded > 0 && found) {
+    npage.pagenum = static_cast<Word>(cpage.pagenum + 1);
     npage.high = cpage.high;
+    npage.coding = cpage.coding;
+    npage.msbfirst = cpage.msbfirst;
+    npage.skip = 0;
     return ADDPAGE;
   }
   return decoded > 0 ? OK : NOSCAN;
@@ -136,12 +214,42 @@ DRes addfound(Word& page, PageRec& npage) {
   return ADDPAGE;
 }
 
+// How far into a bare stream the first whole lines are looked for.
+constexpr DWord PROBEBYTES = 65536;
+constexpr Word PROBELINES = 400;
+constexpr Word PROBEWHOLE = 2;
+
+// Whether the first bytes of the file decode to whole lines in the bit
+// order `msbfirst`: a fax page gives hundreds, other data hardly ever one.
+bool wholelines(Bool msbfirst) {
+  PageRec probe{};
+  probe.msbfirst = msbfirst;
+  probe.exact = 1;
+  probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
+  startread(probe);
+  pageend = probe.pageend;
+  host::lseek(faxfile, 0);
+  Word whole = 0;
+  for (Word n = 0; n < PROBELINES && !endofpage && whole < PROBEWHOLE; ++n)
+    if (d1decode() == SCANPIXELS) ++whole;
+  // Even a one-line page counts when the data ends right after it.
+  return whole >= PROBEWHOLE || (whole > 0 && faxsize < PROBEBYTES);
+}
+
 }  // namespace
+
+Word nofax() {
+  if (notfax != 0 || faxkind != UNKNOWN) return notfax;
+  Word found = wholelines(FALSE) || wholelines(TRUE) ? 0 : NOCODINGTEXT;
+  readinit();
+  return found;
+}
 
 DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
   PageRun run;
   setup(cpage, run);
-  while (!endofpage) {
+  const Word rows = eolcoded() ? 0 : cpage.lines;
+  while (eolcoded() ? !endofpage : !codingend && (rows == 0 || decoded < rows)) {
     run.oldpos = faxpos;
     if (decoded % 193 == 0) {
       if (!lastwarn && status) status();
@@ -152,13 +260,13 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
     if (run.first)
       run.first = false;
     else
-      len = d1decode();
-    if (len > 0) {
+      len = nextline();
+    if (isline(len)) {
       if (!takeline(writescan, run, len)) {
         run.inspage = true;
         break;
       }
-    } else if (++run.ceol == 5 && decoded > 0) {
+    } else if (++run.ceol == 5 && decoded > 0 && eolcoded()) {
       // RTC is six EOLs: the first ends the last line, five empty lines follow.
       endofpage = TRUE;
     }
@@ -167,10 +275,20 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
   return endpage(cpage, npage);
 }
 
+PageWarning pagewarning(DRes res, Word expected, Word lines) {
+  if (notfoundRTC) return {10, 0};
+  if (res == NOSCAN) return {13, 0};
+  if (res == SPLITPAGE) return {14, 0};
+  if (damagestart != 0) return {DAMAGEDFROMTEXT, damagestart};
+  if (expected != 0 && expected < lines) return {11, static_cast<unsigned>(lines - expected)};
+  if (expected > lines) return {12, static_cast<unsigned>(expected - lines)};
+  return {0, 0};
+}
+
 DRes decode(WriteScan writescan, StatusFn status, Word& page) {
   PageRec& next = ptab[page + 1];
   PageRec npage = next;
-  if (!skipdef) skipline = ptab[page].high ? TRUE : FALSE;
+  if (!skipdef) setskipline(ptab[page].high ? TRUE : FALSE);
   DRes res = decodeblock(writescan, status, ptab[page], npage);
   switch (res) {
     case NOSCAN:

@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "container/faxhead.h"
+#include "container/faxtiff.h"
+#include "decode/faxread.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/display.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/lng.h"
 #include "system/options.h"
 #include "video/faxvinit.h"
 
@@ -18,22 +21,11 @@ namespace {
 constexpr Word CMDHELP = 37;
 constexpr const char* BANNER = "Ranfold 0.95, the viewer for received faxes\n";
 
-// The mailer that starts the viewer asks for quiet with the word after the
-// file name.
+// No banner after a quiet word, nor before the information screen.
 bool quiet(int argc, char** argv) {
   if (argc < 3) return false;
   const char* w = argv[2];
-  return std::strcmp(w, "Tamsk") == 0 || std::strcmp(w, "TAMSK") == 0 || std::strcmp(w, "/Korvel") == 0;
-}
-
-const char* lower_reason() {
-  static char reason[256];
-  const char* s = host::strerror(host::error_number());
-  std::size_t i = 0;
-  for (; s[i] != '\0' && i + 1 < sizeof reason; ++i)
-    reason[i] = (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
-  reason[i] = '\0';
-  return reason;
+  return isquietword(w) || std::strcmp(w, "/Korvel") == 0;
 }
 
 // Exit statuses, as a Linux user expects them of a program run from scripts
@@ -43,19 +35,47 @@ constexpr int EXIT_SHOWN = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
+// What a Linux user types to ask any program for its help or its version;
+// they are never the name of a fax.
+bool asks(int argc, char** argv, const char* a, const char* b) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], a) == 0 || (b != nullptr && std::strcmp(argv[i], b) == 0)) return true;
+  return false;
+}
+
+void closefax() {
+  host::close(faxfile);
+  faxfile = -1;
+  finptab();
+}
+
+// Pages of the file that are no fax are named once, before the first page.
+void reportleftout() {
+  for (Word i = 0; i < leftout; ++i) warning(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page));
+}
+
 // Steps 7 to 10: the fax file open, the graphics screen and the page loop.
 int view() {
-  if (readhead(fn, TRUE) == nullptr) {
-    error(16, fn, lower_reason());
+  // Everything that names the file (status line, messages, pictures, the
+  // window title) names it as it was found, not as it was typed.
+  host::found_path(fn, fn);
+  const char* kind = readhead(fn);
+  Word why = kind != nullptr ? nofax() : notfax;
+  if (why != 0) {
+    error(NOTFAXTEXT, fn, getLng(why) != nullptr ? getLng(why) : "");
+    if (kind != nullptr) closefax();
+    return EXIT_FAILED;
+  }
+  if (kind == nullptr) {
+    error(16, fn, lowerreason(host::error_number()));
     return EXIT_FAILED;
   }
   host::display_set_title(filename(fn));
   setview();
+  reportleftout();
   mainloop();
   finview();
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
+  closefax();
   return EXIT_SHOWN;
 }
 
@@ -74,10 +94,15 @@ Bool vfaxparam(const char* s) {
 int ranfold_main(int argc, char** argv) {
   int status = EXIT_FAILED;
   initview();
-  if (!quiet(argc, argv)) mess(BANNER);
+  bool version = asks(argc, argv, "--version", nullptr);
+  if (version || !quiet(argc, argv)) mess(BANNER);
+  if (version) return EXIT_SHOWN;
   if (initmisc()) {
-    maxpagelen = 0;
-    PRes r = param(argc, argv, fn, CMDHELP, vfaxparam);
+    setmaxpagelen(0);
+    // The help comes as for a run without arguments, before any file is opened.
+    char* none[] = {argv[0], nullptr};
+    bool help = asks(argc, argv, "--help", "-h");
+    PRes r = help ? param(1, none, fn, CMDHELP, vfaxparam) : param(argc, argv, fn, CMDHELP, vfaxparam);
     if (r == MADE) {
       if (initscan()) status = view();
       finscan();

@@ -111,7 +111,9 @@ bool Converter::write(const PageReport& p, const std::string& name, std::string&
 bool Converter::pcx(const Picture& pic, const std::string& name, std::string& problem) {
   File f = out_.begin(name, problem);
   if (f < 0) return false;
-  skipline = FALSE;
+  // The rows come shaped, skipped lines left out; the decoder sets the
+  // option again from the next page.
+  setskipline(FALSE);
   outfile = f;
   ioerr = FALSE;
   pcxinit(static_cast<Word>(pic.height), faxbuf);

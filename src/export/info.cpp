@@ -72,7 +72,8 @@ std::string info_table(const FileReport& r, const PageList& chosen) {
   for (const PageReport& p : r.pages)
     if (chosen.wants(p.label)) out += row(p);
   for (const DroppedPage& d : r.dropped)
-    out += "  " + d.label + " gave no line and was dropped" + (d.warning.empty() ? "" : ": " + d.warning) + "\n";
+    out += "  " + d.label + (d.nofax ? " is no fax page and was left out" : " gave no line and was dropped") +
+           (d.warning.empty() ? "" : ": " + d.warning) + "\n";
   return out;
 }
 

@@ -66,9 +66,8 @@ std::string pcx_name(const std::string& dir, const std::string& faxpath, const s
   // The viewer's own rule for the extension, so both name a page alike.
   std::vector<char> ext(label.size() + 5);
   pcxext(label.c_str(), ext.data());
-  // The viewer holds the fax file's name in capitals, and so names its
-  // pictures; the directory stays as given, since Linux tells case apart.
-  return joined(where(dir, faxpath), upper(Parts(faxpath).name.data()) + ext.data());
+  pcxcase(faxpath.c_str(), ext.data());
+  return joined(where(dir, faxpath), std::string(Parts(faxpath).name.data()) + ext.data());
 }
 
 }  // namespace ranfold::exporter

@@ -24,12 +24,14 @@ bool number_at(const std::string& s, std::size_t& pos, unsigned& n) {
 
 }  // namespace
 
-bool split_label(const std::string& label, unsigned& number, char& piece) {
+bool split_label(const std::string& label, unsigned& number, std::string& piece) {
   std::size_t pos = 0;
   if (!number_at(label, pos, number)) return false;
-  piece = '\0';
-  if (pos < label.size() && std::isalpha(static_cast<unsigned char>(label[pos])))
-    piece = static_cast<char>(std::toupper(static_cast<unsigned char>(label[pos++])));
+  piece.clear();
+  // Pieces past Z are named AA, AB, ...; no piece has more letters than this.
+  constexpr std::size_t MOSTLETTERS = 7;
+  while (pos < label.size() && std::isalpha(static_cast<unsigned char>(label[pos])) && piece.size() < MOSTLETTERS)
+    piece += static_cast<char>(std::toupper(static_cast<unsigned char>(label[pos++])));
   return pos == label.size();
 }
 
@@ -71,11 +73,11 @@ bool PageList::parse(const std::string& text, std::string& problem) {
 bool PageList::wants(const std::string& label) const {
   if (items_.empty()) return true;
   unsigned n = 0;
-  char piece = '\0';
+  std::string piece;
   if (!split_label(label, n, piece)) return false;
   for (const Item& it : items_) {
     if (n < it.from || n > it.to) continue;
-    if (it.piece == '\0' || it.piece == piece) return true;
+    if (it.piece.empty() || it.piece == piece) return true;
   }
   return false;
 }

@@ -1,6 +1,6 @@
 // The pages a user asks for: "1,3-5,2B". A number stands for the page of that
 // number with all the pieces it was cut into (3 is 3A, 3B, ...), a number
-// with a letter for that piece alone; pages the container does not number
+// with letters for that piece alone; pages the container does not number
 // are labelled by their position, so the same numbers choose them. Ranges
 // may be open: "4-" up to the last page, "-2" from the first.
 #pragma once
@@ -25,12 +25,13 @@ class PageList {
   struct Item {
     unsigned from = 0;
     unsigned to = 0;
-    char piece = '\0';  // a letter: only that piece of page `from`
+    std::string piece;  // letters: only that piece of page `from`
   };
   std::vector<Item> items_;
 };
 
-// The number and the letter of a page label ("12B" gives 12 and 'B').
-bool split_label(const std::string& label, unsigned& number, char& piece);
+// The number and the letters of a page label ("12B" gives 12 and "B", "3AC"
+// gives 3 and "AC").
+bool split_label(const std::string& label, unsigned& number, std::string& piece);
 
 }  // namespace ranfold::exporter

@@ -38,7 +38,7 @@ struct Chooser {
   unsigned lastnumber = 0;
   bool goon() const { return !pages.done_after(lastnumber); }
   void saw(const std::string& label) {
-    char piece = '\0';
+    std::string piece;
     split_label(label, lastnumber, piece);
   }
 };
@@ -75,7 +75,7 @@ bool convert_file(const Options& opt, Outputs& outputs, const std::string& path,
     ++chosen;
     return conv.page(p, problems);
   };
-  walk_file(path, settings_of(opt), ready, [&] { return chooser.goon(); }, progress::tick, r);
+  walk_file(path, ready, [&] { return chooser.goon(); }, progress::tick, r);
   pages = static_cast<unsigned>(r.pages.size());
   report_dropped(opt, r);
   if (!opt.info && problems.empty() && !conv.finish(problem)) problems.push_back(problem);
@@ -153,7 +153,7 @@ int export_main(int argc, char** argv) {
   // find none, whatever the environment asks of the viewer.
   host::keys_off();
   host::console_to_stderr(true);
-  if (!start_walks()) return 1;
+  if (!start_walks(settings_of(opt))) return 1;
   Outputs outputs;
   for (const std::string& f : all) outputs.add_input(f);
   std::vector<unsigned long long> sizes;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "container/faxhead.h"
+#include "container/faxtiff.h"
 #include "decode/faxread.h"
 #include "export/output.h"
 #include "export/pagelines.h"
@@ -16,35 +17,31 @@
 namespace ranfold::exporter {
 namespace {
 
-// The viewer's one warning for a decoded page, in its order of precedence.
+// The viewer's one warning for a decoded page.
 std::string viewer_warning(DRes res, Word expected) {
-  if (notfoundRTC) return lng_text(10);
-  if (res == NOSCAN) return lng_text(13);
-  if (res == SPLITPAGE) return lng_text(14);
-  if (expected != 0 && expected < decoded) return lng_text(11, static_cast<unsigned>(decoded - expected));
-  if (expected > decoded) return lng_text(12, static_cast<unsigned>(expected - decoded));
-  return "";
+  PageWarning w = pagewarning(res, expected, decoded);
+  return w.msg != 0 ? lng_text(w.msg, w.arg) : "";
 }
 
 // The nearest text at or below the page, as the status line finds it;
 // entry 0 (the file itself) only when `withfile`.
 std::string nearest(Word p, char* PageRec::*field, bool withfile) {
-  for (int i = p; i >= (withfile ? 0 : 1); --i)
-    if (ptab[i].*field != nullptr) return ptab[i].*field;
-  return "";
+  const char* t = nearesttext(p, field, withfile ? 0 : 1);
+  return t != nullptr ? t : "";
 }
 
-void set_options(const WalkSettings& ws) {
-  // The TIFF reader toggles these from the file's tags, so each file starts
-  // from the user's choice again.
-  inverse = ws.invert ? TRUE : FALSE;
-  revbitord = ws.reversebits ? TRUE : FALSE;
-  skipline = FALSE;
-  skipdef = FALSE;
-  displaybad = ws.displaybad;
-  // The decoder takes each page whole; the walk cuts it where asked.
-  maxpagelen = 0;
-}
+// The TIFF reader and the decoder change options from what each file says,
+// so every file starts from the options as the run set them.
+class KeptOptions {
+ public:
+  KeptOptions() : saved_(saveoptions()) {}
+  ~KeptOptions() { restoreoptions(saved_); }
+  KeptOptions(const KeptOptions&) = delete;
+  KeptOptions& operator=(const KeptOptions&) = delete;
+
+ private:
+  OptionRecord saved_;
+};
 
 // The page ends the container stated, by page number; a page that runs
 // into the end of the file where none was stated (or beyond the one stated)
@@ -83,6 +80,9 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
   return r;
 }
 
+// The run's settings, as start_walks was given them.
+WalkSettings settings;
+
 void close_file() {
   host::close(faxfile);
   faxfile = -1;
@@ -91,11 +91,19 @@ void close_file() {
 
 }  // namespace
 
-bool start_walks() {
+bool start_walks(const WalkSettings& ws) {
   if (!initmisc()) return false;
-  // The lines go to the walk's own memory, not to the viewer's store, so a
-  // page may have as many lines as the decoder counts.
-  maxscanline = 0xFFFF;
+  setinverse(ws.invert ? TRUE : FALSE);
+  setrevbitord(ws.reversebits ? TRUE : FALSE);
+  setskipline(FALSE);
+  setskipdef(FALSE);
+  setdisplaybad(ws.displaybad);
+  settings = ws;
+  // The decoder takes each page whole, into the walk's own memory rather
+  // than the viewer's store, so a page may have as many lines as the decoder
+  // counts; the walk cuts pages where asked.
+  setmaxpagelen(0);
+  setmaxscanline(0xFFFF);
   if (!allocfaxbuf()) {
     error(18);
     finmisc();
@@ -113,7 +121,8 @@ void end_walks() {
 unsigned count_pages(const std::vector<std::string>& paths) {
   unsigned total = 0;
   for (const std::string& p : paths) {
-    if (readhead(p.c_str(), TRUE) != nullptr) {
+    KeptOptions kept;
+    if (readhead(p.c_str()) != nullptr) {
       total += maxpages;
       host::close(faxfile);
       faxfile = -1;
@@ -136,7 +145,7 @@ std::string piece_letters(unsigned k) {
 // the viewer counts its page length; rows that skipping keeps belong to the
 // piece of their line, so each row is in exactly one piece.
 std::vector<PageReport> pieces(const PageReport& whole, Word mm, bool skip) {
-  DWord per = (static_cast<DWord>(whole.fine ? 19600 : 9800) * mm + 1270) / 2540;
+  DWord per = mmtolines(mm, whole.fine ? TRUE : FALSE);
   if (mm == 0 || whole.lines <= per) return {whole};
   if (per == 0) per = 1;
   std::vector<PageReport> out;
@@ -160,7 +169,6 @@ std::vector<PageReport> pieces(const PageReport& whole, Word mm, bool skip) {
 
 // What the walk knows of the file between its pages.
 struct Walk {
-  const WalkSettings& settings;
   FileReport& report;
   std::map<Byte, DWord> ends;
   bool found = false;  // the current page was found by the decoder after the last one
@@ -192,10 +200,10 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
     return last ? Step::STOP : Step::SAME;
   }
   PageReport whole = describe(page, expected, warning);
-  bool skip = w.settings.skiplines && skipline;
+  bool skip = settings.skiplines && skipline;
   whole.ydpi = picture_ydpi(whole.fine, skip);
   whole.rows = shape_rows(collected_rows(), collected_marks(), collected(), displaybad, skip, inverse != 0);
-  for (PageReport& piece : pieces(whole, w.settings.maxlength, skip)) {
+  for (PageReport& piece : pieces(whole, settings.maxlength, skip)) {
     w.report.pages.push_back(std::move(piece));
     if (!ready(w.report.pages.back())) return Step::STOP;
   }
@@ -205,19 +213,29 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
 
 }  // namespace
 
-void walk_file(const std::string& path, const WalkSettings& ws, const PageReady& ready,
-               const GoOn& goon, void (*tick)(), FileReport& report) {
+void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
+               FileReport& report) {
+  KeptOptions kept;
   report = FileReport{};
   report.path = path;
-  set_options(ws);
-  const char* type = readhead(path.c_str(), TRUE);
+  const char* type = readhead(path.c_str());
+  Word why = type != nullptr ? nofax() : notfax;
+  if (why != 0) {
+    report.problem = "not a fax file (" + lng_text(why) + ")";
+    if (type != nullptr) report.container = type;
+    type != nullptr ? close_file() : finptab();
+    return;
+  }
   if (type == nullptr) {
     report.problem = system_reason();
     finptab();
     return;
   }
   report.container = type;
-  Walk w{ws, report, stated_ends()};
+  for (Word i = 0; i < leftout; ++i)
+    report.dropped.push_back({std::to_string(leftpages[i].page),
+                              lng_text(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page)), true});
+  Walk w{report, stated_ends()};
   page = 1;
   while (page >= 1 && page <= maxpages && goon()) {
     Step next = step(w, ready, tick);

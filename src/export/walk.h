@@ -35,13 +35,14 @@ struct PageReport {
 struct DroppedPage {
   std::string label;
   std::string warning;
+  bool nofax = false;  // no black-and-white page, left out of the table
 };
 
 struct FileReport {
   std::string path;
   std::string container;            // the type label, such as "ZFax/h"
   std::vector<PageReport> pages;    // the pages with lines, in order
-  std::vector<DroppedPage> dropped; // pages that gave no line
+  std::vector<DroppedPage> dropped; // pages that gave no line or are no fax
   std::string problem;              // empty when the file converted
 };
 
@@ -53,9 +54,10 @@ struct WalkSettings {
   Word maxlength = 0;      // millimetres, 0 = no limit
 };
 
-// Brings up the services the walk needs (language file, work buffer) for a
-// whole run; false after a message when they cannot be had.
-bool start_walks();
+// Brings up the services the walk needs (language file, work buffer) and
+// sets the options for a whole run; false after a message when they cannot
+// be had.
+bool start_walks(const WalkSettings& ws);
 void end_walks();
 
 // The pages the containers list, for the progress bar: bare streams count
@@ -67,7 +69,8 @@ using PageReady = std::function<bool(const PageReport&)>;
 // Decided before each page: whether the walk is still wanted at all.
 using GoOn = std::function<bool()>;
 // `tick` is called now and then while pages are decoded.
-void walk_file(const std::string& path, const WalkSettings& ws, const PageReady& ready,
-               const GoOn& goon, void (*tick)(), FileReport& report);
+// The options are as start_walks set them before and after each file.
+void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
+               FileReport& report);
 
 }  // namespace ranfold::exporter

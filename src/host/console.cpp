@@ -31,8 +31,16 @@ constexpr int CELLROWS = 30;  // 480 rows of 16
 Byte cells[CELLROWS][TEXTCOLS] = {};
 
 // The texts are in code page 437; the terminal speaks UTF-8.
+// Texts come from the language file and the fax: a control byte in them
+// would move the cursor, clear the screen or start an escape sequence, so it
+// is shown as '?'. Only the line ends the messages themselves use remain.
 void write_terminal(const char* text) {
-  std::string out = utf8_of_cp437(text);
+  std::string shown(text);
+  for (char& c : shown) {
+    auto b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && c != '\n' && c != '\r' && c != '\t') || b == 0x7F) c = '?';
+  }
+  std::string out = utf8_of_cp437(shown);
   std::FILE* f = console.to_stderr ? stderr : stdout;
   std::fwrite(out.data(), 1, out.size(), f);
   std::fflush(f);

@@ -21,6 +21,10 @@ namespace {
 // Error number of our own for files that are neither regular nor missing:
 // a FIFO or a device would block or never end, so the viewer refuses them.
 constexpr int ENOTREGULAR = 10000;
+// And for files that 32-bit positions cannot cover: no fax is that large,
+// and reading one would wrap round to its start again and again.
+constexpr int ETOOLARGE = 10001;
+constexpr long long LARGEST = 0xFFFFFFFFLL;
 
 int lasterr = 0;
 
@@ -86,9 +90,9 @@ int open_regular(const char* path) {
     errno = e;
     return -1;
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (!S_ISREG(st.st_mode) || st.st_size > LARGEST) {
     ::close(fd);
-    errno = S_ISDIR(st.st_mode) ? EISDIR : ENOTREGULAR;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? ETOOLARGE : ENOTREGULAR;
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -137,6 +141,16 @@ bool mount_memory_file(const char* path, const void* data, unsigned long size) {
     it->second = fd;
   }
   return true;
+}
+
+File open_memory(const void* data, unsigned long size) {
+  int fd = memory_copy(data, size);
+  if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+    lasterr = errno;
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 void unmount_memory_files() {
@@ -237,7 +251,7 @@ long filelength(File f) {
     lasterr = errno;
     return -1;
   }
-  if (st.st_size > 0xFFFFFFFFLL) return 0xFFFFFFFFL;
+  if (st.st_size > LARGEST) return LARGEST;
   return static_cast<long>(st.st_size);
 }
 
@@ -272,6 +286,7 @@ void set_error_number(int e) { lasterr = e; }
 
 const char* strerror(int e) {
   if (e == ENOTREGULAR) return "Not a regular file";
+  if (e == ETOOLARGE) return "File of 4 gigabytes or more, larger than any fax";
   return ::strerror(e);
 }
 
@@ -339,6 +354,21 @@ static bool stat_any_case(const char* p, struct stat* st) {
   return alt != p && stat(alt.c_str(), st) == 0;
 }
 
+void found_path(const char* path, char* found) {
+  struct stat st;
+  std::string p = path;
+  if (stat(path, &st) != 0) {
+    std::string alt = resolve_case(path);
+    if (stat(alt.c_str(), &st) == 0) p = alt;
+  }
+  copy_part(found, MAXPATH, p.data(), p.size());
+}
+
+bool is_special(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 bool same_file(const char* a, const char* b) {
   struct stat sa, sb;
   if (!stat_any_case(a, &sa) || !stat_any_case(b, &sb)) return false;
@@ -376,6 +406,9 @@ void catch_interrupts() {
 }  // namespace
 
 File create_temp_beside(const char* final, char* tmpname) {
+  // A file-size limit must fail the write, as a full disk does, and not
+  // end the program with the temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string f(final);
   std::size_t slash = f.rfind('/');
   std::string dir = slash == std::string::npos ? "" : f.substr(0, slash + 1);

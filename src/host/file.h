@@ -26,7 +26,8 @@ constexpr int DRIVE = 0x10;
 
 // Opens for reading in binary mode. A path that does not exist as written is
 // looked up component by component without regard to case. Only regular
-// files open; a directory or device gives -1 with the error number set.
+// files open; a directory or device gives -1 with the error number set, and
+// so does a file of 4 GiB or more, past what 32-bit positions reach.
 File open_read(const char* path, int share);
 // Creates or truncates for reading and writing, with read and write permission.
 File create_rw(const char* path);
@@ -38,6 +39,9 @@ File create_rw(const char* path);
 // False when the copy cannot be made.
 bool mount_memory_file(const char* path, const void* data, unsigned long size);
 void unmount_memory_files();
+// A handle that reads a private copy of `size` bytes from position 0, as a
+// file of that content would; -1 with the error number set.
+File open_memory(const void* data, unsigned long size);
 long read(File f, void* buf, unsigned n);         // count, 0 at end, -1 on failure
 long write(File f, const void* buf, unsigned n);  // count, -1 on failure
 long lseek(File f, DWord pos);                    // absolute; new position or -1
@@ -60,10 +64,14 @@ void fnmerge(char* path, const char* drive, const char* dir, const char* name,
 const char* program_path();
 // Whether the two paths name the same existing file.
 bool same_file(const char* a, const char* b);
+// The path as open_read finds it: the path itself when it exists as
+// written, else the first match of its components without regard to case,
+// else the path unchanged. `found` has room for MAXPATH characters.
+void found_path(const char* path, char* found);
+// Whether the path names something that exists and is no regular file (a
+// directory, a device, a FIFO).
+bool is_special(const char* path);
 
-}  // namespace ranfold::host
-
-namespace ranfold::host {
 
 // Complete files only, under their final names: a picture is written to a
 // temporary file beside its final name and renamed when it is whole.

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
 #include "container/faxhead.h"
 #include "host/file.h"
@@ -23,6 +24,7 @@ Byte* outbufe = nullptr;
 Word outblocks = 0;
 Bool ioerr = FALSE;
 Word pcxline = 0;
+Word pcxgood = 0;
 Bool odd = TRUE;
 ScanBuf badlinebuf = {};
 ScanBuf goodlinebuf = {};
@@ -35,18 +37,11 @@ constexpr Word PROGRESSLINES = 193;
 
 // The last pcxopen refused because the picture's name is the fax file's.
 bool selfname = false;
-
-// The run-time library's text for an error, in lower case as the messages
-// show it.
-const char* errtext(int e) {
-  static char text[128] = "";
-  const char* s = host::strerror(e);
-  std::size_t i = 0;
-  for (; s[i] != '\0' && i + 1 < sizeof text; ++i)
-    text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
-  text[i] = '\0';
-  return text;
-}
+// Where the picture being written lies until it is whole.
+char tempname[host::MAXPATH] = "";
+char finalname[host::MAXPATH] = "";
+// The message that the picture was not written because the user stopped it.
+constexpr int STOPPED = 25;
 
 // PCX numbers are little-endian whatever the machine.
 void putword(Byte* p, Word w) {
@@ -113,21 +108,42 @@ void pcxext(const char* label, char* ext) {
   std::strcpy(ext + keep, label);
 }
 
+void pcxcase(const char* fn, char* ext) {
+  char name[host::MAXFILE], faxext[host::MAXEXT];
+  host::fnsplit(fn, nullptr, nullptr, name, faxext);
+  bool lower = false, upper = false;
+  for (const char* part : {name, faxext})
+    for (const char* p = part; *p; ++p) {
+      lower = lower || (*p >= 'a' && *p <= 'z');
+      upper = upper || (*p >= 'A' && *p <= 'Z');
+    }
+  if (!lower || upper) return;
+  for (char* p = ext; *p; ++p)
+    if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
+}
+
 Bool pcxopen(const char* fn, Word page, char* name) {
   static char drive[host::MAXDRIVE], dir[host::MAXDIR], file[host::MAXFILE], ext[host::MAXEXT];
   host::fnsplit(fn, drive, dir, file, ext);
-  char newext[16] = "";
+  char newext[24] = "";
   pcxext(pagename(page), newext);
+  pcxcase(fn, newext);
   host::fnmerge(name, drive, dir, file, newext);
-  // A fax file named like its own picture (X.P1, page 1) would be truncated
-  // by the create below while it is still being viewed.
+  // A fax file named like its own picture (X.P1, page 1) would be replaced
+  // by the picture while it is still being viewed.
   selfname = host::same_file(name, fn);
   if (selfname) {
     ioerr = TRUE;
     return FALSE;
   }
-  outfile = host::create_rw(name);
+  // The picture is written under a name of its own beside the final one and
+  // takes the final name only when whole: a failed or stopped export leaves
+  // an older picture as it was, and a link planted under the name is
+  // replaced, never written through.
+  std::strcpy(finalname, name);
+  outfile = host::create_temp_beside(name, tempname);
   ioerr = outfile < 0 ? TRUE : FALSE;
+  if (!ioerr) host::remove_on_interrupt(tempname);
   return ioerr ? FALSE : TRUE;
 }
 
@@ -150,7 +166,7 @@ void pcxinit(Word lines, Byte* buf) {
   outbufp = buf + HEADERSIZE;
   outblocks = 0;
   odd = TRUE;
-  goodline = 0;
+  pcxgood = 0;
   pcxline = 0;
   serialise(pcx, buf);
   std::memset(badlinebuf, 0x99, sizeof badlinebuf);
@@ -165,11 +181,14 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
     return scan;
   }
   if (mode == 0) return pattern;
+  // "As decoded" shows every line as it came, the first one too: before any
+  // good line the count from line 0 would make it a white line.
+  if (mode == 1) return scan;
   return static_cast<Word>(index - lastindex) < mode ? lastgood : scan;
 }
 
 Bool pcxout(ScanRef scan, Bool bad) {
-  const Byte* src = shownline(scan, bad, pcxline, displaybad, goodline, goodlinebuf, badlinebuf);
+  const Byte* src = shownline(scan, bad, pcxline, displaybad, pcxgood, goodlinebuf, badlinebuf);
   ++pcxline;
   odd = odd ? FALSE : TRUE;
   if (skipline && odd) return TRUE;
@@ -186,7 +205,7 @@ void writeoutbuf() {
   if (!ioerr) {
     unsigned n = static_cast<unsigned>(outbufp - outbuf);
     if (host::write(outfile, outbuf, n) < 0) {
-      error(17, errtext(host::error_number()));
+      error(17, lowerreason(host::error_number()));
       ioerr = TRUE;
     }
   }
@@ -194,32 +213,72 @@ void writeoutbuf() {
   ++outblocks;
 }
 
-void pcxfin() {
+namespace {
+
+// Gives up the picture being written: what was written of it goes.
+void droptemp() {
+  if (tempname[0] != '\0') host::remove(tempname);
+  tempname[0] = '\0';
+  host::remove_on_interrupt(nullptr);
+}
+
+}  // namespace
+
+Bool pcxfin() {
   if (!ioerr) writeoutbuf();
+  if (outfile >= 0 && host::close(outfile) != 0 && !ioerr) {
+    error(17, lowerreason(host::error_number()));
+    ioerr = TRUE;
+  }
+  outfile = -1;
+  if (tempname[0] != '\0' && !ioerr) {
+    if (host::rename(tempname, finalname) == 0) {
+      tempname[0] = '\0';
+    } else {
+      error(17, lowerreason(host::error_number()));
+      ioerr = TRUE;
+    }
+  }
+  droptemp();
+  Bool whole = ioerr ? FALSE : TRUE;
+  ioerr = FALSE;
+  return whole;
+}
+
+void pcxdrop() {
   if (outfile >= 0) host::close(outfile);
   outfile = -1;
+  droptemp();
   ioerr = FALSE;
 }
 
 void writepcx() {
   static char name[host::MAXPATH] = "";
   if (!pcxopen(fn, page, name)) {
-    error(16, name, selfname ? "it is the fax file itself" : errtext(host::error_number()));
+    error(16, name, selfname ? "it is the fax file itself" : lowerreason(host::error_number()));
     return;
   }
   pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
-  for (Word i = 0; i < lines; ++i) {
+  bool stopped = false;
+  for (Word i = 0; i < lines && !stopped; ++i) {
     pcxout(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE);
     if (i % PROGRESSLINES == 0) {
       // The export runs to its end after a failed write, dropping the rest;
-      // the progress and the size written would then hide the error as if
-      // all had gone well, so they are shown only while writing succeeds.
+      // the progress would then hide the error as if all had gone well, so
+      // it is shown only while writing succeeds.
       if (!ioerr) mess(7, name, kilobytes());
-      if (kbdcheck()) break;
+      stopped = kbdcheck() != FALSE;
     }
   }
-  if (!ioerr) mess(8, name, kilobytes());
-  pcxfin();
+  unsigned long size = kilobytes();
+  if (stopped) {
+    // A picture of fewer rows than its header states is no picture.
+    bool failed = ioerr != FALSE;
+    pcxdrop();
+    if (!failed) mess(STOPPED, name);
+  } else if (pcxfin()) {
+    mess(8, name, size);
+  }
   lastwarn = TRUE;
 }
 

@@ -23,6 +23,7 @@ extern Byte* outbufe;
 extern Word outblocks;
 extern Bool ioerr;
 extern Word pcxline;
+extern Word pcxgood;  // the last good line written, copied in goodlinebuf
 extern Bool odd;
 extern ScanBuf badlinebuf;
 extern ScanBuf goodlinebuf;
@@ -38,11 +39,22 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
 // page's label, so page 7 gives .P7, its second piece .P7B and page 23 .23.
 // ext has room for the label and four more characters.
 void pcxext(const char* label, char* ext);
-// name has room for host::MAXPATH characters.
+// A picture's name takes the case of the fax file's name: the extension is
+// lower-cased for a fax whose name has small letters and no capitals
+// (fax.001 gives fax.p1, FAX.001 FAX.P1).
+void pcxcase(const char* fn, char* ext);
+// Opens the picture of the page beside the fax file; name has room for
+// host::MAXPATH characters. The picture is written under a temporary name
+// beside it, which pcxfin gives it when the picture is whole.
 Bool pcxopen(const char* fn, Word page, char* name);
 void pcxinit(Word lines, Byte* buf);
 Bool pcxout(ScanRef scan, Bool bad);
-void pcxfin();
+// Flushes and closes; a picture from pcxopen then takes its name, or, after
+// a failure, is removed, leaving any older picture of that name as it was.
+// TRUE when all was written.
+Bool pcxfin();
+// Closes and removes a picture from pcxopen that will not be finished.
+void pcxdrop();
 void putoutbuf(Byte b);
 void writeoutbuf();
 

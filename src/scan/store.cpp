@@ -105,7 +105,7 @@ Bool initscan() {
   UMB::init();
   if (lowscan < maxscan && UMB::on()) i = takeumblines(i, maxscan);
   host::heap_free(reserve);
-  maxscanline = i;
+  setmaxscanline(i);
   if (needscan != 0 && i < needscan) {
     error(19);
     return FALSE;

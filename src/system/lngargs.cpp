@@ -24,6 +24,7 @@ constexpr Args catalogue[] = {
     {7, "sl"},          // PCX export running: file name, KiB so far
     {8, "sl"},          // PCX export done: file name, KiB
     {9, "s"},           // bad argument
+    {25, "s"},          // PCX export stopped: file name
     {11, "u"},          // extra lines
     {12, "u"},          // missing lines
     {16, "ss"},         // cannot open: file name, reason
@@ -31,6 +32,10 @@ constexpr Args catalogue[] = {
     {24, "uu"},         // page length: centimetres, tenths
     {77, "dsuuuus"},    // companion record: message number, sender, zone,
                         // net, node, point, telephone
+    {110, "ss"},        // not a fax file: file name, reason
+    {120, "u"},         // page left out: its number in the file
+    {121, "u"},         // page unreadable: its number in the file
+    {130, "u"},         // MMR page damaged from this line on
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }

@@ -169,18 +169,27 @@ TEST_F(Param, BadArguments) {
   }
 }
 
+// The name is kept as typed; only a missing extension is added.
 TEST_F(Param, FileNames) {
   const std::pair<const char*, const char*> cases[] = {
       {"FAX", "FAX.GR3"},
-      {"fax.tif", "FAX.TIF"},
+      {"fax.tif", "fax.tif"},
       {"C:\\IN\\PAGE", "C:\\IN\\PAGE.GR3"},
-      {"in/page.g3", "IN/PAGE.G3"},
-      {"/var/spool/fax/incoming/fax000123", "/VAR/SPOOL/FAX/INCOMING/FAX000123.GR3"},
-      {"Ünïcode.tif", "ÜNïCODE.TIF"},
+      {"in/page.g3", "in/page.g3"},
+      {"/var/spool/fax/incoming/fax000123", "/var/spool/fax/incoming/fax000123.GR3"},
+      {"Ünïcode.tif", "Ünïcode.tif"},
   };
   for (auto [arg, want] : cases) {
     EXPECT_EQ(run({arg}).result, MADE) << arg;
     EXPECT_STREQ(fn, want) << arg;
+  }
+}
+
+// A directory or a device is named as given, without the extension.
+TEST_F(Param, DirectoriesAndDevicesKeepTheirName) {
+  for (const char* arg : {"/tmp", "/dev/null", "."}) {
+    EXPECT_EQ(run({arg}).result, MADE) << arg;
+    EXPECT_STREQ(fn, arg);
   }
 }
 
@@ -191,7 +200,6 @@ TEST_F(Param, FullLengthFileName) {
   arg += "/fax";
   ASSERT_EQ(run({arg}).result, MADE);
   std::string want = arg + ".GR3";
-  for (char& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(std::string(fn), want);
 }
 
@@ -208,7 +216,6 @@ TEST_F(Param, OverlongFileNameIsRefusedNotCut) {
   arg.pop_back();
   EXPECT_EQ(run({arg}).result, MADE);
   std::string want = arg + ".GR3";
-  for (char& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   EXPECT_EQ(std::string(fn), want);
 }
 

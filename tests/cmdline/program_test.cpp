@@ -81,7 +81,8 @@ TEST_F(Program, BadArguments) {
 
 TEST_F(Program, QuietWordsAndMissingFax) {
   char reason[100];
-  std::snprintf(reason, sizeof reason, getLng(16), "FAX.GR3", "no such file or directory");
+  // Named as typed, with the extension added.
+  std::snprintf(reason, sizeof reason, getLng(16), "fax.GR3", "no such file or directory");
   struct {
     const char* args;
     bool banner;
@@ -141,7 +142,7 @@ TEST_F(Program, ShowsAFaxAndLeaves) {
 TEST_F(Program, ExitStatus) {
   fixture::write_file(dir_.path() + "/EMPTY.GR3", {});
   const std::pair<const char*, int> cases[] = {
-      {"", 0}, {"EMPTY.GR3", 0}, {"NONE.GR3", 1}, {"FAX /XYZ", 2}, {"FAX INV", 2}};
+      {"", 0}, {"EMPTY.GR3", 1}, {"NONE.GR3", 1}, {"FAX /XYZ", 2}, {"FAX INV", 2}};
   for (auto [args, want] : cases) {
     std::string cmd = "cd '" + dir_.path() + "' && RANFOLD_VIDEO=headless RANFOLD_KEYS='' '" + BIN + "' " +
                       args + " >/dev/null 2>&1";

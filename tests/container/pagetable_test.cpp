@@ -8,7 +8,7 @@ namespace {
 class PageTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(ptab, 0, sizeof ptab);
+    for (PageRec& r : ptab) r = PageRec{};
     maxpages = 0;
     page = 1;
   }

@@ -41,7 +41,8 @@ class Program : public Reader {
 TEST_F(Program, DirectoryGivenAsTheFaxFile) {
   fs::create_directory(dir / "in.box");
   std::string out = runviewer(dir, "in.box");
-  std::string want = message(1, 16, "IN.BOX", "is a directory");
+  // Named as given: no extension is added to a directory's name.
+  std::string want = message(1, NOTFAXTEXT, "in.box", "it is a directory");
   ASSERT_GE(out.size(), want.size()) << out;
   EXPECT_EQ(out.substr(out.size() - want.size()), want) << out;
 }

@@ -63,7 +63,7 @@ TEST(Allocation, DecodingPagesAllocatesNothing) {
   std::vector<Word> counts(8);
 
   counting = true;
-  for (Word p = 1; p <= 4; ++p) {
+  for (Word p = 1; p <= 3; ++p) {
     Word current = p;
     results[p] = decode(intoroom, nostatus, current);
     counts[p] = decoded;
@@ -72,8 +72,9 @@ TEST(Allocation, DecodingPagesAllocatesNothing) {
 
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(results[1], ADDPAGE);
-  EXPECT_EQ(results[3], ADDPAGE);
-  EXPECT_EQ(results[4], NOSCAN);
+  EXPECT_EQ(results[2], ADDPAGE);
+  EXPECT_EQ(results[3], OK);  // nothing follows the last page
+  EXPECT_EQ(maxpages, 3);
   EXPECT_EQ(counts[1], pages[0].height);
   EXPECT_EQ(counts[3], pages[2].height);
   finptab();

@@ -240,7 +240,7 @@ TEST_F(PageDecode, NothingButEmptyLinesIsNoScanAndRemovesThePage) {
   EXPECT_EQ(ptab[1].pagenum, 2);  // the old second page moved down
 }
 
-TEST_F(PageDecode, BareStreamOfTwoPagesAddsThemAndDropsTheEmptyTail) {
+TEST_F(PageDecode, BareStreamOfTwoPagesAddsOnlyThem) {
   Bitmap one = numbered(120), two = numbered(80);
   T4Layout lay;
   std::vector<std::uint8_t> data = t4encode(std::vector<Bitmap>{one, two}, {}, &lay);
@@ -255,25 +255,30 @@ TEST_F(PageDecode, BareStreamOfTwoPagesAddsThemAndDropsTheEmptyTail) {
   EXPECT_EQ(ptab[2].pageend, data.size());
   EXPECT_EQ(ptab[2].pagenum, 2);
 
+  // The bytes after the last end-of-page code give no line: no page.
   store = Store{};
   p = 2;
-  ASSERT_EQ(decode(collect, countstatus, p), ADDPAGE);
+  ASSERT_EQ(decode(collect, countstatus, p), OK);
   EXPECT_EQ(decoded, 80);
   expectrows(two, 0, 80);
-  ASSERT_EQ(maxpages, 3);
-  EXPECT_EQ(ptab[3].pagenum, 3);
-  EXPECT_LT(ptab[3].pagepos, data.size());
-
-  store = Store{};
-  p = 3;
-  EXPECT_EQ(decode(collect, countstatus, p), NOSCAN);
   EXPECT_EQ(maxpages, 2);
-  EXPECT_EQ(p, 2);
-  // The removed page's entry stays as the look-ahead entry, numbered, so the
-  // last page decoded again finds nothing new.
+  EXPECT_EQ(notfoundRTC, FALSE);
   store = Store{};
   EXPECT_EQ(decode(collect, countstatus, p), OK);
   EXPECT_EQ(maxpages, 2);
+}
+
+// Line noise or padding after the last page is no page either, so long as
+// it gives no whole line.
+TEST_F(PageDecode, NoiseAfterTheLastPageIsNoPage) {
+  Bitmap one = numbered(60);
+  std::vector<std::uint8_t> data = t4encode(std::vector<Bitmap>{one});
+  for (std::uint8_t b : {0x00, 0x80, 0x01, 0x35, 0xFF, 0x00, 0x00, 0x12, 0xA5, 0x5A}) data.push_back(b);
+  barefile(data);
+  Word p = 1;
+  EXPECT_EQ(decode(collect, countstatus, p), OK);
+  EXPECT_EQ(maxpages, 1);
+  EXPECT_EQ(decoded, 60);
 }
 
 TEST_F(PageDecode, FullTableTakesNoFurtherPage) {

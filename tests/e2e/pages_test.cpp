@@ -134,15 +134,16 @@ TEST(NoLinePage, BareStreamOfThreePages) {
   fs::path fax = writefax(dir.path, "FAX.GR3", fixture::t4encode(b));
   std::vector<Shown> s = play(fax, {"+", "+", "+", "wait:4"});
   for (int i = 0; i < 3; ++i) EXPECT_EQ(firstdiff(s[i].frame, storelines(b[i]), {}), -1) << "page " << i + 1;
-  // The search past the last page found the file's last two bytes; that page
-  // gives no line and goes, and page 3 is shown again under the warning.
-  EXPECT_EQ(s[3].status, warningtext(10));
-  EXPECT_EQ(firstdiff(s[3].frame, storelines(b[2]), {}), -1);
+  // Nothing follows page 3: "+" there goes nowhere and shows no warning, and
+  // the count is right from the time the last page is shown.
   Status st;
   st.faxid = "FAX.GR3";
   st.lines = 340;
   st.name = "3";
   st.pages = 3;
+  EXPECT_EQ(s[2].status, statusline(st));
+  EXPECT_EQ(s[3].status, statusline(st));
+  EXPECT_EQ(firstdiff(s[3].frame, storelines(b[2]), {}), -1);
   EXPECT_EQ(s[4].status, statusline(st));
   EXPECT_EQ(firstdiff(s[4].frame, storelines(b[2]), {}), -1);
 }
@@ -166,10 +167,11 @@ TEST(NoLinePage, MiddlePageOfOnlyEndOfLineCodes) {
   EXPECT_EQ(firstdiff(s[4].frame, storelines(b[1]), {}), -1);
 }
 
+// In a container: a bare stream without a line is no fax at all.
 TEST(NoLinePage, FileWithoutAnyLine) {
   for (const Bytes& bytes : {eols(50), Bytes{}}) {
     TempDir dir;
-    fs::path fax = writefax(dir.path, "FAX.GR3", bytes);
+    fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({bytes}));
     Result r;
     std::vector<Shown> s = play(fax, {"+", "wait:0.2", "P", "wait:0.2", "-"}, &r);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -172,23 +172,36 @@ TEST(Export, ReadOnlyDirectoryGivesErrorSixteen) {
   EXPECT_EQ(slurp(f), before);
 }
 
+// A file-size limit makes the writes fail as a full disk does.
+constexpr const char* SIZELIMIT = "prlimit --fsize=40000";
+
 TEST(Export, FailingWritesLetTheViewerGoOn) {
   TempDir dir;
-  std::vector<fixture::Bitmap> b = {fixture::darkpage(Resolution::FINE), page(5, 300)};
+  // Speckles: some 200 bytes of PCX a line, three buffer loads and more.
+  fixture::Bitmap speckled(SCANPIXELS, 400);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < SCANPIXELS; ++x)
+      if ((x * 7 + y * 13) % 5 == 0) speckled.set(x, y);
+  std::vector<fixture::Bitmap> b = {speckled, page(5, 300)};
   fs::path f = writefax(dir.path, "FAX.ZFX",
                         fixture::zfax_file({fixture::t4encode(b[0]), fixture::t4encode(b[1])}));
   Bytes before = slurp(f);
-  fs::create_symlink("/dev/full", dir / "FAX.P1");
+  Bytes older = {'o', 'l', 'd'};
+  fixture::write_file(dir / "FAX.P1", older);
   // Line skipping off: the export is several buffer loads, and the first
   // failing write comes long before the end.
-  Result r = viewer(dir.path, {"FAX.ZFX", "/LOW"}, "P " + snapname(dir.path, 0) + " + " + snapname(dir.path, 1));
+  Result r = viewer(dir.path, {"FAX.ZFX", "/LOW"}, "P " + snapname(dir.path, 0) + " + " + snapname(dir.path, 1),
+                    SIZELIMIT);
   ASSERT_EQ(r.status, 0) << r.err;
   Frame s0 = snapshot(dir / "s0.pbm"), s1 = snapshot(dir / "s1.pbm");
   // The export stops at the failed write, and its error stays on the status
   // row: no size written may follow it as if the picture were whole.
-  EXPECT_EQ(statustext(s0), errortext(17, "no space left on device"));
+  EXPECT_EQ(statustext(s0), errortext(17, "file too large"));
   EXPECT_EQ(firstdiff(s1, storelines(b[1]), {}), -1);
-  EXPECT_TRUE(fs::is_symlink(dir / "FAX.P1"));
+  // What was written goes; the older picture of the name stays as it was.
+  EXPECT_EQ(slurp(dir / "FAX.P1"), older);
+  for (const auto& e : fs::directory_iterator(dir.path))
+    EXPECT_NE(e.path().extension(), ".part") << e.path();
   EXPECT_EQ(slurp(f), before);
 }
 
@@ -204,21 +217,16 @@ TEST(Export, NeverOverwritesTheFaxItself) {
   EXPECT_EQ(slurp(f), before);
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The command line upper-cases the whole path, so a fax in a lower-case
-// directory is named by a path that exists only in another case. Its picture
-// still goes beside it, a fax that has the picture's name is still refused,
-// and the message naming the long path stays on the status row.
+// A fax in a directory of a long name: its picture goes beside it, named
+// in the case of the fax's own name, a fax that has the picture's name is
+// still refused, and the message naming the long path stays on the status
+// row.
 TEST(Export, FaxInALowerCaseDirectory) {
   struct Case {
     const char* fax;
-    bool written;
+    const char* pcx;  // null: refused
   };
-  const Case cases[] = {{"FAX.G3", true}, {"fax.g3", true}, {"x.p1", false}};
+  const Case cases[] = {{"FAX.G3", "FAX.P1"}, {"fax.g3", "fax.p1"}, {"x.p1", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fax);
     TempDir dir;
@@ -233,14 +241,14 @@ TEST(Export, FaxInALowerCaseDirectory) {
     EXPECT_EQ(slurp(fax), code);
     std::size_t files = 0;
     for (const auto& e : fs::directory_iterator(sub)) files += e.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(files, c.written ? 2u : 1u);
-    std::string pcx = upper(fax.parent_path().string()) + "/" + upper(fax.stem().string()) + ".P1";
+    EXPECT_EQ(files, c.pcx ? 2u : 1u);
+    std::string pcx = (sub / (c.pcx ? c.pcx : c.fax)).string();
     ASSERT_GT(pcx.size(), 79u);  // a message naming it is longer than the status row
     std::string shown;
-    if (c.written) {
-      ASSERT_TRUE(fs::exists(sub / "FAX.P1"));
-      EXPECT_EQ(readpcx(sub / "FAX.P1"), storelines(b));
-      shown = message(8, pcx.c_str(), static_cast<unsigned long>((fs::file_size(sub / "FAX.P1") + 512) / 1024));
+    if (c.pcx) {
+      ASSERT_TRUE(fs::exists(pcx));
+      EXPECT_EQ(readpcx(pcx), storelines(b));
+      shown = message(8, pcx.c_str(), static_cast<unsigned long>((fs::file_size(pcx) + 512) / 1024));
     } else {
       shown = errortext(16, pcx.c_str(), "it is the fax file itself");
     }
@@ -250,9 +258,9 @@ TEST(Export, FaxInALowerCaseDirectory) {
     // Nothing wrapped onto the page, and the status line comes back on its row.
     EXPECT_EQ(firstdiff(f0, storelines(b), {}), -1);
     Status st;
-    st.faxid = upper(fax.filename().string());
+    st.faxid = fax.filename().string();
     st.lines = 300;
-    st.pages = 2;  // the search past the page found the stream's last bytes
+    st.pages = 1;
     EXPECT_EQ(statustext(f1), statusline(st));
     EXPECT_EQ(firstdiff(f1, storelines(b), {}), -1);
   }

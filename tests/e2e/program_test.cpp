@@ -1,7 +1,9 @@
 // The viewer run inside the test, where the emulated screen and speaker can
 // be looked at after it ends.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -104,15 +106,21 @@ fixture::Bitmap noise(int rows) {
 TEST(ExportFailure, ErrorSeventeenOnceWhenEveryWriteFails) {
   TempDir dir;
   fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(noise(400))}));
-  fs::create_symlink("/dev/full", dir / "FAX.P1");
-  // The export writes several buffer loads, and the first write fails.
+  // The export writes several buffer loads, and the third write fails on a
+  // file-size limit, as on a full disk; the snapshot still fits under it.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  rlimit limit = was;
+  limit.rlim_cur = 40000;
+  setrlimit(RLIMIT_FSIZE, &limit);
   runprogram(fax, "P " + snapname(dir.path, 0));
+  setrlimit(RLIMIT_FSIZE, &was);
   EXPECT_EQ(tones, 1);
   ASSERT_TRUE(snapshot(dir / "s0.pbm").ok());
-  EXPECT_TRUE(fs::is_character_file(dir / "FAX.P1"));
+  EXPECT_FALSE(fs::exists(dir / "FAX.P1"));
   runprogram(fax, "Home");
   EXPECT_EQ(tones, 1);  // the tone of a key that can do nothing: one tone is one message
-  fs::remove(dir / "FAX.P1");
   runprogram(fax, "P " + snapname(dir.path, 1));
   EXPECT_EQ(tones, 0);
   EXPECT_GT(fs::file_size(dir / "FAX.P1"), 3u * 16384u);

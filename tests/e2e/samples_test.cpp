@@ -33,7 +33,7 @@ TEST(Samples, OpenAndShowTheirPages) {
       {"REPORT.K01", {"/KORVEL"}, "F1", {"ACME Trading", " p.1/2"},
        {message(77, 117, "Margaret Holloway", 2u, 240u, 5u, 0u, "+49 40 555 0172")}},
       {"LONG.TIF", {}, "+", {warningtext(14)}, {"Night report", " p.1B/1"}},
-      {"MEMO.GR3", {}, "+ +", {"MEMO.GR3", " p.1/2"}, {" p.3/4"}},
+      {"MEMO.GR3", {}, "+ +", {"MEMO.GR3", " p.1/2"}, {" p.3/3"}},
   };
   for (const SampleCase& c : cases) {
     TempDir dir;

@@ -78,7 +78,7 @@ TEST(Batch, DirectoriesAndFifosAreNoFaxFiles) {
   ASSERT_EQ(::mkfifo((dir / "PIPE.003").c_str(), 0666), 0);
   Result r = run(dir.path, exporter() + " DIR.002 PIPE.003 GOOD.001");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ranfold-export: DIR.002: Is a directory\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ranfold-export: DIR.002: not a fax file (it is a directory)\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("ranfold-export: PIPE.003: "), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(dir / "GOOD-1.png"));
   EXPECT_TRUE(fs::exists(dir / "GOOD-2.png"));

@@ -32,7 +32,8 @@ TEST(Names, PicturesOfPages) {
 TEST(Names, PcxAsTheViewerNamesIt) {
   struct { const char* fax; const char* label; const char* want; } cases[] = {
       {"FAX.001", "7", "FAX.P7"},   {"FAX.001", "7B", "FAX.P7B"}, {"FAX.001", "23", "FAX.23"},
-      {"FAX.001", "23C", "FAX.23C"}, {"FAX.001", "99", "FAX.99"}, {"in/fax.001", "1", "in/FAX.P1"},
+      {"FAX.001", "23C", "FAX.23C"}, {"FAX.001", "99", "FAX.99"}, {"in/fax.001", "1", "in/fax.p1"},
+      {"in/Fax.001", "2", "in/Fax.P2"},
   };
   for (auto c : cases) EXPECT_EQ(pcx_name("", c.fax, c.label), c.want) << c.fax << " " << c.label;
   EXPECT_EQ(pcx_name("out", "in/FAX.001", "1A"), "out/FAX.P1A");

@@ -48,7 +48,7 @@ TEST(PageList, EmptyListChoosesEverything) {
 }
 
 TEST(PageList, RefusesWhatIsNoList) {
-  for (const char* bad : {"", ",", "1,", "a", "1-2-3", "0", "0-3", "5-3", "3-x", "2BC", "1 2", "-",
+  for (const char* bad : {"", ",", "1,", "a", "1-2-3", "0", "0-3", "5-3", "3-x", "2B3", "1 2", "-",
                           "70000", "2B-4", "--3"}) {
     PageList l;
     std::string problem;
@@ -60,15 +60,30 @@ TEST(PageList, RefusesWhatIsNoList) {
 
 TEST(PageList, SplitsLabels) {
   unsigned n = 0;
-  char piece = 'x';
+  std::string piece = "x";
   ASSERT_TRUE(split_label("12B", n, piece));
   EXPECT_EQ(n, 12u);
-  EXPECT_EQ(piece, 'B');
+  EXPECT_EQ(piece, "B");
   ASSERT_TRUE(split_label("7", n, piece));
   EXPECT_EQ(n, 7u);
-  EXPECT_EQ(piece, '\0');
+  EXPECT_EQ(piece, "");
+  // Pieces past Z: 1Z, 1AA, 1AB, ...
+  ASSERT_TRUE(split_label("1AB", n, piece));
+  EXPECT_EQ(n, 1u);
+  EXPECT_EQ(piece, "AB");
   EXPECT_FALSE(split_label("B", n, piece));
-  EXPECT_FALSE(split_label("1BB", n, piece));
+  EXPECT_FALSE(split_label("1B2", n, piece));
+  EXPECT_FALSE(split_label("1B-", n, piece));
+}
+
+TEST(PageList, ChoosesPiecesPastZ) {
+  PageList l;
+  std::string problem;
+  ASSERT_TRUE(l.parse("2AB", problem)) << problem;
+  EXPECT_TRUE(l.wants("2AB"));
+  EXPECT_FALSE(l.wants("2A"));
+  EXPECT_FALSE(l.wants("2B"));
+  EXPECT_FALSE(l.wants("2ABA"));
 }
 
 }  // namespace

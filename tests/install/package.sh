@@ -94,7 +94,7 @@ if require_program "$ROOT/usr/bin/ranfold"; then
     { cat "$SCRATCH/viewer.out" >&2; fail "the installed ranfold failed on $FAX"; }
   [ "$(head -c 2 "$SCRATCH/screen.pbm" 2>/dev/null)" = P4 ] ||
     fail "the installed ranfold wrote no screen picture"
-  pcx="$SCRATCH/my faxes/LETTER.P1"
+  pcx="$SCRATCH/my faxes/letter.p1"  # in the case of the fax file's name
   [ -f "$pcx" ] || fail "the installed ranfold wrote no PCX picture beside the fax"
   pcxtoppm "$pcx" 2>/dev/null | ppmtopgm | same_page || fail "the PCX picture is not the page"
 fi

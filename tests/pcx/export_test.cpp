@@ -2,8 +2,11 @@
 // 193 lines, the stop key, and keys that only wait.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -79,12 +82,25 @@ TEST_F(Export, ProgressEvery193LinesFromTheFirst) {
   EXPECT_EQ(lastwarn, TRUE);
 }
 
+// A stopped picture would hold fewer rows than its header states: it is
+// removed, and an older picture of the name stays as it was.
 TEST_F(Export, StopKeyEndsTheExportAtTheNextCheck) {
   fill(400);
+  {
+    std::ofstream older(dir / "FAX.P1");
+    older << "older";
+  }
   host::push_key(0x011B);  // Esc
   std::string out = run();
-  EXPECT_EQ(out, line(7, 0) + line(8, 0));
-  EXPECT_EQ(fs::file_size(dir / "FAX.P1"), 128u + 9u);  // the header still says 400 lines
+  char stopped[200];
+  std::snprintf(stopped, sizeof stopped, getLng(25), (dir / "FAX.P1").c_str());
+  EXPECT_EQ(out, line(7, 0) + stopped + "\n");
+  std::ifstream in(dir / "FAX.P1");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "older");
+  std::size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u) << "nothing else is left beside it";
+  EXPECT_EQ(lastwarn, TRUE);
 }
 
 TEST_F(Export, OtherKeysAreSwallowedAndTheExportGoesOn) {
@@ -112,10 +128,19 @@ std::size_t count(const std::string& text, const std::string& part) {
 
 TEST_F(Export, FailingWritesGiveOneErrorThatStaysShown) {
   fill(4000);  // 36,128 bytes: three buffer loads
-  fs::create_symlink("/dev/full", dir / "FAX.P1");
+  // A file-size limit below the first buffer load fails it, as a full disk
+  // would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit was{};
+  getrlimit(RLIMIT_FSIZE, &was);
+  rlimit limit = was;
+  limit.rlim_cur = 10000;
+  setrlimit(RLIMIT_FSIZE, &limit);
   std::string out = run();
+  setrlimit(RLIMIT_FSIZE, &was);
+  EXPECT_FALSE(fs::exists(dir / "FAX.P1"));
   char err[100];
-  std::snprintf(err, sizeof err, getLng(17), "no space left on device");
+  std::snprintf(err, sizeof err, getLng(17), "file too large");
   char framed[100];
   std::snprintf(framed, sizeof framed, getLng(1), err);
   EXPECT_EQ(count(out, std::string(framed) + "\n"), 1u) << out;

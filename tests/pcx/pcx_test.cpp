@@ -251,21 +251,21 @@ TEST_F(Pcx, NeverOverwritesTheFaxItself) {
   EXPECT_EQ(s, "the fax");
 }
 
-// The command line upper-cases the fax name, directories included.
-TEST_F(Pcx, UpperCasedDirectoryOfTheFax) {
+// A picture takes the case of the fax file's name as it was found.
+TEST_F(Pcx, PictureInTheCaseOfTheFaxName) {
   TempDir dir;
   fs::create_directory(dir.path / "in");
   std::string fax = (dir.path / "in" / "x.p1").string();
   std::ofstream(fax) << "the fax";
-  std::string upper = dir.path.string() + "/IN/X.P1";
   ptab[1].pagenum = 1;
   ptab[2].pagenum = 2;
   maxpages = 2;
   char name[host::MAXPATH];
-  EXPECT_FALSE(pcxopen(upper.c_str(), 1, name));
-  EXPECT_TRUE(pcxopen(upper.c_str(), 2, name));
-  pcxfin();
-  EXPECT_TRUE(fs::exists(dir.path / "in" / "X.P2"));
+  EXPECT_FALSE(pcxopen(fax.c_str(), 1, name));
+  EXPECT_TRUE(pcxopen(fax.c_str(), 2, name));
+  EXPECT_TRUE(pcxfin());
+  EXPECT_TRUE(fs::exists(dir.path / "in" / "x.p2"));
+  EXPECT_FALSE(fs::exists(dir.path / "in" / "X.P2"));
   std::ifstream in(fax);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "the fax");
 }
