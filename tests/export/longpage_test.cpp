@@ -49,7 +49,7 @@ class LongPage : public ::testing::Test {
 };
 
 TEST_F(LongPage, IsOnePictureOfAllItsRows) {
-  Result r = run(dir.path, exporter() + " -f pbm -o whole LONG.G3");
+  Result r = run(dir.path(), exporter() + " -f pbm -o whole LONG.G3");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   std::vector<fs::path> v = pictures("whole");
@@ -58,7 +58,7 @@ TEST_F(LongPage, IsOnePictureOfAllItsRows) {
   Bitmap got = parse_pnm(slurp(v[0]));
   EXPECT_EQ(got.height, ROWS);
   EXPECT_TRUE(got == page);
-  Result info = run(dir.path, exporter() + " --json LONG.G3");
+  Result info = run(dir.path(), exporter() + " --json LONG.G3");
   EXPECT_NE(info.out.find("\"lines\":20000,"), std::string::npos) << info.out;
 }
 
@@ -66,7 +66,7 @@ TEST_F(LongPage, PiecesHoldEveryRowOnce) {
   for (const char* mm : {"300", "2000", "1"}) {
     SCOPED_TRACE(mm);
     std::string sub = std::string("cut") + mm;
-    Result r = run(dir.path, exporter() + " -f pbm --max-length=" + mm + " -o " + sub + " LONG.G3");
+    Result r = run(dir.path(), exporter() + " -f pbm --max-length=" + mm + " -o " + sub + " LONG.G3");
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<fs::path> v = pictures(sub);
     ASSERT_GT(v.size(), 1u);
@@ -88,7 +88,7 @@ TEST_F(LongPage, PiecesKeepEveryRowWhenLinesAreSkipped) {
   fixture::ZfaxOptions fine;
   fine.fine = true;
   fixture::write_file(dir / "FINE.001", fixture::zfax_file({fixture::t4encode(page)}, fine));
-  Result r = run(dir.path, exporter() + " -f pbm --skip-lines --max-length=77 -o skip FINE.001");
+  Result r = run(dir.path(), exporter() + " -f pbm --skip-lines --max-length=77 -o skip FINE.001");
   ASSERT_EQ(r.status, 0) << r.err;
   int at = 0;
   for (const fs::path& p : pictures("skip")) {

@@ -46,8 +46,8 @@ class Parallel : public ::testing::Test {
     std::string out, err, both;
   };
   Said convert(const std::string& args) {
-    Result r = run(dir.path, exporter() + " " + args);
-    Result b = run(dir.path, exporter() + " " + args + " 2>&1");
+    Result r = run(dir.path(), exporter() + " " + args);
+    Result b = run(dir.path(), exporter() + " " + args + " 2>&1");
     return {r.status, r.out, r.err, b.out};
   }
   TempDir dir;
@@ -94,7 +94,7 @@ TEST_F(Parallel, AnInterruptLeavesNoPartialFile) {
   // Large pages, so that the signal comes while pictures are being written.
   fs::create_directories(dir / "big");
   for (unsigned i = 0; i < 16; ++i) fixture::write_file(dir / "big" / ("B" + std::to_string(i) + ".G3"), fax_of_kind(0, 100 + i).bytes);
-  Result r = run(dir.path, exporter() + " -j 4 -f pdf -o out big/* & pid=$!; sleep 0.05; kill -INT $pid; wait $pid; echo $?");
+  Result r = run(dir.path(), exporter() + " -j 4 -f pdf -o out big/* & pid=$!; sleep 0.05; kill -INT $pid; wait $pid; echo $?");
   for (auto& e : fs::directory_iterator(dir / "out"))
     EXPECT_NE(e.path().filename().string()[0], '.') << "a temporary file is left: " << e.path();
   (void)r;

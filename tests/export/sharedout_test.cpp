@@ -30,7 +30,7 @@ TEST(SharedOutput, TwoRunsAtOnceBothSucceed) {
     for (int round = 0; round < 3; ++round) {
       std::string one = exporter() + " -q -f " + fmt + " -o out a/*";
       std::string two = exporter() + " -q -f " + fmt + " -o out b/*";
-      Result r = run(dir.path, "(" + one + "; echo $? > sa) & (" + two + "; echo $? > sb) & wait; cat sa sb");
+      Result r = run(dir.path(), "(" + one + "; echo $? > sa) & (" + two + "; echo $? > sb) & wait; cat sa sb");
       EXPECT_EQ(r.out, "0\n0\n") << r.err;
       EXPECT_EQ(r.err, "");
     }
