@@ -29,7 +29,8 @@ void say(const std::string& file, const std::string& text) {
 }
 
 WalkSettings settings_of(const Options& opt) {
-  return {opt.displaybad, opt.invert, opt.reversebits, opt.skiplines, opt.maxlength};
+  return {opt.displaybad, opt.invert, opt.reversebits, opt.bitorderset, opt.coding, opt.skiplines,
+          opt.maxlength};
 }
 
 // Whether a later page can still be one the user asked for.

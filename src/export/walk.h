@@ -22,6 +22,8 @@ struct PageReport {
   Word bad = 0;         // damaged lines among them
   Word badshare = 0;    // in percent, rounded
   bool fine = false;
+  std::string coding;   // "MH", "MR" or "MMR"
+  Word width = 0;       // pixels a line
   std::string sender;   // code page 437, empty when the file names none
   std::string date;     // the page's date, else the file's own
   std::vector<std::string> warnings;  // UTF-8
@@ -50,8 +52,10 @@ struct WalkSettings {
   Word displaybad = 3;
   bool invert = false;
   bool reversebits = false;
-  bool skiplines = false;  // drop every other line of fine pages
-  Word maxlength = 0;      // millimetres, 0 = no limit
+  bool bitorderset = false;  // bare streams are read in that bit order alone
+  Byte coding = 0xFF;        // the coding of bare streams, 0xFF recognised
+  bool skiplines = false;    // drop every other line of fine pages
+  Word maxlength = 0;        // millimetres, 0 = no limit
 };
 
 // Brings up the services the walk needs (language file, work buffer) and
