@@ -100,8 +100,7 @@ bool Converter::pcx(const std::string& name, std::string& problem) {
   // Half the lines of a fine page only when asked; the walk puts the option
   // back after the file.
   setskipline(opt_.skiplines && skipline ? TRUE : FALSE);
-  outfile = f;
-  ioerr = FALSE;
+  pcxuse(f);
   pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
   for (Word i = 0; i < lines; ++i) pcxout(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE);
   // The writer forgets a failed write when it closes, so ask before.
