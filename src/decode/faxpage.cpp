@@ -181,7 +181,9 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
     faxpos = findnext(found);
     notfoundRTC = FALSE;
   }
-  if (npage.pagepos == 0) {
+  // A piece of a two-dimensional page starts at the page's start, which may
+  // be the file's first byte: it is found already.
+  if (npage.pagepos == 0 && npage.skip == 0) {
     npage.pagepos = faxpos;
     npage.coding = cpage.coding;
   }
@@ -214,14 +216,17 @@ DRes addfound(Word& page, PageRec& npage) {
   return ADDPAGE;
 }
 
-// How far into a bare stream the first whole lines are looked for.
+// How far into a bare stream the first whole lines are looked for, and how
+// many whole lines are enough to tell the readings apart.
 constexpr DWord PROBEBYTES = 65536;
 constexpr Word PROBELINES = 400;
 constexpr Word PROBEWHOLE = 2;
+constexpr Word PROBEENOUGH = 24;
 
-// Whether the first bytes of the file decode to whole lines in the bit
-// order `msbfirst`: a fax page gives hundreds, other data hardly ever one.
-bool wholelines(Bool msbfirst) {
+// How many of the first lines of the file are whole in the bit order
+// `msbfirst` and the coding `c`: a fax page read the right way gives
+// hundreds, read another way or other data hardly ever one.
+Word wholelines(Bool msbfirst, Coding c) {
   PageRec probe{};
   probe.msbfirst = msbfirst;
   probe.exact = 1;
@@ -229,20 +234,48 @@ bool wholelines(Bool msbfirst) {
   startread(probe);
   pageend = probe.pageend;
   host::lseek(faxfile, 0);
+  lineinit(c, SCANPIXELS);
   Word whole = 0;
-  for (Word n = 0; n < PROBELINES && !endofpage && whole < PROBEWHOLE; ++n)
-    if (d1decode() == SCANPIXELS) ++whole;
-  // Even a one-line page counts when the data ends right after it.
-  return whole >= PROBEWHOLE || (whole > 0 && faxsize < PROBEBYTES);
+  for (Word n = 0; n < PROBELINES && !endofpage && !codingend && whole < PROBEENOUGH; ++n)
+    if (linedecode(scanlinebuf) == SCANPIXELS && !linebad) ++whole;
+  return whole;
+}
+
+// The readings of a bare stream: its coding and bit order, unless the user
+// fixed them. The first that gives the most whole lines wins; ties go to
+// the earlier reading, one-dimensional first bit least significant first.
+struct Reading {
+  Coding coding;
+  Bool msbfirst;
+  Word whole;
+};
+
+Reading bestreading() {
+  Reading best{CODEMH, FALSE, 0};
+  const Coding codings[] = {CODEMH, CODEMR};
+  for (Coding c : codings) {
+    if (codingdef != CODEUNKNOWN && c != codingdef) continue;
+    for (Bool msb : {FALSE, TRUE}) {
+      if (msb && bitorderdef) continue;  // the option's order alone
+      Word w = wholelines(msb, c);
+      if (w > best.whole) best = {c, msb, w};
+    }
+  }
+  if (codingdef == CODEMMR || codingdef == CODEMHNOEOL) best = {static_cast<Coding>(codingdef), FALSE, wholelines(FALSE, static_cast<Coding>(codingdef))};
+  return best;
 }
 
 }  // namespace
 
 Word nofax() {
   if (notfax != 0 || faxkind != UNKNOWN) return notfax;
-  Word found = wholelines(FALSE) || wholelines(TRUE) ? 0 : NOCODINGTEXT;
+  Reading r = bestreading();
+  // Even a one-line page counts when the data ends right after it.
+  bool fax = r.whole >= PROBEWHOLE || (r.whole > 0 && faxsize < PROBEBYTES);
+  ptab[1].coding = r.coding;
+  ptab[1].msbfirst = r.msbfirst;
   readinit();
-  return found;
+  return fax ? 0 : NOCODINGTEXT;
 }
 
 DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage) {

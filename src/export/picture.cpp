@@ -6,26 +6,32 @@
 
 namespace ranfold::exporter {
 
-Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, Word displaybad,
-                     bool skip, bool inverted, bool fine) {
-  Picture pic;
-  pic.ydpi = fine && !skip ? 196 : 98;
-  pic.height = skip ? (lines + 1) / 2 : lines;
-  pic.bits.resize(static_cast<std::size_t>(pic.height) * SCANBYTES);
+Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted) {
   ScanBuf pattern;
   std::memset(pattern, 0x99, sizeof pattern);
   ScanBuf lastgood;
   std::memset(lastgood, inverted ? 0x00 : 0xFF, sizeof lastgood);
   Word goodline = 0;
-  Byte* out = pic.bits.data();
+  Byte* out = rows;
   for (Word i = 0; i < lines; ++i) {
+    Byte* line = rows + static_cast<std::size_t>(i) * SCANBYTES;
     // Damaged lines as the viewer's PCX export shows them.
-    const Byte* src = shownline(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE, i, displaybad, goodline, lastgood,
-                                pattern);
+    const Byte* src = shownline(line, marks[i] != 0 ? TRUE : FALSE, i, displaybad, goodline, lastgood, pattern);
     if (skip && (i & 1) != 0) continue;
-    std::memcpy(out, src, SCANBYTES);
+    if (src != out) std::memcpy(out, src, SCANBYTES);
     out += SCANBYTES;
   }
+  return static_cast<Word>((out - rows) / SCANBYTES);
+}
+
+Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, Word displaybad,
+                     bool skip, bool inverted, bool fine) {
+  Picture pic;
+  pic.ydpi = picture_ydpi(fine, skip);
+  pic.bits.resize(static_cast<std::size_t>(lines) * SCANBYTES);
+  for (Word i = 0; i < lines; ++i) std::memcpy(pic.bits.data() + static_cast<std::size_t>(i) * SCANBYTES, scanlinep[i], SCANBYTES);
+  pic.height = shape_rows(pic.bits.data(), badscan, lines, displaybad, skip, inverted);
+  pic.bits.resize(static_cast<std::size_t>(pic.height) * SCANBYTES);
   return pic;
 }
 

@@ -34,6 +34,9 @@ extern ScanBuf badscanbuf;
 
 void setzoomtable();
 void showline(Word dy);
+// The line the screen shows for page line dy (a damaged line may show
+// another); null beyond the page.
+const Byte* shownline(Word dy);
 void showzoom(const Byte* scan, Word off);
 void showsqz(const Byte* scan, Word off);
 void movefax();

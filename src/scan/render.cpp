@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "scan/faxview.h"
+#include "scan/pageview.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
 #include "video/faxvinit.h"
@@ -65,9 +66,12 @@ unsigned rowoffset(Word row) {
   return videooff + static_cast<unsigned>(row) * ROWBYTES;
 }
 
-// The line shown for page line dy: a bad line gives way to the pattern or to
-// the last good line above it, as displaybad asks.
-const Byte* sourceline(Word dy) {
+}  // namespace
+
+// A bad line gives way to the pattern or to the last good line above it, as
+// displaybad asks.
+const Byte* shownline(Word dy) {
+  if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) return nullptr;
   Byte m = badscan[dy];
   if (m != 0) {
     if (displaybad == 0) return badscanbuf;
@@ -75,8 +79,6 @@ const Byte* sourceline(Word dy) {
   }
   return scanlinep[dy];
 }
-
-}  // namespace
 
 void setzoomtable() {
   std::memset(sqzary, PADPATTERN, sizeof sqzary);
@@ -103,6 +105,7 @@ void showsqz(const Byte* scan, Word off) {
 }
 
 void showline(Word dy) {
+  pvtouch();
   if (skipline && (dy & 1) == 0) return;
   Word row = static_cast<Word>(dy - y);
   if (skipline) row >>= 1;
@@ -113,7 +116,7 @@ void showline(Word dy) {
     std::memset(videobase + off, PADPATTERN, ROWBYTES);
     return;
   }
-  const Byte* src = sourceline(dy);
+  const Byte* src = shownline(dy);
   if (zoom == 0) {
     Word from = static_cast<Word>(2 * x);
     showzoom(src + (from < ZOOM0LAST ? from : ZOOM0LAST), off);
