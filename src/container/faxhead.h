@@ -16,6 +16,8 @@ struct PageRec {
   Byte msbfirst = 0;  // the first bit of each byte is its most significant one
   Byte invert = 0;    // black and white are exchanged (a set bit is black)
   Byte exact = 0;     // the data ends at pageend: nothing after it is decoded
+  Word width = SCANPIXELS;  // pixels a whole line has
+  Word xres = 0;            // pixels per inch across, when the file says; 0 = 204
 };
 
 constexpr int MAXPTAB = 101;  // entry 0, 99 pages at most, the look-ahead entry

@@ -37,6 +37,7 @@ void startread(const PageRec& cpage) {
   faxpos = cpage.pagepos;
   readinit();
   readform(cpage.msbfirst ? TRUE : FALSE, cpage.exact ? TRUE : FALSE);
+  setlinewidth(cpage.width);
 }
 
 void setup(PageRec& cpage, PageRun& run) {
@@ -49,7 +50,7 @@ void setup(PageRec& cpage, PageRun& run) {
   host::lseek(faxfile, faxpos);
   // A partial line in front of the first EOL is dropped, only a whole one kept.
   Word len = d1decode();
-  run.first = len == SCANPIXELS;
+  run.first = len == linewidth();
   if (len == 0 || run.first) return;
   // The piece of a cut page starts two bytes early, inside the codes of the
   // line before; read as codes they can swallow the EOL and the lines after
@@ -69,8 +70,8 @@ bool takeline(WriteScan writescan, PageRun& run, Word len) {
   run.ceol = 0;
   if (blankline) run.lastblank = {decoded, run.oldpos};
   if (run.invert)
-    for (Byte& b : scanlinebuf) b = static_cast<Byte>(~b);
-  Bool bad = len != SCANPIXELS ? TRUE : FALSE;
+    for (Word i = 0; i < linebytes(); ++i) scanlinebuf[i] = static_cast<Byte>(~scanlinebuf[i]);
+  Bool bad = len != linewidth() ? TRUE : FALSE;
   if (bad) ++badlines;
   if (decoded >= maxscanread || !writescan(scanlinebuf, bad)) return false;
   ++decoded;
@@ -92,6 +93,8 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   npage.msbfirst = cpage.msbfirst;
   npage.invert = cpage.invert;
   npage.exact = cpage.exact;
+  npage.width = cpage.width;
+  npage.xres = cpage.xres;
   cpage.pageend = run.oldpos;
   cpage.lines = decoded;
   return INSPAGE;
@@ -113,7 +116,7 @@ DWord findnext(bool& found) {
       coded = true;
       start = oldpos;
     }
-    if (len == SCANPIXELS) {
+    if (len == linewidth()) {
       found = true;
       break;
     }
@@ -138,6 +141,7 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
   if (npage.pagenum == 0 && decoded > 0 && found) {
     npage.pagenum = static_cast<Word>(cpage.pagenum + 1);
     npage.high = cpage.high;
+    npage.width = cpage.width;
     return ADDPAGE;
   }
   return decoded > 0 ? OK : NOSCAN;
@@ -165,30 +169,46 @@ constexpr DWord PROBEBYTES = 65536;
 constexpr Word PROBELINES = 400;
 constexpr Word PROBEWHOLE = 2;
 
-// Whether the first bytes of the file decode to whole lines in the bit
-// order `msbfirst`: a fax page gives hundreds, other data hardly ever one.
-bool wholelines(Bool msbfirst) {
+// The standard widths of a fax line: 1728 unless every whole line has one of
+// the others (B4 and A3).
+constexpr Word STANDARDWIDTH[] = {SCANPIXELS, 2048, 2432};
+
+// The width of the whole lines the first bytes of the file decode to in the
+// bit order `msbfirst`, 0 when there are none: a fax page gives hundreds,
+// other data hardly ever one.
+Word wholelines(Bool msbfirst) {
   PageRec probe{};
   probe.msbfirst = msbfirst;
   probe.exact = 1;
   probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
+  probe.width = MAXSCANPIXELS;
   startread(probe);
   pageend = probe.pageend;
   host::lseek(faxfile, 0);
-  Word whole = 0;
-  for (Word n = 0; n < PROBELINES && !endofpage && whole < PROBEWHOLE; ++n)
-    if (d1decode() == SCANPIXELS) ++whole;
+  Word whole[3] = {};
+  for (Word n = 0; n < PROBELINES && !endofpage; ++n) {
+    Word len = d1decode();
+    for (int k = 0; k < 3; ++k)
+      if (len == STANDARDWIDTH[k]) ++whole[k];
+  }
   // Even a one-line page counts when the data ends right after it.
-  return whole >= PROBEWHOLE || (whole > 0 && faxsize < PROBEBYTES);
+  Word need = faxsize < PROBEBYTES ? 1 : PROBEWHOLE;
+  if (whole[0] >= need) return SCANPIXELS;
+  if (whole[1] >= need && whole[2] == 0) return STANDARDWIDTH[1];
+  if (whole[2] >= need && whole[1] == 0) return STANDARDWIDTH[2];
+  return 0;
 }
 
 }  // namespace
 
 Word nofax() {
   if (notfax != 0 || faxkind != UNKNOWN) return notfax;
-  Word found = wholelines(FALSE) || wholelines(TRUE) ? 0 : NOCODINGTEXT;
+  Word width = wholelines(FALSE);
+  if (width == 0) width = wholelines(TRUE);
   readinit();
-  return found;
+  if (width == 0) return NOCODINGTEXT;
+  ptab[1].width = width;
+  return 0;
 }
 
 DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
@@ -201,7 +221,7 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
       if (kbdcheck()) return ESC;
     }
     checkpoint(run);
-    Word len = SCANPIXELS;
+    Word len = linewidth();
     if (run.first)
       run.first = false;
     else

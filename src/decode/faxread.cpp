@@ -38,7 +38,7 @@ Bool endofpage = FALSE;
 Bool notfoundRTC = FALSE;
 Word curbyte = 0;
 Word bufbit = 7;
-ScanBuf scanlinebuf = {};
+Byte scanlinebuf[MAXSCANBYTES] = {};
 Bool blankline = FALSE;
 Word decoded = 0;
 Word badlines = 0;
@@ -53,6 +53,8 @@ bool started = false;
 // The page's way of reading, from readform.
 bool reversed = false;
 bool exactend = false;
+Word columns = SCANPIXELS;
+Word columnbytes = SCANBYTES;
 
 void refill() {
   faxptr = faxbuf;
@@ -230,8 +232,8 @@ inline std::uint64_t readrun(const TreeNode* tree, Bits& b, bool& eol) {
 }
 
 inline void paint(std::uint64_t pos, std::uint64_t run) {
-  if (pos >= SCANPIXELS) return;
-  long n = static_cast<long>(std::min<std::uint64_t>(run, SCANPIXELS - pos));
+  if (pos >= columns) return;
+  long n = static_cast<long>(std::min<std::uint64_t>(run, columns - pos));
   Byte* q = scanlinebuf + pos / 8;
   unsigned k = pos % 8;
   if (k + n <= 8) {  // most black runs of text lie in one byte
@@ -282,9 +284,18 @@ void readinit() {
   started = false;
   reversed = false;
   exactend = false;
+  setlinewidth(SCANPIXELS);
   decoded = 0;
   badlines = 0;
 }
+
+void setlinewidth(Word pixels) {
+  columns = pixels == 0 ? 1 : pixels > MAXSCANPIXELS ? MAXSCANPIXELS : pixels;
+  columnbytes = static_cast<Word>(std::max((columns + 7) / 8, SCANBYTES));
+}
+
+Word linewidth() { return columns; }
+Word linebytes() { return columnbytes; }
 
 void readform(Bool msbfirst, Bool exact) {
   reversed = msbfirst != 0;
@@ -310,7 +321,7 @@ Word serialline() {
   Bits b;
   b.load();
   blankline = TRUE;
-  std::memset(scanlinebuf, 0xFF, SCANBYTES);
+  std::memset(scanlinebuf, 0xFF, columnbytes);
   // 64 bits: no sequence of runs in a file of 4 GB can make it wrap.
   std::uint64_t pos = 0;
   bool eol = false;
@@ -326,7 +337,7 @@ Word serialline() {
   }
   b.store();
   faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
-  if (pos != SCANPIXELS) blankline = FALSE;
+  if (pos != columns) blankline = FALSE;
   // An overlong line must still read as overlong, not wrap to a short one.
   return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
 }
@@ -340,7 +351,7 @@ Word fastline() {
   Bits b;
   b.load();
   blankline = TRUE;
-  std::memset(scanlinebuf, 0xFF, SCANBYTES);
+  std::memset(scanlinebuf, 0xFF, columnbytes);
   Byte* const base = faxbuf;
   std::uint64_t acc = 0;  // the bits after the one last taken
   unsigned have = 0;      // how many of them are real
@@ -451,7 +462,7 @@ Word fastline() {
   handback();
   b.store();
   faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
-  if (pos != SCANPIXELS) blankline = FALSE;
+  if (pos != columns) blankline = FALSE;
   return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
 }
 

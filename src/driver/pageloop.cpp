@@ -15,7 +15,6 @@ namespace {
 
 constexpr Word NOPAGE = 0xFFFF;  // no page of the table has this index
 constexpr Word KEYWAIT = 3;      // seconds a key read waits; a warning lasts as long
-constexpr Word XMAX = 17;
 constexpr Word XJUMP = 9;
 constexpr char UNKNOWNFAX[] = "<Unknown fax>";
 constexpr char NODATE[] = "                   ";  // as wide as a date and time
@@ -44,6 +43,7 @@ DRes decodepage() {
   y = 0;
   Word expected = ptab[page].lines;
   clearscan();
+  setscanwidth(ptab[page].width);
   DRes res = decode(writescan, status, page);
   if (res != ESC) reportpage(res, expected);
   return res;
@@ -89,8 +89,9 @@ void moveleft(Word step) {
 }
 
 void moveright(Word step) {
-  if (x >= XMAX) return beep();
-  x = x + step < XMAX ? static_cast<Word>(x + step) : XMAX;
+  Word last = xlimit();
+  if (x >= last) return beep();
+  x = x + step < last ? static_cast<Word>(x + step) : last;
   movefax();
 }
 

@@ -21,7 +21,8 @@ namespace {
 // The current page of the store as the picture every format writes.
 Picture store_picture(const Options& opt) {
   bool skip = opt.skiplines && skipline;
-  return take_picture(scanlinep, badscan, lines, displaybad, skip, inverse != 0, ptab[page].high != 0);
+  return take_picture(scanlinep, badscan, lines, displaybad, skip, inverse != 0, ptab[page].high != 0, scanwidth,
+                      ptab[page].xres);
 }
 
 }  // namespace

@@ -7,14 +7,17 @@
 namespace ranfold::exporter {
 
 Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, Word displaybad,
-                     bool skip, bool inverted, bool fine) {
+                     bool skip, bool inverted, bool fine, Word width, Word xdpi) {
   Picture pic;
+  pic.width = width;
+  if (xdpi != 0) pic.xdpi = xdpi;
   pic.ydpi = fine && !skip ? 196 : 98;
   pic.height = skip ? (lines + 1) / 2 : lines;
-  pic.bits.resize(static_cast<std::size_t>(pic.height) * SCANBYTES);
-  ScanBuf pattern;
+  const std::size_t stride = pic.stride();
+  pic.bits.resize(static_cast<std::size_t>(pic.height) * stride);
+  Byte pattern[MAXSCANBYTES];
   std::memset(pattern, 0x99, sizeof pattern);
-  ScanBuf lastgood;
+  Byte lastgood[MAXSCANBYTES];
   std::memset(lastgood, inverted ? 0x00 : 0xFF, sizeof lastgood);
   Word goodline = 0;
   Byte* out = pic.bits.data();
@@ -23,8 +26,8 @@ Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, 
     const Byte* src = shownline(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE, i, displaybad, goodline, lastgood,
                                 pattern);
     if (skip && (i & 1) != 0) continue;
-    std::memcpy(out, src, SCANBYTES);
-    out += SCANBYTES;
+    std::memcpy(out, src, stride);
+    out += stride;
   }
   return pic;
 }

@@ -14,10 +14,11 @@ struct Picture {
   int height = 0;
   int xdpi = 204;
   int ydpi = 98;
-  // SCANBYTES per row, leftmost pixel in the most significant bit, a set bit white.
+  // (width + 7) / 8 bytes a row, leftmost pixel in the most significant
+  // bit, a set bit white.
   std::vector<Byte> bits;
 
-  std::size_t stride() const { return SCANBYTES; }
+  std::size_t stride() const { return (static_cast<std::size_t>(width) + 7) / 8; }
   const Byte* row(int r) const { return bits.data() + static_cast<std::size_t>(r) * stride(); }
 };
 
@@ -29,8 +30,10 @@ inline G4Page g4page_of(const Picture& pic) {
 // The store's `lines` lines (scanlinep, badscan) with the damaged-line mode
 // `displaybad`; `skip` keeps lines 0, 2, 4, ...; `inverted` makes the white
 // line that stands in for damaged lines above the first good one black.
-// `fine` is the page's resolution, which gives the vertical dots per inch.
+// `fine` is the page's resolution, which gives the vertical dots per inch;
+// `width` the page's own width (its lines may hold more, as padding) and
+// `xdpi` its pixels per inch across (0: the fax standard's 204).
 Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, Word displaybad,
-                     bool skip, bool inverted, bool fine);
+                     bool skip, bool inverted, bool fine, Word width = SCANPIXELS, Word xdpi = 0);
 
 }  // namespace ranfold::exporter

@@ -139,6 +139,7 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   Byte pagenum = ptab[page].pagenum;
   std::string before = pagename(page);
   clearscan();
+  setscanwidth(ptab[page].width);
   DRes res = decode(writescan, tick, page);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";

@@ -25,8 +25,8 @@ Word outblocks = 0;
 Bool ioerr = FALSE;
 Word pcxline = 0;
 Bool odd = TRUE;
-ScanBuf badlinebuf = {};
-ScanBuf goodlinebuf = {};
+Byte badlinebuf[MAXSCANBYTES] = {};
+Byte goodlinebuf[MAXSCANBYTES] = {};
 
 namespace {
 
@@ -92,11 +92,16 @@ void encoderun(Byte c, int n) {
   putoutbuf(c);
 }
 
+// The bytes of a picture row: the page's own width, made even as the format
+// asks (the store's lines have room for the byte added).
+Word rowbytes() { return static_cast<Word>(((scanwidth + 7) / 8 + 1) & ~1); }
+
 void encodeline(const Byte* scan) {
   int i = 0;
-  while (i < SCANBYTES) {
+  const int n = rowbytes();
+  while (i < n) {
     int j = i + 1;
-    while (j < SCANBYTES && scan[j] == scan[i]) ++j;
+    while (j < n && scan[j] == scan[i]) ++j;
     encoderun(scan[i], j - i);
     i = j;
   }
@@ -164,13 +169,13 @@ void pcxinit(Word lines, Byte* buf) {
   pcx.version = 5;
   pcx.encoding = 1;
   pcx.bitpix = 1;
-  pcx.dimens[2] = SCANPIXELS - 1;
+  pcx.dimens[2] = static_cast<Word>(scanwidth - 1);
   pcx.dimens[3] = static_cast<Word>(lines - 1);
   pcx.hres = pcx.xssize = 204;
   pcx.vres = pcx.yssize = 98;
   std::memset(pcx.palette + 3, 255, 3);  // colour 1, the set bits, is white
   pcx.planes = 1;
-  pcx.byteline = SCANBYTES;
+  pcx.byteline = rowbytes();
   pcx.paltype = 1;
   outbuf = buf;
   outbufe = buf + OUTBUFSIZE;
@@ -188,7 +193,7 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
                       const Byte* pattern) {
   if (!bad) {
     lastindex = index;
-    std::memcpy(lastgood, scan, SCANBYTES);
+    std::memcpy(lastgood, scan, scanbytes);
     return scan;
   }
   if (mode == 0) return pattern;

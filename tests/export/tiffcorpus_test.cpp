@@ -67,8 +67,6 @@ TEST_F(TiffCorpus, EveryPageIsTheOneLibtiffDecodes) {
   ASSERT_GE(names.size(), 40u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    // Pages narrower and wider than 1728 pixels are shown at 1728 for now.
-    if (name[0] == 'w') continue;
     std::vector<fixture::Bitmap> want = parse_pnm_stream(slurp(dir->path / "corpus" / "want" / (name + ".pnm")));
     std::vector<std::string> labels;
     std::vector<fixture::Bitmap> got = exported(name, labels);
