@@ -109,12 +109,12 @@ void showsqz(const Byte* scan, Word off) {
 namespace {
 
 // A line wider than SCANPIXELS squeezed into the same 576 pixels: pixel i of
-// the view is pixel i * width / 576 of the line.
+// the view is the line's pixel under its centre, (i + 1/2) * width / 576.
 void showfit(const Byte* scan, Word off) {
   for (int i = 0; i < SQZPIXELS / 8; ++i) {
     Byte out = 0;
     for (int b = 0; b < 8; ++b) {
-      unsigned long px = static_cast<unsigned long>(8 * i + b) * scanwidth / SQZPIXELS;
+      unsigned long px = (2ul * (8 * i + b) + 1) * scanwidth / (2 * SQZPIXELS);
       out = static_cast<Byte>(out << 1 | (scan[px / 8] >> (7 - px % 8) & 1));
     }
     sqzary[4 + i] = out;

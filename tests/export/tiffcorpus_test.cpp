@@ -79,6 +79,35 @@ TEST_F(TiffCorpus, EveryPageIsTheOneLibtiffDecodes) {
   }
 }
 
+// A page of 300 or 400 pixels per inch keeps its resolution in every
+// picture: TIFF tags, the PNG's pixel size, the PDF's page size.
+TEST_F(TiffCorpus, PicturesCarryTheResolutionAcross) {
+  for (const char* f : {"png", "tiff", "pdf"}) {
+    fs::path out = dir->path / (std::string("res-") + f);
+    fs::create_directories(out);
+    Result r = run(dir->path, exporter() + " -q -f " + f + " -o '" + out.string() + "' '" + tif("w2432-g4").string() +
+                                  "' '" + tif("w3456-g3-1d").string() + "'");
+    ASSERT_EQ(r.status, 0) << f << "\n" << r.err;
+  }
+  Result t = run(dir->path, "tiffinfo res-tiff/w2432-g4.tif res-tiff/w3456-g3-1d.tif");
+  EXPECT_NE(t.out.find("Image Width: 2432"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("Resolution: 300, 196 pixels/inch"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("Image Width: 3456"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("Resolution: 400, 196 pixels/inch"), std::string::npos) << t.out;
+  // pHYs: pixels per metre across and down, unit 1.
+  std::string png = slurp(dir->path / "res-png" / "w2432-g4-1.png");
+  std::size_t at = png.find("pHYs");
+  ASSERT_NE(at, std::string::npos);
+  auto be32 = [&](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(png[i]) << 24 | static_cast<unsigned char>(png[i + 1]) << 16 |
+                                 static_cast<unsigned char>(png[i + 2]) << 8 | static_cast<unsigned char>(png[i + 3]));
+  };
+  EXPECT_EQ(be32(at + 4), 11811u);  // 300 per inch
+  // 3456 pixels at 400 per inch: 8.64 inches, 622.08 points across.
+  Result p = run(dir->path, "pdfinfo res-pdf/w3456-g3-1d.pdf");
+  EXPECT_NE(p.out.find("622.08 x"), std::string::npos) << p.out;
+}
+
 // The three pages of a big-endian Group 3 file, as --info --json lists them.
 TEST_F(TiffCorpus, MotorolaGroup3PagesAreListed) {
   Result r = run(dir->path, exporter() + " --info --json '" + tif("B-g3-1d").string() + "'");
