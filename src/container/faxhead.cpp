@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -31,7 +32,6 @@ Word notfax = 0;
 
 namespace {
 
-constexpr int TEXTMAX = 20;       // longest sender or date text kept
 constexpr DWord QFAXHEAD = 1536;  // page 1 of a QLIIFAX file when its pointer is 0
 constexpr DWord SFAXPAGEHEAD = 16;
 
@@ -159,10 +159,8 @@ void numberpages(bool spread, Bool fine) {
 
 // The page length option in lines of the resolution in use, rounded.
 void setlinelimit(Bool fine) {
-  Bool h = skipdef ? skipline : fine;
-  DWord r = h ? 19600 : 9800;
-  DWord n = (r * maxpagelen + 1270) / 2540;
-  maxscanread = (n == 0 || n > maxscanline) ? maxscanline : static_cast<Word>(n);
+  Word n = mmtolines(maxpagelen, skipdef ? skipline : fine);
+  maxscanread = (n == 0 || n > maxscanline) ? maxscanline : n;
 }
 
 // Reads the container's headers into the table; returns its kind and whether
@@ -192,6 +190,7 @@ FaxType readcontainer(Bool& fine) {
   notfax = notfaxreason();
   maxpages = 1;
   ptab[1].pagenum = 1;
+  ptab[1].coding = CODEUNKNOWN;
   return UNKNOWN;
 }
 
@@ -230,8 +229,7 @@ char* fid2str(const char* field, Word width) {
   return s;
 }
 
-// `full` is always TRUE: every page the headers reveal is listed at once.
-const char* readhead(const char* path, Bool /*full*/) {
+const char* readhead(const char* path) {
   finptab();
   for (PageRec& r : ptab) r = PageRec{};
   page = 1;

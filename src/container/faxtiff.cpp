@@ -22,7 +22,6 @@ LeftOut leftpages[MAXFAXPAGES] = {};
 
 namespace {
 
-constexpr int TEXTMAX = 20;  // at most this many characters of a text are kept
 constexpr Word TBYTE = 1;    // field types whose values are not 32 bits wide
 constexpr Word TASCII = 2;
 constexpr Word TSHORT = 3;
@@ -255,6 +254,15 @@ void setwidth(PageRec& pg, const DirRecs& d) {
   pg.xres = static_cast<Word>(x >= 250 ? x : 0);
 }
 
+// Compression 2 is one-dimensional coding without EOLs, 3 coding with EOLs
+// (two-dimensional when bit 0 of the Group 3 options is set), 4 MMR.
+Byte pagecoding(const DirRecs& d) {
+  DWord compression = valueor(d.compression, CCITTG3);
+  if (compression == CCITTRLE) return CODEMHNOEOL;
+  if (compression == CCITTG4) return CODEMMR;
+  return (valueor(d.t4options, 0) & T4TWODIM) ? CODEMR : CODEMH;
+}
+
 void settexts(PageRec& pg, const DirRecs& d, Walk& w) {
   if (d.documentname) pg.faxid = rec2str(*d.documentname, w.oldfaxid);
   if (d.datetime) pg.datetime = rec2time(*d.datetime, w.olddatetime);
@@ -301,7 +309,7 @@ Form formof(const DirRecs& d) {
   if (valueor(d.photometric, 0) > 1) return Form::NOTBILEVEL;
   if (!d.compression) return Form::FAX;
   DWord c = valueor(d.compression, NOCOMPRESSION);
-  if (c == CCITTG3 && (valueor(d.t4options, 0) & T4TWODIM) == 0) return Form::FAX;
+  if (c == CCITTRLE || c == CCITTG3 || c == CCITTG4) return Form::FAX;
   return Form::RECODE;
 }
 
@@ -370,11 +378,27 @@ DWord readpage(PageRec& pg, Word count, Walk& w, Word dirindex, bool& taken) {
     setstrips(pg, d, w, entry);
   }
   pg.high = finepage(d) ? 1 : 0;
+  pg.coding = form == Form::RECODE ? Byte{CODEMH} : pagecoding(d);
   pg.pagenum = static_cast<Byte>(dirindex + 1);
   if (pg.high) w.fine = TRUE;
   settexts(pg, d, w);
   taken = true;
   return next;
+}
+
+// The text of an ASCII entry, put into form by `reform` when there is one,
+// unless it is the text in force; a new text becomes the text in force.
+char* newtext(const IfdRec& rec, char*& inforce, void (*reform)(char*)) {
+  bool readable = false;
+  char* text = asciitext(rec, readable);
+  if (!readable) return nullptr;
+  if (text && reform) reform(text);
+  if (text && inforce && std::strcmp(text, inforce) == 0) {
+    std::free(text);
+    return nullptr;
+  }
+  inforce = text;
+  return text;
 }
 
 bool seenbefore(const std::vector<DWord>& seen, DWord pos) {
@@ -424,30 +448,9 @@ const Byte* rec2val(DWord pos, DWord count) {
   return faxbuf + SCRATCH;
 }
 
-char* rec2str(const IfdRec& rec, char*& oldfaxid) {
-  bool readable = false;
-  char* text = asciitext(rec, readable);
-  if (!readable) return nullptr;
-  if (text && oldfaxid && std::strcmp(text, oldfaxid) == 0) {
-    std::free(text);
-    return nullptr;
-  }
-  oldfaxid = text;
-  return text;
-}
+char* rec2str(const IfdRec& rec, char*& oldfaxid) { return newtext(rec, oldfaxid, nullptr); }
 
-char* rec2time(const IfdRec& rec, char*& olddatetime) {
-  bool readable = false;
-  char* text = asciitext(rec, readable);
-  if (!readable) return nullptr;
-  if (text) reformatdate(text);
-  if (text && olddatetime && std::strcmp(text, olddatetime) == 0) {
-    std::free(text);
-    return nullptr;
-  }
-  olddatetime = text;
-  return text;
-}
+char* rec2time(const IfdRec& rec, char*& olddatetime) { return newtext(rec, olddatetime, reformatdate); }
 
 Bool readtiff(DWord ifdpos, FaxType kind, Bool bigendian) {
   maxpages = 0;
@@ -469,8 +472,8 @@ Bool readtiff(DWord ifdpos, FaxType kind, Bool bigendian) {
   // The look-ahead entry follows the last page's number.
   ptab[maxpages + 1].pagenum = static_cast<Byte>(maxpages == 0 ? 1 : ptab[maxpages].pagenum + 1);
   if (w.gather) gatherpages(w);
-  if (w.fillorder) revbitord = revbitord ? FALSE : TRUE;
-  if (w.photometric) inverse = inverse ? FALSE : TRUE;
+  if (w.fillorder) setrevbitord(revbitord ? FALSE : TRUE);
+  if (w.photometric) setinverse(inverse ? FALSE : TRUE);
   return w.fine;
 }
 

@@ -43,25 +43,12 @@ enum IfdTag : Word {
   IFDcleanfaxdata = 327,
 };
 
-// Layout of the work buffer while the headers are read: the file's first
-// bytes, then one directory, then a scratch area for values found elsewhere.
-constexpr int HEADSIZE = 1024;
-constexpr int IFDAREA = 1024;
+// Layout of the work buffer while the directories are read: the file's
+// first HEADSIZE bytes, then one directory, then a scratch area for values
+// found elsewhere.
+constexpr int IFDAREA = HEADSIZE;
 constexpr int IFDSIZE = 1024;
 constexpr int SCRATCH = 2048;
-
-// Little-endian numbers in the file's bytes.
-inline Word getword(const Byte* p) { return static_cast<Word>(p[0] | p[1] << 8); }
-inline DWord getdword(const Byte* p) {
-  return static_cast<DWord>(getword(p)) | static_cast<DWord>(getword(p + 2)) << 16;
-}
-
-// Writes "%d-%b-%y %H:%M" with English month names into `out` (at least 20
-// bytes), whatever the locale; a month outside 1 to 12 shows as "???".
-void datetext(char* out, int day, int month, int year, int hour, int minute);
-
-// How many of the first HEADSIZE bytes of faxbuf the file really filled.
-extern Word headlen;
 
 // `count` bytes of the file at `pos`, in the work buffer; null when they
 // cannot all be read. The scratch area is reused by the next call.

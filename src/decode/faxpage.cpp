@@ -2,8 +2,10 @@
 // the store, finds the page's end and what follows it, cuts pages that are
 // too long, and brings the page table up to date.
 #include <algorithm>
+#include <cstring>
 
 #include "container/faxhead.h"
+#include "decode/faxcoding.h"
 #include "decode/faxread.h"
 #include "host/file.h"
 #include "system/faxmisc.h"
@@ -17,6 +19,34 @@ struct Checkpoint {
   Word line;
   DWord pos;
 };
+
+// The coding of the page being decoded.
+Coding pagecoding = CODEMH;
+
+// Pages with EOLs end with their end-of-page marker or the file; the others
+// with their data or the count of rows their file gives.
+bool eolcoded() { return pagecoding == CODEMH || pagecoding == CODEMR; }
+
+// The two-dimensional decoders fill the line's own bytes; a narrower page's
+// line is white beyond them in the store.
+Word nextline() {
+  if (pagecoding == CODEMH) return d1decode();
+  Word len = linedecode(scanlinebuf);
+  Word used = static_cast<Word>((linewidth() + 7) / 8);
+  if (used < linebytes()) std::memset(scanlinebuf + used, 0xFF, linebytes() - used);
+  return len;
+}
+
+// Black and white exchanged over the page's own pixels; what pads a
+// narrower page stays white.
+void invertline() {
+  Word used = static_cast<Word>((linewidth() + 7) / 8);
+  for (Word i = 0; i < used; ++i) scanlinebuf[i] = static_cast<Byte>(~scanlinebuf[i]);
+  if (linewidth() % 8 != 0) scanlinebuf[used - 1] |= static_cast<Byte>(0xFF >> (linewidth() % 8));
+}
+
+bool damaged(Word len) { return len != linewidth() || (pagecoding != CODEMH && linebad); }
+bool isline(Word len) { return len > 0 || (pagecoding != CODEMH && linebad); }
 
 // Positions are backed up two bytes to take in the EOL in front of a line;
 // at the very start of the file there is nothing to back up into.
@@ -40,6 +70,16 @@ void startread(const PageRec& cpage) {
   setlinewidth(cpage.width);
 }
 
+// The lines in front of a piece of a cut two-dimensional page.
+void skiplines(Word skip, PageRun& run) {
+  if (skip > 0 && run.first) {
+    run.first = false;
+    --skip;
+  }
+  while (skip > 0 && !endofpage && !codingend)
+    if (isline(nextline())) --skip;
+}
+
 void setup(PageRec& cpage, PageRun& run) {
   startread(cpage);
   run.invert = (inverse != 0) != (cpage.invert != 0);
@@ -48,16 +88,24 @@ void setup(PageRec& cpage, PageRun& run) {
   if (cpage.pageend == 0) cpage.pageend = faxsize;
   pageend = cpage.pageend;
   host::lseek(faxfile, faxpos);
-  // A partial line in front of the first EOL is dropped, only a whole one kept.
-  Word len = d1decode();
-  run.first = len == linewidth();
-  if (len == 0 || run.first) return;
-  // The piece of a cut page starts two bytes early, inside the codes of the
-  // line before; read as codes they can swallow the EOL and the lines after
-  // it. The dropped line is read again as bare bits up to the first EOL.
-  startread(cpage);
-  host::lseek(faxfile, faxpos);
-  skiptoeol();
+  pagecoding = cpage.coding == CODEUNKNOWN ? CODEMH : static_cast<Coding>(cpage.coding);
+  lineinit(pagecoding, linewidth());
+  damagestart = 0;
+  if (eolcoded()) {
+    // A partial line in front of the first EOL is dropped, only a whole one kept.
+    Word len = nextline();
+    run.first = !damaged(len);
+    if (len != 0 && !run.first && pagecoding == CODEMH) {
+      // The piece of a cut page starts two bytes early, inside the codes of
+      // the line before; read as codes they can swallow the EOL and the lines
+      // after it. The dropped line is read again as bare bits up to the first
+      // EOL.
+      startread(cpage);
+      host::lseek(faxfile, faxpos);
+      skiptoeol();
+    }
+  }
+  skiplines(cpage.skip, run);
 }
 
 void checkpoint(PageRun& run) {
@@ -70,9 +118,11 @@ bool takeline(WriteScan writescan, PageRun& run, Word len) {
   run.ceol = 0;
   if (blankline) run.lastblank = {decoded, run.oldpos};
   if (run.invert)
-    for (Word i = 0; i < linebytes(); ++i) scanlinebuf[i] = static_cast<Byte>(~scanlinebuf[i]);
-  Bool bad = len != linewidth() ? TRUE : FALSE;
+    invertline();
+  Bool bad = damaged(len) ? TRUE : FALSE;
   if (bad) ++badlines;
+  // In MMR nothing after a damaged line can be trusted again.
+  if (bad && pagecoding == CODEMMR && damagestart == 0) damagestart = static_cast<Word>(decoded + 1);
   if (decoded >= maxscanread || !writescan(scanlinebuf, bad)) return false;
   ++decoded;
   return true;
@@ -84,6 +134,14 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
   DWord lastpos = std::max(run.lastblank.pos, std::min(run.last32.pos, run.last64.pos));
   npage.pagepos = back2(lastpos);
+  npage.skip = 0;
+  if (pagecoding != CODEMH) {
+    // Lines coded against the ones before them, or rows the count of which
+    // ends the page: the piece decodes the page from its start again.
+    npage.pagepos = cpage.pagepos;
+    npage.skip = static_cast<Word>(cpage.skip + lastline);
+  }
+  npage.coding = cpage.coding;
   npage.pageend = cpage.pageend;
   if (cpage.lines > lastline) npage.lines = static_cast<Word>(cpage.lines - lastline);
   npage.datetime = nullptr;
@@ -95,7 +153,7 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   npage.exact = cpage.exact;
   npage.width = cpage.width;
   npage.xres = cpage.xres;
-  cpage.pageend = run.oldpos;
+  if (eolcoded()) cpage.pageend = run.oldpos;
   cpage.lines = decoded;
   return INSPAGE;
 }
@@ -111,12 +169,12 @@ DWord findnext(bool& found) {
   found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
     oldpos = faxpos;
-    Word len = d1decode();
+    Word len = nextline();
     if (len > 0 && !coded) {
       coded = true;
       start = oldpos;
     }
-    if (len == linewidth()) {
+    if (len == linewidth() && !(pagecoding != CODEMH && linebad)) {
       found = true;
       break;
     }
@@ -125,6 +183,13 @@ DWord findnext(bool& found) {
 }
 
 DRes endpage(PageRec& cpage, PageRec& npage) {
+  if (!eolcoded()) {
+    // The container lists these pages; their data carry no end-of-page code.
+    cpage.lines = decoded;
+    notfoundRTC = FALSE;
+    if (npage.pageend == 0) npage.pageend = faxsize;
+    return decoded > 0 ? OK : NOSCAN;
+  }
   // Where the data ends exactly, the bytes made up after its end are none
   // of the page's.
   if (!cpage.exact || faxpos < cpage.pageend) cpage.pageend = faxpos;
@@ -136,12 +201,18 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
     faxpos = findnext(found);
     notfoundRTC = FALSE;
   }
-  if (npage.pagepos == 0) npage.pagepos = faxpos;
+  if (npage.pagepos == 0) {
+    npage.pagepos = faxpos;
+    npage.coding = cpage.coding;
+  }
   if (npage.pageend == 0) npage.pageend = faxsize;
   if (npage.pagenum == 0 && decoded > 0 && found) {
     npage.pagenum = static_cast<Word>(cpage.pagenum + 1);
     npage.high = cpage.high;
+    npage.coding = cpage.coding;
+    npage.msbfirst = cpage.msbfirst;
     npage.width = cpage.width;
+    npage.skip = 0;
     return ADDPAGE;
   }
   return decoded > 0 ? OK : NOSCAN;
@@ -173,48 +244,69 @@ constexpr Word PROBEWHOLE = 2;
 // the others (B4 and A3).
 constexpr Word STANDARDWIDTH[] = {SCANPIXELS, 2048, 2432};
 
-// The width of the whole lines the first bytes of the file decode to in the
-// bit order `msbfirst`, 0 when there are none: a fax page gives hundreds,
-// other data hardly ever one.
-Word wholelines(Bool msbfirst) {
-  PageRec probe{};
-  probe.msbfirst = msbfirst;
-  probe.exact = 1;
-  probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
-  probe.width = MAXSCANPIXELS;
+// Whether the first bytes of the file decode to whole lines of `width`
+// pixels in the coding `c` and the bit order `msbfirst`: a fax page gives
+// hundreds, other data hardly ever one. `other` counts the whole lines of
+// the other standard widths.
+bool wholelines(const PageRec& probe, Word& other) {
   startread(probe);
   pageend = probe.pageend;
   host::lseek(faxfile, 0);
-  Word whole[3] = {};
-  for (Word n = 0; n < PROBELINES && !endofpage; ++n) {
-    Word len = d1decode();
-    for (int k = 0; k < 3; ++k)
-      if (len == STANDARDWIDTH[k]) ++whole[k];
+  pagecoding = static_cast<Coding>(probe.coding);
+  lineinit(pagecoding, probe.width);
+  Word whole = 0;
+  other = 0;
+  for (Word n = 0; n < PROBELINES && !endofpage && !codingend; ++n) {
+    Word len = nextline();
+    if (!damaged(len)) ++whole;
+    for (Word w : STANDARDWIDTH) other += w != probe.width && len == w ? 1 : 0;
   }
   // Even a one-line page counts when the data ends right after it.
-  Word need = faxsize < PROBEBYTES ? 1 : PROBEWHOLE;
-  if (whole[0] >= need) return SCANPIXELS;
-  if (whole[1] >= need && whole[2] == 0) return STANDARDWIDTH[1];
-  if (whole[2] >= need && whole[1] == 0) return STANDARDWIDTH[2];
-  return 0;
+  return whole >= PROBEWHOLE || (whole > 0 && faxsize < PROBEBYTES);
+}
+
+// The coding, bit order and width of the first whole lines of a bare
+// stream, into page 1; false when there are none. The bit order is tried
+// both ways unless the user set it.
+bool recognise() {
+  PageRec probe{};
+  probe.exact = 1;
+  probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
+  for (Byte msb : {0, 1}) {
+    if (msb && revbitord) break;
+    for (Coding c : {CODEMH, CODEMR}) {
+      for (Word w : STANDARDWIDTH) {
+        probe.msbfirst = msb;
+        probe.coding = c;
+        probe.width = w;
+        Word other = 0;
+        // A line of 1728 is whole whatever else the data shows.
+        if (wholelines(probe, other) && (w == SCANPIXELS || other == 0)) {
+          ptab[1].msbfirst = msb;
+          ptab[1].coding = c;
+          ptab[1].width = w;
+          return true;
+        }
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
 Word nofax() {
   if (notfax != 0 || faxkind != UNKNOWN) return notfax;
-  Word width = wholelines(FALSE);
-  if (width == 0) width = wholelines(TRUE);
+  bool found = recognise();
   readinit();
-  if (width == 0) return NOCODINGTEXT;
-  ptab[1].width = width;
-  return 0;
+  return found ? 0 : NOCODINGTEXT;
 }
 
 DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
   PageRun run;
   setup(cpage, run);
-  while (!endofpage) {
+  const Word rows = eolcoded() ? 0 : cpage.lines;
+  while (eolcoded() ? !endofpage : !codingend && (rows == 0 || decoded < rows)) {
     run.oldpos = faxpos;
     if (decoded % 193 == 0) {
       if (!lastwarn && status) status();
@@ -225,13 +317,13 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
     if (run.first)
       run.first = false;
     else
-      len = d1decode();
-    if (len > 0) {
+      len = nextline();
+    if (isline(len)) {
       if (!takeline(writescan, run, len)) {
         run.inspage = true;
         break;
       }
-    } else if (++run.ceol == 5 && decoded > 0) {
+    } else if (++run.ceol == 5 && decoded > 0 && eolcoded()) {
       // RTC is six EOLs: the first ends the last line, five empty lines follow.
       endofpage = TRUE;
     }
@@ -240,10 +332,20 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
   return endpage(cpage, npage);
 }
 
+PageWarning pagewarning(DRes res, Word expected, Word lines) {
+  if (notfoundRTC) return {10, 0};
+  if (res == NOSCAN) return {13, 0};
+  if (res == SPLITPAGE) return {14, 0};
+  if (damagestart != 0) return {DAMAGEDFROMTEXT, damagestart};
+  if (expected != 0 && expected < lines) return {11, static_cast<unsigned>(lines - expected)};
+  if (expected > lines) return {12, static_cast<unsigned>(expected - lines)};
+  return {0, 0};
+}
+
 DRes decode(WriteScan writescan, StatusFn status, Word& page) {
   PageRec& next = ptab[page + 1];
   PageRec npage = next;
-  if (!skipdef) skipline = ptab[page].high ? TRUE : FALSE;
+  if (!skipdef) setskipline(ptab[page].high ? TRUE : FALSE);
   DRes res = decodeblock(writescan, status, ptab[page], npage);
   switch (res) {
     case NOSCAN:

@@ -17,6 +17,7 @@
 
 #include "container/faxhead.h"
 #include "decode/faxcheck.h"
+#include "decode/faxbits.h"
 #include "decode/faxread.h"
 #include "decode/faxtree.h"
 #include "decode/t4codes.h"
@@ -44,12 +45,38 @@ Word decoded = 0;
 Word badlines = 0;
 Bool serialdecode = FALSE;
 
+namespace bitreader {
+
+bool started = false;
+
 namespace {
 
-// Right after readinit no byte has been read: the first bit must come from
-// readblock without moving the read position. (The read position "just before
-// the buffer" would be a pointer before an array, which C++ does not allow.)
-bool started = false;
+FastTable buildtable(const TreeNode* tree, int width) {
+  FastTable t;
+  for (unsigned bits = 0; bits < (1u << width); ++bits) {
+    int n = 0;
+    for (int i = 0; i < width; ++i) {
+      n = (bits >> i) & 1u ? tree[n].one : tree[n].zero;
+      std::int16_t v = tree[n].value;
+      if (v != TREEINNER) {
+        t.entry[bits] = {v, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(v >= 0 && v < 64)};
+        break;
+      }
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+const FastTable whitefast = buildtable(whiteh, WHITEBITS);
+const FastTable blackfast = buildtable(blackh, BLACKBITS);
+
+}  // namespace bitreader
+
+using namespace bitreader;
+
+namespace {
 // The page's way of reading, from readform.
 bool reversed = false;
 bool exactend = false;
@@ -85,97 +112,6 @@ void refill() {
   faxend = faxbuf + std::min<DWord>(bytesread, left);
 }
 
-struct Bits {
-  Byte* p;
-  Byte* end;
-  unsigned cur;
-  unsigned bit;
-
-  void load() {
-    p = faxptr;
-    end = faxend;
-    cur = curbyte;
-    bit = bufbit;
-  }
-  void store() const {
-    faxptr = p;
-    faxend = end;
-    curbyte = static_cast<Word>(cur);
-    bufbit = static_cast<Word>(bit);
-  }
-  unsigned nextbyte() {
-    store();
-    if (started) ++faxptr;
-    started = true;
-    unsigned c = readblock();
-    load();
-    return c;
-  }
-  unsigned next() {
-    if (bit == 7) {
-      bit = 0;
-      cur = end - p > 1 ? *++p : nextbyte();
-    } else {
-      ++bit;
-    }
-    return (cur >> bit) & 1u;
-  }
-};
-
-inline int walk(const TreeNode* tree, Bits& b) {
-  int n = 0;
-  do n = b.next() ? tree[n].one : tree[n].zero;
-  while (tree[n].value == TREEINNER);
-  return tree[n].value;
-}
-
-// Fill bits: 0 bits up to and including the 1 that closes the EOL.
-inline void skipfill(Bits& b) {
-  for (;;) {
-    if (b.bit == 7 && b.end - b.p > 1 && b.p[1] == 0) {
-      ++b.p;  // a whole zero byte inside the block
-      continue;
-    }
-    if (b.next()) return;
-  }
-}
-
-// ---- several bits at a time ------------------------------------------------
-
-constexpr int WHITEBITS = 12;  // the longest white code, EOL and fill included
-constexpr int BLACKBITS = 13;  // the longest black code
-
-// What the walk from the root does with the bits of the index: how many it
-// takes (0: more than the table holds) and the value it ends on; term marks
-// the terminating codes, a run of 0 to 63.
-struct FastCode {
-  std::int16_t value;
-  std::uint8_t bits;
-  std::uint8_t term;
-};
-
-struct FastTable {
-  FastCode entry[1 << BLACKBITS] = {};
-};
-
-FastTable buildtable(const TreeNode* tree, int width) {
-  FastTable t;
-  for (unsigned bits = 0; bits < (1u << width); ++bits) {
-    int n = 0;
-    for (int i = 0; i < width; ++i) {
-      n = (bits >> i) & 1u ? tree[n].one : tree[n].zero;
-      std::int16_t v = tree[n].value;
-      if (v != TREEINNER) {
-        t.entry[bits] = {v, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(v >= 0 && v < 64)};
-        break;
-      }
-    }
-  }
-  return t;
-}
-
-const FastTable whitefast = buildtable(whiteh, WHITEBITS);
-const FastTable blackfast = buildtable(blackh, BLACKBITS);
 
 // A white and then a black terminating code within the next PAIRBITS bits,
 // as the two tables give them one after the other: most pairs of runs in
@@ -211,46 +147,8 @@ PairTable buildpairs() {
 const PairTable pairfast = buildpairs();
 
 // Eight bytes from p, the first in the least significant position.
-inline std::uint64_t load64(const Byte* p) {
-  std::uint64_t w = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&w, p, sizeof w);
-  } else {
-    for (int i = 7; i >= 0; --i) w = w << 8 | p[i];
-  }
-  return w;
-}
 
-inline std::uint64_t readrun(const TreeNode* tree, Bits& b, bool& eol) {
-  std::uint64_t run = 0;
-  int v;
-  while ((v = walk(tree, b)) >= 64) run += static_cast<unsigned>(v);
-  eol = v < 0;
-  if (v == TREEFILL) skipfill(b);
-  if (!eol) run += static_cast<unsigned>(v);
-  return run;
-}
-
-inline void paint(std::uint64_t pos, std::uint64_t run) {
-  if (pos >= columns) return;
-  long n = static_cast<long>(std::min<std::uint64_t>(run, columns - pos));
-  Byte* q = scanlinebuf + pos / 8;
-  unsigned k = pos % 8;
-  if (k + n <= 8) {  // most black runs of text lie in one byte
-    *q &= static_cast<Byte>(~(base2[n] >> k));
-    return;
-  }
-  if (k != 0) {
-    *q++ &= static_cast<Byte>(~((n > 8 ? 0xFFu : base2[n]) >> k));
-    n -= 8 - k;
-  }
-  if (n >= 8) {
-    std::memset(q, 0, static_cast<std::size_t>(n / 8));
-    q += n / 8;
-    n %= 8;
-  }
-  if (n > 0) *q &= static_cast<Byte>(~base2[n]);
-}
+inline void paint(std::uint64_t pos, std::uint64_t run) { paintrun(scanlinebuf, columns, pos, run); }
 
 }  // namespace
 

@@ -70,4 +70,13 @@ Word nofax();
 // change when the page gave no line and was removed.
 DRes decode(WriteScan writescan, StatusFn status, Word& page);
 
+// The one warning the user sees for a page decoded with result `res` into
+// `lines` lines where `expected` were announced (0 for none), in order of
+// precedence: its message number (0 for none) and the number it shows.
+struct PageWarning {
+  int msg;
+  unsigned arg;
+};
+PageWarning pagewarning(DRes res, Word expected, Word lines);
+
 }  // namespace ranfold

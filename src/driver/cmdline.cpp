@@ -39,47 +39,42 @@ bool number(const char* s, Word* n) {
 bool option(const char* w) {
   Word n = 0;
   if (std::strcmp(w, "REV") == 0) {
-    revbitord = TRUE;
+    setrevbitord(TRUE);
   } else if (std::strcmp(w, "INV") == 0) {
-    inverse = TRUE;
+    setinverse(TRUE);
   } else if (std::strcmp(w, "HIGH") == 0) {
-    skipline = TRUE;
-    skipdef = TRUE;
+    setskipline(TRUE);
+    setskipdef(TRUE);
   } else if (std::strcmp(w, "LOW") == 0) {
-    skipline = FALSE;
-    skipdef = TRUE;
+    setskipline(FALSE);
+    setskipdef(TRUE);
   } else if (std::strcmp(w, "BAD") == 0) {
-    displaybad = 0;
+    setdisplaybad(0);
   } else if (w[0] == 'B' && number(w + 1, &n)) {
-    displaybad = n;
-    dispbaddef = n > 2 ? n : 2;
+    setdisplaybad(n);
+    setdispbaddef(n > 2 ? n : 2);
   } else if (std::strcmp(w, "LONG") == 0) {
-    maxpagelen = 0;
+    setmaxpagelen(0);
   } else if (w[0] == 'L' && number(w + 1, &n)) {
-    maxpagelen = n;
+    setmaxpagelen(n);
   } else if (std::strcmp(w, "SIL") == 0) {
-    silence = TRUE;
+    setsilence(TRUE);
   } else if (std::strcmp(w, "KORVEL") == 0) {
-    showinfo = TRUE;
+    setshowinfo(TRUE);
   } else {
     return false;
   }
   return true;
 }
 
-// Millimetres into scan lines at 196 lines per inch, or 98 when the user
-// said the pages are standard, rounded to the nearest line. A length past
-// what 16 bits count is the longest there is: the remainder of a wrap would
-// cut every page after a line or two (/L8493 gives 1).
-Word pagelines(Word mm) {
-  DWord r = (skipdef && !skipline) ? 9800 : 19600;
-  DWord n = (mm * r + 1270) / 2540;
-  return n > 0xFFFF ? static_cast<Word>(0xFFFF) : static_cast<Word>(n);
-}
-
-bool is_quiet_word(const char* a) { return std::strcmp(a, "Tamsk") == 0 || std::strcmp(a, "TAMSK") == 0; }
-
 }  // namespace
+
+Bool isquietword(const char* a) {
+  static const char* const words[] = {"Tamsk", "TAMSK"};
+  for (const char* w : words)
+    if (std::strcmp(a, w) == 0) return TRUE;
+  return FALSE;
+}
 
 PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const char*)) {
   if (argc < 2) {
@@ -100,7 +95,7 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
   if (!host::is_special(fn)) setext(fn, ".GR3", FALSE);
   for (int i = 2; i < argc; ++i) {
     const char* a = argv[i];
-    if (is_quiet_word(a)) break;
+    if (isquietword(a)) break;
     if (a[0] != '/' && a[0] != '-') {
       error(9, a);
       return BAD;
@@ -115,7 +110,9 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
       return BAD;
     }
   }
-  maxscanline = pagelines(maxpagelen);
+  // The store is sized for the page length in fine lines, unless the user
+  // said the pages are standard.
+  setmaxscanline(mmtolines(maxpagelen, skipdef && !skipline ? FALSE : TRUE));
   return MADE;
 }
 

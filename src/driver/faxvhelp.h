@@ -31,6 +31,9 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
 const char* filename(const char* fn);
 void strhelp(Word num);
 void scrhelp(const char* fn);
+// The mailer that starts the viewer puts a quiet word after the file name:
+// no banner, and the words after it are the mailer's, not options.
+Bool isquietword(const char* a);
 // The viewer's own command-line words: the video adapter to use.
 Bool vfaxparam(const char* s);
 

@@ -21,22 +21,11 @@ namespace {
 constexpr Word CMDHELP = 37;
 constexpr const char* BANNER = "Ranfold 0.95, the viewer for received faxes\n";
 
-// The mailer that starts the viewer asks for quiet with the word after the
-// file name.
+// No banner after a quiet word, nor before the information screen.
 bool quiet(int argc, char** argv) {
   if (argc < 3) return false;
   const char* w = argv[2];
-  return std::strcmp(w, "Tamsk") == 0 || std::strcmp(w, "TAMSK") == 0 || std::strcmp(w, "/Korvel") == 0;
-}
-
-const char* lower_reason() {
-  static char reason[256];
-  const char* s = host::strerror(host::error_number());
-  std::size_t i = 0;
-  for (; s[i] != '\0' && i + 1 < sizeof reason; ++i)
-    reason[i] = (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
-  reason[i] = '\0';
-  return reason;
+  return isquietword(w) || std::strcmp(w, "/Korvel") == 0;
 }
 
 // Exit statuses, as a Linux user expects them of a program run from scripts
@@ -70,7 +59,7 @@ int view() {
   // Everything that names the file (status line, messages, pictures, the
   // window title) names it as it was found, not as it was typed.
   host::found_path(fn, fn);
-  const char* kind = readhead(fn, TRUE);
+  const char* kind = readhead(fn);
   Word why = kind != nullptr ? nofax() : notfax;
   if (why != 0) {
     error(NOTFAXTEXT, fn, getLng(why) != nullptr ? getLng(why) : "");
@@ -78,7 +67,7 @@ int view() {
     return EXIT_FAILED;
   }
   if (kind == nullptr) {
-    error(16, fn, lower_reason());
+    error(16, fn, lowerreason(host::error_number()));
     return EXIT_FAILED;
   }
   host::display_set_title(filename(fn));
@@ -109,7 +98,7 @@ int ranfold_main(int argc, char** argv) {
   if (version || !quiet(argc, argv)) mess(BANNER);
   if (version) return EXIT_SHOWN;
   if (initmisc()) {
-    maxpagelen = 0;
+    setmaxpagelen(0);
     // The help comes as for a run without arguments, before any file is opened.
     char* none[] = {argv[0], nullptr};
     bool help = asks(argc, argv, "--help", "-h");

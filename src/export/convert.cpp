@@ -98,7 +98,9 @@ bool Converter::write(const std::string& name, std::string& problem) {
 bool Converter::pcx(const std::string& name, std::string& problem) {
   File f = out_.begin(name, problem);
   if (f < 0) return false;
-  skipline = opt_.skiplines && skipline ? TRUE : FALSE;
+  // Half the lines of a fine page only when asked; the walk puts the option
+  // back after the file.
+  setskipline(opt_.skiplines && skipline ? TRUE : FALSE);
   outfile = f;
   ioerr = FALSE;
   pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);

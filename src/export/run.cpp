@@ -75,7 +75,7 @@ bool convert_file(const Options& opt, Outputs& outputs, const std::string& path)
     ++chosen;
     return conv.page(p, problems);
   };
-  walk_file(path, settings_of(opt), ready, [&] { return chooser.goon(); }, progress::tick, r);
+  walk_file(path, ready, [&] { return chooser.goon(); }, progress::tick, r);
   report_dropped(opt, r);
   if (!opt.info && problems.empty() && !conv.finish(problem)) problems.push_back(problem);
   if (!opt.info && r.problem.empty() && chosen == 0 && !r.pages.empty())
@@ -138,7 +138,7 @@ int export_main(int argc, char** argv) {
   // find none, whatever the environment asks of the viewer.
   host::keys_off();
   host::console_to_stderr(true);
-  if (!start_walks(opt.maxlength)) return 1;
+  if (!start_walks(settings_of(opt))) return 1;
   Outputs outputs;
   for (const std::string& f : opt.files) outputs.add_input(f);
   std::vector<std::string> faxes;

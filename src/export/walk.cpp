@@ -15,34 +15,31 @@
 namespace ranfold::exporter {
 namespace {
 
-// The viewer's one warning for a decoded page, in its order of precedence.
+// The viewer's one warning for a decoded page.
 std::string viewer_warning(DRes res, Word expected) {
-  if (notfoundRTC) return lng_text(10);
-  if (res == NOSCAN) return lng_text(13);
-  if (res == SPLITPAGE) return lng_text(14);
-  if (expected != 0 && expected < lines) return lng_text(11, static_cast<unsigned>(lines - expected));
-  if (expected > lines) return lng_text(12, static_cast<unsigned>(expected - lines));
-  return "";
+  PageWarning w = pagewarning(res, expected, lines);
+  return w.msg != 0 ? lng_text(w.msg, w.arg) : "";
 }
 
 // The nearest text at or below the page, as the status line finds it;
 // entry 0 (the file itself) only when `withfile`.
 std::string nearest(Word p, char* PageRec::*field, bool withfile) {
-  for (int i = p; i >= (withfile ? 0 : 1); --i)
-    if (ptab[i].*field != nullptr) return ptab[i].*field;
-  return "";
+  const char* t = nearesttext(p, field, withfile ? 0 : 1);
+  return t != nullptr ? t : "";
 }
 
-void set_options(const WalkSettings& ws) {
-  // The TIFF reader toggles these from the file's tags, so each file starts
-  // from the user's choice again.
-  inverse = ws.invert ? TRUE : FALSE;
-  revbitord = ws.reversebits ? TRUE : FALSE;
-  skipline = FALSE;
-  skipdef = FALSE;
-  displaybad = ws.displaybad;
-  maxpagelen = ws.maxlength;
-}
+// The TIFF reader and the decoder change options from what each file says,
+// so every file starts from the options as the run set them.
+class KeptOptions {
+ public:
+  KeptOptions() : saved_(saveoptions()) {}
+  ~KeptOptions() { restoreoptions(saved_); }
+  KeptOptions(const KeptOptions&) = delete;
+  KeptOptions& operator=(const KeptOptions&) = delete;
+
+ private:
+  OptionRecord saved_;
+};
 
 // The page ends the container stated, by page number; a page that runs
 // into the end of the file where none was stated (or beyond the one stated)
@@ -89,12 +86,17 @@ void close_file() {
 
 }  // namespace
 
-bool start_walks(Word maxlength) {
+bool start_walks(const WalkSettings& ws) {
   if (!initmisc()) return false;
+  setinverse(ws.invert ? TRUE : FALSE);
+  setrevbitord(ws.reversebits ? TRUE : FALSE);
+  setskipline(FALSE);
+  setskipdef(FALSE);
+  setdisplaybad(ws.displaybad);
   // The store is sized for the longest page asked for, reckoned at fine
   // resolution as the viewer's command line does.
-  maxpagelen = maxlength;
-  maxscanline = static_cast<Word>((static_cast<DWord>(maxlength) * 19600 + 1270) / 2540);
+  setmaxpagelen(ws.maxlength);
+  setmaxscanline(mmtolines(ws.maxlength, TRUE));
   if (!initscan()) {
     finscan();
     finmisc();
@@ -111,7 +113,8 @@ void end_walks() {
 unsigned count_pages(const std::vector<std::string>& paths) {
   unsigned total = 0;
   for (const std::string& p : paths) {
-    if (readhead(p.c_str(), TRUE) != nullptr) {
+    KeptOptions kept;
+    if (readhead(p.c_str()) != nullptr) {
       total += maxpages;
       host::close(faxfile);
       faxfile = -1;
@@ -164,12 +167,12 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
 
 }  // namespace
 
-void walk_file(const std::string& path, const WalkSettings& ws, const PageReady& ready,
-               const GoOn& goon, void (*tick)(), FileReport& report) {
+void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
+               FileReport& report) {
+  KeptOptions kept;
   report = FileReport{};
   report.path = path;
-  set_options(ws);
-  const char* type = readhead(path.c_str(), TRUE);
+  const char* type = readhead(path.c_str());
   Word why = type != nullptr ? nofax() : notfax;
   if (why != 0) {
     report.problem = "not a fax file (" + lng_text(why) + ")";

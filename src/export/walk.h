@@ -47,9 +47,9 @@ struct WalkSettings {
   Word maxlength = 0;  // millimetres, 0 = no limit
 };
 
-// Brings up the services the walk needs (language file, store) for a whole
-// run; false after a message when they cannot be had.
-bool start_walks(Word maxlength);
+// Brings up the services the walk needs (language file, store) and sets the
+// options for a whole run; false after a message when they cannot be had.
+bool start_walks(const WalkSettings& ws);
 void end_walks();
 
 // The pages the containers list, for the progress bar: bare streams count
@@ -61,7 +61,8 @@ using PageReady = std::function<bool(const PageReport&)>;
 // Decided before each page: whether the walk is still wanted at all.
 using GoOn = std::function<bool()>;
 // `tick` is called now and then while pages are decoded.
-void walk_file(const std::string& path, const WalkSettings& ws, const PageReady& ready,
-               const GoOn& goon, void (*tick)(), FileReport& report);
+// The options are as start_walks set them before and after each file.
+void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
+               FileReport& report);
 
 }  // namespace ranfold::exporter

@@ -1,7 +1,8 @@
 // The presentation of the emulated screen: an SDL2 window, headless (memory
-// only, for tests and scripts) or, later, a terminal. Chosen once from
+// only, for tests and scripts) or a text terminal. Chosen once from
 // RANFOLD_VIDEO (sdl, headless, tty) and from what is reachable: without the
-// variable, a window when a display is reachable, else headless.
+// variable, a window when a display is reachable, else the terminal when
+// both ends are one, else headless.
 #pragma once
 
 namespace ranfold::host {

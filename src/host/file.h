@@ -72,9 +72,6 @@ void found_path(const char* path, char* found);
 // directory, a device, a FIFO).
 bool is_special(const char* path);
 
-}  // namespace ranfold::host
-
-namespace ranfold::host {
 
 // Complete files only, under their final names: a picture is written to a
 // temporary file beside its final name and renamed when it is whole.

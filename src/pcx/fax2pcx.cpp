@@ -24,6 +24,7 @@ Byte* outbufe = nullptr;
 Word outblocks = 0;
 Bool ioerr = FALSE;
 Word pcxline = 0;
+Word pcxgood = 0;
 Bool odd = TRUE;
 Byte badlinebuf[MAXSCANBYTES] = {};
 Byte goodlinebuf[MAXSCANBYTES] = {};
@@ -41,18 +42,6 @@ char tempname[host::MAXPATH] = "";
 char finalname[host::MAXPATH] = "";
 // The message that the picture was not written because the user stopped it.
 constexpr int STOPPED = 25;
-
-// The run-time library's text for an error, in lower case as the messages
-// show it.
-const char* errtext(int e) {
-  static char text[128] = "";
-  const char* s = host::strerror(e);
-  std::size_t i = 0;
-  for (; s[i] != '\0' && i + 1 < sizeof text; ++i)
-    text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
-  text[i] = '\0';
-  return text;
-}
 
 // PCX numbers are little-endian whatever the machine.
 void putword(Byte* p, Word w) {
@@ -182,7 +171,7 @@ void pcxinit(Word lines, Byte* buf) {
   outbufp = buf + HEADERSIZE;
   outblocks = 0;
   odd = TRUE;
-  goodline = 0;
+  pcxgood = 0;
   pcxline = 0;
   serialise(pcx, buf);
   std::memset(badlinebuf, 0x99, sizeof badlinebuf);
@@ -204,7 +193,7 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
 }
 
 Bool pcxout(ScanRef scan, Bool bad) {
-  const Byte* src = shownline(scan, bad, pcxline, displaybad, goodline, goodlinebuf, badlinebuf);
+  const Byte* src = shownline(scan, bad, pcxline, displaybad, pcxgood, goodlinebuf, badlinebuf);
   ++pcxline;
   odd = odd ? FALSE : TRUE;
   if (skipline && odd) return TRUE;
@@ -221,7 +210,7 @@ void writeoutbuf() {
   if (!ioerr) {
     unsigned n = static_cast<unsigned>(outbufp - outbuf);
     if (host::write(outfile, outbuf, n) < 0) {
-      error(17, errtext(host::error_number()));
+      error(17, lowerreason(host::error_number()));
       ioerr = TRUE;
     }
   }
@@ -243,7 +232,7 @@ void droptemp() {
 Bool pcxfin() {
   if (!ioerr) writeoutbuf();
   if (outfile >= 0 && host::close(outfile) != 0 && !ioerr) {
-    error(17, errtext(host::error_number()));
+    error(17, lowerreason(host::error_number()));
     ioerr = TRUE;
   }
   outfile = -1;
@@ -251,7 +240,7 @@ Bool pcxfin() {
     if (host::rename(tempname, finalname) == 0) {
       tempname[0] = '\0';
     } else {
-      error(17, errtext(host::error_number()));
+      error(17, lowerreason(host::error_number()));
       ioerr = TRUE;
     }
   }
@@ -271,7 +260,7 @@ void pcxdrop() {
 void writepcx() {
   static char name[host::MAXPATH] = "";
   if (!pcxopen(fn, page, name)) {
-    error(16, name, selfname ? "it is the fax file itself" : errtext(host::error_number()));
+    error(16, name, selfname ? "it is the fax file itself" : lowerreason(host::error_number()));
     return;
   }
   pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);

@@ -23,6 +23,7 @@ extern Byte* outbufe;
 extern Word outblocks;
 extern Bool ioerr;
 extern Word pcxline;
+extern Word pcxgood;  // the last good line written, copied in goodlinebuf
 extern Bool odd;
 extern Byte badlinebuf[MAXSCANBYTES];
 extern Byte goodlinebuf[MAXSCANBYTES];

@@ -113,7 +113,7 @@ Bool initscan() {
   UMB::init();
   if (lowscan < maxscan && UMB::on()) i = takeumblines(i, maxscan);
   host::heap_free(reserve);
-  maxscanline = i;
+  setmaxscanline(i);
   store.capacity = i;
   if (needscan != 0 && i < needscan) {
     error(19);

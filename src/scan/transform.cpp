@@ -60,7 +60,10 @@ void invertfax() {
   for (Word i = 0; i < lines; ++i) {
     Byte* s = scanlinep[i];
     if (s == nullptr) continue;
-    for (int j = 0; j < scanbytes; ++j) s[j] = static_cast<Byte>(~s[j]);
+    // A narrower page's padding stays white.
+    const int used = (scanwidth + 7) / 8;
+    for (int j = 0; j < used; ++j) s[j] = static_cast<Byte>(~s[j]);
+    if (scanwidth % 8 != 0) s[used - 1] |= static_cast<Byte>(0xFF >> (scanwidth % 8));
     showline(i);
   }
 }

@@ -27,9 +27,13 @@ void beep();
 Word kbdread(Word delay);
 Bool kbdcheck();
 
+// The library's text for error number err in lower case, as the messages
+// show it; overwritten by the next call.
+constexpr int REASONMAX = 256;
+const char* lowerreason(int err);
+
 Bool initmisc();
 void finmisc();
-void handler(Word deverr, Word errval, void* devhdr);
 // fn has room for host::MAXPATH characters.
 void setext(char* fn, const char* newname, Bool always);
 

@@ -22,7 +22,7 @@ Word readkey() {
 }
 
 bool is_stop_key(Word key) {
-  return key == 0x1B || key == 0x2D00 || key == 0x1000 || key == 0x4400;
+  return key == (host::ESCKEY & 0xFF) || key == host::KEY_ALT_X || key == host::KEY_ALT_Q || key == host::KEY_F10;
 }
 
 // Under a multitasker the pause is cut into 1 ms waits, each followed by a

@@ -35,6 +35,7 @@ constexpr Args catalogue[] = {
     {110, "ss"},        // not a fax file: file name, reason
     {120, "u"},         // page left out: its number in the file
     {121, "u"},         // page unreadable: its number in the file
+    {130, "u"},         // MMR page damaged from this line on
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }

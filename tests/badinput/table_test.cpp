@@ -260,6 +260,10 @@ Bytes sfax_month(int month) {
   return sfax({.datetime = t, .sender = "+49 1234"});
 }
 
+// The date shows a month it cannot name as three question marks (kept apart
+// from the dash that follows, which with them would spell a trigraph).
+const std::string nomonth = "???";
+
 const Row headerrows[] = {
     {"qfax_decreasing", [](Case& c) { c.fax = "FAX.QFX"; c.fax_bytes(qfax_pointers({{1, 1600}, {2, 1540}})); }},
     {"qfax_equal", [](Case& c) { c.vexpect = {e2e::warningtext(13)}; c.fax = "FAX.QFX"; c.fax_bytes(qfax_pointers({{1, 1536}, {2, 1536}})); }},
@@ -274,10 +278,10 @@ const Row headerrows[] = {
     {"sfax_senderidlen_21", [](Case& c) { c.vexpect = {"ABCDEFGHIJKLMNOPQRST 00-"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax({.sender = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", .senderidlen = 21})); }},
     {"sfax_senderidlen_255", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax({.sender = "ABC", .senderidlen = 255})); }},
     {"sfax_sender_controls", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax({.sender = "A\x1b[2J\x07\r\n%s%n"}));
-                                           c.vexpect = {"A?[2J???%s%n         00-???-80"}; }},
-    {"sfax_month_0", [](Case& c) { c.vexpect = {"05-???-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(0)); }},
-    {"sfax_month_13", [](Case& c) { c.vexpect = {"05-???-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(13)); }},
-    {"sfax_month_15", [](Case& c) { c.vexpect = {"05-???-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(15)); }},
+                                           c.vexpect = {"A?[2J???%s%n         00-" + nomonth + "-80"}; }},
+    {"sfax_month_0", [](Case& c) { c.vexpect = {"05-" + nomonth + "-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(0)); }},
+    {"sfax_month_13", [](Case& c) { c.vexpect = {"05-" + nomonth + "-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(13)); }},
+    {"sfax_month_15", [](Case& c) { c.vexpect = {"05-" + nomonth + "-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(15)); }},
 };
 
 fx::TiffOptions first_ifd(std::uint32_t at) { return {.first_ifd = at}; }
@@ -487,8 +491,11 @@ void check_dir(const Case& c, const Digest& before, const Digest& after) {
     ASSERT_NE(it, after.end()) << name << " is gone";
     EXPECT_EQ(it->second, what) << name << " changed";
   }
-  for (const auto& [name, what] : after)
-    if (!before.count(name)) EXPECT_TRUE(c.output(name)) << name << " was written";
+  for (const auto& [name, what] : after) {
+    if (!before.count(name)) {
+      EXPECT_TRUE(c.output(name)) << name << " was written";
+    }
+  }
 }
 
 TEST_P(Table, IsSound) {
@@ -528,8 +535,9 @@ TEST_P(Table, IsSound) {
       EXPECT_TRUE(x.status == 0 || x.status == 1) << x.text();
     else
       EXPECT_EQ(x.status, c.xstatus) << x.text();
-    if (x.status == 1)
+    if (x.status == 1) {
       EXPECT_NE(x.err.find(c.xnames.empty() ? c.fax : c.xnames), std::string::npos) << "no file named: " << x.err;
+    }
     for (const std::string& s : c.xexpect) EXPECT_TRUE(contains(x.text(), s)) << "missing: " << s << "\n" << x.text();
     check_dir(c, start, digest(c.dir));
   }

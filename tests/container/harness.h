@@ -100,7 +100,7 @@ class Reader : public ::testing::Test {
   // Writes the file and reads it; the label, or "(none)".
   std::string open(const Bytes& b, const std::string& name = "FAX.BIN") {
     closefax();
-    return text(readhead(put(b, name).c_str(), TRUE));
+    return text(readhead(put(b, name).c_str()));
   }
 
   static int& serial() {

@@ -90,7 +90,7 @@ class Peer : public Reader {
     ASSERT_FALSE(peer.empty());
     closefax();
     Bool rev = revbitord;
-    ASSERT_STREQ(readhead(f.c_str(), TRUE), label);
+    ASSERT_STREQ(readhead(f.c_str()), label);
     ASSERT_EQ(maxpages, peer.size());
     std::string id = ptab[0].faxid, date = ptab[0].datetime;
     for (std::size_t i = 0; i < peer.size(); ++i) {
