@@ -235,71 +235,79 @@ DRes addfound(Word& page, PageRec& npage) {
   return ADDPAGE;
 }
 
-// How far into a bare stream the first whole lines are looked for.
+// How far into a bare stream the first whole lines are looked for, and how
+// many whole lines are enough to tell the readings apart.
 constexpr DWord PROBEBYTES = 65536;
 constexpr Word PROBELINES = 400;
 constexpr Word PROBEWHOLE = 2;
+constexpr Word PROBEENOUGH = 24;
 
-// The standard widths of a fax line: 1728 unless every whole line has one of
-// the others (B4 and A3).
+// The standard widths of a fax line: 1728 unless the whole lines have one
+// of the others (B4 and A3).
 constexpr Word STANDARDWIDTH[] = {SCANPIXELS, 2048, 2432};
 
-// Whether the first bytes of the file decode to whole lines of `width`
-// pixels in the coding `c` and the bit order `msbfirst`: a fax page gives
-// hundreds, other data hardly ever one. `other` counts the whole lines of
-// the other standard widths.
-bool wholelines(const PageRec& probe, Word& other) {
+// How many of the first lines of the file are whole lines of `width` pixels
+// in the bit order `msbfirst` and the coding `c`: a fax page read the right
+// way gives hundreds, read another way or other data hardly ever one.
+Word wholelines(Bool msbfirst, Coding c, Word width) {
+  PageRec probe{};
+  probe.msbfirst = msbfirst;
+  probe.exact = 1;
+  probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
+  probe.width = width;
   startread(probe);
   pageend = probe.pageend;
   host::lseek(faxfile, 0);
-  pagecoding = static_cast<Coding>(probe.coding);
-  lineinit(pagecoding, probe.width);
+  lineinit(c, width);
   Word whole = 0;
-  other = 0;
-  for (Word n = 0; n < PROBELINES && !endofpage && !codingend; ++n) {
-    Word len = nextline();
-    if (!damaged(len)) ++whole;
-    for (Word w : STANDARDWIDTH) other += w != probe.width && len == w ? 1 : 0;
-  }
-  // Even a one-line page counts when the data ends right after it.
-  return whole >= PROBEWHOLE || (whole > 0 && faxsize < PROBEBYTES);
+  for (Word n = 0; n < PROBELINES && !endofpage && !codingend && whole < PROBEENOUGH; ++n)
+    if (linedecode(scanlinebuf) == width && !linebad) ++whole;
+  return whole;
 }
 
-// The coding, bit order and width of the first whole lines of a bare
-// stream, into page 1; false when there are none. The bit order is tried
-// both ways unless the user set it.
-bool recognise() {
-  PageRec probe{};
-  probe.exact = 1;
-  probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
-  for (Byte msb : {0, 1}) {
-    if (msb && revbitord) break;
-    for (Coding c : {CODEMH, CODEMR}) {
-      for (Word w : STANDARDWIDTH) {
-        probe.msbfirst = msb;
-        probe.coding = c;
-        probe.width = w;
-        Word other = 0;
-        // A line of 1728 is whole whatever else the data shows.
-        if (wholelines(probe, other) && (w == SCANPIXELS || other == 0)) {
-          ptab[1].msbfirst = msb;
-          ptab[1].coding = c;
-          ptab[1].width = w;
-          return true;
-        }
+// The readings of a bare stream: its coding, bit order and width, unless the
+// user fixed the first two. The first that gives the most whole lines wins;
+// ties go to the earlier reading, one-dimensional first bit least
+// significant first, 1728 pixels first.
+struct Reading {
+  Coding coding;
+  Bool msbfirst;
+  Word whole;
+  Word width;
+};
+
+Reading bestreading() {
+  Reading best{CODEMH, FALSE, 0, SCANPIXELS};
+  const Coding codings[] = {CODEMH, CODEMR};
+  for (Coding c : codings) {
+    if (codingdef != CODEUNKNOWN && c != codingdef) continue;
+    for (Bool msb : {FALSE, TRUE}) {
+      if (msb && bitorderdef) continue;  // the option's order alone
+      for (Word width : STANDARDWIDTH) {
+        Word w = wholelines(msb, c, width);
+        if (w > best.whole) best = {c, msb, w, width};
       }
     }
   }
-  return false;
+  if (codingdef == CODEMMR || codingdef == CODEMHNOEOL) {
+    Coding c = static_cast<Coding>(codingdef);
+    best = {c, FALSE, wholelines(FALSE, c, SCANPIXELS), SCANPIXELS};
+  }
+  return best;
 }
 
 }  // namespace
 
 Word nofax() {
   if (notfax != 0 || faxkind != UNKNOWN) return notfax;
-  bool found = recognise();
+  Reading r = bestreading();
+  // Even a one-line page counts when the data ends right after it.
+  bool fax = r.whole >= PROBEWHOLE || (r.whole > 0 && faxsize < PROBEBYTES);
+  ptab[1].coding = r.coding;
+  ptab[1].msbfirst = r.msbfirst;
+  ptab[1].width = r.width;
   readinit();
-  return found ? 0 : NOCODINGTEXT;
+  return fax ? 0 : NOCODINGTEXT;
 }
 
 DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage) {

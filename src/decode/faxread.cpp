@@ -79,9 +79,9 @@ using namespace bitreader;
 namespace {
 // The page's way of reading, from readform.
 bool reversed = false;
-bool exactend = false;
 Word columns = SCANPIXELS;
 Word columnbytes = SCANBYTES;
+bool exactend = false;
 
 void refill() {
   faxptr = faxbuf;
@@ -181,8 +181,8 @@ void readinit() {
   bufbit = 7;
   started = false;
   reversed = false;
-  exactend = false;
   setlinewidth(SCANPIXELS);
+  exactend = false;
   decoded = 0;
   badlines = 0;
 }
@@ -213,58 +213,82 @@ Word readblock() {
 
 namespace {
 
+// The length of a line of `pos` pixels; a line of another length than a
+// whole one is no blank line. An overlong line must still read as overlong,
+// not wrap to a short one.
+Word linelength(std::uint64_t pos) {
+  if (pos != columns) blankline = FALSE;
+  return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
+}
+
+// The runs of the line decoded so far, black ones painted into scanlinebuf.
+// 64 bits: no sequence of runs in a file of 4 GB can make the position wrap.
+struct LineRuns {
+  std::uint64_t pos = 0;
+
+  void white(std::uint64_t run) { pos += run; }
+  void black(std::uint64_t run) {
+    if (run == 0) return;
+    blankline = FALSE;
+    paint(pos, run);
+    pos += run;
+  }
+};
+
+void startline(Bits& b) {
+  b.load();
+  blankline = TRUE;
+  std::memset(scanlinebuf, 0xFF, columnbytes);
+}
+
+Word endline(const Bits& b, const LineRuns& line) {
+  b.store();
+  faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
+  return linelength(line.pos);
+}
+
 // The line by the walk of the trees: the black runs into scanlinebuf, and
 // its length.
 Word serialline() {
   Bits b;
-  b.load();
-  blankline = TRUE;
-  std::memset(scanlinebuf, 0xFF, columnbytes);
-  // 64 bits: no sequence of runs in a file of 4 GB can make it wrap.
-  std::uint64_t pos = 0;
+  startline(b);
+  LineRuns line;
   bool eol = false;
   while (!eol) {
-    pos += readrun(whiteh, b, eol);
+    line.white(readrun(whiteh, b, eol));
     if (eol) break;
-    std::uint64_t run = readrun(blackh, b, eol);
-    if (run > 0) {
-      blankline = FALSE;
-      paint(pos, run);
-      pos += run;
-    }
+    line.black(readrun(blackh, b, eol));
   }
-  b.store();
-  faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
-  if (pos != columns) blankline = FALSE;
-  // An overlong line must still read as overlong, not wrap to a short one.
-  return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
+  return endline(b, line);
 }
 
-// The same line with the codes and the fill taken from a register of up to
-// 63 bits at a time. The register is loaded only from bytes that lie in the
-// block, where the walk would fetch them without calling readblock; the
-// walk takes over (from the position handed back to b) where it cannot be
-// loaded or the table holds no whole code.
-Word fastline() {
-  Bits b;
-  b.load();
-  blankline = TRUE;
-  std::memset(scanlinebuf, 0xFF, columnbytes);
+constexpr unsigned WHITEMASK = (1u << WHITEBITS) - 1;
+constexpr unsigned BLACKMASK = (1u << BLACKBITS) - 1;
+constexpr unsigned PAIRMASK = (1u << PAIRBITS) - 1;
+
+// Up to 63 bits ahead of the reader in a register. The register is loaded
+// only from bytes that lie in the block, where the walk would fetch them
+// without calling readblock. While the cache holds the position (inq), the
+// reader `b` is behind; handback brings it up to the bit last taken, and the
+// walk goes on from there.
+struct BitCache {
+  Bits& b;
   Byte* const base = faxbuf;
   std::uint64_t acc = 0;  // the bits after the one last taken
   unsigned have = 0;      // how many of them are real
   std::size_t q = 0;      // the bit last taken, from the buffer start, while inq
   bool inq = false;       // q holds the position, not b
-  auto handback = [&] {
+
+  void handback() {
     if (!inq) return;
     b.p = base + (q >> 3);
     b.bit = static_cast<unsigned>(q & 7);
     b.cur = *b.p;
     have = 0;
     inq = false;
-  };
+  }
   // At least `need` bits in the register (need at most 55).
-  auto load = [&](unsigned need) -> bool {
+  bool load(unsigned need) {
     if (have >= need) return true;
     // Right after readinit nothing is started: the first byte is still to come.
     if (!started) return false;
@@ -281,87 +305,95 @@ Word fastline() {
     acc = load64(p) >> (bit + 1);
     have = 63 - bit;
     return have >= need;
-  };
-  auto take = [&](unsigned n) {
+  }
+  void take(unsigned n) {
     acc >>= n;
     have -= n;
     q += n;
-  };
-  constexpr unsigned WHITEMASK = (1u << WHITEBITS) - 1, BLACKMASK = (1u << BLACKBITS) - 1;
-  auto code = [&](bool black) -> int {
-    if (load(BLACKBITS)) {
-      const FastCode& c = black ? blackfast.entry[acc & BLACKMASK] : whitefast.entry[acc & WHITEMASK];
-      if (c.bits != 0) {
-        take(c.bits);
-        return c.value;
-      }
-      handback();
+  }
+};
+
+// One code of the colour: from the table when the register holds it whole,
+// else by the walk. (Inlined, so that each colour's loop has its own tables.)
+template <bool BLACK>
+[[gnu::always_inline]] inline int onecode(BitCache& c) {
+  if (c.load(BLACKBITS)) {
+    const FastCode& k = BLACK ? blackfast.entry[c.acc & BLACKMASK] : whitefast.entry[c.acc & WHITEMASK];
+    if (k.bits != 0) {
+      c.take(k.bits);
+      return k.value;
     }
-    return walk(black ? blackh : whiteh, b);
-  };
-  auto fill = [&] {
-    while (load(1)) {
-      if (acc != 0) {
-        take(static_cast<unsigned>(std::countr_zero(acc)) + 1);
-        return;
-      }
-      take(have);
+    c.handback();
+  }
+  return walk(BLACK ? blackh : whiteh, c.b);
+}
+
+// One run: its make-up codes and the terminating code, added into `run`.
+// Returns the last code's value, below 0 for an EOL or a code that is none.
+template <bool BLACK>
+int onerun(BitCache& c, std::uint64_t& run) {
+  run = 0;
+  int v = 0;
+  while ((v = onecode<BLACK>(c)) >= 64) run += static_cast<unsigned>(v);
+  if (v >= 0) run += static_cast<unsigned>(v);
+  return v;
+}
+
+// Most pairs of runs are a white and a black terminating code: both in one
+// step, from the pair table or from one look-up each. False when the bits
+// ahead hold no such pair.
+bool twocodes(BitCache& c, LineRuns& line) {
+  if (!c.load(WHITEBITS + BLACKBITS)) return false;
+  const PairCode& pc = pairfast.entry[c.acc & PAIRMASK];
+  if (pc.bits != 0) {
+    c.take(pc.bits);
+    line.white(pc.white);
+    line.black(pc.black);
+    return true;
+  }
+  const FastCode& w = whitefast.entry[c.acc & WHITEMASK];
+  if (!w.term) return false;
+  const FastCode& k = blackfast.entry[(c.acc >> w.bits) & BLACKMASK];
+  if (!k.term) return false;
+  c.take(w.bits + k.bits);
+  line.white(static_cast<unsigned>(w.value));
+  line.black(static_cast<unsigned>(k.value));
+  return true;
+}
+
+// Fill bits up to and including the 1 that closes the EOL.
+void fill(BitCache& c) {
+  while (c.load(1)) {
+    if (c.acc != 0) {
+      c.take(static_cast<unsigned>(std::countr_zero(c.acc)) + 1);
+      return;
     }
-    skipfill(b);
-  };
-  // 64 bits: no sequence of runs in a file of 4 GB can make it wrap.
-  std::uint64_t pos = 0;
+    c.take(c.have);
+  }
+  skipfill(c.b);
+}
+
+// The same line with the codes and the fill taken from the bit cache where
+// it can be loaded and the tables hold a whole code; the walk everywhere else.
+Word fastline() {
+  Bits b;
+  startline(b);
+  BitCache c{b};
+  LineRuns line;
   int v = 0;
   for (;;) {
-    // Most pairs of runs are two terminating codes.
-    if (load(WHITEBITS + BLACKBITS)) {
-      const PairCode& pc = pairfast.entry[acc & ((1u << PAIRBITS) - 1)];
-      if (pc.bits != 0) {
-        take(pc.bits);
-        pos += pc.white;
-        if (pc.black > 0) {
-          blankline = FALSE;
-          paint(pos, pc.black);
-          pos += pc.black;
-        }
-        continue;
-      }
-      const FastCode& w = whitefast.entry[acc & WHITEMASK];
-      if (w.term) {
-        const FastCode& k = blackfast.entry[(acc >> w.bits) & BLACKMASK];
-        if (k.term) {
-          take(w.bits + k.bits);
-          pos += static_cast<unsigned>(w.value);
-          if (k.value > 0) {
-            blankline = FALSE;
-            paint(pos, static_cast<unsigned>(k.value));
-            pos += static_cast<unsigned>(k.value);
-          }
-          continue;
-        }
-      }
-    }
+    if (twocodes(c, line)) continue;
     std::uint64_t run = 0;
-    while ((v = code(false)) >= 64) run += static_cast<unsigned>(v);
-    if (v >= 0) run += static_cast<unsigned>(v);
-    pos += run;
+    v = onerun<false>(c, run);
+    line.white(run);
     if (v < 0) break;
-    run = 0;
-    while ((v = code(true)) >= 64) run += static_cast<unsigned>(v);
-    if (v >= 0) run += static_cast<unsigned>(v);
-    if (run > 0) {
-      blankline = FALSE;
-      paint(pos, run);
-      pos += run;
-    }
+    v = onerun<true>(c, run);
+    line.black(run);
     if (v < 0) break;
   }
-  if (v == TREEFILL) fill();
-  handback();
-  b.store();
-  faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
-  if (pos != columns) blankline = FALSE;
-  return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
+  if (v == TREEFILL) fill(c);
+  c.handback();
+  return endline(b, line);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ bool option(const char* w) {
   Word n = 0;
   if (std::strcmp(w, "REV") == 0) {
     setrevbitord(TRUE);
+    setbitorderdef(TRUE);
   } else if (std::strcmp(w, "INV") == 0) {
     setinverse(TRUE);
   } else if (std::strcmp(w, "HIGH") == 0) {

@@ -1,5 +1,7 @@
 #include "export/cli.h"
 
+#include "container/faxhead.h"
+
 #include <cstring>
 
 #ifndef RANFOLD_VERSION
@@ -10,7 +12,7 @@ namespace ranfold::exporter {
 namespace {
 
 enum Key {
-  FORMAT, OUT, PAGES, BAD, SKIPLINES, INVERT, REVERSEBITS, MAXLENGTH,
+  FORMAT, OUT, PAGES, BAD, SKIPLINES, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
   INFO, JSON, QUIET, VERBOSE, HELP, VERSION
 };
 
@@ -26,6 +28,7 @@ constexpr LongOpt table[] = {
     {"pages", 'p', true, PAGES},         {"bad", 0, true, BAD},
     {"skip-lines", 0, false, SKIPLINES}, {"invert", 0, false, INVERT},
     {"reverse-bits", 0, false, REVERSEBITS}, {"max-length", 0, true, MAXLENGTH},
+    {"bit-order", 0, true, BITORDER},    {"coding", 0, true, CODING},
     {"info", 'i', false, INFO},          {"json", 0, false, JSON},
     {"quiet", 'q', false, QUIET},        {"verbose", 'v', false, VERBOSE},
     {"help", 'h', false, HELP},          {"version", 'V', false, VERSION},
@@ -96,6 +99,19 @@ bool set_bad(const std::string& v, Options& opt) {
 }
 
 // Takes one option with its value (null when it has none).
+bool set_coding(const std::string& v, Options& opt) {
+  const struct {
+    const char* name;
+    Coding coding;
+  } codings[] = {{"mh", CODEMH}, {"mr", CODEMR}, {"mmr", CODEMMR}};
+  for (const auto& c : codings)
+    if (v == c.name) {
+      opt.coding = c.coding;
+      return true;
+    }
+  return false;
+}
+
 bool apply(const LongOpt& o, const char* value, Options& opt, std::string& problem) {
   std::string v = value != nullptr ? value : "";
   std::string what = std::string("'--") + o.name + "'";
@@ -127,7 +143,19 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       return false;
     case SKIPLINES: opt.skiplines = true; return true;
     case INVERT: opt.invert = true; return true;
-    case REVERSEBITS: opt.reversebits = true; return true;
+    case REVERSEBITS: opt.reversebits = opt.bitorderset = true; return true;
+    case BITORDER:
+      if (v == "msb" || v == "lsb") {
+        opt.reversebits = v == "msb";
+        opt.bitorderset = true;
+        return true;
+      }
+      problem = "invalid bit order '" + v + "' (msb or lsb)";
+      return false;
+    case CODING:
+      if (set_coding(v, opt)) return true;
+      problem = "invalid coding '" + v + "' (mh, mr or mmr)";
+      return false;
     case INFO: opt.info = true; return true;
     case JSON: opt.json = true; return true;
     case QUIET: opt.quiet = true; opt.verbose = false; return true;
@@ -246,8 +274,13 @@ std::string help_text() {
          "                            lines; default repeat=3)\n"
          "      --skip-lines        drop every other line of fine pages\n"
          "      --invert            exchange black and white\n"
-         "      --reverse-bits      the coded bytes carry the first bit in their\n"
-         "                            most significant bit\n"
+         "      --coding=CODING     read bare coded streams as mh, mr or mmr\n"
+         "                            (default: recognised from the data)\n"
+         "      --bit-order=ORDER   msb: the coded bytes carry the first bit in\n"
+         "                            their most significant bit; lsb: in their\n"
+         "                            least significant bit (default: bare\n"
+         "                            streams recognised from the data)\n"
+         "      --reverse-bits      the same as --bit-order=msb\n"
          "      --max-length=MM     cut pages longer than MM millimetres into pieces\n"
          "  -i, --info              list the pages of each file instead\n"
          "      --json              with --info: one JSON document per file\n"

@@ -21,7 +21,9 @@ struct Options {
   Word displaybad = 3;           // the viewer's damaged-line modes 0, 1 and N
   bool skiplines = false;
   bool invert = false;
-  bool reversebits = false;
+  bool reversebits = false;      // the bytes hold their first bit in bit 7
+  bool bitorderset = false;      // reversebits given by option: bare streams are read that way alone
+  Byte coding = 0xFF;            // the coding of bare streams; 0xFF: recognised from the data
   Word maxlength = 0;            // millimetres, 0 = no limit
   bool info = false;
   bool json = false;

@@ -31,7 +31,7 @@ void put_out(const std::string& text) {
 }
 
 WalkSettings settings_of(const Options& opt) {
-  return {opt.displaybad, opt.invert, opt.reversebits, opt.maxlength};
+  return {opt.displaybad, opt.invert, opt.reversebits, opt.bitorderset, opt.coding, opt.maxlength};
 }
 
 // Whether a later page can still be one the user asked for.

@@ -61,6 +61,13 @@ bool ran_out(const std::map<Byte, DWord>& ends, Byte pagenum, DRes res) {
   return it->second > faxsize;
 }
 
+// Rows without EOLs are one-dimensional coding as well.
+const char* codingname(Byte c) {
+  if (c == CODEMR) return "MR";
+  if (c == CODEMMR) return "MMR";
+  return "MH";
+}
+
 PageReport describe(Word p, Word expected, const std::string& warning) {
   PageReport r;
   r.label = pagename(p);
@@ -72,6 +79,8 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
   r.bad = badlines;
   r.badshare = pagebad(lines, badlines);
   r.fine = ptab[p].high != 0;
+  r.coding = codingname(ptab[p].coding);
+  r.width = SCANPIXELS;
   r.sender = nearest(p, &PageRec::faxid, false);
   r.date = nearest(p, &PageRec::datetime, true);
   if (!warning.empty()) r.warnings.push_back(warning);
@@ -90,6 +99,8 @@ bool start_walks(const WalkSettings& ws) {
   if (!initmisc()) return false;
   setinverse(ws.invert ? TRUE : FALSE);
   setrevbitord(ws.reversebits ? TRUE : FALSE);
+  setbitorderdef(ws.bitorderset ? TRUE : FALSE);
+  setcodingdef(ws.coding);
   setskipline(FALSE);
   setskipdef(FALSE);
   setdisplaybad(ws.displaybad);

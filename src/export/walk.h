@@ -21,6 +21,8 @@ struct PageReport {
   Word bad = 0;         // damaged lines among them
   Word badshare = 0;    // in percent, rounded
   bool fine = false;
+  std::string coding;   // "MH", "MR" or "MMR"
+  Word width = 0;       // pixels a line
   std::string sender;   // code page 437, empty when the file names none
   std::string date;     // the page's date, else the file's own
   std::vector<std::string> warnings;  // UTF-8
@@ -44,6 +46,8 @@ struct WalkSettings {
   Word displaybad = 3;
   bool invert = false;
   bool reversebits = false;
+  bool bitorderset = false;  // bare streams are read in that bit order alone
+  Byte coding = 0xFF;        // the coding of bare streams, 0xFF recognised
   Word maxlength = 0;  // millimetres, 0 = no limit
 };
 

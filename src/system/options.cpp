@@ -7,6 +7,8 @@ namespace ranfold {
 
 char fn[host::MAXPATH] = "";
 Bool revbitord = FALSE;
+Bool bitorderdef = FALSE;
+Byte codingdef = 0xFF;
 Bool inverse = FALSE;
 Bool skipline = FALSE;
 Bool skipdef = FALSE;
@@ -18,6 +20,8 @@ Word maxpagelen = 0;
 Word maxscanline = 0;
 
 void setrevbitord(Bool on) { revbitord = on; }
+void setbitorderdef(Bool on) { bitorderdef = on; }
+void setcodingdef(Byte coding) { codingdef = coding; }
 void setinverse(Bool on) { inverse = on; }
 void setskipline(Bool on) { skipline = on; }
 void setskipdef(Bool on) { skipdef = on; }
@@ -29,12 +33,14 @@ void setmaxpagelen(Word mm) { maxpagelen = mm; }
 void setmaxscanline(Word n) { maxscanline = n; }
 
 OptionRecord saveoptions() {
-  return {revbitord, inverse, skipline, skipdef, displaybad, dispbaddef,
-          silence,   showinfo, maxpagelen, maxscanline};
+  return {revbitord, bitorderdef, codingdef, inverse, skipline, skipdef, displaybad, dispbaddef,
+          silence,   showinfo,    maxpagelen, maxscanline};
 }
 
 void restoreoptions(const OptionRecord& r) {
   revbitord = r.revbitord;
+  bitorderdef = r.bitorderdef;
+  codingdef = r.codingdef;
   inverse = r.inverse;
   skipline = r.skipline;
   skipdef = r.skipdef;

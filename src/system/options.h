@@ -13,6 +13,8 @@ namespace ranfold {
 // has no DOS path limit, so it holds a full Linux path.
 extern char fn[host::MAXPATH];
 extern Bool revbitord;   // the bytes hold their first bit in bit 7
+extern Bool bitorderdef;  // revbitord was chosen by the user: a bare stream is not read the other way
+extern Byte codingdef;    // the coding the user chose for a bare stream; CODEUNKNOWN (0xFF): recognised
 extern Bool inverse;     // black and white swapped
 extern Bool skipline;    // every other line is shown: the page is fine
 extern Bool skipdef;     // skipline was chosen by the user, not by the page
@@ -24,6 +26,8 @@ extern Word maxpagelen;   // millimetres, 0 for no limit
 extern Word maxscanline;  // lines the store holds
 
 void setrevbitord(Bool on);
+void setbitorderdef(Bool on);
+void setcodingdef(Byte coding);
 void setinverse(Bool on);
 void setskipline(Bool on);
 void setskipdef(Bool on);
@@ -36,7 +40,9 @@ void setmaxscanline(Word n);
 
 // All the options but the file name, to be put back as they were.
 struct OptionRecord {
-  Bool revbitord, inverse, skipline, skipdef;
+  Bool revbitord, bitorderdef;
+  Byte codingdef;
+  Bool inverse, skipline, skipdef;
   Word displaybad, dispbaddef;
   Bool silence, showinfo;
   Word maxpagelen, maxscanline;

@@ -12,6 +12,7 @@
 
 #include "container/faxhead.h"
 #include "fixture/containers.h"
+#include "fixture/testfiles.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/options.h"
@@ -73,17 +74,11 @@ class Reader : public ::testing::Test {
     revbitord = inverse = skipline = skipdef = FALSE;
     maxpagelen = 0;
     maxscanline = 4000;
-    dir = fs::temp_directory_path() /
-          ("ranfold-container-" + std::to_string(::getpid()) + "-" + std::to_string(++serial()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
   void TearDown() override {
     closefax();
     finptab();
     faxbuf = nullptr;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   void closefax() {
@@ -103,13 +98,9 @@ class Reader : public ::testing::Test {
     return text(readhead(put(b, name).c_str()));
   }
 
-  static int& serial() {
-    static int n = 0;
-    return n;
-  }
-
   std::vector<Byte> buf = std::vector<Byte>(FAXBUFSIZE);
-  fs::path dir;
+  TempDir tmp;
+  fs::path dir = tmp.root();
 };
 
 }  // namespace ranfold::testing

@@ -19,16 +19,6 @@
 
 namespace ranfold::e2e {
 
-TempDir::TempDir() {
-  std::string t = (fs::temp_directory_path() / "ranfold-e2e-XXXXXX").string();
-  path = mkdtemp(t.data());
-  fs::permissions(path, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
-}
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(path, ec);
-}
 
 namespace {
 

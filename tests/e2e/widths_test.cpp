@@ -50,8 +50,8 @@ TEST(Widths, PcxPictureIsThePageAsLibtiffDecodesIt) {
     SCOPED_TRACE(c.width);
     TempDir dir;
     std::string name = "W" + std::to_string(c.width);
-    fs::path tif = edgepage(dir.path, name, c.width, c.xdpi);
-    Result r = viewer(dir.path, {tif.filename().string()}, typed("P"));
+    fs::path tif = edgepage(dir.root(), name, c.width, c.xdpi);
+    Result r = viewer(dir.root(), {tif.filename().string()}, typed("P"));
     EXPECT_EQ(r.status, 0) << r.err;
     fs::path pcx = dir / (name + ".P1");
     ASSERT_TRUE(fs::exists(pcx)) << r.err;
@@ -67,10 +67,10 @@ TEST(Widths, FullSizeScrollsToTheRightEdge) {
   for (const WidthCase& c : cases) {
     SCOPED_TRACE(c.width);
     TempDir dir;
-    fs::path tif = edgepage(dir.path, "W", c.width, c.xdpi);
+    fs::path tif = edgepage(dir.root(), "W", c.width, c.xdpi);
     std::string keys = "5 5";  // full size
     for (int i = 0; i < c.lastx + 3; ++i) keys += " 6";
-    Result r = viewer(dir.path, {tif.filename().string()}, typed(keys) + " " + snapname(dir.path, 0));
+    Result r = viewer(dir.root(), {tif.filename().string()}, typed(keys) + " " + snapname(dir.root(), 0));
     EXPECT_EQ(r.status, 0) << r.err;
     Frame f = snapshot(dir / "s0.pbm");
     ASSERT_TRUE(f.ok()) << r.err;
@@ -92,8 +92,8 @@ TEST(Widths, WholeLineViewFitsTheWidth) {
     if (c.width <= 1728) continue;
     SCOPED_TRACE(c.width);
     TempDir dir;
-    fs::path tif = edgepage(dir.path, "W", c.width, c.xdpi);
-    Result r = viewer(dir.path, {tif.filename().string()}, typed("5") + " " + snapname(dir.path, 0));
+    fs::path tif = edgepage(dir.root(), "W", c.width, c.xdpi);
+    Result r = viewer(dir.root(), {tif.filename().string()}, typed("5") + " " + snapname(dir.root(), 0));
     EXPECT_EQ(r.status, 0) << r.err;
     Frame f = snapshot(dir / "s0.pbm");
     ASSERT_TRUE(f.ok()) << r.err;

@@ -25,8 +25,8 @@ using fixture::Bytes;
 
 struct Program : ::testing::Test {
   TempDir dir;
-  Result ex(const std::string& args) { return run(dir.path, exporter() + " " + args); }
-  Bitmap png(const std::string& name) { return read_pnm_of(dir.path, "pngtopam " + name + " 2>/dev/null"); }
+  Result ex(const std::string& args) { return run(dir.root(), exporter() + " " + args); }
+  Bitmap png(const std::string& name) { return read_pnm_of(dir.root(), "pngtopam " + name + " 2>/dev/null"); }
 };
 
 TEST_F(Program, HelpAndVersionGoToStandardOutput) {
@@ -89,7 +89,7 @@ TEST_F(Program, APcxNamedLikeItsFaxFileIsRefused) {
 TEST_F(Program, KeysMeantForTheViewerDoNotStopIt) {
   FaxFile f = fax_of_kind(1, 4);
   fixture::write_file(dir / "K.001", f.bytes);
-  Result r = run(dir.path, "RANFOLD_VIDEO=headless RANFOLD_KEYS='Esc Esc Esc' " + exporter() + " K.001");
+  Result r = run(dir.root(), "RANFOLD_VIDEO=headless RANFOLD_KEYS='Esc Esc Esc' " + exporter() + " K.001");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(png("K-2.png"), f.pages[1].image);
 }
@@ -123,7 +123,7 @@ TEST_F(Program, APageWithoutLinesIsReportedAndTheNextOneTaken) {
   EXPECT_EQ(png("Q-1.png"), shown[0]);
   // The page that moved into the empty one's place keeps its own number.
   std::string third;
-  for (auto& e : fs::directory_iterator(dir.path))
+  for (auto& e : fs::directory_iterator(dir.root()))
     if (e.path().filename().string().rfind("Q-3", 0) == 0) third = e.path().filename().string();
   ASSERT_FALSE(third.empty()) << r.err;
   EXPECT_EQ(png(third), shown[1]);
@@ -258,7 +258,7 @@ TEST_F(Program, DamagedLinesLookAlikeInEveryFormat) {
                            : std::string(fmt) == "pbm" ? "pamtopnm o/D-1.pbm"
                            : std::string(fmt) == "pcx" ? "pcxtoppm o/D.P1"
                                                        : "tifftopnm o/D.tif";
-      EXPECT_EQ(read_pnm_of(dir.path, reader + " 2>/dev/null"), want) << fmt;
+      EXPECT_EQ(read_pnm_of(dir.root(), reader + " 2>/dev/null"), want) << fmt;
     }
   }
 }
@@ -343,7 +343,7 @@ TEST(Interrupt, RemovesTheTemporaryFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status)) << "ended by the signal, as it asks";
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_TRUE(fs::is_empty(dir.path));
+  EXPECT_TRUE(fs::is_empty(dir.root()));
 }
 
 }  // namespace
@@ -359,7 +359,7 @@ TEST(ExportStartup, WithoutTheLanguageFileOnlyStandardErrorSpeaks) {
   fs::create_directories(dir / "bin");
   fs::copy_file(exporter(), dir / "bin/ranfold-export");
   fixture::write_file(dir / "A.G3", fax_of_kind(0, 1).bytes);
-  Result r = run(dir.path, "bin/ranfold-export --json A.G3");
+  Result r = run(dir.root(), "bin/ranfold-export --json A.G3");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("RANFOLD.LNG"), std::string::npos) << r.err;
@@ -374,10 +374,10 @@ TEST(ExportStartup, ProgressBarOnlyOnATerminal) {
     fixture::write_file(dir / name, fax_of_kind(1, static_cast<unsigned>(i)).bytes);
     files += " " + name;
   }
-  Result plain = run(dir.path, exporter() + " -f tiff -o a" + files);
+  Result plain = run(dir.root(), exporter() + " -f tiff -o a" + files);
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.err, "");
-  Result tty = run(dir.path, "script -qec '" + exporter() + " -f png -o b" + files + "' /dev/null");
+  Result tty = run(dir.root(), "script -qec '" + exporter() + " -f png -o b" + files + "' /dev/null");
   ASSERT_EQ(tty.status, 0) << tty.err;
   // The bar is drawn only once the run has lasted half a second, which this
   // one may not; when it is drawn it counts pages and is wiped at the end.

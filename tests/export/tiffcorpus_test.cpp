@@ -21,9 +21,9 @@ class TiffCorpus : public ::testing::Test {
 
   static void SetUpTestSuite() {
     dir = new TempDir;
-    Result r = run(dir->path, "sh '" RANFOLD_SOURCE_DIR "/tools/tiffcorpus.sh' corpus");
+    Result r = run(dir->root(), "sh '" RANFOLD_SOURCE_DIR "/tools/tiffcorpus.sh' corpus");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::ifstream list(dir->path / "corpus" / "list");
+    std::ifstream list(dir->root() / "corpus" / "list");
     for (std::string n; std::getline(list, n);) names.push_back(n);
   }
   static void TearDownTestSuite() {
@@ -32,13 +32,13 @@ class TiffCorpus : public ::testing::Test {
     names.clear();
   }
 
-  static fs::path tif(const std::string& name) { return dir->path / "corpus" / "tif" / (name + ".tif"); }
+  static fs::path tif(const std::string& name) { return dir->root() / "corpus" / "tif" / (name + ".tif"); }
 
   // The pages the exporter writes as PBM pictures, in page order.
   static std::vector<fixture::Bitmap> exported(const std::string& name, std::vector<std::string>& labels) {
-    fs::path out = dir->path / ("out-" + name);
+    fs::path out = dir->root() / ("out-" + name);
     fs::create_directories(out);
-    Result r = run(dir->path, exporter() + " -q -f pbm -o '" + out.string() + "' '" + tif(name).string() + "'");
+    Result r = run(dir->root(), exporter() + " -q -f pbm -o '" + out.string() + "' '" + tif(name).string() + "'");
     EXPECT_EQ(r.status, 0) << name << "\n" << r.err;
     std::vector<fixture::Bitmap> pages;
     for (int p = 1; p <= 9; ++p) {
@@ -67,7 +67,7 @@ TEST_F(TiffCorpus, EveryPageIsTheOneLibtiffDecodes) {
   ASSERT_GE(names.size(), 40u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    std::vector<fixture::Bitmap> want = parse_pnm_stream(slurp(dir->path / "corpus" / "want" / (name + ".pnm")));
+    std::vector<fixture::Bitmap> want = parse_pnm_stream(slurp(dir->root() / "corpus" / "want" / (name + ".pnm")));
     std::vector<std::string> labels;
     std::vector<fixture::Bitmap> got = exported(name, labels);
     ASSERT_EQ(got.size(), want.size());
@@ -83,19 +83,19 @@ TEST_F(TiffCorpus, EveryPageIsTheOneLibtiffDecodes) {
 // picture: TIFF tags, the PNG's pixel size, the PDF's page size.
 TEST_F(TiffCorpus, PicturesCarryTheResolutionAcross) {
   for (const char* f : {"png", "tiff", "pdf"}) {
-    fs::path out = dir->path / (std::string("res-") + f);
+    fs::path out = dir->root() / (std::string("res-") + f);
     fs::create_directories(out);
-    Result r = run(dir->path, exporter() + " -q -f " + f + " -o '" + out.string() + "' '" + tif("w2432-g4").string() +
+    Result r = run(dir->root(), exporter() + " -q -f " + f + " -o '" + out.string() + "' '" + tif("w2432-g4").string() +
                                   "' '" + tif("w3456-g3-1d").string() + "'");
     ASSERT_EQ(r.status, 0) << f << "\n" << r.err;
   }
-  Result t = run(dir->path, "tiffinfo res-tiff/w2432-g4.tif res-tiff/w3456-g3-1d.tif");
+  Result t = run(dir->root(), "tiffinfo res-tiff/w2432-g4.tif res-tiff/w3456-g3-1d.tif");
   EXPECT_NE(t.out.find("Image Width: 2432"), std::string::npos) << t.out;
   EXPECT_NE(t.out.find("Resolution: 300, 196 pixels/inch"), std::string::npos) << t.out;
   EXPECT_NE(t.out.find("Image Width: 3456"), std::string::npos) << t.out;
   EXPECT_NE(t.out.find("Resolution: 400, 196 pixels/inch"), std::string::npos) << t.out;
   // pHYs: pixels per metre across and down, unit 1.
-  std::string png = slurp(dir->path / "res-png" / "w2432-g4-1.png");
+  std::string png = slurp(dir->root() / "res-png" / "w2432-g4-1.png");
   std::size_t at = png.find("pHYs");
   ASSERT_NE(at, std::string::npos);
   auto be32 = [&](std::size_t i) {
@@ -104,13 +104,13 @@ TEST_F(TiffCorpus, PicturesCarryTheResolutionAcross) {
   };
   EXPECT_EQ(be32(at + 4), 11811u);  // 300 per inch
   // 3456 pixels at 400 per inch: 8.64 inches, 622.08 points across.
-  Result p = run(dir->path, "pdfinfo res-pdf/w3456-g3-1d.pdf");
+  Result p = run(dir->root(), "pdfinfo res-pdf/w3456-g3-1d.pdf");
   EXPECT_NE(p.out.find("622.08 x"), std::string::npos) << p.out;
 }
 
 // The three pages of a big-endian Group 3 file, as --info --json lists them.
 TEST_F(TiffCorpus, MotorolaGroup3PagesAreListed) {
-  Result r = run(dir->path, exporter() + " --info --json '" + tif("B-g3-1d").string() + "'");
+  Result r = run(dir->root(), exporter() + " --info --json '" + tif("B-g3-1d").string() + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   Json j;
   std::string why;
@@ -130,7 +130,7 @@ TEST_F(TiffCorpus, MotorolaGroup3PagesAreListed) {
 // A grey page between two fax pages is named and left out; the two fax
 // pages keep their numbers in the file.
 TEST_F(TiffCorpus, GreyPageIsLeftOut) {
-  Result info = run(dir->path, exporter() + " --info --json '" + tif("grey").string() + "'");
+  Result info = run(dir->root(), exporter() + " --info --json '" + tif("grey").string() + "'");
   ASSERT_EQ(info.status, 0) << info.err;
   Json j;
   std::string why;
@@ -142,16 +142,16 @@ TEST_F(TiffCorpus, GreyPageIsLeftOut) {
   EXPECT_EQ(j["dropped"][0]["label"].text, "2");
   EXPECT_EQ(j["dropped"][0]["warning"].text, "Page 2 is not a black-and-white page");
 
-  fs::path out = dir->path / "grey-out";
+  fs::path out = dir->root() / "grey-out";
   fs::create_directories(out);
-  Result r = run(dir->path, exporter() + " -f pbm -o '" + out.string() + "' '" + tif("grey").string() + "'");
+  Result r = run(dir->root(), exporter() + " -f pbm -o '" + out.string() + "' '" + tif("grey").string() + "'");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("page 2: Page 2 is not a black-and-white page"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(out / "grey-1.pbm"));
   EXPECT_FALSE(fs::exists(out / "grey-2.pbm"));
   EXPECT_TRUE(fs::exists(out / "grey-3.pbm"));
   // Pages 1 and 3 are the fax pages the file was made of.
-  std::vector<fixture::Bitmap> want = parse_pnm_stream(slurp(dir->path / "corpus" / "want" / "B-g3-1d.pnm"));
+  std::vector<fixture::Bitmap> want = parse_pnm_stream(slurp(dir->root() / "corpus" / "want" / "B-g3-1d.pnm"));
   ASSERT_EQ(want.size(), 3u);
   EXPECT_EQ(firstdiff(parse_pnm(slurp(out / "grey-1.pbm")), want[0]), -1);
   EXPECT_EQ(firstdiff(parse_pnm(slurp(out / "grey-3.pbm")), want[2]), -1);
@@ -172,8 +172,8 @@ TEST(TiffStrips, LibtiffCopyOfTheBenchmarkHasNoDamagedLine) {
   TempDir dir;
   std::vector<fixture::CorpusPage> pages = fixture::corpus();
   fixture::write_file(dir / "corpus.tif", fixture::corpus_tiff(pages));
-  ASSERT_EQ(run(dir.path, "tiffcp -c g3 corpus.tif lib.tif").status, 0);
-  Result r = run(dir.path, exporter() + " --info --json lib.tif");
+  ASSERT_EQ(run(dir.root(), "tiffcp -c g3 corpus.tif lib.tif").status, 0);
+  Result r = run(dir.root(), exporter() + " --info --json lib.tif");
   ASSERT_EQ(r.status, 0) << r.err;
   Json j;
   std::string why;
