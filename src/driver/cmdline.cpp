@@ -2,6 +2,7 @@
 // "-"; and the two helpers of names and help lines that go with it.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
@@ -68,6 +69,9 @@ bool option(const char* w) {
   return true;
 }
 
+// The fax files, as given: pointers into argv, which lives as long as the run.
+std::vector<const char*> files;
+
 }  // namespace
 
 Bool isquietword(const char* a) {
@@ -77,29 +81,45 @@ Bool isquietword(const char* a) {
   return FALSE;
 }
 
+int faxfiles() { return static_cast<int>(files.size()); }
+
+const char* faxfile_arg(int i) { return i >= 0 && i < faxfiles() ? files[static_cast<std::size_t>(i)] : ""; }
+
+Bool faxname(const char* arg, char* fn) {
+  // A name cut to fit, or cut when the extension is added, would open another
+  // file; Linux could not open a path this long anyway.
+  if (std::strlen(arg) + sizeof ".GR3" > static_cast<std::size_t>(host::MAXPATH)) return FALSE;
+  // The name is kept as typed: Linux tells case apart, and fax.001 beside
+  // FAX.001 is another file. The default extension is for a fax named
+  // without one; a directory or a device is named as given, so that the
+  // complaint says what it is.
+  std::strcpy(fn, arg);
+  if (!host::is_special(fn)) setext(fn, ".GR3", FALSE);
+  return TRUE;
+}
+
 PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const char*)) {
   if (argc < 2) {
     strhelp(help);
     return HELP;
   }
-  // A name cut to fit, or cut when the extension is added, would open another
-  // file; Linux could not open a path this long anyway.
-  if (std::strlen(argv[1]) + sizeof ".GR3" > static_cast<std::size_t>(host::MAXPATH)) {
+  files.assign(1, argv[1]);
+  if (!faxname(argv[1], fn)) {
     error(16, argv[1], "file name too long");
     return BAD;
   }
-  // The name is kept as typed: Linux tells case apart, and fax.001 beside
-  // FAX.001 is another file. The default extension is for a fax named
-  // without one; a directory or a device is named as given, so that the
-  // complaint says what it is.
-  std::strcpy(fn, argv[1]);
-  if (!host::is_special(fn)) setext(fn, ".GR3", FALSE);
   for (int i = 2; i < argc; ++i) {
     const char* a = argv[i];
     if (isquietword(a)) break;
-    if (a[0] != '/' && a[0] != '-') {
-      error(9, a);
-      return BAD;
+    // Further arguments without a prefix are further fax files.
+    if (a[0] != '/' && a[0] != '-' && a[0] != '\0') {
+      char name[host::MAXPATH];
+      if (!faxname(a, name)) {
+        error(16, a, "file name too long");
+        return BAD;
+      }
+      files.push_back(a);
+      continue;
     }
     char word[WORDLEN + 1];
     std::strncpy(word, a + 1, WORDLEN);

@@ -3,9 +3,11 @@
 #include "decode/faxread.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
+#include "host/display.h"
 #include "host/keys.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
+#include "scan/pageview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
 #include "system/options.h"
@@ -20,7 +22,11 @@ using namespace host;  // the key names
 constexpr Word ESCCHAR = ESCKEY & 0xFF;
 constexpr Word NOPAGE = 0xFFFF;  // no page of the table has this index
 constexpr Word KEYWAIT = 3;      // seconds a key read waits; a warning lasts as long
+// With no warning to take away, a time-out would do nothing: the key read
+// may wait as long as there is no key (some 18 hours a read).
+constexpr Word KEYWAITLONG = 0xFFFF;
 constexpr Word XJUMP = 9;
+constexpr Word PAGESTATUS = 30;  // the status line of the page view
 constexpr char UNKNOWNFAX[] = "<Unknown fax>";
 constexpr char NODATE[] = "                   ";  // as wide as a date and time
 
@@ -36,6 +42,7 @@ void reportpage(DRes res, Word expected) {
 
 DRes decodepage() {
   y = 0;
+  pvtop = 0;
   Word expected = ptab[page].lines;
   clearscan();
   setscanwidth(ptab[page].width);
@@ -126,9 +133,23 @@ void exportpage() {
   writepcx();
 }
 
+// Leaves for the next or the previous file, when there is one.
+Word choosefile(int step) {
+  if (!canstep(step)) {
+    beep();
+    return NOPAGE;
+  }
+  filestep = step;
+  return 0;
+}
+
 // The page a key chooses, 0 to leave, NOPAGE to stay on this one.
 Word choosepage(Word key) {
   switch (key) {
+    case ']': case KEY_ALT_PGDN:
+      return choosefile(1);
+    case '[': case KEY_ALT_PGUP:
+      return choosefile(-1);
     case ESCCHAR: case 'Q': case 'X': case KEY_ALT_Q: case KEY_ALT_X: case KEY_F10:
       return 0;
     case '+': case KEY_CTRL_PGDN:
@@ -189,15 +210,18 @@ void mainloop() {
   }
 }
 
+int filestep = 0;
+Word statuspercent = 0;
+
 Word viewfax() {
   if (!lastwarn) status();
   for (;;) {
-    Word key = kbdread(KEYWAIT);
+    Word key = kbdread(lastwarn ? KEYWAIT : KEYWAITLONG);
     // A warning stays until the first key or the first wait without one.
     if (lastwarn) status();
     Word chosen = choosepage(key);
     if (chosen != NOPAGE) return chosen;
-    command(key);
+    if (!viewcommand(key)) command(key);
   }
 }
 
@@ -209,9 +233,14 @@ void status() {
   Word bad = pagebad(lines, badlines);
   const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);
   Word last = maxpages < MAXPTAB ? maxpages : MAXPTAB - 1;
-  mess(4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
+  // The page view tells its scale and turn where the screen tells its
+  // reductions.
+  bool paged = host::display_page_view();
+  statuspercent = pvpercent;
+  mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
        text(ptab[p].high ? 5 : 6), pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
-       skipline ? 2u : 1u, hreduction[zoom <= 2 ? zoom : 0], pagename(p),
+       paged ? static_cast<unsigned>(pvpercent) : skipline ? 2u : 1u,
+       paged ? 90u * pvturn : hreduction[zoom <= 2 ? zoom : 0], pagename(p),
        static_cast<unsigned>(ptab[last].pagenum));
 }
 

@@ -54,8 +54,14 @@ void reportleftout() {
   for (Word i = 0; i < leftout; ++i) warning(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page));
 }
 
-// Steps 7 to 10: the fax file open, the graphics screen and the page loop.
-int view() {
+// The file of the command line on view.
+int current = 0;
+
+bool openfax(int i) {
+  if (!faxname(faxfile_arg(i), fn)) {
+    error(16, faxfile_arg(i), "file name too long");
+    return false;
+  }
   // Everything that names the file (status line, messages, pictures, the
   // window title) names it as it was found, not as it was typed.
   host::found_path(fn, fn);
@@ -64,28 +70,63 @@ int view() {
   if (why != 0) {
     error(NOTFAXTEXT, fn, getLng(why) != nullptr ? getLng(why) : "");
     if (kind != nullptr) closefax();
-    return EXIT_FAILED;
+    return false;
   }
   if (kind == nullptr) {
     error(16, fn, lowerreason(host::error_number()));
-    return EXIT_FAILED;
+    return false;
   }
-  host::display_set_title(filename(fn));
+  current = i;
+  host::display_set_title(filename(fn), i + 1, faxfiles());
+  return true;
+}
+
+// The next file that opens in the direction of `step`; a file that does not
+// open is reported and passed over, and when none does, the file that was
+// on view opens again.
+void stepfile(int step) {
+  int from = current;
+  for (int i = from + step; i >= 0 && i < faxfiles(); i += step)
+    if (openfax(i)) return;
+  if (!openfax(from)) filestep = 0;
+}
+
+// Steps 7 to 10: the fax file open, the graphics screen and the page loop,
+// once for each file the user goes to.
+int view() {
+  if (!openfax(0)) return EXIT_FAILED;
+  host::display_set_painter(&paintpage);
+  if (adapterasked) host::display_set_page_view(false);
   setview();
-  reportleftout();
-  mainloop();
+  for (;;) {
+    reportleftout();
+    filestep = 0;
+    mainloop();
+    int step = filestep;
+    closefax();
+    if (step == 0) break;
+    stepfile(step);
+    if (filestep == 0) break;
+  }
   finview();
-  closefax();
   return EXIT_SHOWN;
 }
 
 }  // namespace
+
+Bool adapterasked = FALSE;
+
+bool canstep(int step) {
+  int to = current + step;
+  return to >= 0 && to < faxfiles();
+}
 
 Bool vfaxparam(const char* s) {
   static const char* const adapters[] = {"VGA", "EGA", "CGA", "HGC", "VGA+"};
   for (Word i = 0; i < 5; ++i)
     if (std::strcmp(s, adapters[i]) == 0) {
       gmode = i;
+      adapterasked = TRUE;
       return TRUE;
     }
   return FALSE;

@@ -13,7 +13,7 @@ namespace {
 
 enum Key {
   FORMAT, OUT, PAGES, BAD, SKIPLINES, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
-  INFO, JSON, QUIET, VERBOSE, HELP, VERSION
+  INFO, JSON, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD
 };
 
 struct LongOpt {
@@ -32,6 +32,8 @@ constexpr LongOpt table[] = {
     {"info", 'i', false, INFO},          {"json", 0, false, JSON},
     {"quiet", 'q', false, QUIET},        {"verbose", 'v', false, VERBOSE},
     {"help", 'h', false, HELP},          {"version", 'V', false, VERSION},
+    {"jobs", 'j', true, JOBS},           {"files-from", 0, true, FILESFROM},
+    {"null", 0, false, NUL},             {"shard", 0, true, SHARD},
 };
 
 const LongOpt* by_short(char c) {
@@ -98,6 +100,18 @@ bool set_bad(const std::string& v, Options& opt) {
   return true;
 }
 
+// "I/N", this run's share of N, from 1 to N.
+bool set_shard(const std::string& v, Options& opt) {
+  std::size_t slash = v.find('/');
+  unsigned long i = 0, n = 0;
+  if (slash == std::string::npos || !parse_number(v.substr(0, slash), 1000000, i) ||
+      !parse_number(v.substr(slash + 1), 1000000, n) || i < 1 || i > n)
+    return false;
+  opt.shard = static_cast<unsigned>(i);
+  opt.shards = static_cast<unsigned>(n);
+  return true;
+}
+
 // Takes one option with its value (null when it has none).
 bool set_coding(const std::string& v, Options& opt) {
   const struct {
@@ -140,6 +154,25 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       }
       problem = "invalid page length '" + v + "' (millimetres, 0 to " +
                 std::to_string(MAXLENGTH_MM) + ")";
+      return false;
+    case JOBS:
+      if (parse_number(v, MAXJOBS, n) && n >= 1) {
+        opt.jobs = static_cast<unsigned>(n);
+        return true;
+      }
+      problem = "invalid number of jobs '" + v + "' (1 to " + std::to_string(MAXJOBS) + ")";
+      return false;
+    case FILESFROM:
+      if (!v.empty()) {
+        opt.filesfrom = v;
+        return true;
+      }
+      problem = "the list file of " + what + " is empty";
+      return false;
+    case NUL: opt.nul = true; return true;
+    case SHARD:
+      if (set_shard(v, opt)) return true;
+      problem = "invalid share '" + v + "' (I/N, I from 1 to N)";
       return false;
     case SKIPLINES: opt.skiplines = true; return true;
     case INVERT: opt.invert = true; return true;
@@ -241,7 +274,7 @@ Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& 
     if (r == 2) return Parsed::VERSION;
   }
   if (opt.json) opt.info = true;
-  if (opt.files.empty()) {
+  if (opt.files.empty() && opt.filesfrom.empty()) {
     problem = "no fax file given";
     return Parsed::USAGE;
   }
@@ -284,6 +317,13 @@ std::string help_text() {
          "      --max-length=MM     cut pages longer than MM millimetres into pieces\n"
          "  -i, --info              list the pages of each file instead\n"
          "      --json              with --info: one JSON document per file\n"
+         "  -j, --jobs=N            convert N files at a time (default: one per\n"
+         "                            processor)\n"
+         "      --files-from=FILE   also convert the files named in FILE, one a line\n"
+         "                            (- reads standard input)\n"
+         "      --null              the names in FILE end with NUL, not newline\n"
+         "      --shard=I/N         convert only files I, I+N, I+2N, ... of the list\n"
+         "                            (one of N machines sharing it)\n"
          "  -q, --quiet             report errors only\n"
          "  -v, --verbose           name every picture written\n"
          "  -h, --help              display this help and exit\n"

@@ -6,18 +6,21 @@
 #include "container/faxtiff.h"
 #include "decode/faxread.h"
 #include "export/output.h"
+#include "export/pagelines.h"
+#include "export/picture.h"
 #include "export/text.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold::exporter {
 namespace {
 
 // The viewer's one warning for a decoded page.
 std::string viewer_warning(DRes res, Word expected) {
-  PageWarning w = pagewarning(res, expected, lines);
+  PageWarning w = pagewarning(res, expected, decoded);
   return w.msg != 0 ? lng_text(w.msg, w.arg) : "";
 }
 
@@ -75,17 +78,21 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
   r.start = ptab[p].pagepos;
   r.end = ptab[p].pageend;
   r.announced = expected;
-  r.lines = lines;
+  r.lines = decoded;
   r.bad = badlines;
-  r.badshare = pagebad(lines, badlines);
+  r.badshare = pagebad(decoded, badlines);
   r.fine = ptab[p].high != 0;
   r.coding = codingname(ptab[p].coding);
-  r.width = SCANPIXELS;
+  r.width = ptab[p].width;
+  r.xdpi = ptab[p].xres;
   r.sender = nearest(p, &PageRec::faxid, false);
   r.date = nearest(p, &PageRec::datetime, true);
   if (!warning.empty()) r.warnings.push_back(warning);
   return r;
 }
+
+// The run's settings, as start_walks was given them.
+WalkSettings settings;
 
 void close_file() {
   host::close(faxfile);
@@ -104,12 +111,14 @@ bool start_walks(const WalkSettings& ws) {
   setskipline(FALSE);
   setskipdef(FALSE);
   setdisplaybad(ws.displaybad);
-  // The store is sized for the longest page asked for, reckoned at fine
-  // resolution as the viewer's command line does.
-  setmaxpagelen(ws.maxlength);
-  setmaxscanline(mmtolines(ws.maxlength, TRUE));
-  if (!initscan()) {
-    finscan();
+  settings = ws;
+  // The decoder takes each page whole, into the walk's own memory rather
+  // than the viewer's store, so a page may have as many lines as the decoder
+  // counts; the walk cuts pages where asked.
+  setmaxpagelen(0);
+  setmaxscanline(0xFFFF);
+  if (!allocfaxbuf()) {
+    error(18);
     finmisc();
     return false;
   }
@@ -117,7 +126,8 @@ bool start_walks(const WalkSettings& ws) {
 }
 
 void end_walks() {
-  finscan();
+  release_lines();
+  freefaxbuf();
   finmisc();
 }
 
@@ -137,6 +147,39 @@ unsigned count_pages(const std::vector<std::string>& paths) {
 
 namespace {
 
+// The letters of the pieces of a page: A to Z, then AA, AB, ...
+std::string piece_letters(unsigned k) {
+  std::string s;
+  for (++k; k > 0; k = (k - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (k - 1) % 26));
+  return s;
+}
+
+// A page cut into pieces of at most `mm` millimetres, counted in lines as
+// the viewer counts its page length; rows that skipping keeps belong to the
+// piece of their line, so each row is in exactly one piece.
+std::vector<PageReport> pieces(const PageReport& whole, Word mm, bool skip) {
+  DWord per = mmtolines(mm, whole.fine ? TRUE : FALSE);
+  if (mm == 0 || whole.lines <= per) return {whole};
+  if (per == 0) per = 1;
+  std::vector<PageReport> out;
+  auto row_of = [skip](DWord line) { return static_cast<Word>(skip ? (line + 1) / 2 : line); };
+  const Byte* marks = collected_marks();
+  for (DWord from = 0, k = 0; from < whole.lines; from += per, ++k) {
+    DWord to = std::min<DWord>(from + per, whole.lines);
+    PageReport p = whole;
+    p.label = whole.label + piece_letters(k);
+    p.lines = static_cast<Word>(to - from);
+    p.bad = 0;
+    for (DWord i = from; i < to; ++i) p.bad += marks[i] != 0 ? 1 : 0;
+    p.badshare = pagebad(p.lines, p.bad);
+    p.first_row = row_of(from);
+    p.rows = static_cast<Word>(row_of(to) - p.first_row);
+    if (k > 0) p.warnings.clear();
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
 // What the walk knows of the file between its pages.
 struct Walk {
   FileReport& report;
@@ -152,9 +195,10 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   bool last = page == maxpages;
   Byte pagenum = ptab[page].pagenum;
   std::string before = pagename(page);
-  clearscan();
+  // The width the PCX writer and the damaged-line rule go by.
   setscanwidth(ptab[page].width);
-  DRes res = decode(writescan, tick, page);
+  clear_lines(scanbytes);
+  DRes res = decode(collect_line, tick, page);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";
     return Step::STOP;
@@ -170,8 +214,15 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
     // The next page moved into this one's place; after the last one there is none.
     return last ? Step::STOP : Step::SAME;
   }
-  w.report.pages.push_back(describe(page, expected, warning));
-  if (!ready(w.report.pages.back())) return Step::STOP;
+  PageReport whole = describe(page, expected, warning);
+  bool skip = settings.skiplines && skipline;
+  whole.ydpi = picture_ydpi(whole.fine, skip);
+  whole.rows =
+      shape_rows(collected_rows(), collected_marks(), collected(), displaybad, skip, inverse != 0, line_bytes());
+  for (PageReport& piece : pieces(whole, settings.maxlength, skip)) {
+    w.report.pages.push_back(std::move(piece));
+    if (!ready(w.report.pages.back())) return Step::STOP;
+  }
   w.found = res == ADDPAGE;
   return Step::NEXT;
 }

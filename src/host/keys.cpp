@@ -35,10 +35,11 @@ constexpr Byte asciiscan[95] = {
 constexpr std::uint64_t ESC_PACE_MS = 100;
 
 struct Token {
-  enum Kind { KEY, WAIT, SNAP } kind;
+  enum Kind { KEY, WAIT, SNAP, MOUSE } kind;
   Word key;
   std::uint64_t ms;
   std::string path;
+  MouseAct mouse;
 };
 
 struct Name {
@@ -150,7 +151,30 @@ bool parse_seconds(const char* s, std::uint64_t* ms) {
   return true;
 }
 
+// "wheel:N", "hwheel:N", "zoom:N@X,Y", "drag:DX,DY".
+bool parse_mouse(const std::string& t, Token* out) {
+  int a = 0, b = 0, c = 0;
+  char end = 0;
+  MouseAct& m = out->mouse;
+  m = MouseAct{MouseAct::SCROLL, 0, 0, 0, 0};
+  if (std::sscanf(t.c_str(), "wheel:%d%c", &a, &end) == 1) {
+    m.dy = a;
+  } else if (std::sscanf(t.c_str(), "hwheel:%d%c", &a, &end) == 1) {
+    m.dx = a;
+  } else if (std::sscanf(t.c_str(), "zoom:%d@%d,%d%c", &a, &b, &c, &end) == 3) {
+    m = MouseAct{MouseAct::ZOOM, 0, a, b, c};
+  } else if (std::sscanf(t.c_str(), "drag:%d,%d%c", &a, &b, &end) == 2) {
+    m = MouseAct{MouseAct::DRAG, a, b, 0, 0};
+  } else {
+    return false;
+  }
+  out->kind = Token::MOUSE;
+  out->key = MOUSEKEY;
+  return true;
+}
+
 bool parse_token(const std::string& t, Token* out) {
+  if (parse_mouse(t, out)) return true;
   if (t.rfind("wait:", 0) == 0) {
     out->kind = Token::WAIT;
     return parse_seconds(t.c_str() + 5, &out->ms);
@@ -191,7 +215,9 @@ void settle() {
 // program sits waiting for one, never into work in progress or a beep.
 bool script_key_ready() {
   settle();
-  return st.idle && st.next < st.script.size() && st.script[st.next].kind == Token::KEY;
+  if (!st.idle || st.next >= st.script.size()) return false;
+  Token::Kind k = st.script[st.next].kind;
+  return k == Token::KEY || k == Token::MOUSE;
 }
 
 bool endless_esc() {
@@ -210,7 +236,11 @@ Word take_key() {
   // The script's keys go before those of the keyboard.
   bool scripted = script_key_ready();
   st.idle = false;
-  if (scripted) return st.script[st.next++].key;
+  if (scripted) {
+    const Token& t = st.script[st.next++];
+    if (t.kind == Token::MOUSE) display_mouse(t.mouse, false);
+    return t.key;
+  }
   if (!st.queue.empty()) {
     Word k = st.queue.front();
     st.queue.pop_front();
@@ -310,6 +340,16 @@ void key_idle() {
   display_pump(true);
   take_snapshots();
   st.idle = true;
+}
+
+void key_wait(DWord msec, Word poll) {
+  start();
+  bool scripted = st.has_script && st.next < st.script.size();
+  if (headless() || scripted) {
+    delay(poll);
+    return;
+  }
+  display_wait(msec);
 }
 
 DWord clock() {

@@ -6,7 +6,10 @@
 // name (Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn
 // Ins Del F1..F10 KP5 KP+ KP- KP* KP/), a name with a prefix Ctrl+ or Alt+
 // (Ctrl+Home, Alt+X, Alt+F1, Alt+KP+), "wait:N" (no key for N seconds, N may
-// have a fraction) and "snap:FILE" (a snapshot of the screen). The script
+// have a fraction), "snap:FILE" (a snapshot of the screen) and mouse
+// actions on the page view: "wheel:N" (N notches down, negative up),
+// "hwheel:N" (across), "zoom:N@X,Y" (N notches in, negative out, about the
+// view's pixel X,Y) and "drag:DX,DY" (the page moved by DX,DY pixels). The script
 // types like a user who watches the screen: a key comes only once the
 // program sits waiting for one (key_idle), never into a page being decoded
 // or a beep's clearing of type-ahead; a snapshot is taken at that moment
@@ -27,6 +30,9 @@ void push_key(Word bioskey);
 // Esc: what a presentation gives when its screen goes away, and what a spent
 // key script types.
 constexpr Word ESCKEY = 0x011B;
+// A mouse action waits in the display's queue (host/display.h). No key of
+// the keyboard has this scan code.
+constexpr Word MOUSEKEY = 0xFF00;
 
 // The keys by the names the key script gives them. The extended keys have
 // character 0, and the viewer's key loop sees them as they stand here.
@@ -60,6 +66,11 @@ int getch();
 // The program sits waiting for a key: the frame is presented and a snapshot
 // the script asks for at this point is taken.
 void key_idle();
+// Waits for a key for at most `msec` milliseconds: the presentation sleeps
+// until input comes. While a key script runs, and in headless mode, it
+// polls instead, `poll` milliseconds at a time, so that the script's waits
+// and the virtual clock keep their pace.
+void key_wait(DWord msec, Word poll);
 
 DWord clock();          // timer ticks since start, about 18.2 per second
 void delay(Word msec);  // sleeps; in headless mode advances the virtual clock

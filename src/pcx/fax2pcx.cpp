@@ -179,10 +179,10 @@ void pcxinit(Word lines, Byte* buf) {
 }
 
 const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& lastindex, Byte* lastgood,
-                      const Byte* pattern) {
+                      const Byte* pattern, Word bytes) {
   if (!bad) {
     lastindex = index;
-    std::memcpy(lastgood, scan, scanbytes);
+    std::memcpy(lastgood, scan, bytes);
     return scan;
   }
   if (mode == 0) return pattern;
@@ -193,7 +193,7 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
 }
 
 Bool pcxout(ScanRef scan, Bool bad) {
-  const Byte* src = shownline(scan, bad, pcxline, displaybad, pcxgood, goodlinebuf, badlinebuf);
+  const Byte* src = shownline(scan, bad, pcxline, displaybad, pcxgood, goodlinebuf, badlinebuf, scanbytes);
   ++pcxline;
   odd = odd ? FALSE : TRUE;
   if (skipline && odd) return TRUE;

@@ -22,7 +22,7 @@ Bool initscan();
 // Makes the store ready for the lines of a page `pixels` wide. The lines of
 // a page wider than SCANPIXELS come from a second set taken when the first
 // such page is stored; false, leaving lines of SCANBYTES, when it cannot be
-// had.
+// had. Without a store only the width is set.
 Bool setscanwidth(Word pixels);
 void finscan();
 // Empties the store for a new page.
@@ -45,6 +45,9 @@ extern Byte badscanbuf[MAXSCANBYTES];
 
 void setzoomtable();
 void showline(Word dy);
+// The line the screen shows for page line dy (a damaged line may show
+// another); null beyond the page.
+const Byte* shownline(Word dy);
 void showzoom(const Byte* scan, Word off);
 void showsqz(const Byte* scan, Word off);
 void movefax();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "scan/faxview.h"
+#include "scan/pageview.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
 #include "video/faxvinit.h"
@@ -69,9 +70,12 @@ unsigned rowoffset(Word row) {
   return videooff + static_cast<unsigned>(row) * ROWBYTES;
 }
 
-// The line shown for page line dy: a bad line gives way to the pattern or to
-// the last good line above it, as displaybad asks.
-const Byte* sourceline(Word dy) {
+}  // namespace
+
+// A bad line gives way to the pattern or to the last good line above it, as
+// displaybad asks.
+const Byte* shownline(Word dy) {
+  if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) return nullptr;
   Byte m = badscan[dy];
   if (m != 0) {
     if (displaybad == 0) return badscanbuf;
@@ -79,8 +83,6 @@ const Byte* sourceline(Word dy) {
   }
   return scanlinep[dy];
 }
-
-}  // namespace
 
 void setzoomtable() {
   std::memset(sqzary, PADPATTERN, sizeof sqzary);
@@ -131,6 +133,7 @@ Word xlimit() {
 }
 
 void showline(Word dy) {
+  pvtouch();
   if (skipline && (dy & 1) == 0) return;
   Word row = static_cast<Word>(dy - y);
   if (skipline) row >>= 1;
@@ -141,7 +144,7 @@ void showline(Word dy) {
     std::memset(videobase + off, PADPATTERN, ROWBYTES);
     return;
   }
-  const Byte* src = sourceline(dy);
+  const Byte* src = shownline(dy);
   if (zoom == 0) {
     Word from = static_cast<Word>(2 * x);
     showzoom(src + (from < zoom0last() ? from : zoom0last()), off);

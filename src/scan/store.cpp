@@ -194,10 +194,11 @@ bool takewide() {
 }  // namespace
 
 Bool setscanwidth(Word pixels) {
-  if (scanlinep == nullptr) return FALSE;
   Word bytes = static_cast<Word>((pixels + 7) / 8);
   bool wide = bytes > SCANBYTES;
-  if (wide && !store.widemode) {
+  if (scanlinep == nullptr) {
+    // No store (the exporter keeps its lines itself): the width alone.
+  } else if (wide && !store.widemode) {
     if (!takewide()) return FALSE;
     for (Word i = 0; i < store.capacity; ++i) {
       store.narrow[i] = scanlinep[i];
@@ -208,7 +209,8 @@ Bool setscanwidth(Word pixels) {
   }
   store.widemode = wide;
   scanwidth = pixels;
-  scanbytes = wide ? bytes : static_cast<Word>(SCANBYTES);
+  // Even, as a PCX row must be.
+  scanbytes = wide ? static_cast<Word>((bytes + 1) & ~1) : static_cast<Word>(SCANBYTES);
   return TRUE;
 }
 

@@ -72,8 +72,9 @@ Word kbdread(Word delay) {
     if (now >= finish) return 0;
     if (host::kbhit()) return readkey();
     host::key_idle();
-    // Polled briskly in the first second, gently after it.
-    mydelay(now < start + TICKS_PER_SECOND ? 50 : 100);
+    // The presentation sleeps until input comes or the time is up; where it
+    // must poll, it polls briskly in the first second, gently after it.
+    host::key_wait((finish - now) * 1000 / TICKS_PER_SECOND, now < start + TICKS_PER_SECOND ? 50 : 100);
   }
 }
 

@@ -48,7 +48,10 @@ Sample table_of(const fs::path& dir, const std::string& name) {
 void viewer_pcx(const fs::path& dir, const Sample& s) {
   std::string keys;
   for (std::size_t i = 0; i < s.labels.size(); ++i) keys += i == 0 ? "wait:1 P" : " wait:1 + wait:1 P";
-  Result v = run(dir, "RANFOLD_VIDEO=headless RANFOLD_KEYS='" + keys + "' " + RANFOLD_BIN_DIR + "/ranfold " + s.name);
+  // The exporter takes long pages whole; a page length of a metre lets the
+  // viewer hold every sample page whole too.
+  Result v = run(dir, "RANFOLD_VIDEO=headless RANFOLD_KEYS='" + keys + "' " + RANFOLD_BIN_DIR + "/ranfold " + s.name +
+                          " /L1000");
   ASSERT_EQ(v.status, 0) << v.err;
 }
 
