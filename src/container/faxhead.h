@@ -81,6 +81,8 @@ constexpr Word NOCODINGTEXT = 118;
 // container's type label, or null when the file cannot be opened (notfax
 // tells when it is a directory).
 const char* readhead(const char* fn);
+// Closes the fax file and empties the page table.
+void closefax();
 const char* ft2str(DWord packed);
 // The first `width` characters of a sender or date field, TEXTMAX at most,
 // control bytes shown as '?', trailing blanks cut; an owned text, or null

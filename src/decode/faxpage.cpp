@@ -201,7 +201,9 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
     faxpos = findnext(found);
     notfoundRTC = FALSE;
   }
-  if (npage.pagepos == 0) {
+  // A piece of a two-dimensional page starts at the page's start, which may
+  // be the file's first byte: it is found already.
+  if (npage.pagepos == 0 && npage.skip == 0) {
     npage.pagepos = faxpos;
     npage.coding = cpage.coding;
   }

@@ -117,8 +117,7 @@ bool Converter::pcx(const Picture& pic, const std::string& name, std::string& pr
   // The rows come shaped, skipped lines left out; the decoder sets the
   // option again from the next page.
   setskipline(FALSE);
-  outfile = f;
-  ioerr = FALSE;
+  pcxuse(f);
   pcxinit(static_cast<Word>(pic.height), faxbuf);
   // The writer only reads the lines it is given.
   for (int i = 0; i < pic.height; ++i) pcxout(const_cast<Byte*>(pic.row(i)), FALSE);

@@ -94,12 +94,6 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
 // The run's settings, as start_walks was given them.
 WalkSettings settings;
 
-void close_file() {
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
-}
-
 }  // namespace
 
 bool start_walks(const WalkSettings& ws) {
@@ -135,12 +129,8 @@ unsigned count_pages(const std::vector<std::string>& paths) {
   unsigned total = 0;
   for (const std::string& p : paths) {
     KeptOptions kept;
-    if (readhead(p.c_str()) != nullptr) {
-      total += maxpages;
-      host::close(faxfile);
-      faxfile = -1;
-    }
-    finptab();
+    if (readhead(p.c_str()) != nullptr) total += maxpages;
+    closefax();
   }
   return total;
 }
@@ -239,7 +229,7 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   if (why != 0) {
     report.problem = "not a fax file (" + lng_text(why) + ")";
     if (type != nullptr) report.container = type;
-    type != nullptr ? close_file() : finptab();
+    closefax();
     return;
   }
   if (type == nullptr) {
@@ -260,7 +250,7 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   }
   if (report.problem.empty() && report.pages.empty() && goon())
     report.problem = "no page gives a scan line";
-  close_file();
+  closefax();
 }
 
 }  // namespace ranfold::exporter

@@ -152,6 +152,11 @@ Bool pcxopen(const char* fn, Word page, char* name) {
   return ioerr ? FALSE : TRUE;
 }
 
+void pcxuse(File f) {
+  outfile = f;
+  ioerr = FALSE;
+}
+
 void pcxinit(Word lines, Byte* buf) {
   pcx = PcxRec{};
   pcx.zsoft = 10;
@@ -284,7 +289,7 @@ void writepcx() {
   } else if (pcxfin()) {
     mess(8, name, size);
   }
-  lastwarn = TRUE;
+  keepnotice();
 }
 
 }  // namespace ranfold

@@ -48,6 +48,8 @@ void pcxcase(const char* fn, char* ext);
 // host::MAXPATH characters. The picture is written under a temporary name
 // beside it, which pcxfin gives it when the picture is whole.
 Bool pcxopen(const char* fn, Word page, char* name);
+// The next picture goes to the open file f.
+void pcxuse(File f);
 void pcxinit(Word lines, Byte* buf);
 Bool pcxout(ScanRef scan, Bool bad);
 // Flushes and closes; a picture from pcxopen then takes its name, or, after
