@@ -25,6 +25,8 @@ struct PageRec {
   Byte msbfirst = 0;  // the first bit of each byte is its most significant one
   Byte invert = 0;    // black and white are exchanged (a set bit is black)
   Byte exact = 0;     // the data ends at pageend: nothing after it is decoded
+  Word width = SCANPIXELS;  // pixels a whole line has
+  Word xres = 0;            // pixels per inch across, when the file says; 0 = 204
   Byte coding = CODEMH;  // a Coding
   // Lines decoded and not kept in front of the page's first line: a piece of
   // a cut two-dimensional page starts where the page starts, since its lines

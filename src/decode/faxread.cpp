@@ -39,7 +39,7 @@ Bool endofpage = FALSE;
 Bool notfoundRTC = FALSE;
 Word curbyte = 0;
 Word bufbit = 7;
-ScanBuf scanlinebuf = {};
+Byte scanlinebuf[MAXSCANBYTES] = {};
 Bool blankline = FALSE;
 Word decoded = 0;
 Word badlines = 0;
@@ -79,6 +79,8 @@ using namespace bitreader;
 namespace {
 // The page's way of reading, from readform.
 bool reversed = false;
+Word columns = SCANPIXELS;
+Word columnbytes = SCANBYTES;
 bool exactend = false;
 
 void refill() {
@@ -146,7 +148,7 @@ const PairTable pairfast = buildpairs();
 
 // Eight bytes from p, the first in the least significant position.
 
-inline void paint(std::uint64_t pos, std::uint64_t run) { paintrun(scanlinebuf, SCANPIXELS, pos, run); }
+inline void paint(std::uint64_t pos, std::uint64_t run) { paintrun(scanlinebuf, columns, pos, run); }
 
 }  // namespace
 
@@ -179,10 +181,19 @@ void readinit() {
   bufbit = 7;
   started = false;
   reversed = false;
+  setlinewidth(SCANPIXELS);
   exactend = false;
   decoded = 0;
   badlines = 0;
 }
+
+void setlinewidth(Word pixels) {
+  columns = pixels == 0 ? 1 : pixels > MAXSCANPIXELS ? MAXSCANPIXELS : pixels;
+  columnbytes = static_cast<Word>(std::max((columns + 7) / 8, SCANBYTES));
+}
+
+Word linewidth() { return columns; }
+Word linebytes() { return columnbytes; }
 
 void readform(Bool msbfirst, Bool exact) {
   reversed = msbfirst != 0;
@@ -206,7 +217,7 @@ namespace {
 // whole one is no blank line. An overlong line must still read as overlong,
 // not wrap to a short one.
 Word linelength(std::uint64_t pos) {
-  if (pos != SCANPIXELS) blankline = FALSE;
+  if (pos != columns) blankline = FALSE;
   return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
 }
 
@@ -227,7 +238,7 @@ struct LineRuns {
 void startline(Bits& b) {
   b.load();
   blankline = TRUE;
-  std::memset(scanlinebuf, 0xFF, SCANBYTES);
+  std::memset(scanlinebuf, 0xFF, columnbytes);
 }
 
 Word endline(const Bits& b, const LineRuns& line) {

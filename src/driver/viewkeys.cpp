@@ -2,9 +2,13 @@
 // it and the emulated screen. In the page view the design's keys keep their
 // meaning: they scroll by as much of the page as they scroll the emulated
 // screen, and the width key steps through the fits.
+#include <algorithm>
+
+#include "container/faxhead.h"
 #include "driver/viewer.h"
 #include "host/display.h"
 #include "host/keys.h"
+#include "scan/faxview.h"
 #include "scan/pageview.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
@@ -103,8 +107,15 @@ void mouse(bool paged) {
 
 }  // namespace
 
+// The page's own width; its lines as high as its pixels are wide, to the
+// nearest whole pixel: 2 on normal pages and 1 on fine ones at 204 pixels
+// per inch, more on pages of 300 or 400.
 const Byte* paintpage(int width, int height) {
-  return pvpaint(width, height, PvPage{SCANPIXELS, skipline ? 1 : 2});
+  Word p = page < MAXPTAB ? page : 0;
+  int xdpi = ptab[p].xres != 0 ? ptab[p].xres : 204;
+  int ydpi = skipline ? 196 : 98;
+  int rowheight = std::max(1, (xdpi + ydpi / 2) / ydpi);
+  return pvpaint(width, height, PvPage{scanwidth, rowheight});
 }
 
 Bool viewcommand(Word key) {

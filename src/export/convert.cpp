@@ -22,9 +22,12 @@ namespace {
 // The page's rows, as the walk shaped them, as the picture every format writes.
 Picture picture_of(const PageReport& p) {
   Picture pic;
+  pic.width = p.width;
+  if (p.xdpi != 0) pic.xdpi = p.xdpi;
   pic.ydpi = p.ydpi;
   pic.height = p.rows;
-  pic.view = collected_rows() + static_cast<std::size_t>(p.first_row) * SCANBYTES;
+  pic.rowbytes = line_bytes();
+  pic.view = collected_rows() + static_cast<std::size_t>(p.first_row) * pic.rowbytes;
   return pic;
 }
 
