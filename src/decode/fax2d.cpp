@@ -129,16 +129,6 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
   return serialmode(r.b);
 }
 
-void fastfill(Reg& r) {
-  while (r.load(1)) {
-    if (r.acc != 0) {
-      r.take(static_cast<unsigned>(std::countr_zero(r.acc)) + 1);
-      return;
-    }
-    r.take(r.have);
-  }
-  bitreader::skipfill(r.b);
-}
 
 // One run of the colour: make-up codes and the terminating code.
 [[gnu::always_inline]] inline std::uint64_t fastrun(Reg& r, int colour, bool& eol) {
