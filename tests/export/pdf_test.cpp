@@ -151,6 +151,26 @@ TEST_F(PdfSamples, DocumentInformationNamesSenderAndDate) {
   EXPECT_NE(info.out.find("CreationDate:    D:19970305143000\n"), std::string::npos) << info.out;
 }
 
+// qpdf is loaded by runs that write PDF files only: the program itself does
+// not need it, and without its module it says so and converts nothing.
+TEST(PdfModule, OnlyPdfRunsLoadIt) {
+  Result r = run(fs::path(RANFOLD_BIN_DIR), "readelf -d ranfold-export");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("libqpdf"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("NEEDED"), std::string::npos) << r.out;
+  TempDir dir;
+  for (const char* f : {"ranfold-export", "RANFOLD.LNG"})
+    fs::copy_file(fs::path(RANFOLD_BIN_DIR) / f, dir / f);
+  fs::copy_file(fs::path(RANFOLD_SOURCE_DIR) / "samples" / "LETTER.ZFX", dir / "LETTER.ZFX");
+  Result pdf = run(dir.path(), "./ranfold-export -f pdf -o out LETTER.ZFX");
+  EXPECT_EQ(pdf.status, 1);
+  EXPECT_NE(pdf.err.find("ranfold-export: LETTER.ZFX: PDF: the PDF writer cannot be loaded: "), std::string::npos)
+      << pdf.err;
+  EXPECT_FALSE(fs::exists(dir / "out" / "LETTER.pdf"));
+  Result png = run(dir.path(), "./ranfold-export -o out LETTER.ZFX");
+  EXPECT_EQ(png.status, 0) << png.err;
+}
+
 Picture picture(int width, int height, int xdpi, int ydpi) {
   Picture p;
   p.width = width;
