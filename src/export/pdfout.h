@@ -44,6 +44,9 @@ class PdfDoc {
 // time a run makes a PDF, so that no other run loads qpdf and the libraries
 // it brings; null with the reason when the module cannot be loaded.
 std::unique_ptr<PdfDoc> make_pdf(std::string& problem);
+// Loads the module now, so that processes started later have it already;
+// false when it cannot be had (make_pdf then says why).
+bool load_pdf_writer();
 
 // "1997:03:05 14:30:00" as PDF writes dates, "D:19970305143000"; empty
 // when the text is not in that form.
