@@ -69,6 +69,21 @@ for order in B L; do
   done
 done
 
+# Strips that begin inside a picture: a grey of alternating pixels across
+# the boundaries at rows 64 and 128, where a two-dimensional strip starts
+# again from a white reference line.
+pbmmake -gray 1728 100 > "$src/checker.grey.pbm"
+pbmmake -white 1728 200 > "$src/checker.white.pbm"
+pnmpaste -replace "$src/checker.grey.pbm" 0 40 "$src/checker.white.pbm" > "$src/checker.pbm"
+rawtiff checker 204 98
+for c in g3:2d g4; do
+  tag=$(echo "$c" | tr ':' '-')
+  for order in B L; do
+    tiffcp -$order -c "$c" -r 64 "$src/checker.tif" "$out/tif/checker-$order-$tag.tif"
+    oracle "checker-$order-$tag"
+  done
+done
+
 # Widths other than 1728, at the resolutions that give them.
 for w in 1216 2048 2432 3456; do
   case $w in

@@ -229,6 +229,12 @@ char* fid2str(const char* field, Word width) {
   return s;
 }
 
+void closefax() {
+  if (faxfile >= 0) host::close(faxfile);
+  faxfile = -1;
+  finptab();
+}
+
 const char* readhead(const char* path) {
   finptab();
   for (PageRec& r : ptab) r = PageRec{};

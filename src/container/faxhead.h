@@ -25,6 +25,8 @@ struct PageRec {
   Byte msbfirst = 0;  // the first bit of each byte is its most significant one
   Byte invert = 0;    // black and white are exchanged (a set bit is black)
   Byte exact = 0;     // the data ends at pageend: nothing after it is decoded
+  Word width = SCANPIXELS;  // pixels a whole line has
+  Word xres = 0;            // pixels per inch across, when the file says; 0 = 204
   Byte coding = CODEMH;  // a Coding
   // Lines decoded and not kept in front of the page's first line: a piece of
   // a cut two-dimensional page starts where the page starts, since its lines
@@ -79,6 +81,8 @@ constexpr Word NOCODINGTEXT = 118;
 // container's type label, or null when the file cannot be opened (notfax
 // tells when it is a directory).
 const char* readhead(const char* fn);
+// Closes the fax file and empties the page table.
+void closefax();
 const char* ft2str(DWord packed);
 // The first `width` characters of a sender or date field, TEXTMAX at most,
 // control bytes shown as '?', trailing blanks cut; an owned text, or null

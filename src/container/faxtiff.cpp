@@ -59,6 +59,7 @@ struct DirRecs {
   const IfdRec* stripbytecounts = nullptr;
   const IfdRec* imagewidth = nullptr;
   const IfdRec* imagelength = nullptr;
+  const IfdRec* xresolution = nullptr;
   const IfdRec* yresolution = nullptr;
   const IfdRec* resolutionunit = nullptr;
   const IfdRec* documentname = nullptr;
@@ -232,6 +233,27 @@ bool finepage(const DirRecs& d) {
   return num > limit * den;
 }
 
+// A resolution as a ratio of two LONGs, in pixels per inch; 0 when unknown.
+DWord perinch(const IfdRec* r, const DirRecs& d) {
+  if (!r || r->count == 0) return 0;
+  const Byte* p = rec2val(r->value, 8);
+  if (p == nullptr) return 0;
+  unsigned long long num = get32(p), den = get32(p + 4);
+  if (den == 0) return 0;
+  if (valueor(d.resolutionunit, 2) == 3) num = num * 254 / 100;
+  unsigned long long v = (num + den / 2) / den;
+  return v > 0xFFFF ? 0 : static_cast<DWord>(v);
+}
+
+// The page's width: ImageWidth, up to the widest line read. Across, the
+// resolution counts where it is not the fax standard's (about 204 or 200).
+void setwidth(PageRec& pg, const DirRecs& d) {
+  DWord w = valueor(d.imagewidth, SCANPIXELS);
+  pg.width = static_cast<Word>(w == 0 ? SCANPIXELS : w > MAXSCANPIXELS ? MAXSCANPIXELS : w);
+  DWord x = perinch(d.xresolution, d);
+  pg.xres = static_cast<Word>(x >= 250 ? x : 0);
+}
+
 // Compression 2 is one-dimensional coding without EOLs, 3 coding with EOLs
 // (two-dimensional when bit 0 of the Group 3 options is set), 4 MMR.
 Byte pagecoding(const DirRecs& d) {
@@ -252,6 +274,7 @@ void collect(const IfdRec& r, DirRecs& d) {
     case IFDstripbytecounts: d.stripbytecounts = &r; break;
     case IFDimagewidth: d.imagewidth = &r; break;
     case IFDimagelength: d.imagelength = &r; break;
+    case IFDxresolution: d.xresolution = &r; break;
     case IFDyresolution: d.yresolution = &r; break;
     case IFDresolutionunit: d.resolutionunit = &r; break;
     case IFDdocumentname: d.documentname = &r; break;
@@ -308,7 +331,7 @@ void setbits(PageRec& pg, const DirRecs& d, Walk& w) {
 bool recode(PageRec& pg, Walk& w, Word entry, Word dirindex) {
   host::RecodedPage r;
   std::string why;
-  if (!host::tiff_recode(faxfile, dirindex, SCANPIXELS, r, why)) return false;
+  if (!host::tiff_recode(faxfile, dirindex, pg.width, r, why)) return false;
   w.gather = true;
   w.data[entry] = std::move(r.coded);
   pg.exact = 1;
@@ -342,6 +365,7 @@ DWord readpage(PageRec& pg, Word count, Walk& w, Word dirindex, bool& taken) {
     return next;
   }
   setbits(pg, d, w);
+  if (!w.korvel) setwidth(pg, d);
   DWord lines = 0;
   if (firstvalue(d.imagelength, lines)) pg.lines = lines > 0xFFFF ? 0xFFFF : static_cast<Word>(lines);
   if (form == Form::RECODE && !w.korvel) {

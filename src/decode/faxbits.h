@@ -194,4 +194,17 @@ struct Reg {
   }
 };
 
+// Fill bits up to and including the 1 that closes the EOL, from the register
+// while it can be loaded.
+inline void fastfill(Reg& r) {
+  while (r.load(1)) {
+    if (r.acc != 0) {
+      r.take(static_cast<unsigned>(std::countr_zero(r.acc)) + 1);
+      return;
+    }
+    r.take(r.have);
+  }
+  skipfill(r.b);
+}
+
 }  // namespace ranfold::bitreader

@@ -2,6 +2,7 @@
 // the store, finds the page's end and what follows it, cuts pages that are
 // too long, and brings the page table up to date.
 #include <algorithm>
+#include <cstring>
 
 #include "container/faxhead.h"
 #include "decode/faxcoding.h"
@@ -26,9 +27,25 @@ Coding pagecoding = CODEMH;
 // with their data or the count of rows their file gives.
 bool eolcoded() { return pagecoding == CODEMH || pagecoding == CODEMR; }
 
-Word nextline() { return pagecoding == CODEMH ? d1decode() : linedecode(scanlinebuf); }
+// The two-dimensional decoders fill the line's own bytes; a narrower page's
+// line is white beyond them in the store.
+Word nextline() {
+  if (pagecoding == CODEMH) return d1decode();
+  Word len = linedecode(scanlinebuf);
+  Word used = static_cast<Word>((linewidth() + 7) / 8);
+  if (used < linebytes()) std::memset(scanlinebuf + used, 0xFF, linebytes() - used);
+  return len;
+}
 
-bool damaged(Word len) { return len != SCANPIXELS || (pagecoding != CODEMH && linebad); }
+// Black and white exchanged over the page's own pixels; what pads a
+// narrower page stays white.
+void invertline() {
+  Word used = static_cast<Word>((linewidth() + 7) / 8);
+  for (Word i = 0; i < used; ++i) scanlinebuf[i] = static_cast<Byte>(~scanlinebuf[i]);
+  if (linewidth() % 8 != 0) scanlinebuf[used - 1] |= static_cast<Byte>(0xFF >> (linewidth() % 8));
+}
+
+bool damaged(Word len) { return len != linewidth() || (pagecoding != CODEMH && linebad); }
 bool isline(Word len) { return len > 0 || (pagecoding != CODEMH && linebad); }
 
 // Positions are backed up two bytes to take in the EOL in front of a line;
@@ -50,6 +67,7 @@ void startread(const PageRec& cpage) {
   faxpos = cpage.pagepos;
   readinit();
   readform(cpage.msbfirst ? TRUE : FALSE, cpage.exact ? TRUE : FALSE);
+  setlinewidth(cpage.width);
 }
 
 // The lines in front of a piece of a cut two-dimensional page.
@@ -71,12 +89,12 @@ void setup(PageRec& cpage, PageRun& run) {
   pageend = cpage.pageend;
   host::lseek(faxfile, faxpos);
   pagecoding = cpage.coding == CODEUNKNOWN ? CODEMH : static_cast<Coding>(cpage.coding);
-  lineinit(pagecoding, SCANPIXELS);
+  lineinit(pagecoding, linewidth());
   damagestart = 0;
   if (eolcoded()) {
     // A partial line in front of the first EOL is dropped, only a whole one kept.
     Word len = nextline();
-    run.first = len == SCANPIXELS && !damaged(len);
+    run.first = !damaged(len);
     if (len != 0 && !run.first && pagecoding == CODEMH) {
       // The piece of a cut page starts two bytes early, inside the codes of
       // the line before; read as codes they can swallow the EOL and the lines
@@ -100,7 +118,7 @@ bool takeline(WriteScan writescan, PageRun& run, Word len) {
   run.ceol = 0;
   if (blankline) run.lastblank = {decoded, run.oldpos};
   if (run.invert)
-    for (Byte& b : scanlinebuf) b = static_cast<Byte>(~b);
+    invertline();
   Bool bad = damaged(len) ? TRUE : FALSE;
   if (bad) ++badlines;
   // In MMR nothing after a damaged line can be trusted again.
@@ -133,6 +151,8 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   npage.msbfirst = cpage.msbfirst;
   npage.invert = cpage.invert;
   npage.exact = cpage.exact;
+  npage.width = cpage.width;
+  npage.xres = cpage.xres;
   if (eolcoded()) cpage.pageend = run.oldpos;
   cpage.lines = decoded;
   return INSPAGE;
@@ -154,7 +174,7 @@ DWord findnext(bool& found) {
       coded = true;
       start = oldpos;
     }
-    if (len == SCANPIXELS && !linebad) {
+    if (len == linewidth() && !(pagecoding != CODEMH && linebad)) {
       found = true;
       break;
     }
@@ -181,7 +201,9 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
     faxpos = findnext(found);
     notfoundRTC = FALSE;
   }
-  if (npage.pagepos == 0) {
+  // A piece of a two-dimensional page starts at the page's start, which may
+  // be the file's first byte: it is found already.
+  if (npage.pagepos == 0 && npage.skip == 0) {
     npage.pagepos = faxpos;
     npage.coding = cpage.coding;
   }
@@ -191,6 +213,7 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
     npage.high = cpage.high;
     npage.coding = cpage.coding;
     npage.msbfirst = cpage.msbfirst;
+    npage.width = cpage.width;
     npage.skip = 0;
     return ADDPAGE;
   }
@@ -221,45 +244,57 @@ constexpr Word PROBELINES = 400;
 constexpr Word PROBEWHOLE = 2;
 constexpr Word PROBEENOUGH = 24;
 
-// How many of the first lines of the file are whole in the bit order
-// `msbfirst` and the coding `c`: a fax page read the right way gives
-// hundreds, read another way or other data hardly ever one.
-Word wholelines(Bool msbfirst, Coding c) {
+// The standard widths of a fax line: 1728 unless the whole lines have one
+// of the others (B4 and A3).
+constexpr Word STANDARDWIDTH[] = {SCANPIXELS, 2048, 2432};
+
+// How many of the first lines of the file are whole lines of `width` pixels
+// in the bit order `msbfirst` and the coding `c`: a fax page read the right
+// way gives hundreds, read another way or other data hardly ever one.
+Word wholelines(Bool msbfirst, Coding c, Word width) {
   PageRec probe{};
   probe.msbfirst = msbfirst;
   probe.exact = 1;
   probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
+  probe.width = width;
   startread(probe);
   pageend = probe.pageend;
   host::lseek(faxfile, 0);
-  lineinit(c, SCANPIXELS);
+  lineinit(c, width);
   Word whole = 0;
   for (Word n = 0; n < PROBELINES && !endofpage && !codingend && whole < PROBEENOUGH; ++n)
-    if (linedecode(scanlinebuf) == SCANPIXELS && !linebad) ++whole;
+    if (linedecode(scanlinebuf) == width && !linebad) ++whole;
   return whole;
 }
 
-// The readings of a bare stream: its coding and bit order, unless the user
-// fixed them. The first that gives the most whole lines wins; ties go to
-// the earlier reading, one-dimensional first bit least significant first.
+// The readings of a bare stream: its coding, bit order and width, unless the
+// user fixed the first two. The first that gives the most whole lines wins;
+// ties go to the earlier reading, one-dimensional first bit least
+// significant first, 1728 pixels first.
 struct Reading {
   Coding coding;
   Bool msbfirst;
   Word whole;
+  Word width;
 };
 
 Reading bestreading() {
-  Reading best{CODEMH, FALSE, 0};
+  Reading best{CODEMH, FALSE, 0, SCANPIXELS};
   const Coding codings[] = {CODEMH, CODEMR};
   for (Coding c : codings) {
     if (codingdef != CODEUNKNOWN && c != codingdef) continue;
     for (Bool msb : {FALSE, TRUE}) {
       if (msb && bitorderdef) continue;  // the option's order alone
-      Word w = wholelines(msb, c);
-      if (w > best.whole) best = {c, msb, w};
+      for (Word width : STANDARDWIDTH) {
+        Word w = wholelines(msb, c, width);
+        if (w > best.whole) best = {c, msb, w, width};
+      }
     }
   }
-  if (codingdef == CODEMMR || codingdef == CODEMHNOEOL) best = {static_cast<Coding>(codingdef), FALSE, wholelines(FALSE, static_cast<Coding>(codingdef))};
+  if (codingdef == CODEMMR || codingdef == CODEMHNOEOL) {
+    Coding c = static_cast<Coding>(codingdef);
+    best = {c, FALSE, wholelines(FALSE, c, SCANPIXELS), SCANPIXELS};
+  }
   return best;
 }
 
@@ -272,6 +307,7 @@ Word nofax() {
   bool fax = r.whole >= PROBEWHOLE || (r.whole > 0 && faxsize < PROBEBYTES);
   ptab[1].coding = r.coding;
   ptab[1].msbfirst = r.msbfirst;
+  ptab[1].width = r.width;
   readinit();
   return fax ? 0 : NOCODINGTEXT;
 }
@@ -287,7 +323,7 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
       if (kbdcheck()) return ESC;
     }
     checkpoint(run);
-    Word len = SCANPIXELS;
+    Word len = linewidth();
     if (run.first)
       run.first = false;
     else

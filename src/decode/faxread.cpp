@@ -39,7 +39,7 @@ Bool endofpage = FALSE;
 Bool notfoundRTC = FALSE;
 Word curbyte = 0;
 Word bufbit = 7;
-ScanBuf scanlinebuf = {};
+Byte scanlinebuf[MAXSCANBYTES] = {};
 Bool blankline = FALSE;
 Word decoded = 0;
 Word badlines = 0;
@@ -79,6 +79,8 @@ using namespace bitreader;
 namespace {
 // The page's way of reading, from readform.
 bool reversed = false;
+Word columns = SCANPIXELS;
+Word columnbytes = SCANBYTES;
 bool exactend = false;
 
 void refill() {
@@ -146,7 +148,7 @@ const PairTable pairfast = buildpairs();
 
 // Eight bytes from p, the first in the least significant position.
 
-inline void paint(std::uint64_t pos, std::uint64_t run) { paintrun(scanlinebuf, SCANPIXELS, pos, run); }
+inline void paint(std::uint64_t pos, std::uint64_t run) { paintrun(scanlinebuf, columns, pos, run); }
 
 }  // namespace
 
@@ -179,10 +181,19 @@ void readinit() {
   bufbit = 7;
   started = false;
   reversed = false;
+  setlinewidth(SCANPIXELS);
   exactend = false;
   decoded = 0;
   badlines = 0;
 }
+
+void setlinewidth(Word pixels) {
+  columns = pixels == 0 ? 1 : pixels > MAXSCANPIXELS ? MAXSCANPIXELS : pixels;
+  columnbytes = static_cast<Word>(std::max((columns + 7) / 8, SCANBYTES));
+}
+
+Word linewidth() { return columns; }
+Word linebytes() { return columnbytes; }
 
 void readform(Bool msbfirst, Bool exact) {
   reversed = msbfirst != 0;
@@ -206,7 +217,7 @@ namespace {
 // whole one is no blank line. An overlong line must still read as overlong,
 // not wrap to a short one.
 Word linelength(std::uint64_t pos) {
-  if (pos != SCANPIXELS) blankline = FALSE;
+  if (pos != columns) blankline = FALSE;
   return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
 }
 
@@ -227,7 +238,7 @@ struct LineRuns {
 void startline(Bits& b) {
   b.load();
   blankline = TRUE;
-  std::memset(scanlinebuf, 0xFF, SCANBYTES);
+  std::memset(scanlinebuf, 0xFF, columnbytes);
 }
 
 Word endline(const Bits& b, const LineRuns& line) {
@@ -255,57 +266,10 @@ constexpr unsigned WHITEMASK = (1u << WHITEBITS) - 1;
 constexpr unsigned BLACKMASK = (1u << BLACKBITS) - 1;
 constexpr unsigned PAIRMASK = (1u << PAIRBITS) - 1;
 
-// Up to 63 bits ahead of the reader in a register. The register is loaded
-// only from bytes that lie in the block, where the walk would fetch them
-// without calling readblock. While the cache holds the position (inq), the
-// reader `b` is behind; handback brings it up to the bit last taken, and the
-// walk goes on from there.
-struct BitCache {
-  Bits& b;
-  Byte* const base = faxbuf;
-  std::uint64_t acc = 0;  // the bits after the one last taken
-  unsigned have = 0;      // how many of them are real
-  std::size_t q = 0;      // the bit last taken, from the buffer start, while inq
-  bool inq = false;       // q holds the position, not b
-
-  void handback() {
-    if (!inq) return;
-    b.p = base + (q >> 3);
-    b.bit = static_cast<unsigned>(q & 7);
-    b.cur = *b.p;
-    have = 0;
-    inq = false;
-  }
-  // At least `need` bits in the register (need at most 55).
-  bool load(unsigned need) {
-    if (have >= need) return true;
-    // Right after readinit nothing is started: the first byte is still to come.
-    if (!started) return false;
-    if (!inq) {
-      q = static_cast<std::size_t>(b.p - base) * 8 + b.bit;
-      inq = true;
-    }
-    Byte* p = base + (q >> 3);
-    if (b.end - p < 8) {
-      handback();
-      return false;
-    }
-    unsigned bit = static_cast<unsigned>(q & 7);
-    acc = load64(p) >> (bit + 1);
-    have = 63 - bit;
-    return have >= need;
-  }
-  void take(unsigned n) {
-    acc >>= n;
-    have -= n;
-    q += n;
-  }
-};
-
 // One code of the colour: from the table when the register holds it whole,
 // else by the walk. (Inlined, so that each colour's loop has its own tables.)
 template <bool BLACK>
-[[gnu::always_inline]] inline int onecode(BitCache& c) {
+[[gnu::always_inline]] inline int onecode(Reg& c) {
   if (c.load(BLACKBITS)) {
     const FastCode& k = BLACK ? blackfast.entry[c.acc & BLACKMASK] : whitefast.entry[c.acc & WHITEMASK];
     if (k.bits != 0) {
@@ -320,7 +284,7 @@ template <bool BLACK>
 // One run: its make-up codes and the terminating code, added into `run`.
 // Returns the last code's value, below 0 for an EOL or a code that is none.
 template <bool BLACK>
-int onerun(BitCache& c, std::uint64_t& run) {
+int onerun(Reg& c, std::uint64_t& run) {
   run = 0;
   int v = 0;
   while ((v = onecode<BLACK>(c)) >= 64) run += static_cast<unsigned>(v);
@@ -331,7 +295,7 @@ int onerun(BitCache& c, std::uint64_t& run) {
 // Most pairs of runs are a white and a black terminating code: both in one
 // step, from the pair table or from one look-up each. False when the bits
 // ahead hold no such pair.
-bool twocodes(BitCache& c, LineRuns& line) {
+bool twocodes(Reg& c, LineRuns& line) {
   if (!c.load(WHITEBITS + BLACKBITS)) return false;
   const PairCode& pc = pairfast.entry[c.acc & PAIRMASK];
   if (pc.bits != 0) {
@@ -350,24 +314,12 @@ bool twocodes(BitCache& c, LineRuns& line) {
   return true;
 }
 
-// Fill bits up to and including the 1 that closes the EOL.
-void fill(BitCache& c) {
-  while (c.load(1)) {
-    if (c.acc != 0) {
-      c.take(static_cast<unsigned>(std::countr_zero(c.acc)) + 1);
-      return;
-    }
-    c.take(c.have);
-  }
-  skipfill(c.b);
-}
-
-// The same line with the codes and the fill taken from the bit cache where
+// The same line with the codes and the fill taken from the register where
 // it can be loaded and the tables hold a whole code; the walk everywhere else.
 Word fastline() {
   Bits b;
   startline(b);
-  BitCache c{b};
+  Reg c(b);
   LineRuns line;
   int v = 0;
   for (;;) {
@@ -380,7 +332,7 @@ Word fastline() {
     line.black(run);
     if (v < 0) break;
   }
-  if (v == TREEFILL) fill(c);
+  if (v == TREEFILL) fastfill(c);
   c.handback();
   return endline(b, line);
 }

@@ -16,7 +16,9 @@ extern Bool endofpage;
 extern Bool notfoundRTC;
 extern Word curbyte;
 extern Word bufbit;
-extern ScanBuf scanlinebuf;
+// The line being decoded: lines of pages up to SCANPIXELS wide take its
+// first SCANBYTES bytes, wider ones (width + 7) / 8.
+extern Byte scanlinebuf[MAXSCANBYTES];
 extern Bool blankline;
 // The lines of the page handed to writescan so far, and the damaged ones
 // among them.
@@ -37,6 +39,12 @@ void readinit();
 // page: the data then ends there as at the end of the file, only without the
 // complaint that the end-of-page code is missing.
 void readform(Bool msbfirst, Bool exact);
+// The width of the page's lines (1 to MAXSCANPIXELS): a line of this many
+// pixels is whole. readinit sets SCANPIXELS.
+void setlinewidth(Word pixels);
+Word linewidth();
+// The bytes of scanlinebuf a line fills: SCANBYTES at the least.
+Word linebytes();
 // Called when the read position reaches faxend: refills the buffer when it is
 // used up, else hands out the next byte past the page end. Returns the byte.
 Word readblock();

@@ -25,7 +25,6 @@ constexpr Word KEYWAIT = 3;      // seconds a key read waits; a warning lasts as
 // With no warning to take away, a time-out would do nothing: the key read
 // may wait as long as there is no key (some 18 hours a read).
 constexpr Word KEYWAITLONG = 0xFFFF;
-constexpr Word XMAX = 17;
 constexpr Word XJUMP = 9;
 constexpr Word PAGESTATUS = 30;  // the status line of the page view
 constexpr char UNKNOWNFAX[] = "<Unknown fax>";
@@ -46,6 +45,7 @@ DRes decodepage() {
   pvtop = 0;
   Word expected = ptab[page].lines;
   clearscan();
+  setscanwidth(ptab[page].width);
   DRes res = decode(writescan, status, page);
   if (res != ESC) reportpage(res, expected);
   return res;
@@ -91,8 +91,9 @@ void moveleft(Word step) {
 }
 
 void moveright(Word step) {
-  if (x >= XMAX) return beep();
-  x = x + step < XMAX ? static_cast<Word>(x + step) : XMAX;
+  Word last = xlimit();
+  if (x >= last) return beep();
+  x = x + step < last ? static_cast<Word>(x + step) : last;
   movefax();
 }
 

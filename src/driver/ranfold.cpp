@@ -43,12 +43,6 @@ bool asks(int argc, char** argv, const char* a, const char* b) {
   return false;
 }
 
-void closefax() {
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
-}
-
 // Pages of the file that are no fax are named once, before the first page.
 void reportleftout() {
   for (Word i = 0; i < leftout; ++i) warning(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page));
@@ -125,7 +119,7 @@ Bool vfaxparam(const char* s) {
   static const char* const adapters[] = {"VGA", "EGA", "CGA", "HGC", "VGA+"};
   for (Word i = 0; i < 5; ++i)
     if (std::strcmp(s, adapters[i]) == 0) {
-      gmode = i;
+      setgmode(i);
       adapterasked = TRUE;
       return TRUE;
     }

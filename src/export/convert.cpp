@@ -22,9 +22,12 @@ namespace {
 // The page's rows, as the walk shaped them, as the picture every format writes.
 Picture picture_of(const PageReport& p) {
   Picture pic;
+  pic.width = p.width;
+  if (p.xdpi != 0) pic.xdpi = p.xdpi;
   pic.ydpi = p.ydpi;
   pic.height = p.rows;
-  pic.view = collected_rows() + static_cast<std::size_t>(p.first_row) * SCANBYTES;
+  pic.rowbytes = line_bytes();
+  pic.view = collected_rows() + static_cast<std::size_t>(p.first_row) * pic.rowbytes;
   return pic;
 }
 
@@ -128,8 +131,7 @@ bool Converter::pcx(const Picture& pic, const std::string& name, std::string& pr
   // The rows come shaped, skipped lines left out; the decoder sets the
   // option again from the next page.
   setskipline(FALSE);
-  outfile = f;
-  ioerr = FALSE;
+  pcxuse(f);
   pcxinit(static_cast<Word>(pic.height), faxbuf);
   // The writer only reads the lines it is given.
   for (int i = 0; i < pic.height; ++i) pcxout(const_cast<Byte*>(pic.row(i)), FALSE);

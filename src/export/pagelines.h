@@ -11,10 +11,12 @@ namespace ranfold::exporter {
 
 // The decoder's line callback: keeps the line and whether it is damaged.
 Bool collect_line(ScanRef scan, Bool bad);
-// Forgets the lines of the last page.
-void clear_lines();
+// Forgets the lines of the last page; the next ones take `bytes` each
+// (SCANBYTES, or more for a page wider than SCANPIXELS).
+void clear_lines(Word bytes = SCANBYTES);
+Word line_bytes();
 Word collected();
-// The lines one after another, SCANBYTES each, and a mark for each, 1 when
+// The lines one after another, line_bytes() each, and a mark for each, 1 when
 // the line is damaged.
 Byte* collected_rows();
 const Byte* collected_marks();

@@ -6,22 +6,23 @@
 
 namespace ranfold::exporter {
 
-Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted) {
-  ScanBuf pattern;
+Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted, Word bytes) {
+  Byte pattern[MAXSCANBYTES];
   std::memset(pattern, 0x99, sizeof pattern);
-  ScanBuf lastgood;
+  Byte lastgood[MAXSCANBYTES];
   std::memset(lastgood, inverted ? 0x00 : 0xFF, sizeof lastgood);
   Word goodline = 0;
   Byte* out = rows;
   for (Word i = 0; i < lines; ++i) {
-    Byte* line = rows + static_cast<std::size_t>(i) * SCANBYTES;
+    Byte* line = rows + static_cast<std::size_t>(i) * bytes;
     // Damaged lines as the viewer's PCX export shows them.
-    const Byte* src = shownline(line, marks[i] != 0 ? TRUE : FALSE, i, displaybad, goodline, lastgood, pattern);
+    const Byte* src =
+        shownline(line, marks[i] != 0 ? TRUE : FALSE, i, displaybad, goodline, lastgood, pattern, bytes);
     if (skip && (i & 1) != 0) continue;
-    if (src != out) std::memcpy(out, src, SCANBYTES);
-    out += SCANBYTES;
+    if (src != out) std::memcpy(out, src, bytes);
+    out += bytes;
   }
-  return static_cast<Word>((out - rows) / SCANBYTES);
+  return static_cast<Word>((out - rows) / bytes);
 }
 
 Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, Word displaybad,

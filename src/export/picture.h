@@ -15,12 +15,15 @@ struct Picture {
   int height = 0;
   int xdpi = 204;
   int ydpi = 98;
-  // SCANBYTES per row, leftmost pixel in the most significant bit, a set bit
-  // white: in `bits`, or, when `view` is set, in rows kept elsewhere.
+  // `rowbytes` per row (SCANBYTES, or more for a page wider than
+  // SCANPIXELS; a narrower page's rows are padded), leftmost pixel in the
+  // most significant bit, a set bit white: in `bits`, or, when `view` is
+  // set, in rows kept elsewhere.
   std::vector<Byte> bits;
   const Byte* view = nullptr;
+  std::size_t rowbytes = SCANBYTES;
 
-  std::size_t stride() const { return SCANBYTES; }
+  std::size_t stride() const { return rowbytes; }
   const Byte* data() const { return view != nullptr ? view : bits.data(); }
   const Byte* row(int r) const { return data() + static_cast<std::size_t>(r) * stride(); }
   std::size_t bytes() const { return static_cast<std::size_t>(height) * stride(); }
@@ -39,7 +42,9 @@ inline int picture_ydpi(bool fine, bool skip) { return fine && !skip ? 196 : 98;
 // `displaybad`, lines 1, 3, 5, ... dropped with `skip`; `inverted` makes the
 // white line that stands in for damaged lines above the first good one
 // black. Returns the number of rows left.
-Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted);
+// The lines are `bytes` long.
+Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted,
+                Word bytes = SCANBYTES);
 
 // The same for lines kept anywhere (scanlinep, badscan of the store), into a
 // picture of its own. `fine` is the page's resolution.

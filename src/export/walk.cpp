@@ -11,6 +11,7 @@
 #include "export/text.h"
 #include "export/tiffout.h"
 #include "host/file.h"
+#include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
 #include "system/workbuf.h"
@@ -99,7 +100,8 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
   r.badshare = pagebad(decoded, badlines);
   r.fine = ptab[p].high != 0;
   r.coding = codingname(ptab[p].coding);
-  r.width = SCANPIXELS;
+  r.width = ptab[p].width;
+  r.xdpi = ptab[p].xres;
   r.sender = nearest(p, &PageRec::faxid, false);
   r.date = nearest(p, &PageRec::datetime, true);
   date_of(p, r);
@@ -109,12 +111,6 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
 
 // The run's settings, as start_walks was given them.
 WalkSettings settings;
-
-void close_file() {
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
-}
 
 }  // namespace
 
@@ -151,12 +147,8 @@ unsigned count_pages(const std::vector<std::string>& paths) {
   unsigned total = 0;
   for (const std::string& p : paths) {
     KeptOptions kept;
-    if (readhead(p.c_str()) != nullptr) {
-      total += maxpages;
-      host::close(faxfile);
-      faxfile = -1;
-    }
-    finptab();
+    if (readhead(p.c_str()) != nullptr) total += maxpages;
+    closefax();
   }
   return total;
 }
@@ -211,7 +203,9 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   bool last = page == maxpages;
   Byte pagenum = ptab[page].pagenum;
   std::string before = pagename(page);
-  clear_lines();
+  // The width the PCX writer and the damaged-line rule go by.
+  setscanwidth(ptab[page].width);
+  clear_lines(scanbytes);
   DRes res = decode(collect_line, tick, page);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";
@@ -231,7 +225,8 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   PageReport whole = describe(page, expected, warning);
   bool skip = settings.skiplines && skipline;
   whole.ydpi = picture_ydpi(whole.fine, skip);
-  whole.rows = shape_rows(collected_rows(), collected_marks(), collected(), displaybad, skip, inverse != 0);
+  whole.rows =
+      shape_rows(collected_rows(), collected_marks(), collected(), displaybad, skip, inverse != 0, line_bytes());
   for (PageReport& piece : pieces(whole, settings.maxlength, skip)) {
     w.report.pages.push_back(std::move(piece));
     if (!ready(w.report.pages.back())) return Step::STOP;
@@ -252,7 +247,7 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   if (why != 0) {
     report.problem = "not a fax file (" + lng_text(why) + ")";
     if (type != nullptr) report.container = type;
-    type != nullptr ? close_file() : finptab();
+    closefax();
     return;
   }
   if (type == nullptr) {
@@ -273,7 +268,7 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   }
   if (report.problem.empty() && report.pages.empty() && goon())
     report.problem = "no page gives a scan line";
-  close_file();
+  closefax();
 }
 
 }  // namespace ranfold::exporter

@@ -24,6 +24,7 @@ struct PageReport {
   bool fine = false;
   std::string coding;   // "MH", "MR" or "MMR"
   Word width = 0;       // pixels a line
+  Word xdpi = 0;        // pixels per inch across, 0 for the fax standard's
   std::string sender;   // code page 437, empty when the file names none
   std::string date;     // the page's date, else the file's own
   std::string date_iso;     // the same in ISO 8601; empty when there is none

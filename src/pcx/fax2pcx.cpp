@@ -26,8 +26,8 @@ Bool ioerr = FALSE;
 Word pcxline = 0;
 Word pcxgood = 0;
 Bool odd = TRUE;
-ScanBuf badlinebuf = {};
-ScanBuf goodlinebuf = {};
+Byte badlinebuf[MAXSCANBYTES] = {};
+Byte goodlinebuf[MAXSCANBYTES] = {};
 
 namespace {
 
@@ -81,11 +81,16 @@ void encoderun(Byte c, int n) {
   putoutbuf(c);
 }
 
+// The bytes of a picture row: the page's own width, made even as the format
+// asks (the store's lines have room for the byte added).
+Word rowbytes() { return static_cast<Word>(((scanwidth + 7) / 8 + 1) & ~1); }
+
 void encodeline(const Byte* scan) {
   int i = 0;
-  while (i < SCANBYTES) {
+  const int n = rowbytes();
+  while (i < n) {
     int j = i + 1;
-    while (j < SCANBYTES && scan[j] == scan[i]) ++j;
+    while (j < n && scan[j] == scan[i]) ++j;
     encoderun(scan[i], j - i);
     i = j;
   }
@@ -147,19 +152,24 @@ Bool pcxopen(const char* fn, Word page, char* name) {
   return ioerr ? FALSE : TRUE;
 }
 
+void pcxuse(File f) {
+  outfile = f;
+  ioerr = FALSE;
+}
+
 void pcxinit(Word lines, Byte* buf) {
   pcx = PcxRec{};
   pcx.zsoft = 10;
   pcx.version = 5;
   pcx.encoding = 1;
   pcx.bitpix = 1;
-  pcx.dimens[2] = SCANPIXELS - 1;
+  pcx.dimens[2] = static_cast<Word>(scanwidth - 1);
   pcx.dimens[3] = static_cast<Word>(lines - 1);
   pcx.hres = pcx.xssize = 204;
   pcx.vres = pcx.yssize = 98;
   std::memset(pcx.palette + 3, 255, 3);  // colour 1, the set bits, is white
   pcx.planes = 1;
-  pcx.byteline = SCANBYTES;
+  pcx.byteline = rowbytes();
   pcx.paltype = 1;
   outbuf = buf;
   outbufe = buf + OUTBUFSIZE;
@@ -174,10 +184,10 @@ void pcxinit(Word lines, Byte* buf) {
 }
 
 const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& lastindex, Byte* lastgood,
-                      const Byte* pattern) {
+                      const Byte* pattern, Word bytes) {
   if (!bad) {
     lastindex = index;
-    std::memcpy(lastgood, scan, SCANBYTES);
+    std::memcpy(lastgood, scan, bytes);
     return scan;
   }
   if (mode == 0) return pattern;
@@ -188,7 +198,7 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
 }
 
 Bool pcxout(ScanRef scan, Bool bad) {
-  const Byte* src = shownline(scan, bad, pcxline, displaybad, pcxgood, goodlinebuf, badlinebuf);
+  const Byte* src = shownline(scan, bad, pcxline, displaybad, pcxgood, goodlinebuf, badlinebuf, scanbytes);
   ++pcxline;
   odd = odd ? FALSE : TRUE;
   if (skipline && odd) return TRUE;
@@ -279,7 +289,7 @@ void writepcx() {
   } else if (pcxfin()) {
     mess(8, name, size);
   }
-  lastwarn = TRUE;
+  keepnotice();
 }
 
 }  // namespace ranfold

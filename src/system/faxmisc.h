@@ -4,8 +4,10 @@
 
 namespace ranfold {
 
-// The status row holds a notice the status line must not replace at once.
+// The status row holds a notice the status line must not replace at once;
+// keepnotice says so of a message just shown.
 extern Bool lastwarn;
+void keepnotice();
 // The graphics screen is on: messages go to its status row, not to the
 // console; set by the video modes as they enter and leave graphics.
 extern Bool screenmode;

@@ -88,7 +88,7 @@ Bool kbdcheck() {
   if (screenmode) {
     beep();
     mess(3);
-    lastwarn = TRUE;
+    keepnotice();
   }
   return FALSE;
 }

@@ -67,8 +67,6 @@ TEST_F(TiffCorpus, EveryPageIsTheOneLibtiffDecodes) {
   ASSERT_GE(names.size(), 40u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    // Pages narrower and wider than 1728 pixels are shown at 1728 for now.
-    if (name[0] == 'w') continue;
     std::vector<fixture::Bitmap> want = parse_pnm_stream(slurp(dir->root() / "corpus" / "want" / (name + ".pnm")));
     std::vector<std::string> labels;
     std::vector<fixture::Bitmap> got = exported(name, labels);
@@ -79,6 +77,35 @@ TEST_F(TiffCorpus, EveryPageIsTheOneLibtiffDecodes) {
       EXPECT_EQ(firstdiff(got[i], want[i]), -1) << "page " << i + 1;
     }
   }
+}
+
+// A page of 300 or 400 pixels per inch keeps its resolution in every
+// picture: TIFF tags, the PNG's pixel size, the PDF's page size.
+TEST_F(TiffCorpus, PicturesCarryTheResolutionAcross) {
+  for (const char* f : {"png", "tiff", "pdf"}) {
+    fs::path out = dir->root() / (std::string("res-") + f);
+    fs::create_directories(out);
+    Result r = run(dir->root(), exporter() + " -q -f " + f + " -o '" + out.string() + "' '" + tif("w2432-g4").string() +
+                                  "' '" + tif("w3456-g3-1d").string() + "'");
+    ASSERT_EQ(r.status, 0) << f << "\n" << r.err;
+  }
+  Result t = run(dir->root(), "tiffinfo res-tiff/w2432-g4.tif res-tiff/w3456-g3-1d.tif");
+  EXPECT_NE(t.out.find("Image Width: 2432"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("Resolution: 300, 196 pixels/inch"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("Image Width: 3456"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("Resolution: 400, 196 pixels/inch"), std::string::npos) << t.out;
+  // pHYs: pixels per metre across and down, unit 1.
+  std::string png = slurp(dir->root() / "res-png" / "w2432-g4-1.png");
+  std::size_t at = png.find("pHYs");
+  ASSERT_NE(at, std::string::npos);
+  auto be32 = [&](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(png[i]) << 24 | static_cast<unsigned char>(png[i + 1]) << 16 |
+                                 static_cast<unsigned char>(png[i + 2]) << 8 | static_cast<unsigned char>(png[i + 3]));
+  };
+  EXPECT_EQ(be32(at + 4), 11811u);  // 300 per inch
+  // 3456 pixels at 400 per inch: 8.64 inches, 622.08 points across.
+  Result p = run(dir->root(), "pdfinfo res-pdf/w3456-g3-1d.pdf");
+  EXPECT_NE(p.out.find("622.08 x"), std::string::npos) << p.out;
 }
 
 // The three pages of a big-endian Group 3 file, as --info --json lists them.

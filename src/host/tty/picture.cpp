@@ -52,15 +52,17 @@ void sixel_run(std::string& out, char c, int n) {
   }
 }
 
-// One colour of one band of six rows: the pixels that are `black` or not.
-void sixel_band(std::string& out, const Pixels& s, int top, bool black) {
-  out += black ? "#1" : "#0";
+// One colour `colour` of one band of six rows, `width` pixels across and
+// `rows` rows high (6 but at the picture's end): the pixels `in` tells.
+template <class In>
+void sixel_colour(std::string& out, int colour, int width, int rows, In in) {
+  out += "#" + std::to_string(colour);
   char run = 0;
   int count = 0;
-  for (int x = 0; x < s.width; ++x) {
+  for (int x = 0; x < width; ++x) {
     int bits = 0;
-    for (int i = 0; i < 6 && top + i < s.height; ++i) {
-      if (s.at(x, top + i) == black) bits |= 1 << i;
+    for (int i = 0; i < rows; ++i) {
+      if (in(x, i)) bits |= 1 << i;
     }
     char c = static_cast<char>(63 + bits);
     if (c != run && count > 0) {
@@ -72,6 +74,53 @@ void sixel_band(std::string& out, const Pixels& s, int top, bool black) {
   }
   // Trailing empty sixels draw nothing.
   if (count > 0 && run != 63) sixel_run(out, run, count);
+}
+
+// One colour of one band of six rows: the pixels that are `black` or not.
+void sixel_band(std::string& out, const Pixels& s, int top, bool black) {
+  sixel_colour(out, black ? 1 : 0, s.width, std::min(6, s.height - top),
+               [&](int x, int i) { return s.at(x, top + i) == black; });
+}
+
+// Grey levels of a grey picture: 0 black to GREYS - 1 white.
+constexpr int GREYS = 16;
+
+int greylevel(Byte v) { return v * (GREYS - 1) / 255; }
+
+// The grey levels a band of six rows holds.
+unsigned band_levels(const Byte* grey, int w, int h, int top) {
+  unsigned seen = 0;
+  for (int i = 0; i < 6 && top + i < h; ++i)
+    for (int x = 0; x < w; ++x) seen |= 1u << greylevel(grey[static_cast<std::size_t>(top + i) * w + x]);
+  return seen;
+}
+
+void sixel_grey_band(std::string& out, const Byte* grey, int w, int h, int top, int level) {
+  sixel_colour(out, level, w, std::min(6, h - top), [&](int x, int i) {
+    return greylevel(grey[static_cast<std::size_t>(top + i) * w + x]) == level;
+  });
+}
+
+// Rows of RGB as image `id` of the kitty graphics protocol, compressed.
+std::string kitty_rgb(const std::vector<Byte>& rgb, int w, int n, int id) {
+  uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
+  std::vector<Byte> packed(packed_size);
+  if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 6) != Z_OK) return {};
+  std::string data;
+  base64(packed.data(), packed_size, data);
+  std::string out;
+  std::string head = "a=T,f=24,o=z,q=2,C=1,s=" + std::to_string(w) + ",v=" + std::to_string(n) +
+                     ",i=" + std::to_string(id) + ",p=1,";
+  for (std::size_t at = 0; at < data.size() || at == 0; at += KITTYCHUNK) {
+    bool more = at + KITTYCHUNK < data.size();
+    out += "\x1b_G";
+    if (at == 0) out += head;
+    out += more ? "m=1;" : "m=0;";
+    out.append(data, at, KITTYCHUNK);
+    out += "\x1b\\";
+    if (data.empty()) break;
+  }
+  return out;
 }
 
 }  // namespace
@@ -136,24 +185,34 @@ std::string kitty_image(const Pixels& s, int top, int bottom, int id) {
       rgb[i] = rgb[i + 1] = rgb[i + 2] = v;
     }
   }
-  uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
-  std::vector<Byte> packed(packed_size);
-  if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 6) != Z_OK) return {};
-  std::string data;
-  base64(packed.data(), packed_size, data);
-  std::string out;
-  std::string head = "a=T,f=24,o=z,q=2,C=1,s=" + std::to_string(w) + ",v=" + std::to_string(n) +
-                     ",i=" + std::to_string(id) + ",p=1,";
-  for (std::size_t at = 0; at < data.size() || at == 0; at += KITTYCHUNK) {
-    bool more = at + KITTYCHUNK < data.size();
-    out += "\x1b_G";
-    if (at == 0) out += head;
-    out += more ? "m=1;" : "m=0;";
-    out.append(data, at, KITTYCHUNK);
-    out += "\x1b\\";
-    if (data.empty()) break;
+  return kitty_rgb(rgb, w, n, id);
+}
+
+std::string sixel_grey(const Byte* grey, int w, int h) {
+  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
+  for (int l = 0; l < GREYS; ++l) {
+    int pct = l * 100 / (GREYS - 1);
+    out += "#" + std::to_string(l) + ";2;" + std::to_string(pct) + ";" + std::to_string(pct) + ";" + std::to_string(pct);
   }
+  for (int band = 0; band < h; band += 6) {
+    if (band != 0) out += '-';
+    unsigned levels = band_levels(grey, w, h, band);
+    bool first = true;
+    for (int l = 0; l < GREYS; ++l) {
+      if ((levels & (1u << l)) == 0) continue;
+      if (!first) out += '$';
+      first = false;
+      sixel_grey_band(out, grey, w, h, band, l);
+    }
+  }
+  out += "\x1b\\";
   return out;
+}
+
+std::string kitty_grey(const Byte* grey, int w, int h, int id) {
+  std::vector<Byte> rgb(static_cast<std::size_t>(w) * h * 3);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = grey[i];
+  return kitty_rgb(rgb, w, h, id);
 }
 
 int cell_width(CellKind k) { return k == CellKind::BRAILLE ? 2 : 1; }
