@@ -41,7 +41,7 @@ bool signature(const char* sig, unsigned n) {
   return headlen >= n && std::memcmp(faxbuf, sig, n) == 0;
 }
 
-// Headers may claim up to 65,535 pages; the table keeps the first ones.
+// Headers may claim up to 65,535 pages; the table holds one fewer.
 Word tablepages(DWord n) { return n > MAXFAXPAGES ? MAXFAXPAGES : static_cast<Word>(n); }
 
 // A position past the end of the file is the end of the file: the page there
@@ -73,8 +73,13 @@ Bool readzfax() {
   return (getword(faxbuf + 14) & 1) ? TRUE : FALSE;
 }
 
+// The pointers that lie in the part of the header read; a page past them
+// has no known place.
+constexpr Word QFAXPOINTERS = (HEADSIZE - 32) / 4;
+
 Bool readqfax() {
   maxpages = tablepages(getword(faxbuf + 8));
+  if (maxpages > QFAXPOINTERS - 1) maxpages = QFAXPOINTERS - 1;
   const Byte* pgpoint = faxbuf + 32;
   for (int i = 0; i <= maxpages; ++i) {
     ptab[i + 1].pagepos = infile(getdword(pgpoint + 4 * i));
@@ -111,7 +116,7 @@ Bool readsfax() {
 
 void numberpages(bool spread, Bool fine) {
   for (int i = 1; i <= maxpages + 1; ++i) {
-    ptab[i].pagenum = static_cast<Byte>(i);
+    ptab[i].pagenum = static_cast<Word>(i);
     if (spread) ptab[i].high = fine ? 1 : 0;
   }
 }
@@ -188,7 +193,7 @@ char* fid2str(const char* field, Word width) {
 // `full` is always TRUE: every page the headers reveal is listed at once.
 const char* readhead(const char* path, Bool /*full*/) {
   finptab();
-  std::memset(ptab, 0, sizeof ptab);
+  ptab.clear();
   page = 1;
   maxpages = 0;
   if (faxbuf == nullptr) {

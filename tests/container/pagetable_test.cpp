@@ -8,7 +8,7 @@ namespace {
 class PageTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(ptab, 0, sizeof ptab);
+    ptab.clear();
     maxpages = 0;
     page = 1;
   }
@@ -128,7 +128,7 @@ TEST_F(PageTable, MixedSequenceFreesEachTextOnce) {
   delpage(page);
   EXPECT_EQ(maxpages, 3);
   int texts = 0;
-  for (int i = 0; i < MAXPTAB; ++i) texts += (ptab[i].faxid != nullptr) + (ptab[i].datetime != nullptr);
+  for (const PageRec& r : ptab) texts += (r.faxid != nullptr) + (r.datetime != nullptr);
   EXPECT_EQ(texts, 5);  // a, b, c, id3, dt3: the texts of pages 1, 2 and 4 went with them
   EXPECT_STREQ(ptab[1].faxid, "b");
   EXPECT_STREQ(ptab[2].faxid, "id3");
