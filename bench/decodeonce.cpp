@@ -25,7 +25,7 @@ int ranfold_once(const char* path) {
   // Set up as the exporter does: buffers, then the store for 3000 lines.
   if (!initmisc()) return 1;
   maxscanline = 3000;
-  if (!initscan() || readhead(path, TRUE) == nullptr) return 1;
+  if (!initscan() || readhead(path) == nullptr) return 1;
   long total = 0;
   for (Word p = 1; p <= maxpages; ++p) {
     Word current = p;

@@ -10,3 +10,8 @@ endif()
 if(TARGET bench_decodeonce)
   target_link_libraries(bench_decodeonce PRIVATE TIFF::TIFF)
 endif()
+# The page view's benchmark uses Google Benchmark too.
+if(TARGET bench_pageview)
+  find_package(benchmark REQUIRED)
+  target_link_libraries(bench_pageview PRIVATE benchmark::benchmark)
+endif()

@@ -4,8 +4,6 @@
 if(TARGET ranfold_fixture)
   add_executable(mkseeds ${CMAKE_SOURCE_DIR}/tools/mkseeds/mkseeds.cpp)
   target_link_libraries(mkseeds PRIVATE ranfold_fixture)
-  # Designated initialisers name only the options a seed changes.
-  target_compile_options(mkseeds PRIVATE -Wno-missing-field-initializers)
 endif()
 
 if(TARGET test_fuzzreplay)

@@ -36,7 +36,7 @@ RANFOLD_FUZZ_ENTRY(decode) {
   skipdef = opts & 4 ? TRUE : FALSE;
   skipline = opts & 8 ? TRUE : FALSE;
   maxpagelen = lengths[(opts >> 4) & 3];
-  fuzz::check(readhead(fuzz::faxname(), TRUE) != nullptr, "a file in memory did not open");
+  fuzz::check(readhead(fuzz::faxname()) != nullptr, "a file in memory did not open");
   // Each page is decoded once; a split or a page found adds one, a page
   // without lines takes one away, and the table holds 99.
   int walks = 0;

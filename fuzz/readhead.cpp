@@ -16,7 +16,7 @@ RANFOLD_FUZZ_ENTRY(readhead) {
   revbitord = inverse = skipline = skipdef = FALSE;
   maxpagelen = 297;
   maxscanline = 2292;
-  const char* label = readhead(fuzz::faxname(), TRUE);
+  const char* label = readhead(fuzz::faxname());
   fuzz::check(label != nullptr, "a file in memory did not open");
   fuzz::check_table();
   fuzz::check(maxscanread >= 1 && maxscanread <= maxscanline, "maxscanread");

@@ -18,7 +18,7 @@ RANFOLD_FUZZ_ENTRY(tiff) {
   revbitord = inverse = skipline = skipdef = FALSE;
   maxpagelen = 0;
   maxscanline = 2292;
-  const char* label = readhead(fuzz::faxname(), TRUE);
+  const char* label = readhead(fuzz::faxname());
   fuzz::check(label != nullptr, "a file in memory did not open");
   fuzz::check(std::strncmp(label, "TIFF-F", 6) == 0 || std::strncmp(label, "KORVEL", 6) == 0,
               "a TIFF file read as another kind");

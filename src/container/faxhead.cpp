@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -26,10 +27,11 @@ DWord faxsize = 0;
 char timestr[22] = "";
 Word maxscanread = 0;
 Word headlen = 0;
+FaxType faxkind = UNKNOWN;
+Word notfax = 0;
 
 namespace {
 
-constexpr int TEXTMAX = 20;       // longest sender or date text kept
 constexpr DWord QFAXHEAD = 1536;  // page 1 of a QLIIFAX file when its pointer is 0
 constexpr DWord SFAXPAGEHEAD = 16;
 
@@ -114,6 +116,45 @@ Bool readsfax() {
   return fine;
 }
 
+// The reasons a file is no fax, as numbers of the language file.
+constexpr Word EMPTYTEXT = 111;
+constexpr Word DIRECTORYTEXT = 112;
+constexpr Word PDFTEXT = 113;
+constexpr Word PNGTEXT = 114;
+constexpr Word JPEGTEXT = 115;
+constexpr Word GIFTEXT = 116;
+constexpr Word PLAINTEXT = 117;
+constexpr Word NOBILEVELTEXT = 119;
+
+// Text: printable characters, blanks, line ends and whole UTF-8 sequences
+// only. Coded fax data has NUL bytes in every EOL, so it never passes.
+bool looksliketext() {
+  if (headlen == 0) return false;
+  Word i = 0;
+  while (i < headlen) {
+    Byte c = faxbuf[i];
+    int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (more < 0) return false;
+    if (more == 0 && c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') return false;
+    if (c == 0x7F) return false;
+    ++i;
+    for (int k = 0; k < more; ++k, ++i)
+      if (i < headlen && (faxbuf[i] >> 6) != 2) return false;
+  }
+  return true;
+}
+
+// What the first bytes of a file of no known container say it is.
+Word notfaxreason() {
+  if (faxsize == 0) return EMPTYTEXT;
+  if (signature("%PDF", 4)) return PDFTEXT;
+  if (signature("\x89PNG\r\n\x1A\n", 8)) return PNGTEXT;
+  if (signature("\xFF\xD8\xFF", 3)) return JPEGTEXT;
+  if (signature("GIF87a", 6) || signature("GIF89a", 6)) return GIFTEXT;
+  if (looksliketext()) return PLAINTEXT;
+  return 0;
+}
+
 void numberpages(bool spread, Bool fine) {
   for (int i = 1; i <= maxpages + 1; ++i) {
     ptab[i].pagenum = static_cast<Word>(i);
@@ -123,10 +164,8 @@ void numberpages(bool spread, Bool fine) {
 
 // The page length option in lines of the resolution in use, rounded.
 void setlinelimit(Bool fine) {
-  Bool h = skipdef ? skipline : fine;
-  DWord r = h ? 19600 : 9800;
-  DWord n = (r * maxpagelen + 1270) / 2540;
-  maxscanread = (n == 0 || n > maxscanline) ? maxscanline : static_cast<Word>(n);
+  Word n = mmtolines(maxpagelen, skipdef ? skipline : fine);
+  maxscanread = (n == 0 || n > maxscanline) ? maxscanline : n;
 }
 
 // Reads the container's headers into the table; returns its kind and whether
@@ -145,13 +184,18 @@ FaxType readcontainer(Bool& fine) {
     fine = readsfax();
     return SFAX;
   }
-  if (signature("II*\0", 4)) {
+  if (signature("II*\0", 4) || signature("MM\0*", 4)) {
     FaxType kind = (headlen >= 58 && std::memcmp(faxbuf + 52, "Korvel", 6) == 0) ? KFAX : TIFF;
-    fine = readtiff(getdword(faxbuf + 4), kind);
+    Bool mm = faxbuf[0] == 'M' ? TRUE : FALSE;
+    DWord first = mm ? static_cast<DWord>(faxbuf[4]) << 24 | faxbuf[5] << 16 | faxbuf[6] << 8 | faxbuf[7]
+                     : getdword(faxbuf + 4);
+    fine = readtiff(first, kind, mm);
     return kind;
   }
+  notfax = notfaxreason();
   maxpages = 1;
   ptab[1].pagenum = 1;
+  ptab[1].coding = CODEUNKNOWN;
   return UNKNOWN;
 }
 
@@ -190,25 +234,39 @@ char* fid2str(const char* field, Word width) {
   return s;
 }
 
-// `full` is always TRUE: every page the headers reveal is listed at once.
-const char* readhead(const char* path, Bool /*full*/) {
+void closefax() {
+  if (faxfile >= 0) host::close(faxfile);
+  faxfile = -1;
+  finptab();
+}
+
+const char* readhead(const char* path) {
   finptab();
   ptab.clear();
   page = 1;
   maxpages = 0;
+  clearleftout();
+  faxkind = UNKNOWN;
+  notfax = 0;
   if (faxbuf == nullptr) {
     host::set_error_number(ENOMEM);
     return nullptr;
   }
   faxfile = host::open_read(path, host::SH_DENYNONE);
-  if (faxfile < 0) return nullptr;
+  if (faxfile < 0) {
+    if (host::is_directory(path)) notfax = DIRECTORYTEXT;
+    return nullptr;
+  }
   long len = host::filelength(faxfile);
   faxsize = len > 0 ? static_cast<DWord>(len) : 0;
   fileentry(path);
   readstart();
   Bool fine = FALSE;
   FaxType kind = readcontainer(fine);
-  if (kind != UNKNOWN) numberpages(kind == ZFAX || kind == QFAX, fine);
+  faxkind = kind;
+  if ((kind == TIFF || kind == KFAX) && maxpages == 0 && leftout > 0) notfax = NOBILEVELTEXT;
+  // TIFF pages keep the numbers of their directories (see readtiff).
+  if (kind != UNKNOWN && kind != TIFF && kind != KFAX) numberpages(kind == ZFAX || kind == QFAX, fine);
   setlinelimit(fine);
   return faxtypename[kind * 2 + (fine ? 1 : 0)];
 }

@@ -1,71 +1,115 @@
 // The directory walk of TIFF-F and Korvel files. Every number read from the
 // file is checked against the buffer and the file before it is used: the walk
 // ends at the table's 99 pages, at a directory seen before, and at anything
-// that cannot be read in full.
+// that cannot be read in full. Both byte orders are read, every value at the
+// width its field type gives, and each page by its own directory.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "container/faxtiff.h"
 #include "host/file.h"
+#include "host/tiffpage.h"
 #include "system/options.h"
 #include "system/workbuf.h"
 
 namespace ranfold {
 
+Word leftout = 0;
+LeftOut leftpages[MAXFAXPAGES] = {};
+
 namespace {
 
-constexpr int TEXTMAX = 20;  // at most this many characters of a text are kept
-constexpr Word TSHORT = 3;   // field types whose values are not 32 bits wide
-constexpr Word TBYTE = 1;
+constexpr Word TBYTE = 1;    // field types whose values are not 32 bits wide
 constexpr Word TASCII = 2;
+constexpr Word TSHORT = 3;
+constexpr Word TRATIONAL = 5;
+constexpr Word TSBYTE = 6;
+constexpr Word TUNDEFINED = 7;
+constexpr Word TSSHORT = 8;
 constexpr DWord SCRATCHSIZE = FAXBUFSIZE - SCRATCH;
+constexpr DWord MAXSTRIPS = 65536;  // more strips than any page of 65,535 lines needs
+
+// Compression values of the directory, and the T4Options bit of two
+// dimensions.
+constexpr DWord NOCOMPRESSION = 1;
+constexpr DWord CCITTRLE = 2;
+constexpr DWord CCITTG3 = 3;
+constexpr DWord CCITTG4 = 4;
+constexpr DWord T4TWODIM = 1;
+
+// The numbers of the file are in its own byte order: "II" little-endian,
+// "MM" big-endian.
+bool motorola = false;
+
+Word get16(const Byte* p) {
+  return motorola ? static_cast<Word>(p[0] << 8 | p[1]) : static_cast<Word>(p[0] | p[1] << 8);
+}
+DWord get32(const Byte* p) {
+  return motorola ? static_cast<DWord>(get16(p)) << 16 | get16(p + 2)
+                  : static_cast<DWord>(get16(p)) | static_cast<DWord>(get16(p + 2)) << 16;
+}
 
 // The entries of one directory that the reader uses; when a tag occurs twice
 // the later entry wins.
 struct DirRecs {
   const IfdRec* stripoffsets = nullptr;
   const IfdRec* stripbytecounts = nullptr;
+  const IfdRec* imagewidth = nullptr;
   const IfdRec* imagelength = nullptr;
+  const IfdRec* xresolution = nullptr;
   const IfdRec* yresolution = nullptr;
   const IfdRec* resolutionunit = nullptr;
   const IfdRec* documentname = nullptr;
   const IfdRec* datetime = nullptr;
-  bool fillorder = false;
+  const IfdRec* compression = nullptr;
+  const IfdRec* t4options = nullptr;
+  const IfdRec* bitspersample = nullptr;
+  const IfdRec* samplesperpixel = nullptr;
+  const IfdRec* photometric = nullptr;
+  const IfdRec* fillorder = nullptr;
 };
 
 struct Walk {
   char* oldfaxid;
   char* olddatetime;
-  // TIFF writers leave out a FillOrder of 1, the TIFF default; the mailer's
-  // own container is read as it always was.
-  bool tiffdefault;
+  // The mailer's own container keeps its file-wide rules: FillOrder and
+  // Photometric of the last directory that has them hold for every page,
+  // and a FillOrder left out is not the TIFF default.
+  bool korvel;
   Bool fillorder = FALSE;
   Bool photometric = FALSE;
   Bool fine = FALSE;
+  // Pages whose data must be gathered into one piece, or recoded by libtiff.
+  bool gather = false;
+  std::vector<std::vector<Byte>> data;  // by page entry, when gathered
 };
 
 IfdRec entryat(const Byte* p) {
-  return IfdRec{getword(p), getword(p + 2), getdword(p + 4), getdword(p + 8)};
+  return IfdRec{get16(p), get16(p + 2), get32(p + 4), get32(p + 8)};
 }
 
 // The value field as the bytes it holds in the file.
 void fieldbytes(const IfdRec& r, Byte out[4]) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<Byte>(r.value >> (8 * i));
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<Byte>(r.value >> (motorola ? 24 - 8 * i : 8 * i));
 }
 
 unsigned valuesize(const IfdRec& r) {
-  if (r.type == TSHORT) return 2;
-  if (r.type == TBYTE || r.type == TASCII) return 1;
+  if (r.type == TSHORT || r.type == TSSHORT) return 2;
+  if (r.type == TBYTE || r.type == TASCII || r.type == TSBYTE || r.type == TUNDEFINED) return 1;
+  if (r.type == TRATIONAL) return 8;
   return 4;
 }
 
 // Value `i` of an entry: inside the entry when all values fit in 4 bytes,
-// else read from the file. A SHORT or BYTE value sits in the low bytes.
+// else read from the file. Of a RATIONAL, the numerator.
 bool valueat(const IfdRec& r, DWord i, DWord& out) {
   unsigned size = valuesize(r);
   unsigned long long total = static_cast<unsigned long long>(r.count) * size;
   unsigned long long off = static_cast<unsigned long long>(i) * size;
+  if (i >= r.count) return false;
   const Byte* p;
   Byte inlined[4];
   if (total <= 4) {
@@ -74,14 +118,19 @@ bool valueat(const IfdRec& r, DWord i, DWord& out) {
   } else {
     unsigned long long pos = r.value + off;
     if (pos > 0xFFFFFFFFULL) return false;
-    p = rec2val(static_cast<DWord>(pos), size);
+    p = rec2val(static_cast<DWord>(pos), size == 8 ? 4 : size);
     if (p == nullptr) return false;
   }
-  out = size == 4 ? getdword(p) : size == 2 ? getword(p) : p[0];
+  out = size >= 4 ? get32(p) : size == 2 ? get16(p) : p[0];
   return true;
 }
 
-bool firstvalue(const IfdRec* r, DWord& out) { return r && r->count > 0 && valueat(*r, 0, out); }
+bool firstvalue(const IfdRec* r, DWord& out) { return r && valueat(*r, 0, out); }
+
+DWord valueor(const IfdRec* r, DWord none) {
+  DWord v = none;
+  return firstvalue(r, v) ? v : none;
+}
 
 // The characters of an ASCII entry: a value of 4 bytes or fewer stands in the
 // entry itself, as TIFF stores it. Only the characters kept are read.
@@ -109,23 +158,65 @@ void reformatdate(char* text) {
   if (valid) datetext(text, day, month, year, hour, minute);
 }
 
-// The page's strips run from the first offset to the end of the last strip;
-// a page of several strips written one after another decodes as one stream.
+// One strip of a page, cut to the file.
+struct Strip {
+  DWord pos;
+  DWord len;
+};
+
+// The page's strips in the order listed, each exactly its byte count long
+// (but never past the end of the file); none without byte counts.
+std::vector<Strip> strips(const DirRecs& d) {
+  std::vector<Strip> s;
+  if (!d.stripoffsets || !d.stripbytecounts) return s;
+  DWord n = d.stripoffsets->count < d.stripbytecounts->count ? d.stripoffsets->count : d.stripbytecounts->count;
+  if (n > MAXSTRIPS) n = MAXSTRIPS;
+  for (DWord i = 0; i < n; ++i) {
+    DWord pos = 0, len = 0;
+    if (!valueat(*d.stripoffsets, i, pos) || !valueat(*d.stripbytecounts, i, len)) break;
+    if (pos > faxsize) pos = faxsize;
+    if (len > faxsize - pos) len = faxsize - pos;
+    s.push_back({pos, len});
+  }
+  return s;
+}
+
+// Strips that follow one another in the file are one run of bytes: the page
+// is read where it lies. Otherwise its bytes are gathered (see gatherpages).
+bool onerun(const std::vector<Strip>& s) {
+  for (std::size_t i = 1; i < s.size(); ++i)
+    if (s[i].pos != s[i - 1].pos + s[i - 1].len) return false;
+  return true;
+}
+
+std::vector<Byte> readstrips(const std::vector<Strip>& s) {
+  std::vector<Byte> out;
+  for (const Strip& st : s) {
+    std::size_t at = out.size();
+    out.resize(at + st.len);
+    if (st.len == 0) continue;
+    long got = host::lseek(faxfile, st.pos) < 0 ? -1 : host::read(faxfile, out.data() + at, st.len);
+    out.resize(at + (got > 0 ? static_cast<std::size_t>(got) : 0));
+  }
+  return out;
+}
+
 // Without byte counts the end stays open (0): the decoder then stops at the
 // page's end-of-page code, not at a guess taken from the page before.
-void setstrips(PageRec& pg, const DirRecs& d) {
+void setstrips(PageRec& pg, const DirRecs& d, Walk& w, Word entry) {
   DWord first = 0;
   if (!firstvalue(d.stripoffsets, first)) return;
   pg.pagepos = first > faxsize ? faxsize : first;
-  DWord n = d.stripoffsets->count;
-  DWord last = first;
-  DWord bytes = 0;
-  if (!d.stripbytecounts || d.stripbytecounts->count == 0) return;
-  if (n > 1 && !valueat(*d.stripoffsets, n - 1, last)) return;
-  DWord bn = d.stripbytecounts->count;
-  if (!valueat(*d.stripbytecounts, bn - 1, bytes)) return;
-  unsigned long long end = static_cast<unsigned long long>(last < first ? first : last) + bytes;
-  pg.pageend = end > faxsize ? faxsize : static_cast<DWord>(end);
+  std::vector<Strip> s = strips(d);
+  if (s.empty()) return;
+  pg.exact = 1;
+  if (onerun(s)) {
+    pg.pagepos = s.front().pos;
+    pg.pageend = s.back().pos + s.back().len;
+    return;
+  }
+  w.gather = true;
+  w.data[entry] = readstrips(s);
 }
 
 // Fine when over 100 lines per inch or 40 per centimetre; the unit counts
@@ -134,13 +225,42 @@ bool finepage(const DirRecs& d) {
   if (!d.yresolution || d.yresolution->count == 0) return false;
   const Byte* p = rec2val(d.yresolution->value, 8);
   if (p == nullptr) return false;
-  unsigned long long num = getdword(p);
-  unsigned long long den = getdword(p + 4);
+  unsigned long long num = get32(p);
+  unsigned long long den = get32(p + 4);
   if (den == 0) den = 1;
-  DWord unit = 2;
-  firstvalue(d.resolutionunit, unit);
+  DWord unit = valueor(d.resolutionunit, 2);
   unsigned long long limit = unit == 2 ? 100 : 40;
   return num > limit * den;
+}
+
+// A resolution as a ratio of two LONGs, in pixels per inch; 0 when unknown.
+DWord perinch(const IfdRec* r, const DirRecs& d) {
+  if (!r || r->count == 0) return 0;
+  const Byte* p = rec2val(r->value, 8);
+  if (p == nullptr) return 0;
+  unsigned long long num = get32(p), den = get32(p + 4);
+  if (den == 0) return 0;
+  if (valueor(d.resolutionunit, 2) == 3) num = num * 254 / 100;
+  unsigned long long v = (num + den / 2) / den;
+  return v > 0xFFFF ? 0 : static_cast<DWord>(v);
+}
+
+// The page's width: ImageWidth, up to the widest line read. Across, the
+// resolution counts where it is not the fax standard's (about 204 or 200).
+void setwidth(PageRec& pg, const DirRecs& d) {
+  DWord w = valueor(d.imagewidth, SCANPIXELS);
+  pg.width = static_cast<Word>(w == 0 ? SCANPIXELS : w > MAXSCANPIXELS ? MAXSCANPIXELS : w);
+  DWord x = perinch(d.xresolution, d);
+  pg.xres = static_cast<Word>(x >= 250 ? x : 0);
+}
+
+// Compression 2 is one-dimensional coding without EOLs, 3 coding with EOLs
+// (two-dimensional when bit 0 of the Group 3 options is set), 4 MMR.
+Byte pagecoding(const DirRecs& d) {
+  DWord compression = valueor(d.compression, CCITTG3);
+  if (compression == CCITTRLE) return CODEMHNOEOL;
+  if (compression == CCITTG4) return CODEMMR;
+  return (valueor(d.t4options, 0) & T4TWODIM) ? CODEMR : CODEMH;
 }
 
 void settexts(PageRec& pg, const DirRecs& d, Walk& w) {
@@ -148,23 +268,23 @@ void settexts(PageRec& pg, const DirRecs& d, Walk& w) {
   if (d.datetime) pg.datetime = rec2time(*d.datetime, w.olddatetime);
 }
 
-void collect(const IfdRec& r, DirRecs& d, Walk& w) {
-  DWord v = 0;
+void collect(const IfdRec& r, DirRecs& d) {
   switch (r.tag) {
     case IFDstripoffsets: d.stripoffsets = &r; break;
     case IFDstripbytecounts: d.stripbytecounts = &r; break;
+    case IFDimagewidth: d.imagewidth = &r; break;
     case IFDimagelength: d.imagelength = &r; break;
+    case IFDxresolution: d.xresolution = &r; break;
     case IFDyresolution: d.yresolution = &r; break;
     case IFDresolutionunit: d.resolutionunit = &r; break;
     case IFDdocumentname: d.documentname = &r; break;
     case IFDdatetime: d.datetime = &r; break;
-    case IFDphotometricinterpretation:
-      w.photometric = (firstvalue(&r, v) && v == 1) ? TRUE : FALSE;
-      break;
-    case IFDfillorder:
-      d.fillorder = true;
-      w.fillorder = (firstvalue(&r, v) && v == 1) ? TRUE : FALSE;
-      break;
+    case IFDCompression: d.compression = &r; break;
+    case IFDgroup3options: d.t4options = &r; break;
+    case IFDbitspersample: d.bitspersample = &r; break;
+    case IFDsamplesperpixel: d.samplesperpixel = &r; break;
+    case IFDphotometricinterpretation: d.photometric = &r; break;
+    case IFDfillorder: d.fillorder = &r; break;
     default: break;
   }
 }
@@ -174,37 +294,151 @@ bool readdir(DWord pos, Word& count) {
   if (host::lseek(faxfile, pos) < 0) return false;
   long got = host::read(faxfile, faxbuf + IFDAREA, IFDSIZE);
   if (got < 2) return false;
-  count = getword(faxbuf + IFDAREA);
+  count = get16(faxbuf + IFDAREA);
   return got >= 2 + 12L * count + 4;
 }
 
-// One directory gives one page; returns the position of the next directory.
-DWord readpage(PageRec& pg, Word count, Walk& w) {
+// What a page's directory makes of it.
+enum class Form { FAX, RECODE, NOTBILEVEL };
+
+// A directory without Compression is taken for coded fax data, as fax
+// software has always read it. The codings the decoder reads go to it;
+// libtiff reads the other compressions.
+Form formof(const DirRecs& d) {
+  if (valueor(d.bitspersample, 1) != 1 || valueor(d.samplesperpixel, 1) != 1) return Form::NOTBILEVEL;
+  if (valueor(d.photometric, 0) > 1) return Form::NOTBILEVEL;
+  if (!d.compression) return Form::FAX;
+  DWord c = valueor(d.compression, NOCOMPRESSION);
+  if (c == CCITTRLE || c == CCITTG3 || c == CCITTG4) return Form::FAX;
+  return Form::RECODE;
+}
+
+// The page's own way of storing bits and colours; the mailer's container
+// keeps them for the whole file (see readtiff).
+void setbits(PageRec& pg, const DirRecs& d, Walk& w) {
+  if (w.korvel) {
+    DWord v = 0;
+    if (firstvalue(d.fillorder, v)) w.fillorder = v == 1 ? TRUE : FALSE;
+    if (firstvalue(d.photometric, v)) w.photometric = v == 1 ? TRUE : FALSE;
+    return;
+  }
+  pg.msbfirst = valueor(d.fillorder, 1) == 1 ? 1 : 0;
+  pg.invert = valueor(d.photometric, 0) == 1 ? 1 : 0;
+}
+
+// libtiff reads the page and it is coded again in one dimension; its bytes
+// go with the gathered pages. A page libtiff cannot read is left out.
+bool recode(PageRec& pg, Walk& w, Word entry, Word dirindex) {
+  host::RecodedPage r;
+  std::string why;
+  if (!host::tiff_recode(faxfile, dirindex, pg.width, r, why)) return false;
+  w.gather = true;
+  w.data[entry] = std::move(r.coded);
+  pg.exact = 1;
+  pg.msbfirst = 0;
+  pg.invert = 0;
+  pg.lines = r.rows > 0xFFFF ? 0xFFFF : static_cast<Word>(r.rows);
+  return true;
+}
+
+void leaveout(Word dirindex, Word reason) {
+  if (leftout >= MAXFAXPAGES) return;
+  leftpages[leftout++] = {static_cast<Word>(dirindex + 1), reason};
+}
+
+// One directory gives one page, or none when the page is no fax; returns
+// the position of the next directory.
+DWord readpage(PageRec& pg, Word count, Walk& w, Word dirindex, bool& taken) {
   const Byte* base = faxbuf + IFDAREA + 2;
   IfdRec recs[(IFDSIZE - 6) / 12];
   DirRecs d;
   for (Word i = 0; i < count; ++i) {
     recs[i] = entryat(base + 12 * i);
-    collect(recs[i], d, w);
+    collect(recs[i], d);
   }
-  DWord next = getdword(base + 12 * count);
-  if (!d.fillorder && w.tiffdefault) w.fillorder = TRUE;
-  setstrips(pg, d);
+  DWord next = get32(base + 12 * count);
+  Word entry = static_cast<Word>(maxpages + 1);
+  Form form = formof(d);
+  taken = false;
+  if (form == Form::NOTBILEVEL && !w.korvel) {
+    leaveout(dirindex, NOTBILEVELTEXT);
+    return next;
+  }
+  setbits(pg, d, w);
+  if (!w.korvel) setwidth(pg, d);
   DWord lines = 0;
   if (firstvalue(d.imagelength, lines)) pg.lines = lines > 0xFFFF ? 0xFFFF : static_cast<Word>(lines);
+  if (form == Form::RECODE && !w.korvel) {
+    if (!recode(pg, w, entry, dirindex)) {
+      pg = PageRec{};
+      leaveout(dirindex, UNREADABLETEXT);
+      return next;
+    }
+  } else {
+    setstrips(pg, d, w, entry);
+  }
   pg.high = finepage(d) ? 1 : 0;
+  pg.coding = form == Form::RECODE ? Byte{CODEMH} : pagecoding(d);
+  pg.pagenum = static_cast<Byte>(dirindex + 1);
   if (pg.high) w.fine = TRUE;
   settexts(pg, d, w);
+  taken = true;
   return next;
 }
 
-bool seenbefore(const DWord* seen, int n, DWord pos) {
-  for (int i = 0; i < n; ++i)
-    if (seen[i] == pos) return true;
+// The text of an ASCII entry, put into form by `reform` when there is one,
+// unless it is the text in force; a new text becomes the text in force.
+char* newtext(const IfdRec& rec, char*& inforce, void (*reform)(char*)) {
+  bool readable = false;
+  char* text = asciitext(rec, readable);
+  if (!readable) return nullptr;
+  if (text && reform) reform(text);
+  if (text && inforce && std::strcmp(text, inforce) == 0) {
+    std::free(text);
+    return nullptr;
+  }
+  inforce = text;
+  return text;
+}
+
+bool seenbefore(const std::vector<DWord>& seen, DWord pos) {
+  for (DWord s : seen)
+    if (s == pos) return true;
   return false;
 }
 
+// Pages whose bytes do not lie in one run in the file, and pages recoded
+// from other compressions, are read from a copy in memory that holds every
+// page's data one after another; the table then points into that copy.
+void gatherpages(Walk& w) {
+  std::vector<Byte> all;
+  for (Word i = 1; i <= maxpages; ++i) {
+    PageRec& pg = ptab[i];
+    if (w.data[i].empty() && pg.pageend > pg.pagepos) {
+      std::vector<Strip> one{{pg.pagepos, pg.pageend - pg.pagepos}};
+      w.data[i] = readstrips(one);
+    } else if (w.data[i].empty() && pg.pageend == 0) {
+      std::vector<Strip> rest{{pg.pagepos, faxsize - pg.pagepos}};
+      w.data[i] = readstrips(rest);
+    }
+    pg.pagepos = static_cast<DWord>(all.size());
+    all.insert(all.end(), w.data[i].begin(), w.data[i].end());
+    pg.pageend = static_cast<DWord>(all.size());
+    pg.exact = 1;
+  }
+  File copy = host::open_memory(all.data(), all.size());
+  if (copy < 0) {
+    maxpages = 0;
+    return;
+  }
+  host::close(faxfile);
+  faxfile = copy;
+  faxsize = static_cast<DWord>(all.size());
+}
+
 }  // namespace
+
+void clearleftout() { leftout = 0; }
 
 const Byte* rec2val(DWord pos, DWord count) {
   if (static_cast<unsigned long long>(pos) + count <= headlen) return faxbuf + pos;
@@ -214,44 +448,32 @@ const Byte* rec2val(DWord pos, DWord count) {
   return faxbuf + SCRATCH;
 }
 
-char* rec2str(const IfdRec& rec, char*& oldfaxid) {
-  bool readable = false;
-  char* text = asciitext(rec, readable);
-  if (!readable) return nullptr;
-  if (text && oldfaxid && std::strcmp(text, oldfaxid) == 0) {
-    std::free(text);
-    return nullptr;
-  }
-  oldfaxid = text;
-  return text;
-}
+char* rec2str(const IfdRec& rec, char*& oldfaxid) { return newtext(rec, oldfaxid, nullptr); }
 
-char* rec2time(const IfdRec& rec, char*& olddatetime) {
-  bool readable = false;
-  char* text = asciitext(rec, readable);
-  if (!readable) return nullptr;
-  if (text) reformatdate(text);
-  if (text && olddatetime && std::strcmp(text, olddatetime) == 0) {
-    std::free(text);
-    return nullptr;
-  }
-  olddatetime = text;
-  return text;
-}
+char* rec2time(const IfdRec& rec, char*& olddatetime) { return newtext(rec, olddatetime, reformatdate); }
 
-Bool readtiff(DWord ifdpos, FaxType kind) {
+Bool readtiff(DWord ifdpos, FaxType kind, Bool bigendian) {
   maxpages = 0;
-  Walk w{ptab[0].faxid, ptab[0].datetime, kind == TIFF};
-  DWord seen[MAXFAXPAGES];
-  while (ifdpos != 0 && maxpages < MAXFAXPAGES && !seenbefore(seen, maxpages, ifdpos)) {
+  leftout = 0;
+  motorola = bigendian != 0;
+  Walk w{ptab[0].faxid, ptab[0].datetime, kind == KFAX, FALSE, FALSE, FALSE, false,
+         std::vector<std::vector<Byte>>(MAXPTAB)};
+  std::vector<DWord> seen;
+  Word dirindex = 0;
+  while (ifdpos != 0 && maxpages < MAXFAXPAGES && dirindex < 0xFFFF && !seenbefore(seen, ifdpos)) {
     Word count = 0;
     if (!readdir(ifdpos, count)) break;
-    seen[maxpages] = ifdpos;
-    ifdpos = readpage(ptab[maxpages + 1], count, w);
-    ++maxpages;
+    seen.push_back(ifdpos);
+    bool taken = false;
+    ifdpos = readpage(ptab[maxpages + 1], count, w, dirindex, taken);
+    if (taken) ++maxpages;
+    ++dirindex;
   }
-  if (w.fillorder) revbitord = revbitord ? FALSE : TRUE;
-  if (w.photometric) inverse = inverse ? FALSE : TRUE;
+  // The look-ahead entry follows the last page's number.
+  ptab[maxpages + 1].pagenum = static_cast<Byte>(maxpages == 0 ? 1 : ptab[maxpages].pagenum + 1);
+  if (w.gather) gatherpages(w);
+  if (w.fillorder) setrevbitord(revbitord ? FALSE : TRUE);
+  if (w.photometric) setinverse(inverse ? FALSE : TRUE);
   return w.fine;
 }
 

@@ -6,7 +6,9 @@
 
 namespace ranfold {
 
-// One directory entry, as it stands in the file (12 bytes, little-endian).
+// One directory entry, as it stands in the file (12 bytes, in the file's
+// byte order); `value` holds the field's four bytes read as one number of
+// that order.
 struct IfdRec {
   Word tag;
   Word type;    // TIFF field type
@@ -41,25 +43,12 @@ enum IfdTag : Word {
   IFDcleanfaxdata = 327,
 };
 
-// Layout of the work buffer while the headers are read: the file's first
-// bytes, then one directory, then a scratch area for values found elsewhere.
-constexpr int HEADSIZE = 1024;
-constexpr int IFDAREA = 1024;
+// Layout of the work buffer while the directories are read: the file's
+// first HEADSIZE bytes, then one directory, then a scratch area for values
+// found elsewhere.
+constexpr int IFDAREA = HEADSIZE;
 constexpr int IFDSIZE = 1024;
 constexpr int SCRATCH = 2048;
-
-// Little-endian numbers in the file's bytes.
-inline Word getword(const Byte* p) { return static_cast<Word>(p[0] | p[1] << 8); }
-inline DWord getdword(const Byte* p) {
-  return static_cast<DWord>(getword(p)) | static_cast<DWord>(getword(p + 2)) << 16;
-}
-
-// Writes "%d-%b-%y %H:%M" with English month names into `out` (at least 20
-// bytes), whatever the locale; a month outside 1 to 12 shows as "???".
-void datetext(char* out, int day, int month, int year, int hour, int minute);
-
-// How many of the first HEADSIZE bytes of faxbuf the file really filled.
-extern Word headlen;
 
 // `count` bytes of the file at `pos`, in the work buffer; null when they
 // cannot all be read. The scratch area is reused by the next call.
@@ -70,9 +59,27 @@ char* rec2str(const IfdRec& rec, char*& oldfaxid);
 // The same for a DateTime entry, turned into the viewer's date form.
 char* rec2time(const IfdRec& rec, char*& olddatetime);
 
-// Fills the pages from the directory chain that starts at `ifdpos`; sets
-// maxpages and returns whether any page is in fine resolution. In a TIFF-F
-// file of kind TIFF a directory without FillOrder has the TIFF default 1.
-Bool readtiff(DWord ifdpos, FaxType kind);
+// Fills the pages from the directory chain that starts at `ifdpos`, in a
+// file of big-endian numbers ("MM") when `bigendian` is set; sets maxpages
+// and returns whether any page is in fine resolution. Each page of a TIFF
+// file of kind TIFF takes its bit order and colours from its own directory
+// (a FillOrder left out is the TIFF default 1); the mailer's container sets
+// them for the whole file from the last directory that has them. Pages that
+// are no black-and-white fax pages are left out of the table, and listed in
+// leftpages; the pages keep their numbers in the file.
+Bool readtiff(DWord ifdpos, FaxType kind, Bool bigendian);
+
+// A directory of the file that gave no page: its number in the file (1 for
+// the first) and the language-file text that says why.
+struct LeftOut {
+  Word page;
+  Word reason;
+};
+constexpr Word NOTBILEVELTEXT = 120;   // "Page %u is not a black-and-white page"
+constexpr Word UNREADABLETEXT = 121;   // "Page %u cannot be read"
+extern Word leftout;
+extern LeftOut leftpages[MAXFAXPAGES];
+// No page left out: for a file that is not read by readtiff.
+void clearleftout();
 
 }  // namespace ranfold

@@ -93,6 +93,13 @@ void delpage(Word& page) {
   if (page > maxpages && page > 1) --page;
 }
 
+const char* nearesttext(Word page, char* PageRec::*field, Word lowest) {
+  if (page >= MAXPTAB) page = MAXPTAB - 1;
+  for (int i = page; i >= lowest; --i)
+    if (ptab[i].*field != nullptr) return ptab[i].*field;
+  return nullptr;
+}
+
 void finptab() {
   for (PageRec& r : ptab) {
     std::free(r.datetime);

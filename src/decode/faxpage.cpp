@@ -2,8 +2,10 @@
 // the store, finds the page's end and what follows it, cuts pages that are
 // too long, and brings the page table up to date.
 #include <algorithm>
+#include <cstring>
 
 #include "container/faxhead.h"
+#include "decode/faxcoding.h"
 #include "decode/faxread.h"
 #include "host/file.h"
 #include "system/faxmisc.h"
@@ -18,6 +20,34 @@ struct Checkpoint {
   DWord pos;
 };
 
+// The coding of the page being decoded.
+Coding pagecoding = CODEMH;
+
+// Pages with EOLs end with their end-of-page marker or the file; the others
+// with their data or the count of rows their file gives.
+bool eolcoded() { return pagecoding == CODEMH || pagecoding == CODEMR; }
+
+// The two-dimensional decoders fill the line's own bytes; a narrower page's
+// line is white beyond them in the store.
+Word nextline() {
+  if (pagecoding == CODEMH) return d1decode();
+  Word len = linedecode(scanlinebuf);
+  Word used = static_cast<Word>((linewidth() + 7) / 8);
+  if (used < linebytes()) std::memset(scanlinebuf + used, 0xFF, linebytes() - used);
+  return len;
+}
+
+// Black and white exchanged over the page's own pixels; what pads a
+// narrower page stays white.
+void invertline() {
+  Word used = static_cast<Word>((linewidth() + 7) / 8);
+  for (Word i = 0; i < used; ++i) scanlinebuf[i] = static_cast<Byte>(~scanlinebuf[i]);
+  if (linewidth() % 8 != 0) scanlinebuf[used - 1] |= static_cast<Byte>(0xFF >> (linewidth() % 8));
+}
+
+bool damaged(Word len) { return len != linewidth() || (pagecoding != CODEMH && linebad); }
+bool isline(Word len) { return len > 0 || (pagecoding != CODEMH && linebad); }
+
 // Positions are backed up two bytes to take in the EOL in front of a line;
 // at the very start of the file there is nothing to back up into.
 DWord back2(DWord pos) { return pos >= 2 ? pos - 2 : 0; }
@@ -30,27 +60,52 @@ struct PageRun {
   Word ceol = 0;
   bool first = false;
   bool inspage = false;
+  bool invert = false;  // lines are stored inverted: the option, turned round for a page whose set bit is black
 };
 
-void setup(PageRec& cpage, PageRun& run) {
+void startread(const PageRec& cpage) {
   faxpos = cpage.pagepos;
   readinit();
+  readform(cpage.msbfirst ? TRUE : FALSE, cpage.exact ? TRUE : FALSE);
+  setlinewidth(cpage.width);
+}
+
+// The lines in front of a piece of a cut two-dimensional page.
+void skiplines(Word skip, PageRun& run) {
+  if (skip > 0 && run.first) {
+    run.first = false;
+    --skip;
+  }
+  while (skip > 0 && !endofpage && !codingend)
+    if (isline(nextline())) --skip;
+}
+
+void setup(PageRec& cpage, PageRun& run) {
+  startread(cpage);
+  run.invert = (inverse != 0) != (cpage.invert != 0);
   run.last64 = run.last32 = run.lastblank = {0, faxpos};
   run.oldpos = faxpos;
   if (cpage.pageend == 0) cpage.pageend = faxsize;
   pageend = cpage.pageend;
   host::lseek(faxfile, faxpos);
-  // A partial line in front of the first EOL is dropped, only a whole one kept.
-  Word len = d1decode();
-  run.first = len == SCANPIXELS;
-  if (len == 0 || run.first) return;
-  // The piece of a cut page starts two bytes early, inside the codes of the
-  // line before; read as codes they can swallow the EOL and the lines after
-  // it. The dropped line is read again as bare bits up to the first EOL.
-  faxpos = cpage.pagepos;
-  readinit();
-  host::lseek(faxfile, faxpos);
-  skiptoeol();
+  pagecoding = cpage.coding == CODEUNKNOWN ? CODEMH : static_cast<Coding>(cpage.coding);
+  lineinit(pagecoding, linewidth());
+  damagestart = 0;
+  if (eolcoded()) {
+    // A partial line in front of the first EOL is dropped, only a whole one kept.
+    Word len = nextline();
+    run.first = !damaged(len);
+    if (len != 0 && !run.first && pagecoding == CODEMH) {
+      // The piece of a cut page starts two bytes early, inside the codes of
+      // the line before; read as codes they can swallow the EOL and the lines
+      // after it. The dropped line is read again as bare bits up to the first
+      // EOL.
+      startread(cpage);
+      host::lseek(faxfile, faxpos);
+      skiptoeol();
+    }
+  }
+  skiplines(cpage.skip, run);
 }
 
 void checkpoint(PageRun& run) {
@@ -62,10 +117,12 @@ void checkpoint(PageRun& run) {
 bool takeline(WriteScan writescan, PageRun& run, Word len) {
   run.ceol = 0;
   if (blankline) run.lastblank = {decoded, run.oldpos};
-  if (inverse)
-    for (Byte& b : scanlinebuf) b = static_cast<Byte>(~b);
-  Bool bad = len != SCANPIXELS ? TRUE : FALSE;
+  if (run.invert)
+    invertline();
+  Bool bad = damaged(len) ? TRUE : FALSE;
   if (bad) ++badlines;
+  // In MMR nothing after a damaged line can be trusted again.
+  if (bad && pagecoding == CODEMMR && damagestart == 0) damagestart = static_cast<Word>(decoded + 1);
   if (decoded >= maxscanread || !writescan(scanlinebuf, bad)) return false;
   ++decoded;
   return true;
@@ -76,21 +133,34 @@ bool takeline(WriteScan writescan, PageRun& run, Word len) {
 DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
   DWord lastpos = std::max(run.lastblank.pos, std::min(run.last32.pos, run.last64.pos));
-  // A piece of fewer than 64 lines would begin again where it began (or two
-  // bytes before), and so would every piece after it: the rest then starts
-  // at the line that did not fit, so that each piece moves on.
-  if (back2(lastpos) <= cpage.pagepos) {
+  // A piece of fewer than 64 lines would begin again at its own first line,
+  // and so would every piece after it: the rest then starts at the line
+  // that did not fit, so that each piece moves on.
+  if (lastline == 0) {
     lastline = decoded;
     lastpos = run.oldpos;
   }
   npage.pagepos = back2(lastpos);
+  npage.skip = 0;
+  if (pagecoding != CODEMH) {
+    // Lines coded against the ones before them, or rows the count of which
+    // ends the page: the piece decodes the page from its start again.
+    npage.pagepos = cpage.pagepos;
+    npage.skip = static_cast<Word>(cpage.skip + lastline);
+  }
+  npage.coding = cpage.coding;
   npage.pageend = cpage.pageend;
   if (cpage.lines > lastline) npage.lines = static_cast<Word>(cpage.lines - lastline);
   npage.datetime = nullptr;
   npage.faxid = nullptr;
   npage.high = cpage.high;
   npage.pagenum = cpage.pagenum;
-  cpage.pageend = run.oldpos;
+  npage.msbfirst = cpage.msbfirst;
+  npage.invert = cpage.invert;
+  npage.exact = cpage.exact;
+  npage.width = cpage.width;
+  npage.xres = cpage.xres;
+  if (eolcoded()) cpage.pageend = run.oldpos;
   cpage.lines = decoded;
   return INSPAGE;
 }
@@ -106,12 +176,12 @@ DWord findnext(bool& found) {
   found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
     oldpos = faxpos;
-    Word len = d1decode();
+    Word len = nextline();
     if (len > 0 && !coded) {
       coded = true;
       start = oldpos;
     }
-    if (len == SCANPIXELS) {
+    if (len == linewidth() && !(pagecoding != CODEMH && linebad)) {
       found = true;
       break;
     }
@@ -120,7 +190,16 @@ DWord findnext(bool& found) {
 }
 
 DRes endpage(PageRec& cpage, PageRec& npage) {
-  cpage.pageend = faxpos;
+  if (!eolcoded()) {
+    // The container lists these pages; their data carry no end-of-page code.
+    cpage.lines = decoded;
+    notfoundRTC = FALSE;
+    if (npage.pageend == 0) npage.pageend = faxsize;
+    return decoded > 0 ? OK : NOSCAN;
+  }
+  // Where the data ends exactly, the bytes made up after its end are none
+  // of the page's.
+  if (!cpage.exact || faxpos < cpage.pageend) cpage.pageend = faxpos;
   cpage.lines = decoded;
   bool found = false;
   if (notfoundRTC) {
@@ -129,11 +208,20 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
     faxpos = findnext(found);
     notfoundRTC = FALSE;
   }
-  if (npage.pagepos == 0) npage.pagepos = faxpos;
+  // A piece of a two-dimensional page starts at the page's start, which may
+  // be the file's first byte: it is found already.
+  if (npage.pagepos == 0 && npage.skip == 0) {
+    npage.pagepos = faxpos;
+    npage.coding = cpage.coding;
+  }
   if (npage.pageend == 0) npage.pageend = faxsize;
   if (npage.pagenum == 0 && decoded > 0 && found) {
     npage.pagenum = static_cast<Word>(cpage.pagenum + 1);
     npage.high = cpage.high;
+    npage.coding = cpage.coding;
+    npage.msbfirst = cpage.msbfirst;
+    npage.width = cpage.width;
+    npage.skip = 0;
     return ADDPAGE;
   }
   return decoded > 0 ? OK : NOSCAN;
@@ -199,29 +287,103 @@ DRes reach(Word& page) {
   return OK;
 }
 
+// How far into a bare stream the first whole lines are looked for, and how
+// many whole lines are enough to tell the readings apart.
+constexpr DWord PROBEBYTES = 65536;
+constexpr Word PROBELINES = 400;
+constexpr Word PROBEWHOLE = 2;
+constexpr Word PROBEENOUGH = 24;
+
+// The standard widths of a fax line: 1728 unless the whole lines have one
+// of the others (B4 and A3).
+constexpr Word STANDARDWIDTH[] = {SCANPIXELS, 2048, 2432};
+
+// How many of the first lines of the file are whole lines of `width` pixels
+// in the bit order `msbfirst` and the coding `c`: a fax page read the right
+// way gives hundreds, read another way or other data hardly ever one.
+Word wholelines(Bool msbfirst, Coding c, Word width) {
+  PageRec probe{};
+  probe.msbfirst = msbfirst;
+  probe.exact = 1;
+  probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
+  probe.width = width;
+  startread(probe);
+  pageend = probe.pageend;
+  host::lseek(faxfile, 0);
+  lineinit(c, width);
+  Word whole = 0;
+  for (Word n = 0; n < PROBELINES && !endofpage && !codingend && whole < PROBEENOUGH; ++n)
+    if (linedecode(scanlinebuf) == width && !linebad) ++whole;
+  return whole;
+}
+
+// The readings of a bare stream: its coding, bit order and width, unless the
+// user fixed the first two. The first that gives the most whole lines wins;
+// ties go to the earlier reading, one-dimensional first bit least
+// significant first, 1728 pixels first.
+struct Reading {
+  Coding coding;
+  Bool msbfirst;
+  Word whole;
+  Word width;
+};
+
+Reading bestreading() {
+  Reading best{CODEMH, FALSE, 0, SCANPIXELS};
+  const Coding codings[] = {CODEMH, CODEMR};
+  for (Coding c : codings) {
+    if (codingdef != CODEUNKNOWN && c != codingdef) continue;
+    for (Bool msb : {FALSE, TRUE}) {
+      if (msb && bitorderdef) continue;  // the option's order alone
+      for (Word width : STANDARDWIDTH) {
+        Word w = wholelines(msb, c, width);
+        if (w > best.whole) best = {c, msb, w, width};
+      }
+    }
+  }
+  if (codingdef == CODEMMR || codingdef == CODEMHNOEOL) {
+    Coding c = static_cast<Coding>(codingdef);
+    best = {c, FALSE, wholelines(FALSE, c, SCANPIXELS), SCANPIXELS};
+  }
+  return best;
+}
+
 }  // namespace
+
+Word nofax() {
+  if (notfax != 0 || faxkind != UNKNOWN) return notfax;
+  Reading r = bestreading();
+  // Even a one-line page counts when the data ends right after it.
+  bool fax = r.whole >= PROBEWHOLE || (r.whole > 0 && faxsize < PROBEBYTES);
+  ptab[1].coding = r.coding;
+  ptab[1].msbfirst = r.msbfirst;
+  ptab[1].width = r.width;
+  readinit();
+  return fax ? 0 : NOCODINGTEXT;
+}
 
 DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
   PageRun run;
   setup(cpage, run);
-  while (!endofpage) {
+  const Word rows = eolcoded() ? 0 : cpage.lines;
+  while (eolcoded() ? !endofpage : !codingend && (rows == 0 || decoded < rows)) {
     run.oldpos = faxpos;
     if (decoded % 193 == 0) {
       if (!lastwarn && status) status();
       if (kbdcheck()) return ESC;
     }
     checkpoint(run);
-    Word len = SCANPIXELS;
+    Word len = linewidth();
     if (run.first)
       run.first = false;
     else
-      len = d1decode();
-    if (len > 0) {
+      len = nextline();
+    if (isline(len)) {
       if (!takeline(writescan, run, len)) {
         run.inspage = true;
         break;
       }
-    } else if (++run.ceol == 5 && decoded > 0) {
+    } else if (++run.ceol == 5 && decoded > 0 && eolcoded()) {
       // RTC is six EOLs: the first ends the last line, five empty lines follow.
       endofpage = TRUE;
     }
@@ -230,11 +392,21 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
   return endpage(cpage, npage);
 }
 
+PageWarning pagewarning(DRes res, Word expected, Word lines) {
+  if (notfoundRTC) return {10, 0};
+  if (res == NOSCAN) return {13, 0};
+  if (res == SPLITPAGE) return {14, 0};
+  if (damagestart != 0) return {DAMAGEDFROMTEXT, damagestart};
+  if (expected != 0 && expected < lines) return {11, static_cast<unsigned>(lines - expected)};
+  if (expected > lines) return {12, static_cast<unsigned>(expected - lines)};
+  return {0, 0};
+}
+
 DRes decode(WriteScan writescan, StatusFn status, Word& page) {
   if (reach(page) == ESC) return ESC;
   PageRec& next = ptab[page + 1];
   PageRec npage = next;
-  if (!skipdef) skipline = ptab[page].high ? TRUE : FALSE;
+  if (!skipdef) setskipline(ptab[page].high ? TRUE : FALSE);
   DRes res = decodeblock(writescan, status, ptab[page], npage);
   switch (res) {
     case NOSCAN:

@@ -17,6 +17,7 @@
 
 #include "container/faxhead.h"
 #include "decode/faxcheck.h"
+#include "decode/faxbits.h"
 #include "decode/faxread.h"
 #include "decode/faxtree.h"
 #include "decode/t4codes.h"
@@ -38,117 +39,17 @@ Bool endofpage = FALSE;
 Bool notfoundRTC = FALSE;
 Word curbyte = 0;
 Word bufbit = 7;
-ScanBuf scanlinebuf = {};
+Byte scanlinebuf[MAXSCANBYTES] = {};
 Bool blankline = FALSE;
 Word decoded = 0;
 Word badlines = 0;
 Bool serialdecode = FALSE;
 
-namespace {
+namespace bitreader {
 
-// Right after readinit no byte has been read: the first bit must come from
-// readblock without moving the read position. (The read position "just before
-// the buffer" would be a pointer before an array, which C++ does not allow.)
 bool started = false;
 
-void refill() {
-  faxptr = faxbuf;
-  blockpos += bytesread;
-  bytesread = 0;
-  if (!endoffile) {
-    long n = host::read(faxfile, faxbuf, FAXBUFSIZE);
-    if (n > 0) bytesread = static_cast<Word>(n);
-    long at = host::tell(faxfile);
-    if (n <= 0 || at < 0 || static_cast<DWord>(at) >= faxsize) endoffile = TRUE;
-  }
-  if (bytesread == 0) {
-    // 0x00, 0x80 read least significant bit first are an EOL with fill, so
-    // any line in progress ends and the decoder never runs dry.
-    endofpage = TRUE;
-    notfoundRTC = TRUE;
-    faxbuf[0] = 0x00;
-    faxbuf[1] = 0x80;
-    bytesread = 2;
-  } else if (revbitord) {
-    for (Word i = 0; i < bytesread; ++i) faxbuf[i] = swaptab[faxbuf[i]];
-  }
-  // Unsigned on purpose: a page end behind the block leaves it all usable.
-  DWord left = pageend - blockpos;
-  faxend = faxbuf + std::min<DWord>(bytesread, left);
-}
-
-struct Bits {
-  Byte* p;
-  Byte* end;
-  unsigned cur;
-  unsigned bit;
-
-  void load() {
-    p = faxptr;
-    end = faxend;
-    cur = curbyte;
-    bit = bufbit;
-  }
-  void store() const {
-    faxptr = p;
-    faxend = end;
-    curbyte = static_cast<Word>(cur);
-    bufbit = static_cast<Word>(bit);
-  }
-  unsigned nextbyte() {
-    store();
-    if (started) ++faxptr;
-    started = true;
-    unsigned c = readblock();
-    load();
-    return c;
-  }
-  unsigned next() {
-    if (bit == 7) {
-      bit = 0;
-      cur = end - p > 1 ? *++p : nextbyte();
-    } else {
-      ++bit;
-    }
-    return (cur >> bit) & 1u;
-  }
-};
-
-inline int walk(const TreeNode* tree, Bits& b) {
-  int n = 0;
-  do n = b.next() ? tree[n].one : tree[n].zero;
-  while (tree[n].value == TREEINNER);
-  return tree[n].value;
-}
-
-// Fill bits: 0 bits up to and including the 1 that closes the EOL.
-inline void skipfill(Bits& b) {
-  for (;;) {
-    if (b.bit == 7 && b.end - b.p > 1 && b.p[1] == 0) {
-      ++b.p;  // a whole zero byte inside the block
-      continue;
-    }
-    if (b.next()) return;
-  }
-}
-
-// ---- several bits at a time ------------------------------------------------
-
-constexpr int WHITEBITS = 12;  // the longest white code, EOL and fill included
-constexpr int BLACKBITS = 13;  // the longest black code
-
-// What the walk from the root does with the bits of the index: how many it
-// takes (0: more than the table holds) and the value it ends on; term marks
-// the terminating codes, a run of 0 to 63.
-struct FastCode {
-  std::int16_t value;
-  std::uint8_t bits;
-  std::uint8_t term;
-};
-
-struct FastTable {
-  FastCode entry[1 << BLACKBITS] = {};
-};
+namespace {
 
 FastTable buildtable(const TreeNode* tree, int width) {
   FastTable t;
@@ -166,8 +67,51 @@ FastTable buildtable(const TreeNode* tree, int width) {
   return t;
 }
 
+}  // namespace
+
 const FastTable whitefast = buildtable(whiteh, WHITEBITS);
 const FastTable blackfast = buildtable(blackh, BLACKBITS);
+
+}  // namespace bitreader
+
+using namespace bitreader;
+
+namespace {
+// The page's way of reading, from readform.
+bool reversed = false;
+Word columns = SCANPIXELS;
+Word columnbytes = SCANBYTES;
+bool exactend = false;
+
+void refill() {
+  faxptr = faxbuf;
+  blockpos += bytesread;
+  bytesread = 0;
+  bool dataend = exactend && blockpos >= pageend;
+  if (!endoffile && !dataend) {
+    unsigned want = FAXBUFSIZE;
+    if (exactend && pageend - blockpos < want) want = pageend - blockpos;
+    long n = host::read(faxfile, faxbuf, want);
+    if (n > 0) bytesread = static_cast<Word>(n);
+    long at = host::tell(faxfile);
+    if (n <= 0 || at < 0 || static_cast<DWord>(at) >= faxsize) endoffile = TRUE;
+  }
+  if (bytesread == 0) {
+    // 0x00, 0x80 read least significant bit first are an EOL with fill, so
+    // any line in progress ends and the decoder never runs dry.
+    endofpage = TRUE;
+    if (!dataend) notfoundRTC = TRUE;
+    faxbuf[0] = 0x00;
+    faxbuf[1] = 0x80;
+    bytesread = 2;
+  } else if (reversed != (revbitord != 0)) {
+    for (Word i = 0; i < bytesread; ++i) faxbuf[i] = swaptab[faxbuf[i]];
+  }
+  // Unsigned on purpose: a page end behind the block leaves it all usable.
+  DWord left = pageend - blockpos;
+  faxend = faxbuf + std::min<DWord>(bytesread, left);
+}
+
 
 // A white and then a black terminating code within the next PAIRBITS bits,
 // as the two tables give them one after the other: most pairs of runs in
@@ -203,46 +147,8 @@ PairTable buildpairs() {
 const PairTable pairfast = buildpairs();
 
 // Eight bytes from p, the first in the least significant position.
-inline std::uint64_t load64(const Byte* p) {
-  std::uint64_t w = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&w, p, sizeof w);
-  } else {
-    for (int i = 7; i >= 0; --i) w = w << 8 | p[i];
-  }
-  return w;
-}
 
-inline std::uint64_t readrun(const TreeNode* tree, Bits& b, bool& eol) {
-  std::uint64_t run = 0;
-  int v;
-  while ((v = walk(tree, b)) >= 64) run += static_cast<unsigned>(v);
-  eol = v < 0;
-  if (v == TREEFILL) skipfill(b);
-  if (!eol) run += static_cast<unsigned>(v);
-  return run;
-}
-
-inline void paint(std::uint64_t pos, std::uint64_t run) {
-  if (pos >= SCANPIXELS) return;
-  long n = static_cast<long>(std::min<std::uint64_t>(run, SCANPIXELS - pos));
-  Byte* q = scanlinebuf + pos / 8;
-  unsigned k = pos % 8;
-  if (k + n <= 8) {  // most black runs of text lie in one byte
-    *q &= static_cast<Byte>(~(base2[n] >> k));
-    return;
-  }
-  if (k != 0) {
-    *q++ &= static_cast<Byte>(~((n > 8 ? 0xFFu : base2[n]) >> k));
-    n -= 8 - k;
-  }
-  if (n >= 8) {
-    std::memset(q, 0, static_cast<std::size_t>(n / 8));
-    q += n / 8;
-    n %= 8;
-  }
-  if (n > 0) *q &= static_cast<Byte>(~base2[n]);
-}
+inline void paint(std::uint64_t pos, std::uint64_t run) { paintrun(scanlinebuf, columns, pos, run); }
 
 }  // namespace
 
@@ -274,8 +180,24 @@ void readinit() {
   faxend = faxbuf;
   bufbit = 7;
   started = false;
+  reversed = false;
+  setlinewidth(SCANPIXELS);
+  exactend = false;
   decoded = 0;
   badlines = 0;
+}
+
+void setlinewidth(Word pixels) {
+  columns = pixels == 0 ? 1 : pixels > MAXSCANPIXELS ? MAXSCANPIXELS : pixels;
+  columnbytes = static_cast<Word>(std::max((columns + 7) / 8, SCANBYTES));
+}
+
+Word linewidth() { return columns; }
+Word linebytes() { return columnbytes; }
+
+void readform(Bool msbfirst, Bool exact) {
+  reversed = msbfirst != 0;
+  exactend = exact != 0;
 }
 
 Word readblock() {
@@ -291,155 +213,128 @@ Word readblock() {
 
 namespace {
 
+// The length of a line of `pos` pixels; a line of another length than a
+// whole one is no blank line. An overlong line must still read as overlong,
+// not wrap to a short one.
+Word linelength(std::uint64_t pos) {
+  if (pos != columns) blankline = FALSE;
+  return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
+}
+
+// The runs of the line decoded so far, black ones painted into scanlinebuf.
+// 64 bits: no sequence of runs in a file of 4 GB can make the position wrap.
+struct LineRuns {
+  std::uint64_t pos = 0;
+
+  void white(std::uint64_t run) { pos += run; }
+  void black(std::uint64_t run) {
+    if (run == 0) return;
+    blankline = FALSE;
+    paint(pos, run);
+    pos += run;
+  }
+};
+
+void startline(Bits& b) {
+  b.load();
+  blankline = TRUE;
+  std::memset(scanlinebuf, 0xFF, columnbytes);
+}
+
+Word endline(const Bits& b, const LineRuns& line) {
+  b.store();
+  faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
+  return linelength(line.pos);
+}
+
 // The line by the walk of the trees: the black runs into scanlinebuf, and
 // its length.
 Word serialline() {
   Bits b;
-  b.load();
-  blankline = TRUE;
-  std::memset(scanlinebuf, 0xFF, SCANBYTES);
-  // 64 bits: no sequence of runs in a file of 4 GB can make it wrap.
-  std::uint64_t pos = 0;
+  startline(b);
+  LineRuns line;
   bool eol = false;
   while (!eol) {
-    pos += readrun(whiteh, b, eol);
+    line.white(readrun(whiteh, b, eol));
     if (eol) break;
-    std::uint64_t run = readrun(blackh, b, eol);
-    if (run > 0) {
-      blankline = FALSE;
-      paint(pos, run);
-      pos += run;
-    }
+    line.black(readrun(blackh, b, eol));
   }
-  b.store();
-  faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
-  if (pos != SCANPIXELS) blankline = FALSE;
-  // An overlong line must still read as overlong, not wrap to a short one.
-  return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
+  return endline(b, line);
 }
 
-// The same line with the codes and the fill taken from a register of up to
-// 63 bits at a time. The register is loaded only from bytes that lie in the
-// block, where the walk would fetch them without calling readblock; the
-// walk takes over (from the position handed back to b) where it cannot be
-// loaded or the table holds no whole code.
+constexpr unsigned WHITEMASK = (1u << WHITEBITS) - 1;
+constexpr unsigned BLACKMASK = (1u << BLACKBITS) - 1;
+constexpr unsigned PAIRMASK = (1u << PAIRBITS) - 1;
+
+// One code of the colour: from the table when the register holds it whole,
+// else by the walk. (Inlined, so that each colour's loop has its own tables.)
+template <bool BLACK>
+[[gnu::always_inline]] inline int onecode(Reg& c) {
+  if (c.load(BLACKBITS)) {
+    const FastCode& k = BLACK ? blackfast.entry[c.acc & BLACKMASK] : whitefast.entry[c.acc & WHITEMASK];
+    if (k.bits != 0) {
+      c.take(k.bits);
+      return k.value;
+    }
+    c.handback();
+  }
+  return walk(BLACK ? blackh : whiteh, c.b);
+}
+
+// One run: its make-up codes and the terminating code, added into `run`.
+// Returns the last code's value, below 0 for an EOL or a code that is none.
+template <bool BLACK>
+int onerun(Reg& c, std::uint64_t& run) {
+  run = 0;
+  int v = 0;
+  while ((v = onecode<BLACK>(c)) >= 64) run += static_cast<unsigned>(v);
+  if (v >= 0) run += static_cast<unsigned>(v);
+  return v;
+}
+
+// Most pairs of runs are a white and a black terminating code: both in one
+// step, from the pair table or from one look-up each. False when the bits
+// ahead hold no such pair.
+bool twocodes(Reg& c, LineRuns& line) {
+  if (!c.load(WHITEBITS + BLACKBITS)) return false;
+  const PairCode& pc = pairfast.entry[c.acc & PAIRMASK];
+  if (pc.bits != 0) {
+    c.take(pc.bits);
+    line.white(pc.white);
+    line.black(pc.black);
+    return true;
+  }
+  const FastCode& w = whitefast.entry[c.acc & WHITEMASK];
+  if (!w.term) return false;
+  const FastCode& k = blackfast.entry[(c.acc >> w.bits) & BLACKMASK];
+  if (!k.term) return false;
+  c.take(w.bits + k.bits);
+  line.white(static_cast<unsigned>(w.value));
+  line.black(static_cast<unsigned>(k.value));
+  return true;
+}
+
+// The same line with the codes and the fill taken from the register where
+// it can be loaded and the tables hold a whole code; the walk everywhere else.
 Word fastline() {
   Bits b;
-  b.load();
-  blankline = TRUE;
-  std::memset(scanlinebuf, 0xFF, SCANBYTES);
-  Byte* const base = faxbuf;
-  std::uint64_t acc = 0;  // the bits after the one last taken
-  unsigned have = 0;      // how many of them are real
-  std::size_t q = 0;      // the bit last taken, from the buffer start, while inq
-  bool inq = false;       // q holds the position, not b
-  auto handback = [&] {
-    if (!inq) return;
-    b.p = base + (q >> 3);
-    b.bit = static_cast<unsigned>(q & 7);
-    b.cur = *b.p;
-    have = 0;
-    inq = false;
-  };
-  // At least `need` bits in the register (need at most 55).
-  auto load = [&](unsigned need) -> bool {
-    if (have >= need) return true;
-    // Right after readinit nothing is started: the first byte is still to come.
-    if (!started) return false;
-    if (!inq) {
-      q = static_cast<std::size_t>(b.p - base) * 8 + b.bit;
-      inq = true;
-    }
-    Byte* p = base + (q >> 3);
-    if (b.end - p < 8) {
-      handback();
-      return false;
-    }
-    unsigned bit = static_cast<unsigned>(q & 7);
-    acc = load64(p) >> (bit + 1);
-    have = 63 - bit;
-    return have >= need;
-  };
-  auto take = [&](unsigned n) {
-    acc >>= n;
-    have -= n;
-    q += n;
-  };
-  constexpr unsigned WHITEMASK = (1u << WHITEBITS) - 1, BLACKMASK = (1u << BLACKBITS) - 1;
-  auto code = [&](bool black) -> int {
-    if (load(BLACKBITS)) {
-      const FastCode& c = black ? blackfast.entry[acc & BLACKMASK] : whitefast.entry[acc & WHITEMASK];
-      if (c.bits != 0) {
-        take(c.bits);
-        return c.value;
-      }
-      handback();
-    }
-    return walk(black ? blackh : whiteh, b);
-  };
-  auto fill = [&] {
-    while (load(1)) {
-      if (acc != 0) {
-        take(static_cast<unsigned>(std::countr_zero(acc)) + 1);
-        return;
-      }
-      take(have);
-    }
-    skipfill(b);
-  };
-  // 64 bits: no sequence of runs in a file of 4 GB can make it wrap.
-  std::uint64_t pos = 0;
+  startline(b);
+  Reg c(b);
+  LineRuns line;
   int v = 0;
   for (;;) {
-    // Most pairs of runs are two terminating codes.
-    if (load(WHITEBITS + BLACKBITS)) {
-      const PairCode& pc = pairfast.entry[acc & ((1u << PAIRBITS) - 1)];
-      if (pc.bits != 0) {
-        take(pc.bits);
-        pos += pc.white;
-        if (pc.black > 0) {
-          blankline = FALSE;
-          paint(pos, pc.black);
-          pos += pc.black;
-        }
-        continue;
-      }
-      const FastCode& w = whitefast.entry[acc & WHITEMASK];
-      if (w.term) {
-        const FastCode& k = blackfast.entry[(acc >> w.bits) & BLACKMASK];
-        if (k.term) {
-          take(w.bits + k.bits);
-          pos += static_cast<unsigned>(w.value);
-          if (k.value > 0) {
-            blankline = FALSE;
-            paint(pos, static_cast<unsigned>(k.value));
-            pos += static_cast<unsigned>(k.value);
-          }
-          continue;
-        }
-      }
-    }
+    if (twocodes(c, line)) continue;
     std::uint64_t run = 0;
-    while ((v = code(false)) >= 64) run += static_cast<unsigned>(v);
-    if (v >= 0) run += static_cast<unsigned>(v);
-    pos += run;
+    v = onerun<false>(c, run);
+    line.white(run);
     if (v < 0) break;
-    run = 0;
-    while ((v = code(true)) >= 64) run += static_cast<unsigned>(v);
-    if (v >= 0) run += static_cast<unsigned>(v);
-    if (run > 0) {
-      blankline = FALSE;
-      paint(pos, run);
-      pos += run;
-    }
+    v = onerun<true>(c, run);
+    line.black(run);
     if (v < 0) break;
   }
-  if (v == TREEFILL) fill();
-  handback();
-  b.store();
-  faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
-  if (pos != SCANPIXELS) blankline = FALSE;
-  return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
+  if (v == TREEFILL) fastfill(c);
+  c.handback();
+  return endline(b, line);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ extern Bool endofpage;
 extern Bool notfoundRTC;
 extern Word curbyte;
 extern Word bufbit;
-extern ScanBuf scanlinebuf;
+// The line being decoded: lines of pages up to SCANPIXELS wide take its
+// first SCANBYTES bytes, wider ones (width + 7) / 8.
+extern Byte scanlinebuf[MAXSCANBYTES];
 extern Bool blankline;
 // The lines of the page handed to writescan so far, and the damaged ones
 // among them.
@@ -31,6 +33,18 @@ extern Bool serialdecode;
 // moves the file to faxpos. No byte is read yet: faxptr stays at the buffer
 // start and the first bit comes from readblock.
 void readinit();
+// How the page's bytes are read, after readinit: `msbfirst` when the first
+// bit of each byte is its most significant one (the bit-order option turns
+// that round once more), `exact` when nothing after pageend belongs to the
+// page: the data then ends there as at the end of the file, only without the
+// complaint that the end-of-page code is missing.
+void readform(Bool msbfirst, Bool exact);
+// The width of the page's lines (1 to MAXSCANPIXELS): a line of this many
+// pixels is whole. readinit sets SCANPIXELS.
+void setlinewidth(Word pixels);
+Word linewidth();
+// The bytes of scanlinebuf a line fills: SCANBYTES at the least.
+Word linebytes();
 // Called when the read position reaches faxend: refills the buffer when it is
 // used up, else hands out the next byte past the page end. Returns the byte.
 Word readblock();
@@ -48,8 +62,21 @@ using StatusFn = void (*)();
 
 // Decodes the page of cpage, updating it, and fills npage with what follows.
 DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage);
+// The language-file text that says why the open file is no fax, 0 when it
+// may be one: the container's reason, or, for a file of no known container,
+// that the start of its data gives no whole line in either bit order.
+Word nofax();
 // Decodes page `page` of ptab and brings the table up to date; page may
 // change when the page gave no line and was removed.
 DRes decode(WriteScan writescan, StatusFn status, Word& page);
+
+// The one warning the user sees for a page decoded with result `res` into
+// `lines` lines where `expected` were announced (0 for none), in order of
+// precedence: its message number (0 for none) and the number it shows.
+struct PageWarning {
+  int msg;
+  unsigned arg;
+};
+PageWarning pagewarning(DRes res, Word expected, Word lines);
 
 }  // namespace ranfold

@@ -2,6 +2,7 @@
 // "-"; and the two helpers of names and help lines that go with it.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
@@ -39,71 +40,86 @@ bool number(const char* s, Word* n) {
 bool option(const char* w) {
   Word n = 0;
   if (std::strcmp(w, "REV") == 0) {
-    revbitord = TRUE;
+    setrevbitord(TRUE);
+    setbitorderdef(TRUE);
   } else if (std::strcmp(w, "INV") == 0) {
-    inverse = TRUE;
+    setinverse(TRUE);
   } else if (std::strcmp(w, "HIGH") == 0) {
-    skipline = TRUE;
-    skipdef = TRUE;
+    setskipline(TRUE);
+    setskipdef(TRUE);
   } else if (std::strcmp(w, "LOW") == 0) {
-    skipline = FALSE;
-    skipdef = TRUE;
+    setskipline(FALSE);
+    setskipdef(TRUE);
   } else if (std::strcmp(w, "BAD") == 0) {
-    displaybad = 0;
+    setdisplaybad(0);
   } else if (w[0] == 'B' && number(w + 1, &n)) {
-    displaybad = n;
-    dispbaddef = n > 2 ? n : 2;
+    setdisplaybad(n);
+    setdispbaddef(n > 2 ? n : 2);
   } else if (std::strcmp(w, "LONG") == 0) {
-    maxpagelen = 0;
+    setmaxpagelen(0);
   } else if (w[0] == 'L' && number(w + 1, &n)) {
-    maxpagelen = n;
+    setmaxpagelen(n);
   } else if (std::strcmp(w, "SIL") == 0) {
-    silence = TRUE;
+    setsilence(TRUE);
   } else if (std::strcmp(w, "KORVEL") == 0) {
-    showinfo = TRUE;
+    setshowinfo(TRUE);
   } else {
     return false;
   }
   return true;
 }
 
-// Millimetres into scan lines at 196 lines per inch, or 98 when the user
-// said the pages are standard, rounded to the nearest line. A length past
-// what 16 bits count is the longest there is: the remainder of a wrap would
-// cut every page after a line or two (/L8493 gives 1).
-Word pagelines(Word mm) {
-  DWord r = (skipdef && !skipline) ? 9800 : 19600;
-  DWord n = (mm * r + 1270) / 2540;
-  return n > 0xFFFF ? static_cast<Word>(0xFFFF) : static_cast<Word>(n);
-}
-
-bool is_quiet_word(const char* a) { return std::strcmp(a, "Tamsk") == 0 || std::strcmp(a, "TAMSK") == 0; }
+// The fax files, as given: pointers into argv, which lives as long as the run.
+std::vector<const char*> files;
 
 }  // namespace
+
+Bool isquietword(const char* a) {
+  static const char* const words[] = {"Tamsk", "TAMSK"};
+  for (const char* w : words)
+    if (std::strcmp(a, w) == 0) return TRUE;
+  return FALSE;
+}
+
+int faxfiles() { return static_cast<int>(files.size()); }
+
+const char* faxfile_arg(int i) { return i >= 0 && i < faxfiles() ? files[static_cast<std::size_t>(i)] : ""; }
+
+Bool faxname(const char* arg, char* fn) {
+  // A name cut to fit, or cut when the extension is added, would open another
+  // file; Linux could not open a path this long anyway.
+  if (std::strlen(arg) + sizeof ".GR3" > static_cast<std::size_t>(host::MAXPATH)) return FALSE;
+  // The name is kept as typed: Linux tells case apart, and fax.001 beside
+  // FAX.001 is another file. The default extension is for a fax named
+  // without one; a directory or a device is named as given, so that the
+  // complaint says what it is.
+  std::strcpy(fn, arg);
+  if (!host::is_special(fn)) setext(fn, ".GR3", FALSE);
+  return TRUE;
+}
 
 PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const char*)) {
   if (argc < 2) {
     strhelp(help);
     return HELP;
   }
-  // A name cut to fit, or cut when the extension is added, would open another
-  // file; Linux could not open a path this long anyway.
-  if (std::strlen(argv[1]) + sizeof ".GR3" > static_cast<std::size_t>(host::MAXPATH)) {
+  files.assign(1, argv[1]);
+  if (!faxname(argv[1], fn)) {
     error(16, argv[1], "file name too long");
     return BAD;
   }
-  // The name is kept as typed: Linux tells case apart, and fax.001 beside
-  // FAX.001 is another file. The default extension is for a fax named
-  // without one; a directory or a device is named as given, so that the
-  // complaint says what it is.
-  std::strcpy(fn, argv[1]);
-  if (!host::is_special(fn)) setext(fn, ".GR3", FALSE);
   for (int i = 2; i < argc; ++i) {
     const char* a = argv[i];
-    if (is_quiet_word(a)) break;
-    if (a[0] != '/' && a[0] != '-') {
-      error(9, a);
-      return BAD;
+    if (isquietword(a)) break;
+    // Further arguments without a prefix are further fax files.
+    if (a[0] != '/' && a[0] != '-' && a[0] != '\0') {
+      char name[host::MAXPATH];
+      if (!faxname(a, name)) {
+        error(16, a, "file name too long");
+        return BAD;
+      }
+      files.push_back(a);
+      continue;
     }
     char word[WORDLEN + 1];
     std::strncpy(word, a + 1, WORDLEN);
@@ -115,7 +131,9 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
       return BAD;
     }
   }
-  maxscanline = pagelines(maxpagelen);
+  // The store is sized for the page length in fine lines, unless the user
+  // said the pages are standard.
+  setmaxscanline(mmtolines(maxpagelen, skipdef && !skipline ? FALSE : TRUE));
   return MADE;
 }
 

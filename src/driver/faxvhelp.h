@@ -28,9 +28,19 @@ static_assert(sizeof(FAX_HDR) == 502);
 
 // argc/argv as main received them; argv[0] is the program.
 PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const char*));
+// The fax files of the command line: the first argument and every further
+// one without an option prefix, as typed.
+int faxfiles();
+const char* faxfile_arg(int i);
+// A file name as typed into the form fn holds: upper case, with the
+// default extension; FALSE when it is too long for a path.
+Bool faxname(const char* arg, char* fn);
 const char* filename(const char* fn);
 void strhelp(Word num);
 void scrhelp(const char* fn);
+// The mailer that starts the viewer puts a quiet word after the file name:
+// no banner, and the words after it are the mailer's, not options.
+Bool isquietword(const char* a);
 // The viewer's own command-line words: the video adapter to use.
 Bool vfaxparam(const char* s);
 

@@ -82,8 +82,8 @@ namespace {
 
 // The help rows of the language file, up to its end mark. A screen with
 // fewer rows than the help (the Hercules card has 24 text rows, one fewer
-// than the others) gives up rows of blanks first, the first ones first, so
-// that every row with a text is shown.
+// than the others) gives up rows of blanks first, the first ones first, and
+// then the status row, so that every row with a text is shown.
 std::vector<const char*> helprows(int room) {
   std::vector<const char*> rows;
   for (Word n = FIRSTROW; n != 0xFFFF; ++n) {
@@ -105,8 +105,15 @@ std::vector<const char*> helprows(int room) {
 
 void scrhelp(const char* fn) {
   if (showinfo) showcompanion(fn);
+  // Rows from the second on; the status row too where the help needs it and
+  // no companion line is shown there.
+  int room = textrows() - 1;
   int row = 2;
-  for (const char* t : helprows(textrows() - 1)) {
+  if (!showinfo && static_cast<int>(helprows(room + 1).size()) > room) {
+    row = 1;
+    ++room;
+  }
+  for (const char* t : helprows(room)) {
     int indent = 0;
     while (t[indent] == ' ') ++indent;
     host::gotoxy(indent + 1, row++);

@@ -3,8 +3,11 @@
 #include "decode/faxread.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
+#include "host/display.h"
+#include "host/keys.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
+#include "scan/pageview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
 #include "system/options.h"
@@ -13,10 +16,17 @@ namespace ranfold {
 
 namespace {
 
+using namespace host;  // the key names
+
+// Esc as the key loop reads it: its character, not its scan code.
+constexpr Word ESCCHAR = ESCKEY & 0xFF;
 constexpr Word NOPAGE = 0xFFFF;  // no page of the table has this index
 constexpr Word KEYWAIT = 3;      // seconds a key read waits; a warning lasts as long
-constexpr Word XMAX = 17;
+// With no warning to take away, a time-out would do nothing: the key read
+// may wait as long as there is no key (some 18 hours a read).
+constexpr Word KEYWAITLONG = 0xFFFF;
 constexpr Word XJUMP = 9;
+constexpr Word PAGESTATUS = 30;  // the status line of the page view
 constexpr char UNKNOWNFAX[] = "<Unknown fax>";
 constexpr char NODATE[] = "                   ";  // as wide as a date and time
 
@@ -25,25 +35,17 @@ const char* text(Word n) {
   return t != nullptr ? t : "";
 }
 
-// One function turns what the decoder found into the one warning the user
-// sees, in order of precedence.
 void reportpage(DRes res, Word expected) {
-  if (notfoundRTC)
-    warning(10);
-  else if (res == NOSCAN)
-    warning(13);
-  else if (res == SPLITPAGE)
-    warning(14);
-  else if (expected != 0 && expected < lines)
-    warning(11, static_cast<unsigned>(lines - expected));
-  else if (expected > lines)
-    warning(12, static_cast<unsigned>(expected - lines));
+  PageWarning w = pagewarning(res, expected, lines);
+  if (w.msg != 0) warning(w.msg, w.arg);
 }
 
 DRes decodepage() {
   y = 0;
+  pvtop = 0;
   Word expected = ptab[page].lines;
   clearscan();
+  setscanwidth(ptab[page].width);
   DRes res = decode(writescan, status, page);
   if (res != ESC) reportpage(res, expected);
   return res;
@@ -89,8 +91,9 @@ void moveleft(Word step) {
 }
 
 void moveright(Word step) {
-  if (x >= XMAX) return beep();
-  x = x + step < XMAX ? static_cast<Word>(x + step) : XMAX;
+  Word last = xlimit();
+  if (x >= last) return beep();
+  x = x + step < last ? static_cast<Word>(x + step) : last;
   movefax();
 }
 
@@ -101,25 +104,20 @@ void nextzoom() {
 }
 
 void nextbadmode() {
-  if (displaybad == 0)
-    displaybad = dispbaddef;
-  else if (displaybad == 1)
-    displaybad = 0;
-  else
-    displaybad = 1;
+  setdisplaybad(displaybad == 0 ? dispbaddef : displaybad == 1 ? 0 : 1);
   status();
   movefax();
 }
 
 void switchskip() {
-  skipline = skipline ? 0 : 1;
-  skipdef = TRUE;
+  setskipline(skipline ? 0 : 1);
+  setskipdef(TRUE);
   status();
   movefax();
 }
 
 void switchinverse() {
-  inverse = inverse ? 0 : 1;
+  setinverse(inverse ? 0 : 1);
   invertfax();
 }
 
@@ -135,21 +133,35 @@ void exportpage() {
   writepcx();
 }
 
+// Leaves for the next or the previous file, when there is one.
+Word choosefile(int step) {
+  if (!canstep(step)) {
+    beep();
+    return NOPAGE;
+  }
+  filestep = step;
+  return 0;
+}
+
 // The page a key chooses, 0 to leave, NOPAGE to stay on this one.
 Word choosepage(Word key) {
   switch (key) {
-    case 0x1B: case 'Q': case 'X': case 0x1000: case 0x2D00: case 0x4400:
+    case ']': case KEY_ALT_PGDN:
+      return choosefile(1);
+    case '[': case KEY_ALT_PGUP:
+      return choosefile(-1);
+    case ESCCHAR: case 'Q': case 'X': case KEY_ALT_Q: case KEY_ALT_X: case KEY_F10:
       return 0;
-    case '+': case 0x7600:
+    case '+': case KEY_CTRL_PGDN:
       if (page < maxpages) return static_cast<Word>(page + 1);
       break;
-    case '-': case 0x8400:
+    case '-': case KEY_CTRL_PGUP:
       if (page > 1) return static_cast<Word>(page - 1);
       break;
-    case 0x7700: case 0x8E00:
+    case KEY_CTRL_HOME: case KEY_CTRL_KPMINUS:
       if (page > 1) return 1;
       break;
-    case 0x7500: case 0x9000:
+    case KEY_CTRL_END: case KEY_CTRL_KPPLUS:
       if (page < maxpages) return maxpages;
       break;
     default:
@@ -162,25 +174,25 @@ Word choosepage(Word key) {
 // Every command that stays on the page; other keys and the time-out do nothing.
 void command(Word key) {
   switch (key) {
-    case '1': case 0x4F00: return y < ymax ? scrollto(ymax) : beep();
-    case '2': case 0x5000: return scrolldown(smallstep());
-    case '3': case 0x5100: case 0x9100: return scrolldown(largestep());
-    case '7': case 0x4700: return scrollto(0);
-    case '8': case 0x4800: return scrollup(smallstep());
-    case '9': case 0x4900: case 0x8D00: return scrollup(largestep());
-    case '4': case 0x4B00: return moveleft(1);
-    case '6': case 0x4D00: return moveright(1);
-    case 0x7300: return moveleft(XJUMP);
-    case 0x7400: return moveright(XJUMP);
-    case '5': case 'S': case 0x1F00: case 0x4C00: return nextzoom();
-    case 'B': case 0x3000: return nextbadmode();
-    case 'R': case 0x1300: return switchskip();
-    case '*': case 'I': case 0x1700: return switchinverse();
-    case '/': case 'F': case 0x2100: return flipfax();
-    case 'H': case 0x2300: return horflip();
-    case 'V': case 0x2F00: vertflip(); return movefax();
-    case 'P': case 0x1900: return exportpage();
-    case 0x3B00: case 0x6800: case 0x4E00: return help();
+    case '1': case KEY_END: return y < ymax ? scrollto(ymax) : beep();
+    case '2': case KEY_DOWN: return scrolldown(smallstep());
+    case '3': case KEY_PGDN: case KEY_CTRL_DOWN: return scrolldown(largestep());
+    case '7': case KEY_HOME: return scrollto(0);
+    case '8': case KEY_UP: return scrollup(smallstep());
+    case '9': case KEY_PGUP: case KEY_CTRL_UP: return scrollup(largestep());
+    case '4': case KEY_LEFT: return moveleft(1);
+    case '6': case KEY_RIGHT: return moveright(1);
+    case KEY_CTRL_LEFT: return moveleft(XJUMP);
+    case KEY_CTRL_RIGHT: return moveright(XJUMP);
+    case '5': case 'S': case KEY_ALT_S: case KEY_KP5: return nextzoom();
+    case 'B': case KEY_ALT_B: return nextbadmode();
+    case 'R': case KEY_ALT_R: return switchskip();
+    case '*': case 'I': case KEY_ALT_I: return switchinverse();
+    case '/': case 'F': case KEY_ALT_F: return flipfax();
+    case 'H': case KEY_ALT_H: return horflip();
+    case 'V': case KEY_ALT_V: vertflip(); return movefax();
+    case 'P': case KEY_ALT_P: return exportpage();
+    case KEY_F1: case KEY_ALT_F1: case KEY_ALT_KPPLUS: return help();
     default: return;
   }
 }
@@ -198,33 +210,37 @@ void mainloop() {
   }
 }
 
+int filestep = 0;
+Word statuspercent = 0;
+
 Word viewfax() {
   if (!lastwarn) status();
   for (;;) {
-    Word key = kbdread(KEYWAIT);
+    Word key = kbdread(lastwarn ? KEYWAIT : KEYWAITLONG);
     // A warning stays until the first key or the first wait without one.
     if (lastwarn) status();
     Word chosen = choosepage(key);
     if (chosen != NOPAGE) return chosen;
-    command(key);
+    if (!viewcommand(key)) command(key);
   }
 }
 
 void status() {
   Word p = page < MAXPTAB ? page : MAXPTAB - 1;
-  const char* id = nullptr;
-  const char* date = nullptr;
-  for (int i = p; i >= 0; --i) {
-    if (id == nullptr) id = ptab[i].faxid;
-    if (date == nullptr) date = ptab[i].datetime;
-  }
+  const char* id = nearesttext(p, &PageRec::faxid, 0);
+  const char* date = nearesttext(p, &PageRec::datetime, 0);
   static const unsigned hreduction[3] = {2, 3, 1};
   Word bad = pagebad(lines, badlines);
   const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);
   Word last = maxpages < MAXPTAB ? maxpages : MAXPTAB - 1;
-  mess(4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
+  // The page view tells its scale and turn where the screen tells its
+  // reductions.
+  bool paged = host::display_page_view();
+  statuspercent = pvpercent;
+  mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
        text(ptab[p].high ? 5 : 6), pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
-       skipline ? 2u : 1u, hreduction[zoom <= 2 ? zoom : 0], pagename(p),
+       paged ? static_cast<unsigned>(pvpercent) : skipline ? 2u : 1u,
+       paged ? 90u * pvturn : hreduction[zoom <= 2 ? zoom : 0], pagename(p),
        static_cast<unsigned>(ptab[last].pagenum));
 }
 

@@ -3,12 +3,15 @@
 #include <cstring>
 
 #include "container/faxhead.h"
+#include "container/faxtiff.h"
+#include "decode/faxread.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/display.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
+#include "system/lng.h"
 #include "system/options.h"
 #include "video/faxvinit.h"
 
@@ -18,22 +21,11 @@ namespace {
 constexpr Word CMDHELP = 37;
 constexpr const char* BANNER = "Ranfold 0.95, the viewer for received faxes\n";
 
-// The mailer that starts the viewer asks for quiet with the word after the
-// file name.
+// No banner after a quiet word, nor before the information screen.
 bool quiet(int argc, char** argv) {
   if (argc < 3) return false;
   const char* w = argv[2];
-  return std::strcmp(w, "Tamsk") == 0 || std::strcmp(w, "TAMSK") == 0 || std::strcmp(w, "/Korvel") == 0;
-}
-
-const char* lower_reason() {
-  static char reason[256];
-  const char* s = host::strerror(host::error_number());
-  std::size_t i = 0;
-  for (; s[i] != '\0' && i + 1 < sizeof reason; ++i)
-    reason[i] = (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
-  reason[i] = '\0';
-  return reason;
+  return isquietword(w) || std::strcmp(w, "/Korvel") == 0;
 }
 
 // Exit statuses, as a Linux user expects them of a program run from scripts
@@ -51,32 +43,84 @@ bool asks(int argc, char** argv, const char* a, const char* b) {
   return false;
 }
 
-// Steps 7 to 10: the fax file open, the graphics screen and the page loop.
-int view() {
+// Pages of the file that are no fax are named once, before the first page.
+void reportleftout() {
+  for (Word i = 0; i < leftout; ++i) warning(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page));
+}
+
+// The file of the command line on view.
+int current = 0;
+
+bool openfax(int i) {
+  if (!faxname(faxfile_arg(i), fn)) {
+    error(16, faxfile_arg(i), "file name too long");
+    return false;
+  }
   // Everything that names the file (status line, messages, pictures, the
   // window title) names it as it was found, not as it was typed.
   host::found_path(fn, fn);
-  if (readhead(fn, TRUE) == nullptr) {
-    error(16, fn, lower_reason());
-    return EXIT_FAILED;
+  const char* kind = readhead(fn);
+  Word why = kind != nullptr ? nofax() : notfax;
+  if (why != 0) {
+    error(NOTFAXTEXT, fn, getLng(why) != nullptr ? getLng(why) : "");
+    if (kind != nullptr) closefax();
+    return false;
   }
-  host::display_set_title(filename(fn));
+  if (kind == nullptr) {
+    error(16, fn, lowerreason(host::error_number()));
+    return false;
+  }
+  current = i;
+  host::display_set_title(filename(fn), i + 1, faxfiles());
+  return true;
+}
+
+// The next file that opens in the direction of `step`; a file that does not
+// open is reported and passed over, and when none does, the file that was
+// on view opens again.
+void stepfile(int step) {
+  int from = current;
+  for (int i = from + step; i >= 0 && i < faxfiles(); i += step)
+    if (openfax(i)) return;
+  if (!openfax(from)) filestep = 0;
+}
+
+// Steps 7 to 10: the fax file open, the graphics screen and the page loop,
+// once for each file the user goes to.
+int view() {
+  if (!openfax(0)) return EXIT_FAILED;
+  host::display_set_painter(&paintpage);
+  if (adapterasked) host::display_set_page_view(false);
   setview();
-  mainloop();
+  for (;;) {
+    reportleftout();
+    filestep = 0;
+    mainloop();
+    int step = filestep;
+    closefax();
+    if (step == 0) break;
+    stepfile(step);
+    if (filestep == 0) break;
+  }
   finview();
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
   return EXIT_SHOWN;
 }
 
 }  // namespace
 
+Bool adapterasked = FALSE;
+
+bool canstep(int step) {
+  int to = current + step;
+  return to >= 0 && to < faxfiles();
+}
+
 Bool vfaxparam(const char* s) {
   static const char* const adapters[] = {"VGA", "EGA", "CGA", "HGC", "VGA+"};
   for (Word i = 0; i < 5; ++i)
     if (std::strcmp(s, adapters[i]) == 0) {
-      gmode = i;
+      setgmode(i);
+      adapterasked = TRUE;
       return TRUE;
     }
   return FALSE;
@@ -89,7 +133,7 @@ int ranfold_main(int argc, char** argv) {
   if (version || !quiet(argc, argv)) mess(BANNER);
   if (version) return EXIT_SHOWN;
   if (initmisc()) {
-    maxpagelen = 0;
+    setmaxpagelen(0);
     // The help comes as for a run without arguments, before any file is opened.
     char* none[] = {argv[0], nullptr};
     bool help = asks(argc, argv, "--help", "-h");

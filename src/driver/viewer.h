@@ -9,6 +9,20 @@ void mainloop();
 Word viewfax();
 void status();
 
+// The page view: its painter, and its keys and mouse actions (FALSE for a
+// key that is none of them).
+const Byte* paintpage(int width, int height);
+Bool viewcommand(Word key);
+// The scale the status line tells; written by status alone.
+extern Word statuspercent;
+
+// Several files: where the key loop went when it left for another file
+// (+1 the next, -1 the previous), 0 when it left the viewer.
+extern int filestep;
+bool canstep(int step);
+// An adapter option was given: the emulated screen, not the page view.
+extern Bool adapterasked;
+
 // The whole program; main() only calls this.
 int ranfold_main(int argc, char** argv);
 

@@ -1,5 +1,7 @@
 #include "export/cli.h"
 
+#include "container/faxhead.h"
+
 #include <cstring>
 
 #ifndef RANFOLD_VERSION
@@ -10,8 +12,8 @@ namespace ranfold::exporter {
 namespace {
 
 enum Key {
-  FORMAT, OUT, PAGES, BAD, SKIPLINES, INVERT, REVERSEBITS, MAXLENGTH,
-  INFO, JSON, QUIET, VERBOSE, HELP, VERSION
+  FORMAT, OUT, PAGES, BAD, SKIPLINES, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
+  INFO, JSON, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD
 };
 
 struct LongOpt {
@@ -26,9 +28,12 @@ constexpr LongOpt table[] = {
     {"pages", 'p', true, PAGES},         {"bad", 0, true, BAD},
     {"skip-lines", 0, false, SKIPLINES}, {"invert", 0, false, INVERT},
     {"reverse-bits", 0, false, REVERSEBITS}, {"max-length", 0, true, MAXLENGTH},
+    {"bit-order", 0, true, BITORDER},    {"coding", 0, true, CODING},
     {"info", 'i', false, INFO},          {"json", 0, false, JSON},
     {"quiet", 'q', false, QUIET},        {"verbose", 'v', false, VERBOSE},
     {"help", 'h', false, HELP},          {"version", 'V', false, VERSION},
+    {"jobs", 'j', true, JOBS},           {"files-from", 0, true, FILESFROM},
+    {"null", 0, false, NUL},             {"shard", 0, true, SHARD},
 };
 
 const LongOpt* by_short(char c) {
@@ -95,7 +100,32 @@ bool set_bad(const std::string& v, Options& opt) {
   return true;
 }
 
+// "I/N", this run's share of N, from 1 to N.
+bool set_shard(const std::string& v, Options& opt) {
+  std::size_t slash = v.find('/');
+  unsigned long i = 0, n = 0;
+  if (slash == std::string::npos || !parse_number(v.substr(0, slash), 1000000, i) ||
+      !parse_number(v.substr(slash + 1), 1000000, n) || i < 1 || i > n)
+    return false;
+  opt.shard = static_cast<unsigned>(i);
+  opt.shards = static_cast<unsigned>(n);
+  return true;
+}
+
 // Takes one option with its value (null when it has none).
+bool set_coding(const std::string& v, Options& opt) {
+  const struct {
+    const char* name;
+    Coding coding;
+  } codings[] = {{"mh", CODEMH}, {"mr", CODEMR}, {"mmr", CODEMMR}};
+  for (const auto& c : codings)
+    if (v == c.name) {
+      opt.coding = c.coding;
+      return true;
+    }
+  return false;
+}
+
 bool apply(const LongOpt& o, const char* value, Options& opt, std::string& problem) {
   std::string v = value != nullptr ? value : "";
   std::string what = std::string("'--") + o.name + "'";
@@ -125,9 +155,40 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       problem = "invalid page length '" + v + "' (millimetres, 0 to " +
                 std::to_string(MAXLENGTH_MM) + ")";
       return false;
+    case JOBS:
+      if (parse_number(v, MAXJOBS, n) && n >= 1) {
+        opt.jobs = static_cast<unsigned>(n);
+        return true;
+      }
+      problem = "invalid number of jobs '" + v + "' (1 to " + std::to_string(MAXJOBS) + ")";
+      return false;
+    case FILESFROM:
+      if (!v.empty()) {
+        opt.filesfrom = v;
+        return true;
+      }
+      problem = "the list file of " + what + " is empty";
+      return false;
+    case NUL: opt.nul = true; return true;
+    case SHARD:
+      if (set_shard(v, opt)) return true;
+      problem = "invalid share '" + v + "' (I/N, I from 1 to N)";
+      return false;
     case SKIPLINES: opt.skiplines = true; return true;
     case INVERT: opt.invert = true; return true;
-    case REVERSEBITS: opt.reversebits = true; return true;
+    case REVERSEBITS: opt.reversebits = opt.bitorderset = true; return true;
+    case BITORDER:
+      if (v == "msb" || v == "lsb") {
+        opt.reversebits = v == "msb";
+        opt.bitorderset = true;
+        return true;
+      }
+      problem = "invalid bit order '" + v + "' (msb or lsb)";
+      return false;
+    case CODING:
+      if (set_coding(v, opt)) return true;
+      problem = "invalid coding '" + v + "' (mh, mr or mmr)";
+      return false;
     case INFO: opt.info = true; return true;
     case JSON: opt.json = true; return true;
     case QUIET: opt.quiet = true; opt.verbose = false; return true;
@@ -213,7 +274,7 @@ Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& 
     if (r == 2) return Parsed::VERSION;
   }
   if (opt.json) opt.info = true;
-  if (opt.files.empty()) {
+  if (opt.files.empty() && opt.filesfrom.empty()) {
     problem = "no fax file given";
     return Parsed::USAGE;
   }
@@ -246,11 +307,23 @@ std::string help_text() {
          "                            lines; default repeat=3)\n"
          "      --skip-lines        drop every other line of fine pages\n"
          "      --invert            exchange black and white\n"
-         "      --reverse-bits      the coded bytes carry the first bit in their\n"
-         "                            most significant bit\n"
+         "      --coding=CODING     read bare coded streams as mh, mr or mmr\n"
+         "                            (default: recognised from the data)\n"
+         "      --bit-order=ORDER   msb: the coded bytes carry the first bit in\n"
+         "                            their most significant bit; lsb: in their\n"
+         "                            least significant bit (default: bare\n"
+         "                            streams recognised from the data)\n"
+         "      --reverse-bits      the same as --bit-order=msb\n"
          "      --max-length=MM     cut pages longer than MM millimetres into pieces\n"
          "  -i, --info              list the pages of each file instead\n"
          "      --json              with --info: one JSON document per file\n"
+         "  -j, --jobs=N            convert N files at a time (default: one per\n"
+         "                            processor)\n"
+         "      --files-from=FILE   also convert the files named in FILE, one a line\n"
+         "                            (- reads standard input)\n"
+         "      --null              the names in FILE end with NUL, not newline\n"
+         "      --shard=I/N         convert only files I, I+N, I+2N, ... of the list\n"
+         "                            (one of N machines sharing it)\n"
          "  -q, --quiet             report errors only\n"
          "  -v, --verbose           name every picture written\n"
          "  -h, --help              display this help and exit\n"

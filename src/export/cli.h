@@ -21,12 +21,19 @@ struct Options {
   Word displaybad = 3;           // the viewer's damaged-line modes 0, 1 and N
   bool skiplines = false;
   bool invert = false;
-  bool reversebits = false;
+  bool reversebits = false;      // the bytes hold their first bit in bit 7
+  bool bitorderset = false;      // reversebits given by option: bare streams are read that way alone
+  Byte coding = 0xFF;            // the coding of bare streams; 0xFF: recognised from the data
   Word maxlength = 0;            // millimetres, 0 = no limit
   bool info = false;
   bool json = false;
   bool quiet = false;
   bool verbose = false;
+  unsigned jobs = 0;             // files converted at a time; 0 = one per processor
+  std::string filesfrom;         // a list of further files; "-" standard input
+  bool nul = false;              // the list's names end with NUL, not newline
+  unsigned shard = 1;            // this run takes file shard, shard + shards, ...
+  unsigned shards = 1;
   std::vector<std::string> files;
 };
 
@@ -36,8 +43,11 @@ enum class Parsed { RUN, HELP, VERSION, USAGE };
 // follows "ranfold-export: ".
 Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& problem);
 
-// The longest page the store can hold, in millimetres at fine resolution.
-constexpr Word MAXLENGTH_MM = 2122;
+// The longest piece asked for, in millimetres: the most lines a page may
+// have (65535) at fine resolution.
+constexpr Word MAXLENGTH_MM = 8493;
+// The most files converted at a time.
+constexpr unsigned MAXJOBS = 1024;
 
 std::string help_text();
 std::string version_text();

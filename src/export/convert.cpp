@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "container/faxhead.h"
+#include "export/emit.h"
 #include "export/names.h"
 #include "export/pbmout.h"
 #include "export/picture.h"
@@ -11,17 +12,30 @@
 #include "export/text.h"
 #include "host/file.h"
 #include "pcx/fax2pcx.h"
-#include "scan/faxview.h"
+#include "export/pagelines.h"
 #include "system/options.h"
 #include "system/workbuf.h"
 
 namespace ranfold::exporter {
 namespace {
 
-// The current page of the store as the picture every format writes.
-Picture store_picture(const Options& opt) {
-  bool skip = opt.skiplines && skipline;
-  return take_picture(scanlinep, badscan, lines, displaybad, skip, inverse != 0, ptab[page].high != 0);
+// The page's rows, as the walk shaped them, as the picture every format writes.
+Picture picture_of(const PageReport& p) {
+  Picture pic;
+  pic.width = p.width;
+  if (p.xdpi != 0) pic.xdpi = p.xdpi;
+  pic.ydpi = p.ydpi;
+  pic.height = p.rows;
+  pic.rowbytes = line_bytes();
+  pic.view = collected_rows() + static_cast<std::size_t>(p.first_row) * pic.rowbytes;
+  return pic;
+}
+
+// The buffer of the picture files written whole, kept from page to page so
+// that it is not cleared again for every page.
+std::vector<Byte>& file_bytes() {
+  static std::vector<Byte> bytes;
+  return bytes;
 }
 
 }  // namespace
@@ -56,14 +70,14 @@ bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
   std::string problem;
   if (tiff_) {
     PageTags tags{p.sender, tiff_datetime(p.date)};
-    if (tiff_->add_page(store_picture(opt_), tags, problem)) return true;
+    if (tiff_->add_page(picture_of(p), tags, problem)) return true;
     problems.push_back(problem);
     return false;
   }
   if (pdf_) {
     // The document's sender and date are those of its first page.
     if (pdf_->pages() == 0) info_ = {clean_utf8(file_name_of(path_)), utf8_of(p.sender), tiff_datetime(p.date)};
-    if (pdf_->add_page(store_picture(opt_), problem)) return true;
+    if (pdf_->add_page(picture_of(p), problem)) return true;
     problems.push_back(problem);
     return false;
   }
@@ -72,7 +86,7 @@ bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
     problems.push_back(problem);
     return true;
   }
-  if (!write(name, problem)) {
+  if (!write(p, name, problem)) {
     problems.push_back(problem);
     return false;
   }
@@ -80,28 +94,33 @@ bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
   return true;
 }
 
-bool Converter::write(const std::string& name, std::string& problem) {
-  std::vector<Byte> bytes;
+bool Converter::write(const PageReport& p, const std::string& name, std::string& problem) {
+  std::vector<Byte>& bytes = file_bytes();
+  std::size_t n = 0;
   switch (opt_.format) {
     case Format::PNG:
-      if (!encode_png(store_picture(opt_), bytes, problem)) return false;
+      if (!encode_png(picture_of(p), bytes, problem)) return false;
+      n = bytes.size();
       break;
-    case Format::PBM: bytes = encode_pbm(store_picture(opt_)); break;
-    case Format::PCX: return pcx(name, problem);
+    case Format::PBM: n = encode_pbm(picture_of(p), bytes); break;
+    case Format::PCX: return pcx(picture_of(p), name, problem);
     case Format::TIFF: case Format::PDF: return false;
   }
-  return out_.commit(name, bytes, problem);
+  return out_.commit(name, bytes.data(), n, problem);
 }
 
-// The viewer's own PCX writer, through a temporary file.
-bool Converter::pcx(const std::string& name, std::string& problem) {
+// The viewer's own PCX writer, through a temporary file. The rows are
+// already shaped: damaged lines shown and skipped lines left out.
+bool Converter::pcx(const Picture& pic, const std::string& name, std::string& problem) {
   File f = out_.begin(name, problem);
   if (f < 0) return false;
-  skipline = opt_.skiplines && skipline ? TRUE : FALSE;
-  outfile = f;
-  ioerr = FALSE;
-  pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
-  for (Word i = 0; i < lines; ++i) pcxout(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE);
+  // The rows come shaped, skipped lines left out; the decoder sets the
+  // option again from the next page.
+  setskipline(FALSE);
+  pcxuse(f);
+  pcxinit(static_cast<Word>(pic.height), faxbuf);
+  // The writer only reads the lines it is given.
+  for (int i = 0; i < pic.height; ++i) pcxout(const_cast<Byte*>(pic.row(i)), FALSE);
   // The writer forgets a failed write when it closes, so ask before.
   writeoutbuf();
   bool complete = !ioerr;
@@ -111,7 +130,7 @@ bool Converter::pcx(const std::string& name, std::string& problem) {
 }
 
 bool Converter::finish(std::string& problem) {
-  std::vector<Byte> bytes;
+  std::vector<Byte>& bytes = file_bytes();
   if (tiff_ && tiff_->pages() > 0) {
     if (!tiff_->finish(bytes, problem)) return false;
   } else if (pdf_ && pdf_->pages() > 0) {
@@ -119,7 +138,7 @@ bool Converter::finish(std::string& problem) {
   } else {
     return true;
   }
-  if (!out_.commit(docname_, bytes, problem)) return false;
+  if (!out_.commit(docname_, bytes.data(), bytes.size(), problem)) return false;
   wrote(docname_);
   return true;
 }
@@ -127,8 +146,7 @@ bool Converter::finish(std::string& problem) {
 void Converter::wrote(const std::string& name) {
   ++written_;
   if (!opt_.verbose) return;
-  progress::clear();
-  std::fprintf(stderr, "ranfold-export: %s: wrote %s\n", clean_utf8(path_).c_str(), clean_utf8(name).c_str());
+  emit_err("ranfold-export: " + clean_utf8(path_) + ": wrote " + clean_utf8(name) + "\n");
 }
 
 }  // namespace ranfold::exporter

@@ -20,7 +20,7 @@ class Converter {
 
   // Before the walk: whether the file's pictures can be written at all.
   bool prepare(std::string& problem);
-  // The page in the store. A picture that may not be written under its
+  // The page the walk holds. A picture that may not be written under its
   // name is refused alone (its reason added to `problems`) and the walk goes
   // on; false when writing failed and the file can go no further.
   bool page(const PageReport& p, std::vector<std::string>& problems);
@@ -30,8 +30,8 @@ class Converter {
 
  private:
   std::string name_of(const PageReport& p) const;
-  bool write(const std::string& name, std::string& problem);
-  bool pcx(const std::string& name, std::string& problem);
+  bool write(const PageReport& p, const std::string& name, std::string& problem);
+  bool pcx(const Picture& pic, const std::string& name, std::string& problem);
   void wrote(const std::string& name);
 
   const Options& opt_;

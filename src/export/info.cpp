@@ -22,7 +22,7 @@ std::string column(const std::string& cp437, std::size_t width) {
 }
 
 // One format for the heading and the rows, so the columns always agree.
-constexpr char ROWFORMAT[] = "  %-5s %4s %10s %10s %9s %6s %6s %5s  %-6s ";
+constexpr char ROWFORMAT[] = "  %-5s %4s %10s %10s %9s %6s %6s %5s  %-6s %-6s %5s  ";
 
 std::string row(const PageReport& p) {
   char nums[160];
@@ -30,7 +30,8 @@ std::string row(const PageReport& p) {
   std::snprintf(nums, sizeof nums, ROWFORMAT, p.label.c_str(), std::to_string(p.index).c_str(),
                 std::to_string(p.start).c_str(), std::to_string(p.end).c_str(),
                 std::to_string(p.announced).c_str(), std::to_string(p.lines).c_str(),
-                std::to_string(p.bad).c_str(), share.c_str(), p.fine ? "fine" : "normal");
+                std::to_string(p.bad).c_str(), share.c_str(), p.fine ? "fine" : "normal", p.coding.c_str(),
+                std::to_string(p.width).c_str());
   std::string line = nums + column(p.sender.empty() ? "-" : p.sender, 20) + " " +
                      column(p.date.empty() ? "-" : p.date, 15);
   if (!p.warnings.empty()) line += "  " + joined(p.warnings, "; ");
@@ -41,7 +42,7 @@ std::string row(const PageReport& p) {
 std::string heading() {
   char buf[160];
   std::snprintf(buf, sizeof buf, ROWFORMAT, "page", "pos", "start", "end", "announced", "lines",
-                "bad", "share", "res");
+                "bad", "share", "res", "coding", "width");
   return std::string(buf) + "sender               date             warnings\n";
 }
 
@@ -58,6 +59,7 @@ std::string json_page(const PageReport& p) {
          ",\"lines\":" + std::to_string(p.lines) + ",\"bad_lines\":" + std::to_string(p.bad) +
          ",\"bad_percent\":" + std::to_string(p.badshare) +
          ",\"resolution\":" + (p.fine ? "\"fine\"" : "\"normal\"") +
+         ",\"coding\":" + json_string(p.coding) + ",\"width\":" + std::to_string(p.width) +
          ",\"sender\":" + json_text_or_null(p.sender) + ",\"date\":" + json_text_or_null(p.date) +
          ",\"warnings\":[" + w + "]}";
 }
@@ -72,7 +74,8 @@ std::string info_table(const FileReport& r, const PageList& chosen) {
   for (const PageReport& p : r.pages)
     if (chosen.wants(p.label)) out += row(p);
   for (const DroppedPage& d : r.dropped)
-    out += "  " + d.label + " gave no line and was dropped" + (d.warning.empty() ? "" : ": " + d.warning) + "\n";
+    out += "  " + d.label + (d.nofax ? " is no fax page and was left out" : " gave no line and was dropped") +
+           (d.warning.empty() ? "" : ": " + d.warning) + "\n";
   return out;
 }
 

@@ -1,5 +1,6 @@
 #include "export/output.h"
 
+#include "export/names.h"
 #include "host/file.h"
 
 namespace ranfold::exporter {
@@ -8,6 +9,12 @@ std::string system_reason() { return host::strerror(host::error_number()); }
 
 bool Outputs::identity(const std::string& path, Id& id) const {
   return host::file_identity(path.c_str(), &id.first, &id.second);
+}
+
+bool Outputs::place(const std::string& path, Place& p) const {
+  std::string dir = dir_of(path);
+  p.second = file_name_of(path);
+  return identity(dir.empty() ? "." : dir, p.first);
 }
 
 void Outputs::add_input(const std::string& path) {
@@ -22,7 +29,8 @@ bool Outputs::may_write(const std::string& name, std::string& problem) const {
     problem = name + " is one of the fax files being converted; it is not replaced";
     return false;
   }
-  if (written_names_.count(name) != 0 || (exists && written_.count(id) != 0)) {
+  Place where;
+  if (written_names_.count(name) != 0 || (place(name, where) && written_.count(where) != 0)) {
     problem = name + " was already written in this run from another fax file; use -o to keep them apart";
     return false;
   }
@@ -53,20 +61,20 @@ bool Outputs::end(File f, bool complete, std::string& problem) {
   if (!ok) host::remove(temp_.c_str());
   host::remove_on_interrupt(nullptr);
   if (ok) {
-    Id id;
-    if (identity(final_, id)) written_.insert(id);
+    Place where;
+    if (place(final_, where)) written_.insert(where);
     written_names_.insert(final_);
   }
   return ok;
 }
 
-bool Outputs::commit(const std::string& name, const std::vector<Byte>& bytes, std::string& problem) {
+bool Outputs::commit(const std::string& name, const Byte* bytes, std::size_t size, std::string& problem) {
   File f = begin(name, problem);
   if (f < 0) return false;
   bool ok = true;
-  for (std::size_t at = 0; ok && at < bytes.size();) {
-    unsigned n = static_cast<unsigned>(std::min<std::size_t>(bytes.size() - at, 1u << 20));
-    ok = host::write(f, bytes.data() + at, n) == static_cast<long>(n);
+  for (std::size_t at = 0; ok && at < size;) {
+    unsigned n = static_cast<unsigned>(std::min<std::size_t>(size - at, 1u << 20));
+    ok = host::write(f, bytes + at, n) == static_cast<long>(n);
     at += n;
   }
   if (!ok) problem = "cannot write " + name + ": " + system_reason();

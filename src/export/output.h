@@ -1,7 +1,9 @@
 // Writing pictures safely: each goes to a temporary file beside its final
 // name and is renamed when it is complete, so an interrupted run leaves no
 // half-written picture; no input file and no picture written earlier in the
-// same run is ever replaced.
+// same run is ever replaced. Other runs writing into the same directory at
+// the same time are no concern of this one: their pictures are neither
+// inputs nor this run's own.
 #pragma once
 #include <set>
 #include <string>
@@ -18,7 +20,10 @@ class Outputs {
   // Whether `name` may be written; otherwise the reason.
   bool may_write(const std::string& name, std::string& problem) const;
   // The whole file at once.
-  bool commit(const std::string& name, const std::vector<Byte>& bytes, std::string& problem);
+  bool commit(const std::string& name, const Byte* bytes, std::size_t size, std::string& problem);
+  bool commit(const std::string& name, const std::vector<Byte>& bytes, std::string& problem) {
+    return commit(name, bytes.data(), bytes.size(), problem);
+  }
 
   // A file written piece by piece through its handle: begin gives the
   // handle of the temporary file (-1 on failure), end closes it (unless the
@@ -29,11 +34,17 @@ class Outputs {
 
  private:
   using Id = std::pair<unsigned long long, unsigned long long>;
+  // A picture of this run is known by its directory and its name in it: a
+  // file's own inode number is freed and given out again when another run
+  // renames a picture over an older one, a directory's stays while it is
+  // there.
+  using Place = std::pair<Id, std::string>;
   bool identity(const std::string& path, Id& id) const;
+  bool place(const std::string& path, Place& p) const;
   std::string final_;
   std::string temp_;
   std::set<Id> inputs_;
-  std::set<Id> written_;
+  std::set<Place> written_;
   std::set<std::string> written_names_;
 };
 

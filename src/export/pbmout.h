@@ -7,5 +7,8 @@
 namespace ranfold::exporter {
 
 std::vector<Byte> encode_pbm(const Picture& pic);
+// The same into `out`, which only ever grows (so that memory kept from page
+// to page is not cleared again); returns the file's length.
+std::size_t encode_pbm(const Picture& pic, std::vector<Byte>& out);
 
 }  // namespace ranfold::exporter

@@ -6,26 +6,33 @@
 
 namespace ranfold::exporter {
 
+Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted, Word bytes) {
+  Byte pattern[MAXSCANBYTES];
+  std::memset(pattern, 0x99, sizeof pattern);
+  Byte lastgood[MAXSCANBYTES];
+  std::memset(lastgood, inverted ? 0x00 : 0xFF, sizeof lastgood);
+  Word goodline = 0;
+  Byte* out = rows;
+  for (Word i = 0; i < lines; ++i) {
+    Byte* line = rows + static_cast<std::size_t>(i) * bytes;
+    // Damaged lines as the viewer's PCX export shows them.
+    const Byte* src =
+        shownline(line, marks[i] != 0 ? TRUE : FALSE, i, displaybad, goodline, lastgood, pattern, bytes);
+    if (skip && (i & 1) != 0) continue;
+    if (src != out) std::memcpy(out, src, bytes);
+    out += bytes;
+  }
+  return static_cast<Word>((out - rows) / bytes);
+}
+
 Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, Word displaybad,
                      bool skip, bool inverted, bool fine) {
   Picture pic;
-  pic.ydpi = fine && !skip ? 196 : 98;
-  pic.height = skip ? (lines + 1) / 2 : lines;
+  pic.ydpi = picture_ydpi(fine, skip);
+  pic.bits.resize(static_cast<std::size_t>(lines) * SCANBYTES);
+  for (Word i = 0; i < lines; ++i) std::memcpy(pic.bits.data() + static_cast<std::size_t>(i) * SCANBYTES, scanlinep[i], SCANBYTES);
+  pic.height = shape_rows(pic.bits.data(), badscan, lines, displaybad, skip, inverted);
   pic.bits.resize(static_cast<std::size_t>(pic.height) * SCANBYTES);
-  ScanBuf pattern;
-  std::memset(pattern, 0x99, sizeof pattern);
-  ScanBuf lastgood;
-  std::memset(lastgood, inverted ? 0x00 : 0xFF, sizeof lastgood);
-  Word goodline = 0;
-  Byte* out = pic.bits.data();
-  for (Word i = 0; i < lines; ++i) {
-    // Damaged lines as the viewer's PCX export shows them.
-    const Byte* src = shownline(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE, i, displaybad, goodline, lastgood,
-                                pattern);
-    if (skip && (i & 1) != 0) continue;
-    std::memcpy(out, src, SCANBYTES);
-    out += SCANBYTES;
-  }
   return pic;
 }
 

@@ -1,7 +1,8 @@
-// One page as it is written out: the lines the store holds, with damaged
+// One page as it is written out: the lines the decoder gave, with damaged
 // lines replaced and every other line dropped exactly as the PCX writer does
 // it, so that every format shows the same picture.
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "decode/g4encode.h"
@@ -14,22 +15,39 @@ struct Picture {
   int height = 0;
   int xdpi = 204;
   int ydpi = 98;
-  // SCANBYTES per row, leftmost pixel in the most significant bit, a set bit white.
+  // `rowbytes` per row (SCANBYTES, or more for a page wider than
+  // SCANPIXELS; a narrower page's rows are padded), leftmost pixel in the
+  // most significant bit, a set bit white: in `bits`, or, when `view` is
+  // set, in rows kept elsewhere.
   std::vector<Byte> bits;
+  const Byte* view = nullptr;
+  std::size_t rowbytes = SCANBYTES;
 
-  std::size_t stride() const { return SCANBYTES; }
-  const Byte* row(int r) const { return bits.data() + static_cast<std::size_t>(r) * stride(); }
+  std::size_t stride() const { return rowbytes; }
+  const Byte* data() const { return view != nullptr ? view : bits.data(); }
+  const Byte* row(int r) const { return data() + static_cast<std::size_t>(r) * stride(); }
+  std::size_t bytes() const { return static_cast<std::size_t>(height) * stride(); }
 };
 
 // The picture as the Group 4 coder takes it.
 inline G4Page g4page_of(const Picture& pic) {
-  return {pic.bits.data(), pic.stride(), pic.width, pic.height, true};
+  return {pic.data(), pic.stride(), pic.width, pic.height, true};
 }
 
-// The store's `lines` lines (scanlinep, badscan) with the damaged-line mode
-// `displaybad`; `skip` keeps lines 0, 2, 4, ...; `inverted` makes the white
-// line that stands in for damaged lines above the first good one black.
-// `fine` is the page's resolution, which gives the vertical dots per inch.
+// Vertical dots per inch of a page's picture.
+inline int picture_ydpi(bool fine, bool skip) { return fine && !skip ? 196 : 98; }
+
+// Turns `lines` lines standing one after another in `rows` into the rows of
+// the picture, in place: damaged lines (mark not 0) shown in the mode
+// `displaybad`, lines 1, 3, 5, ... dropped with `skip`; `inverted` makes the
+// white line that stands in for damaged lines above the first good one
+// black. Returns the number of rows left.
+// The lines are `bytes` long.
+Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted,
+                Word bytes = SCANBYTES);
+
+// The same for lines kept anywhere (scanlinep, badscan of the store), into a
+// picture of its own. `fine` is the page's resolution.
 Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, Word displaybad,
                      bool skip, bool inverted, bool fine);
 

@@ -1,19 +1,35 @@
-// The progress bar on standard error: pages done, of how many. Shown only
-// when standard error is a terminal and the run has lasted a moment, so
-// short runs and redirected output stay clean.
+// The progress bar on standard error: the share of the input's bytes done,
+// with the files and pages done. The total is known before the run (the
+// files' sizes), so the bar never passes its end. Shown only when standard
+// error is a terminal and the run has lasted a moment, so short runs and
+// redirected output stay clean.
 #pragma once
 #include <string>
 
 namespace ranfold::exporter {
 
+struct ProgressState {
+  unsigned long long bytes = 0;       // of the input done
+  unsigned long long totalbytes = 0;
+  unsigned files = 0;                 // done
+  unsigned totalfiles = 0;
+  unsigned long long pages = 0;       // done
+};
+
 // One line of the bar, `width` characters of bar between brackets.
-std::string progress_line(unsigned done, unsigned total, int width);
+std::string progress_line(const ProgressState& s, int width);
 
 namespace progress {
 
 void enable(bool on);
-void set_total(unsigned total);
+void set_total(unsigned long long bytes, unsigned files);
+// The file of `size` bytes is being converted; while it is, the bar follows
+// the decoder through it.
+void file_started(unsigned long long size);
 void page_done();
+void file_done();
+// A file converted elsewhere (by a worker), with its pages.
+void add_done(unsigned long long size, unsigned pages);
 // Called often; redraws when it is due.
 void tick();
 // Removes the bar before anything else is written to the terminal.

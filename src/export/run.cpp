@@ -1,18 +1,23 @@
 #include "export/run.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "export/cli.h"
 #include "export/convert.h"
+#include "export/emit.h"
 #include "export/info.h"
+#include "export/inputs.h"
 #include "export/names.h"
 #include "export/output.h"
 #include "export/progress.h"
 #include "export/text.h"
+#include "export/parallel.h"
 #include "export/walk.h"
 #include "host/console.h"
 #include "host/file.h"
 #include "host/keys.h"
+#include "host/workers.h"
 
 namespace ranfold::exporter {
 namespace {
@@ -20,18 +25,12 @@ namespace {
 constexpr char ME[] = "ranfold-export";
 
 void say(const std::string& file, const std::string& text) {
-  progress::clear();
-  std::fprintf(stderr, "%s: %s: %s\n", ME, clean_utf8(file).c_str(), clean_utf8(text).c_str());
-}
-
-void put_out(const std::string& text) {
-  progress::clear();
-  std::fputs(text.c_str(), stdout);
-  std::fflush(stdout);
+  emit_err(std::string(ME) + ": " + clean_utf8(file) + ": " + clean_utf8(text) + "\n");
 }
 
 WalkSettings settings_of(const Options& opt) {
-  return {opt.displaybad, opt.invert, opt.reversebits, opt.maxlength};
+  return {opt.displaybad, opt.invert, opt.reversebits, opt.bitorderset, opt.coding, opt.skiplines,
+          opt.maxlength};
 }
 
 // Whether a later page can still be one the user asked for.
@@ -56,7 +55,9 @@ void report_dropped(const Options& opt, const FileReport& r) {
     say(r.path, "page " + d.label + ": " + (d.warning.empty() ? "no scan line" : d.warning));
 }
 
-bool convert_file(const Options& opt, Outputs& outputs, const std::string& path) {
+}  // namespace
+
+bool convert_file(const Options& opt, Outputs& outputs, const std::string& path, unsigned& pages) {
   FileReport r;
   Converter conv(opt, outputs, path);
   std::string problem;
@@ -75,40 +76,19 @@ bool convert_file(const Options& opt, Outputs& outputs, const std::string& path)
     ++chosen;
     return conv.page(p, problems);
   };
-  walk_file(path, settings_of(opt), ready, [&] { return chooser.goon(); }, progress::tick, r);
+  walk_file(path, ready, [&] { return chooser.goon(); }, progress::tick, r);
+  pages = static_cast<unsigned>(r.pages.size());
   report_dropped(opt, r);
   if (!opt.info && problems.empty() && !conv.finish(problem)) problems.push_back(problem);
   if (!opt.info && r.problem.empty() && chosen == 0 && !r.pages.empty())
     problems.push_back("no page matches the list of --pages");
-  if (opt.info) put_out(opt.json ? info_json(r, opt.pages) : info_table(r, opt.pages));
+  if (opt.info) emit_out(opt.json ? info_json(r, opt.pages) : info_table(r, opt.pages));
   if (!r.problem.empty()) say(path, r.problem);
   for (const std::string& p : problems) say(path, p);
   return r.problem.empty() && problems.empty();
 }
 
-// Directory and stem of a path, and its extension, in upper case.
-struct NameParts {
-  std::string base, ext;
-};
-NameParts parts_of(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {upper(path), ""};
-  return {upper(path.substr(0, dot)), upper(path.substr(dot + 1))};
-}
-
-// A Korvel fax has its companion record beside it under the fax's name with
-// .FAX; given both, as "dir/*" gives them, the record is no fax of its own,
-// and read as a stream it would take the name of the fax's first picture.
-std::string fax_of_companion(const std::string& path, const std::vector<std::string>& files) {
-  NameParts me = parts_of(path);
-  if (me.ext != "FAX") return "";
-  for (const std::string& f : files) {
-    NameParts other = parts_of(f);
-    if (other.base == me.base && other.ext != "FAX") return f;
-  }
-  return "";
-}
+namespace {
 
 int usage(const std::string& problem) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", ME, problem.c_str(), ME);
@@ -122,6 +102,40 @@ bool prepare_outdir(const Options& opt) {
   return false;
 }
 
+// The files of the run, from the command line and the list, less the
+// companion records, this machine's share of them.
+bool gather(const Options& opt, std::vector<std::string>& all, std::vector<std::string>& faxes) {
+  all = opt.files;
+  std::string problem;
+  if (!opt.filesfrom.empty() && !read_name_list(opt.filesfrom, opt.nul, all, problem)) {
+    say(opt.filesfrom == "-" ? "standard input" : opt.filesfrom, "cannot read the list of files: " + problem);
+    return false;
+  }
+  std::vector<Companion> skipped;
+  faxes = shard_of(faxes_of(all, skipped), opt.shard, opt.shards);
+  if (opt.verbose)
+    for (const Companion& c : skipped) say(c.record, "the companion record of " + c.fax + ", no fax file: skipped");
+  return true;
+}
+
+unsigned long long size_of(const std::string& path) {
+  std::error_code ec;
+  auto n = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<unsigned long long>(n);
+}
+
+bool one_at_a_time(const Options& opt, Outputs& outputs, const std::vector<std::string>& faxes,
+                   const std::vector<unsigned long long>& sizes) {
+  bool allgood = true;
+  for (std::size_t i = 0; i < faxes.size(); ++i) {
+    progress::file_started(sizes[i]);
+    unsigned pages = 0;
+    if (!convert_file(opt, outputs, faxes[i], pages)) allgood = false;
+    progress::file_done();
+  }
+  return allgood;
+}
+
 }  // namespace
 
 int export_main(int argc, char** argv) {
@@ -133,28 +147,26 @@ int export_main(int argc, char** argv) {
     case Parsed::USAGE: return usage(problem);
     case Parsed::RUN: break;
   }
+  std::vector<std::string> all, faxes;
+  if (!gather(opt, all, faxes)) return 1;
   if (!prepare_outdir(opt)) return 1;
   // Nobody types at the exporter: the decoder's checks for a stop key must
   // find none, whatever the environment asks of the viewer.
   host::keys_off();
   host::console_to_stderr(true);
-  if (!start_walks(opt.maxlength)) return 1;
+  if (!start_walks(settings_of(opt))) return 1;
   Outputs outputs;
-  for (const std::string& f : opt.files) outputs.add_input(f);
-  std::vector<std::string> faxes;
-  for (const std::string& f : opt.files) {
-    std::string fax = fax_of_companion(f, opt.files);
-    if (fax.empty())
-      faxes.push_back(f);
-    else if (opt.verbose)
-      say(f, "the companion record of " + fax + ", no fax file: skipped");
-  }
+  for (const std::string& f : all) outputs.add_input(f);
+  std::vector<unsigned long long> sizes;
+  unsigned long long total = 0;
+  for (const std::string& f : faxes) total += sizes.emplace_back(size_of(f));
   bool bar = host::is_terminal(2) && !opt.quiet;
   progress::enable(bar);
-  if (bar) progress::set_total(count_pages(faxes));
-  bool allgood = true;
-  for (const std::string& f : faxes)
-    if (!convert_file(opt, outputs, f)) allgood = false;
+  progress::set_total(total, static_cast<unsigned>(faxes.size()));
+  unsigned jobs = opt.jobs != 0 ? opt.jobs : host::processors();
+  std::vector<std::vector<std::size_t>> groups = name_groups(faxes, opt.outdir);
+  bool allgood = jobs > 1 && groups.size() > 1 ? side_by_side(opt, outputs, faxes, sizes, groups, jobs)
+                                                : one_at_a_time(opt, outputs, faxes, sizes);
   progress::clear();
   end_walks();
   return allgood ? 0 : 1;

@@ -3,45 +3,46 @@
 #include <map>
 
 #include "container/faxhead.h"
+#include "container/faxtiff.h"
 #include "decode/faxread.h"
 #include "export/output.h"
+#include "export/pagelines.h"
+#include "export/picture.h"
 #include "export/text.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
+#include "system/workbuf.h"
 
 namespace ranfold::exporter {
 namespace {
 
-// The viewer's one warning for a decoded page, in its order of precedence.
+// The viewer's one warning for a decoded page.
 std::string viewer_warning(DRes res, Word expected) {
-  if (notfoundRTC) return lng_text(10);
-  if (res == NOSCAN) return lng_text(13);
-  if (res == SPLITPAGE) return lng_text(14);
-  if (expected != 0 && expected < lines) return lng_text(11, static_cast<unsigned>(lines - expected));
-  if (expected > lines) return lng_text(12, static_cast<unsigned>(expected - lines));
-  return "";
+  PageWarning w = pagewarning(res, expected, decoded);
+  return w.msg != 0 ? lng_text(w.msg, w.arg) : "";
 }
 
 // The nearest text at or below the page, as the status line finds it;
 // entry 0 (the file itself) only when `withfile`.
 std::string nearest(Word p, char* PageRec::*field, bool withfile) {
-  for (int i = p; i >= (withfile ? 0 : 1); --i)
-    if (ptab[i].*field != nullptr) return ptab[i].*field;
-  return "";
+  const char* t = nearesttext(p, field, withfile ? 0 : 1);
+  return t != nullptr ? t : "";
 }
 
-void set_options(const WalkSettings& ws) {
-  // The TIFF reader toggles these from the file's tags, so each file starts
-  // from the user's choice again.
-  inverse = ws.invert ? TRUE : FALSE;
-  revbitord = ws.reversebits ? TRUE : FALSE;
-  skipline = FALSE;
-  skipdef = FALSE;
-  displaybad = ws.displaybad;
-  maxpagelen = ws.maxlength;
-}
+// The TIFF reader and the decoder change options from what each file says,
+// so every file starts from the options as the run set them.
+class KeptOptions {
+ public:
+  KeptOptions() : saved_(saveoptions()) {}
+  ~KeptOptions() { restoreoptions(saved_); }
+  KeptOptions(const KeptOptions&) = delete;
+  KeptOptions& operator=(const KeptOptions&) = delete;
+
+ private:
+  OptionRecord saved_;
+};
 
 // The page ends the container stated, by page number; a page that runs
 // into the end of the file where none was stated (or beyond the one stated)
@@ -63,6 +64,13 @@ bool ran_out(const std::map<Word, DWord>& ends, Word pagenum, DRes res) {
   return it->second > faxsize;
 }
 
+// Rows without EOLs are one-dimensional coding as well.
+const char* codingname(Byte c) {
+  if (c == CODEMR) return "MR";
+  if (c == CODEMMR) return "MMR";
+  return "MH";
+}
+
 PageReport describe(Word p, Word expected, const std::string& warning) {
   PageReport r;
   r.label = pagename(p);
@@ -70,32 +78,41 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
   r.start = ptab[p].pagepos;
   r.end = ptab[p].pageend;
   r.announced = expected;
-  r.lines = lines;
+  r.lines = decoded;
   r.bad = badlines;
-  r.badshare = pagebad(lines, badlines);
+  r.badshare = pagebad(decoded, badlines);
   r.fine = ptab[p].high != 0;
+  r.coding = codingname(ptab[p].coding);
+  r.width = ptab[p].width;
+  r.xdpi = ptab[p].xres;
   r.sender = nearest(p, &PageRec::faxid, false);
   r.date = nearest(p, &PageRec::datetime, true);
   if (!warning.empty()) r.warnings.push_back(warning);
   return r;
 }
 
-void close_file() {
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
-}
+// The run's settings, as start_walks was given them.
+WalkSettings settings;
 
 }  // namespace
 
-bool start_walks(Word maxlength) {
+bool start_walks(const WalkSettings& ws) {
   if (!initmisc()) return false;
-  // The store is sized for the longest page asked for, reckoned at fine
-  // resolution as the viewer's command line does.
-  maxpagelen = maxlength;
-  maxscanline = static_cast<Word>((static_cast<DWord>(maxlength) * 19600 + 1270) / 2540);
-  if (!initscan()) {
-    finscan();
+  setinverse(ws.invert ? TRUE : FALSE);
+  setrevbitord(ws.reversebits ? TRUE : FALSE);
+  setbitorderdef(ws.bitorderset ? TRUE : FALSE);
+  setcodingdef(ws.coding);
+  setskipline(FALSE);
+  setskipdef(FALSE);
+  setdisplaybad(ws.displaybad);
+  settings = ws;
+  // The decoder takes each page whole, into the walk's own memory rather
+  // than the viewer's store, so a page may have as many lines as the decoder
+  // counts; the walk cuts pages where asked.
+  setmaxpagelen(0);
+  setmaxscanline(0xFFFF);
+  if (!allocfaxbuf()) {
+    error(18);
     finmisc();
     return false;
   }
@@ -103,24 +120,55 @@ bool start_walks(Word maxlength) {
 }
 
 void end_walks() {
-  finscan();
+  release_lines();
+  freefaxbuf();
   finmisc();
 }
 
 unsigned count_pages(const std::vector<std::string>& paths) {
   unsigned total = 0;
   for (const std::string& p : paths) {
-    if (readhead(p.c_str(), TRUE) != nullptr) {
-      total += maxpages;
-      host::close(faxfile);
-      faxfile = -1;
-    }
-    finptab();
+    KeptOptions kept;
+    if (readhead(p.c_str()) != nullptr) total += maxpages;
+    closefax();
   }
   return total;
 }
 
 namespace {
+
+// The letters of the pieces of a page: A to Z, then AA, AB, ...
+std::string piece_letters(unsigned k) {
+  std::string s;
+  for (++k; k > 0; k = (k - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (k - 1) % 26));
+  return s;
+}
+
+// A page cut into pieces of at most `mm` millimetres, counted in lines as
+// the viewer counts its page length; rows that skipping keeps belong to the
+// piece of their line, so each row is in exactly one piece.
+std::vector<PageReport> pieces(const PageReport& whole, Word mm, bool skip) {
+  DWord per = mmtolines(mm, whole.fine ? TRUE : FALSE);
+  if (mm == 0 || whole.lines <= per) return {whole};
+  if (per == 0) per = 1;
+  std::vector<PageReport> out;
+  auto row_of = [skip](DWord line) { return static_cast<Word>(skip ? (line + 1) / 2 : line); };
+  const Byte* marks = collected_marks();
+  for (DWord from = 0, k = 0; from < whole.lines; from += per, ++k) {
+    DWord to = std::min<DWord>(from + per, whole.lines);
+    PageReport p = whole;
+    p.label = whole.label + piece_letters(k);
+    p.lines = static_cast<Word>(to - from);
+    p.bad = 0;
+    for (DWord i = from; i < to; ++i) p.bad += marks[i] != 0 ? 1 : 0;
+    p.badshare = pagebad(p.lines, p.bad);
+    p.first_row = row_of(from);
+    p.rows = static_cast<Word>(row_of(to) - p.first_row);
+    if (k > 0) p.warnings.clear();
+    out.push_back(std::move(p));
+  }
+  return out;
+}
 
 // What the walk knows of the file between its pages.
 struct Walk {
@@ -137,8 +185,10 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   bool last = page == maxpages;
   Word pagenum = ptab[page].pagenum;
   std::string before = pagename(page);
-  clearscan();
-  DRes res = decode(writescan, tick, page);
+  // The width the PCX writer and the damaged-line rule go by.
+  setscanwidth(ptab[page].width);
+  clear_lines(scanbytes);
+  DRes res = decode(collect_line, tick, page);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";
     return Step::STOP;
@@ -154,26 +204,43 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
     // The next page moved into this one's place; after the last one there is none.
     return last ? Step::STOP : Step::SAME;
   }
-  w.report.pages.push_back(describe(page, expected, warning));
-  if (!ready(w.report.pages.back())) return Step::STOP;
+  PageReport whole = describe(page, expected, warning);
+  bool skip = settings.skiplines && skipline;
+  whole.ydpi = picture_ydpi(whole.fine, skip);
+  whole.rows =
+      shape_rows(collected_rows(), collected_marks(), collected(), displaybad, skip, inverse != 0, line_bytes());
+  for (PageReport& piece : pieces(whole, settings.maxlength, skip)) {
+    w.report.pages.push_back(std::move(piece));
+    if (!ready(w.report.pages.back())) return Step::STOP;
+  }
   w.found = res == ADDPAGE;
   return Step::NEXT;
 }
 
 }  // namespace
 
-void walk_file(const std::string& path, const WalkSettings& ws, const PageReady& ready,
-               const GoOn& goon, void (*tick)(), FileReport& report) {
+void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
+               FileReport& report) {
+  KeptOptions kept;
   report = FileReport{};
   report.path = path;
-  set_options(ws);
-  const char* type = readhead(path.c_str(), TRUE);
+  const char* type = readhead(path.c_str());
+  Word why = type != nullptr ? nofax() : notfax;
+  if (why != 0) {
+    report.problem = "not a fax file (" + lng_text(why) + ")";
+    if (type != nullptr) report.container = type;
+    closefax();
+    return;
+  }
   if (type == nullptr) {
     report.problem = system_reason();
     finptab();
     return;
   }
   report.container = type;
+  for (Word i = 0; i < leftout; ++i)
+    report.dropped.push_back({std::to_string(leftpages[i].page),
+                              lng_text(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page)), true});
   Walk w{report, stated_ends()};
   page = 1;
   while (page >= 1 && page <= maxpages && goon()) {
@@ -183,7 +250,7 @@ void walk_file(const std::string& path, const WalkSettings& ws, const PageReady&
   }
   if (report.problem.empty() && report.pages.empty() && goon())
     report.problem = "no page gives a scan line";
-  close_file();
+  closefax();
 }
 
 }  // namespace ranfold::exporter

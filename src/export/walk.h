@@ -1,7 +1,8 @@
 // The page walk of one fax file, exactly as the viewer takes pages: page 1,
-// then each next page, so that pages found in a bare stream are added,
-// over-long pages are cut into labelled pieces and pages without lines drop
-// out of the table, with the viewer's warnings.
+// then each next page, so that pages found in a bare stream are added and
+// pages without lines drop out of the table, with the viewer's warnings.
+// Each page is decoded whole, however long; with a length limit it is then
+// cut into pieces that share no row.
 #pragma once
 #include <functional>
 #include <string>
@@ -21,21 +22,30 @@ struct PageReport {
   Word bad = 0;         // damaged lines among them
   Word badshare = 0;    // in percent, rounded
   bool fine = false;
+  std::string coding;   // "MH", "MR" or "MMR"
+  Word width = 0;       // pixels a line
+  Word xdpi = 0;        // pixels per inch across, 0 for the fax standard's
   std::string sender;   // code page 437, empty when the file names none
   std::string date;     // the page's date, else the file's own
   std::vector<std::string> warnings;  // UTF-8
+  // The page's picture (or this piece of it): rows of the shaped lines
+  // (pagelines), and its vertical dots per inch.
+  Word first_row = 0;
+  Word rows = 0;
+  int ydpi = 98;
 };
 
 struct DroppedPage {
   std::string label;
   std::string warning;
+  bool nofax = false;  // no black-and-white page, left out of the table
 };
 
 struct FileReport {
   std::string path;
   std::string container;            // the type label, such as "ZFax/h"
   std::vector<PageReport> pages;    // the pages with lines, in order
-  std::vector<DroppedPage> dropped; // pages that gave no line
+  std::vector<DroppedPage> dropped; // pages that gave no line or are no fax
   std::string problem;              // empty when the file converted
 };
 
@@ -43,24 +53,29 @@ struct WalkSettings {
   Word displaybad = 3;
   bool invert = false;
   bool reversebits = false;
-  Word maxlength = 0;  // millimetres, 0 = no limit
+  bool bitorderset = false;  // bare streams are read in that bit order alone
+  Byte coding = 0xFF;        // the coding of bare streams, 0xFF recognised
+  bool skiplines = false;    // drop every other line of fine pages
+  Word maxlength = 0;        // millimetres, 0 = no limit
 };
 
-// Brings up the services the walk needs (language file, store) for a whole
-// run; false after a message when they cannot be had.
-bool start_walks(Word maxlength);
+// Brings up the services the walk needs (language file, work buffer) and
+// sets the options for a whole run; false after a message when they cannot
+// be had.
+bool start_walks(const WalkSettings& ws);
 void end_walks();
 
 // The pages the containers list, for the progress bar: bare streams count
 // one page until their pages are found.
 unsigned count_pages(const std::vector<std::string>& paths);
 
-// Called while the store holds the page; false stops the walk of this file.
+// Called while the page's lines are held; false stops the walk of this file.
 using PageReady = std::function<bool(const PageReport&)>;
 // Decided before each page: whether the walk is still wanted at all.
 using GoOn = std::function<bool()>;
 // `tick` is called now and then while pages are decoded.
-void walk_file(const std::string& path, const WalkSettings& ws, const PageReady& ready,
-               const GoOn& goon, void (*tick)(), FileReport& report);
+// The options are as start_walks set them before and after each file.
+void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
+               FileReport& report);
 
 }  // namespace ranfold::exporter

@@ -27,6 +27,23 @@ class Backend {
   virtual void title(const char* text) = 0;
   // The user closed the window.
   virtual bool closed() const = 0;
+
+  // The page view: the size in pixels of the picture the backend shows it
+  // in; false when it shows the emulated screen only.
+  virtual bool page_size(int* width, int* height) {
+    (void)width;
+    (void)height;
+    return false;
+  }
+  // Shows a page-view frame, one grey byte a pixel (0 black, 255 white).
+  virtual void present_page(const Byte* grey, int width, int height) {
+    (void)grey;
+    (void)width;
+    (void)height;
+  }
+  // Sleeps until input may have come, at most `msec` milliseconds. Backends
+  // that cannot wait for their input poll at a gentle rate.
+  virtual void wait(int msec);
 };
 
 // Gives a ready backend, or null when it cannot start here (no display, no

@@ -16,9 +16,6 @@ void gotoxy(int col, int row);        // counted from 1
 void set_directvideo(int on);         // 0: console output through the BIOS
 void console_write(const char* text); // cputs; '\r' and '\n' move the cursor
 
-}  // namespace ranfold::host
-
-namespace ranfold::host {
 
 // Console lines go to standard error instead: for a program whose standard
 // output carries its results (the exporter), the viewer's messages are

@@ -3,15 +3,19 @@
 // changed when a present is due.
 #include "host/display.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/backend.h"
 #include "host/keys.h"
+#include "host/romfont.h"
 #include "host/screen.h"
 
 namespace ranfold::host {
@@ -33,7 +37,84 @@ struct {
   std::vector<Byte> shown;  // the frame as last presented; empty forces all rows
   Clock::time_point last = {};
   std::string title = "Ranfold";
+  bool pagewanted = false;  // the page view rather than the emulated screen
+  PagePainter painter = nullptr;
+  bool pagedirty = true;
+  int pagew = 0, pageh = 0;  // of the page view last shown
+  int band = 0;              // rows of its status row
+  std::vector<Byte> page;    // the page view last shown
+  std::deque<MouseAct> mouse;
 } display;
+
+// The page view's text is the emulated screen's font, enlarged by a whole
+// factor to the picture's size.
+constexpr int VIEWFONT = 16;
+constexpr int VIEWCOLS = 640;
+constexpr int VIEWROWS = 480;
+
+int textscale(int w, int h) { return std::max(1, std::min(w / VIEWCOLS, h / VIEWROWS)); }
+
+bool page_active() {
+  int w = 0, h = 0;
+  return display.pagewanted && display.painter != nullptr && display.mode != nullptr &&
+         display.backend->page_size(&w, &h);
+}
+
+// A text cell of the emulated screen is on view while its pixels are still
+// the glyph the console output drew there.
+bool cell_on_view(const ModeInfo& m, const std::vector<Byte>& frame, int row, int col, Byte* code) {
+  if ((row + 1) * m.glyph > m.height || frame.size() < static_cast<std::size_t>(m.height) * ROWBYTES) return false;
+  Byte c = text_cell(row, col);
+  const Byte* g = rom_glyph(m.glyph, c);
+  for (int i = 0; i < m.glyph; ++i)
+    if (frame[static_cast<std::size_t>(row * m.glyph + i) * ROWBYTES + col] != g[i]) return false;
+  *code = c;
+  return true;
+}
+
+// One character cell of the page view: white on black, k times enlarged.
+void draw_cell(std::vector<Byte>& out, int w, int h, int x0, int y0, int k, Byte code) {
+  const Byte* g = rom_glyph(VIEWFONT, code);
+  for (int r = 0; r < VIEWFONT * k && y0 + r < h; ++r) {
+    Byte bits = g[r / k];
+    Byte* row = &out[static_cast<std::size_t>(y0 + r) * w];
+    for (int c = 0; c < 8 * k && x0 + c < w; ++c) row[x0 + c] = (bits & (0x80 >> (c / k))) ? 255 : 0;
+  }
+}
+
+// The page view of w x h: the status row, the page under it, and the other
+// text of the screen still on view drawn over the page.
+void compose(std::vector<Byte>& frame, int w, int h) {
+  const ModeInfo& m = *display.mode;
+  int k = textscale(w, h);
+  display.band = std::min(VIEWFONT * k, h / 2);
+  int pageh = std::max(1, h - display.band);
+  const Byte* grey = display.painter(w, pageh);
+  // The painter may have told a new scale on the status row.
+  read_frame(m, frame.data());
+  display.page.assign(static_cast<std::size_t>(w) * h, 0);
+  std::memcpy(&display.page[static_cast<std::size_t>(display.band) * w], grey,
+              static_cast<std::size_t>(w) * (h - display.band));
+  int rows = std::min(text_rows(), 1 + (h - display.band) / (VIEWFONT * k));
+  for (int row = 0; row < rows; ++row) {
+    int y0 = row == 0 ? 0 : display.band + (row - 1) * VIEWFONT * k;
+    for (int col = 0; col < TEXTCOLS && col * 8 * k < w; ++col) {
+      Byte code = 0;
+      if (cell_on_view(m, frame, row, col, &code) && (code != 0 || row == 0)) draw_cell(display.page, w, h, col * 8 * k, y0, k, code);
+    }
+  }
+  display.pagew = w;
+  display.pageh = h;
+  display.pagedirty = false;
+}
+
+bool page_view_wanted_at_start() {
+  const char* v = std::getenv("RANFOLD_VIEW");
+  if (v != nullptr && std::strcmp(v, "page") == 0) return true;
+  if (v != nullptr && std::strcmp(v, "screen") == 0) return false;
+  if (v != nullptr && *v != '\0') std::fprintf(stderr, "RANFOLD_VIEW=%s is not known (page, screen)\n", v);
+  return display.kind != Presentation::HEADLESS;
+}
 
 bool display_reachable() {
   const char* x = std::getenv("DISPLAY");
@@ -73,6 +154,7 @@ void choose() {
     display.kind = Presentation::HEADLESS;
   }
   if (display.kind == Presentation::TTY) set_speaker(&voice);
+  display.pagewanted = page_view_wanted_at_start();
   display.backend->title(display.title.c_str());
 }
 
@@ -90,9 +172,27 @@ void present() {
     while (first <= last && row_unchanged(first)) ++first;
     while (last >= first && row_unchanged(last)) --last;
   }
-  if (first <= last) display.backend->present(display.frame.data(), first, last);
+  int w = 0, h = 0;
+  if (page_active() && display.backend->page_size(&w, &h)) {
+    if (first <= last || display.pagedirty || w != display.pagew || h != display.pageh) {
+      compose(display.frame, w, h);
+      display.backend->present_page(display.page.data(), w, h);
+    }
+  } else if (first <= last) {
+    display.backend->present(display.frame.data(), first, last);
+  }
   display.shown.swap(display.frame);  // the old frame is scratch for the next read
   display.last = Clock::now();
+}
+
+bool write_pgm(std::FILE* f, const ModeInfo& m) {
+  std::vector<Byte> frame(static_cast<std::size_t>(m.height) * ROWBYTES);
+  read_frame(m, frame.data());
+  int w = 0, h = 0;
+  display.backend->page_size(&w, &h);
+  compose(frame, w, h);
+  return std::fprintf(f, "P5\n%d %d\n255\n", w, h) > 0 &&
+         std::fwrite(display.page.data(), 1, display.page.size(), f) == display.page.size();
 }
 
 bool write_pbm(std::FILE* f, const ModeInfo& m) {
@@ -140,7 +240,9 @@ Presentation presentation() {
 void display_pump(bool waiting) {
   choose();
   display.backend->pump();
-  if (display.kind == Presentation::HEADLESS) return;  // nothing to show; snapshots read memory
+  // Headless, nothing is shown and snapshots read memory; but the page view
+  // is drawn, since where it can scroll to depends on what it drew.
+  if (display.kind == Presentation::HEADLESS && !(waiting && page_active())) return;
   if (display.mode != nullptr && (waiting || Clock::now() - display.last >= PRESENTEVERY)) present();
 }
 
@@ -149,18 +251,71 @@ bool display_snapshot(const char* path) {
   if (m == nullptr || path == nullptr) return false;
   std::FILE* f = std::fopen(path, "wb");
   if (f == nullptr) return false;
-  bool ok = write_pbm(f, *m);
+  bool ok = page_active() ? write_pgm(f, *m) : write_pbm(f, *m);
   return std::fclose(f) == 0 && ok;
 }
 
-void display_set_title(const char* name) {
+void display_set_title(const char* name, int index, int count) {
   display.title = "Ranfold";
   if (name != nullptr) {
     const char* last = std::strrchr(name, '/');
     if (last != nullptr) name = last + 1;
     if (*name != '\0') display.title += std::string(" - ") + name;
+    if (count > 1) display.title += " (" + std::to_string(index) + " of " + std::to_string(count) + ")";
   }
   if (display.backend != nullptr) display.backend->title(display.title.c_str());
+}
+
+void display_set_painter(PagePainter paint) {
+  display.painter = paint;
+  display.pagedirty = true;
+}
+
+bool display_page_view() {
+  choose();
+  return page_active();
+}
+
+bool display_set_page_view(bool on) {
+  choose();
+  bool was = display.pagewanted;
+  display.pagewanted = on;
+  if (on && !page_active()) {
+    display.pagewanted = was;
+    return false;
+  }
+  if (on != was && display.mode != nullptr) {
+    // The other picture is shown whole at once.
+    display.shown.clear();
+    display.pagedirty = true;
+    if (!on) display.backend->open(display.mode->width, display.mode->height);
+    present();
+  }
+  return true;
+}
+
+void display_page_changed() { display.pagedirty = true; }
+
+void display_mouse(MouseAct act, bool withkey) {
+  if (act.kind == MouseAct::ZOOM) act.y -= display.band;
+  display.mouse.push_back(act);
+  if (withkey) push_key(MOUSEKEY);
+}
+
+bool display_take_mouse(MouseAct* act) {
+  if (display.mouse.empty()) return false;
+  *act = display.mouse.front();
+  display.mouse.pop_front();
+  return true;
+}
+
+void display_wait(DWord msec) {
+  choose();
+  display.backend->wait(static_cast<int>(std::min<DWord>(msec, 0x7FFFFFFF)));
+}
+
+void Backend::wait(int msec) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(msec, 0, 50)));
 }
 
 bool display_closed() { return display.backend != nullptr && display.backend->closed(); }

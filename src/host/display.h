@@ -1,8 +1,10 @@
 // The presentation of the emulated screen: an SDL2 window, headless (memory
-// only, for tests and scripts) or, later, a terminal. Chosen once from
+// only, for tests and scripts) or a text terminal. Chosen once from
 // RANFOLD_VIDEO (sdl, headless, tty) and from what is reachable: without the
-// variable, a window when a display is reachable, else headless.
+// variable, a window when a display is reachable, else the terminal when
+// both ends are one, else headless.
 #pragma once
+#include "host/types.h"
 
 namespace ranfold::host {
 
@@ -19,10 +21,49 @@ void display_pump(bool waiting);
 // B000h). FALSE in a text mode or when the file cannot be written.
 bool display_snapshot(const char* path);
 // The fax file's name (of a path, its last part): the window is titled
-// "Ranfold - name".
-void display_set_title(const char* name);
+// "Ranfold - name", and "Ranfold - name (3 of 12)" when it is the third of
+// twelve files.
+void display_set_title(const char* name, int index = 1, int count = 1);
 // Closing the window acts as Esc (the key is queued once); this tells that
 // it happened.
 bool display_closed();
+
+// The page view: in place of the emulated screen, the page at the
+// presentation's own pixel size, drawn by a painter of the viewer, with the
+// status row as a line of text at the top and any other text of the screen
+// (the help) drawn over the page. It is shown where the presentation can
+// show it: a window, a terminal with pictures, and headless runs with
+// RANFOLD_VIEW=page and RANFOLD_SIZE=WxH (snapshots are then PGM pictures of
+// that size); RANFOLD_VIEW=screen starts with the emulated screen.
+//
+// The painter draws the page area of `width` x `height` pixels, one grey
+// byte a pixel, and gives the frame.
+using PagePainter = const Byte* (*)(int width, int height);
+void display_set_painter(PagePainter paint);
+bool display_page_view();
+// Switches between the page view and the emulated screen; false when the
+// page view cannot be shown here.
+bool display_set_page_view(bool on);
+// The page view must be drawn again.
+void display_page_changed();
+
+// Mouse actions on the page area, in its pixels (below the status row).
+struct MouseAct {
+  enum Kind : Byte { SCROLL, ZOOM, DRAG } kind;
+  int dx;  // SCROLL: wheel notches across and down; ZOOM: notches in (> 0)
+  int dy;  // or out; DRAG: pixels the page was moved
+  int x;   // ZOOM: the pointer, in the page area (display_mouse takes it in
+           // the whole view)
+  int y;
+};
+// Queued by the presentation, which also queues the key MOUSEKEY
+// (host/keys.h) unless `withkey` is false; the viewer takes them when it
+// reads that key. The presentation queues the key alone when the page
+// view changed its size.
+void display_mouse(MouseAct act, bool withkey = true);
+bool display_take_mouse(MouseAct* act);
+
+// Sleeps until input may have come, at most `msec` milliseconds.
+void display_wait(DWord msec);
 
 }  // namespace ranfold::host

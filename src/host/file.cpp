@@ -143,6 +143,16 @@ bool mount_memory_file(const char* path, const void* data, unsigned long size) {
   return true;
 }
 
+File open_memory(const void* data, unsigned long size) {
+  int fd = memory_copy(data, size);
+  if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+    lasterr = errno;
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 void unmount_memory_files() {
   for (auto& [path, fd] : mounted()) ::close(fd);
   mounted().clear();

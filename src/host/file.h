@@ -39,6 +39,9 @@ File create_rw(const char* path);
 // False when the copy cannot be made.
 bool mount_memory_file(const char* path, const void* data, unsigned long size);
 void unmount_memory_files();
+// A handle that reads a private copy of `size` bytes from position 0, as a
+// file of that content would; -1 with the error number set.
+File open_memory(const void* data, unsigned long size);
 long read(File f, void* buf, unsigned n);         // count, 0 at end, -1 on failure
 long write(File f, const void* buf, unsigned n);  // count, -1 on failure
 long lseek(File f, DWord pos);                    // absolute; new position or -1
@@ -69,9 +72,6 @@ void found_path(const char* path, char* found);
 // directory, a device, a FIFO).
 bool is_special(const char* path);
 
-}  // namespace ranfold::host
-
-namespace ranfold::host {
 
 // Complete files only, under their final names: a picture is written to a
 // temporary file beside its final name and renamed when it is whole.

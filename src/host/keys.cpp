@@ -35,10 +35,11 @@ constexpr Byte asciiscan[95] = {
 constexpr std::uint64_t ESC_PACE_MS = 100;
 
 struct Token {
-  enum Kind { KEY, WAIT, SNAP } kind;
+  enum Kind { KEY, WAIT, SNAP, MOUSE } kind;
   Word key;
   std::uint64_t ms;
   std::string path;
+  MouseAct mouse;
 };
 
 struct Name {
@@ -48,27 +49,36 @@ struct Name {
 
 // BIOS keys as INT 16h gives them: scan code high, character low.
 constexpr Name plain_names[] = {
-    {"Esc", 0x011B},   {"Enter", 0x1C0D}, {"Tab", 0x0F09},  {"Backspace", 0x0E08},
-    {"Space", 0x3920}, {"Up", 0x4800},    {"Down", 0x5000}, {"Left", 0x4B00},
-    {"Right", 0x4D00}, {"Home", 0x4700},  {"End", 0x4F00},  {"PgUp", 0x4900},
-    {"PgDn", 0x5100},  {"Ins", 0x5200},   {"Del", 0x5300},  {"KP5", 0x4C00},
-    {"KP+", 0x4E2B},   {"KP-", 0x4A2D},   {"KP*", 0x372A},  {"KP/", 0x352F},
-    {"F11", 0x8500},   {"F12", 0x8600},
+    {"Esc", ESCKEY},        {"Enter", KEY_ENTER}, {"Tab", KEY_TAB},     {"Backspace", KEY_BACKSPACE},
+    {"Space", KEY_SPACE},   {"Up", KEY_UP},       {"Down", KEY_DOWN},   {"Left", KEY_LEFT},
+    {"Right", KEY_RIGHT},   {"Home", KEY_HOME},   {"End", KEY_END},     {"PgUp", KEY_PGUP},
+    {"PgDn", KEY_PGDN},     {"Ins", KEY_INS},     {"Del", KEY_DEL},     {"KP5", KEY_KP5},
+    {"KP+", KEY_KPPLUS},    {"KP-", KEY_KPMINUS}, {"KP*", KEY_KPSTAR},  {"KP/", KEY_KPSLASH},
+    {"F11", KEY_F11},       {"F12", KEY_F12},
 };
 constexpr Name ctrl_names[] = {
-    {"Home", 0x7700}, {"End", 0x7500},   {"PgUp", 0x8400}, {"PgDn", 0x7600},
-    {"Left", 0x7300}, {"Right", 0x7400}, {"Up", 0x8D00},   {"Down", 0x9100},
-    {"Ins", 0x9200},  {"Del", 0x9300},   {"KP5", 0x8F00},  {"KP+", 0x9000},
-    {"KP-", 0x8E00},  {"KP*", 0x9600},   {"KP/", 0x9500},  {"Enter", 0x1C0A},
-    {"Backspace", 0x0E7F}, {"Tab", 0x9400},
+    {"Home", KEY_CTRL_HOME}, {"End", KEY_CTRL_END},     {"PgUp", KEY_CTRL_PGUP}, {"PgDn", KEY_CTRL_PGDN},
+    {"Left", KEY_CTRL_LEFT}, {"Right", KEY_CTRL_RIGHT}, {"Up", KEY_CTRL_UP},     {"Down", KEY_CTRL_DOWN},
+    {"Ins", KEY_CTRL_INS},   {"Del", KEY_CTRL_DEL},     {"KP5", KEY_CTRL_KP5},   {"KP+", KEY_CTRL_KPPLUS},
+    {"KP-", KEY_CTRL_KPMINUS}, {"KP*", KEY_CTRL_KPSTAR}, {"KP/", KEY_CTRL_KPSLASH}, {"Enter", KEY_CTRL_ENTER},
+    {"Backspace", KEY_CTRL_BACKSPACE}, {"Tab", KEY_CTRL_TAB},
 };
 constexpr Name alt_names[] = {
-    {"Esc", 0x0100},  {"Enter", 0x1C00}, {"Tab", 0xA500},   {"Backspace", 0x0E00},
-    {"Up", 0x9800},   {"Down", 0xA000},  {"Left", 0x9B00},  {"Right", 0x9D00},
-    {"Home", 0x9700}, {"End", 0x9F00},   {"PgUp", 0x9900},  {"PgDn", 0xA100},
-    {"Ins", 0xA200},  {"Del", 0xA300},   {"KP+", 0x4E00},   {"KP-", 0x4A00},
-    {"KP*", 0x3700},
+    {"Esc", KEY_ALT_ESC},   {"Enter", KEY_ALT_ENTER}, {"Tab", KEY_ALT_TAB},   {"Backspace", KEY_ALT_BACKSPACE},
+    {"Up", KEY_ALT_UP},     {"Down", KEY_ALT_DOWN},   {"Left", KEY_ALT_LEFT}, {"Right", KEY_ALT_RIGHT},
+    {"Home", KEY_ALT_HOME}, {"End", KEY_ALT_END},     {"PgUp", KEY_ALT_PGUP}, {"PgDn", KEY_ALT_PGDN},
+    {"Ins", KEY_ALT_INS},   {"Del", KEY_ALT_DEL},     {"KP+", KEY_ALT_KPPLUS}, {"KP-", KEY_ALT_KPMINUS},
+    {"KP*", KEY_ALT_KPSTAR},
 };
+
+// The named Alt letters and function keys are what the script's Alt+ and F
+// tokens compute.
+constexpr Word altletter(char c) { return static_cast<Word>(asciiscan[c - ' '] << 8); }
+static_assert(KEY_ALT_B == altletter('B') && KEY_ALT_F == altletter('F') && KEY_ALT_H == altletter('H') &&
+              KEY_ALT_I == altletter('I') && KEY_ALT_P == altletter('P') && KEY_ALT_Q == altletter('Q') &&
+              KEY_ALT_R == altletter('R') && KEY_ALT_S == altletter('S') && KEY_ALT_V == altletter('V') &&
+              KEY_ALT_X == altletter('X'));
+static_assert(KEY_F2 == KEY_F1 + (1 << 8) && KEY_F10 == KEY_F1 + (9 << 8));
 struct State {
   bool started = false;
   bool has_script = false;
@@ -129,7 +139,7 @@ Word alt_key(const char* s) {
   if (Word l = letter(s)) return static_cast<Word>(ascii_scan(static_cast<Byte>(l)) << 8);
   if (s[0] >= '0' && s[0] <= '9' && s[1] == '\0')
     return static_cast<Word>((s[0] == '0' ? 0x81 : 0x78 + (s[0] - '1')) << 8);
-  if (Word f = function_key(s, 0x68)) return f;
+  if (Word f = function_key(s, KEY_ALT_F1 >> 8)) return f;
   return find_name(alt_names, std::size(alt_names), s);
 }
 
@@ -141,7 +151,30 @@ bool parse_seconds(const char* s, std::uint64_t* ms) {
   return true;
 }
 
+// "wheel:N", "hwheel:N", "zoom:N@X,Y", "drag:DX,DY".
+bool parse_mouse(const std::string& t, Token* out) {
+  int a = 0, b = 0, c = 0;
+  char end = 0;
+  MouseAct& m = out->mouse;
+  m = MouseAct{MouseAct::SCROLL, 0, 0, 0, 0};
+  if (std::sscanf(t.c_str(), "wheel:%d%c", &a, &end) == 1) {
+    m.dy = a;
+  } else if (std::sscanf(t.c_str(), "hwheel:%d%c", &a, &end) == 1) {
+    m.dx = a;
+  } else if (std::sscanf(t.c_str(), "zoom:%d@%d,%d%c", &a, &b, &c, &end) == 3) {
+    m = MouseAct{MouseAct::ZOOM, 0, a, b, c};
+  } else if (std::sscanf(t.c_str(), "drag:%d,%d%c", &a, &b, &end) == 2) {
+    m = MouseAct{MouseAct::DRAG, a, b, 0, 0};
+  } else {
+    return false;
+  }
+  out->kind = Token::MOUSE;
+  out->key = MOUSEKEY;
+  return true;
+}
+
 bool parse_token(const std::string& t, Token* out) {
+  if (parse_mouse(t, out)) return true;
   if (t.rfind("wait:", 0) == 0) {
     out->kind = Token::WAIT;
     return parse_seconds(t.c_str() + 5, &out->ms);
@@ -182,7 +215,9 @@ void settle() {
 // program sits waiting for one, never into work in progress or a beep.
 bool script_key_ready() {
   settle();
-  return st.idle && st.next < st.script.size() && st.script[st.next].kind == Token::KEY;
+  if (!st.idle || st.next >= st.script.size()) return false;
+  Token::Kind k = st.script[st.next].kind;
+  return k == Token::KEY || k == Token::MOUSE;
 }
 
 bool endless_esc() {
@@ -201,7 +236,11 @@ Word take_key() {
   // The script's keys go before those of the keyboard.
   bool scripted = script_key_ready();
   st.idle = false;
-  if (scripted) return st.script[st.next++].key;
+  if (scripted) {
+    const Token& t = st.script[st.next++];
+    if (t.kind == Token::MOUSE) display_mouse(t.mouse, false);
+    return t.key;
+  }
   if (!st.queue.empty()) {
     Word k = st.queue.front();
     st.queue.pop_front();
@@ -234,7 +273,7 @@ Word key_token(const char* t) {
   }
   if (strncasecmp(t, "Ctrl+", 5) == 0) return ctrl_key(t + 5);
   if (strncasecmp(t, "Alt+", 4) == 0) return alt_key(t + 4);
-  if (Word f = function_key(t, 0x3B)) return f;
+  if (Word f = function_key(t, KEY_F1 >> 8)) return f;
   return find_name(plain_names, std::size(plain_names), t);
 }
 
@@ -301,6 +340,16 @@ void key_idle() {
   display_pump(true);
   take_snapshots();
   st.idle = true;
+}
+
+void key_wait(DWord msec, Word poll) {
+  start();
+  bool scripted = st.has_script && st.next < st.script.size();
+  if (headless() || scripted) {
+    delay(poll);
+    return;
+  }
+  display_wait(msec);
 }
 
 DWord clock() {

@@ -24,9 +24,10 @@ Byte* outbufe = nullptr;
 Word outblocks = 0;
 Bool ioerr = FALSE;
 Word pcxline = 0;
+Word pcxgood = 0;
 Bool odd = TRUE;
-ScanBuf badlinebuf = {};
-ScanBuf goodlinebuf = {};
+Byte badlinebuf[MAXSCANBYTES] = {};
+Byte goodlinebuf[MAXSCANBYTES] = {};
 
 namespace {
 
@@ -41,18 +42,6 @@ char tempname[host::MAXPATH] = "";
 char finalname[host::MAXPATH] = "";
 // The message that the picture was not written because the user stopped it.
 constexpr int STOPPED = 25;
-
-// The run-time library's text for an error, in lower case as the messages
-// show it.
-const char* errtext(int e) {
-  static char text[128] = "";
-  const char* s = host::strerror(e);
-  std::size_t i = 0;
-  for (; s[i] != '\0' && i + 1 < sizeof text; ++i)
-    text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i])));
-  text[i] = '\0';
-  return text;
-}
 
 // PCX numbers are little-endian whatever the machine.
 void putword(Byte* p, Word w) {
@@ -92,11 +81,16 @@ void encoderun(Byte c, int n) {
   putoutbuf(c);
 }
 
+// The bytes of a picture row: the page's own width, made even as the format
+// asks (the store's lines have room for the byte added).
+Word rowbytes() { return static_cast<Word>(((scanwidth + 7) / 8 + 1) & ~1); }
+
 void encodeline(const Byte* scan) {
   int i = 0;
-  while (i < SCANBYTES) {
+  const int n = rowbytes();
+  while (i < n) {
     int j = i + 1;
-    while (j < SCANBYTES && scan[j] == scan[i]) ++j;
+    while (j < n && scan[j] == scan[i]) ++j;
     encoderun(scan[i], j - i);
     i = j;
   }
@@ -158,26 +152,31 @@ Bool pcxopen(const char* fn, Word page, char* name) {
   return ioerr ? FALSE : TRUE;
 }
 
+void pcxuse(File f) {
+  outfile = f;
+  ioerr = FALSE;
+}
+
 void pcxinit(Word lines, Byte* buf) {
   pcx = PcxRec{};
   pcx.zsoft = 10;
   pcx.version = 5;
   pcx.encoding = 1;
   pcx.bitpix = 1;
-  pcx.dimens[2] = SCANPIXELS - 1;
+  pcx.dimens[2] = static_cast<Word>(scanwidth - 1);
   pcx.dimens[3] = static_cast<Word>(lines - 1);
   pcx.hres = pcx.xssize = 204;
   pcx.vres = pcx.yssize = 98;
   std::memset(pcx.palette + 3, 255, 3);  // colour 1, the set bits, is white
   pcx.planes = 1;
-  pcx.byteline = SCANBYTES;
+  pcx.byteline = rowbytes();
   pcx.paltype = 1;
   outbuf = buf;
   outbufe = buf + OUTBUFSIZE;
   outbufp = buf + HEADERSIZE;
   outblocks = 0;
   odd = TRUE;
-  goodline = 0;
+  pcxgood = 0;
   pcxline = 0;
   serialise(pcx, buf);
   std::memset(badlinebuf, 0x99, sizeof badlinebuf);
@@ -185,10 +184,10 @@ void pcxinit(Word lines, Byte* buf) {
 }
 
 const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& lastindex, Byte* lastgood,
-                      const Byte* pattern) {
+                      const Byte* pattern, Word bytes) {
   if (!bad) {
     lastindex = index;
-    std::memcpy(lastgood, scan, SCANBYTES);
+    std::memcpy(lastgood, scan, bytes);
     return scan;
   }
   if (mode == 0) return pattern;
@@ -199,7 +198,7 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
 }
 
 Bool pcxout(ScanRef scan, Bool bad) {
-  const Byte* src = shownline(scan, bad, pcxline, displaybad, goodline, goodlinebuf, badlinebuf);
+  const Byte* src = shownline(scan, bad, pcxline, displaybad, pcxgood, goodlinebuf, badlinebuf, scanbytes);
   ++pcxline;
   odd = odd ? FALSE : TRUE;
   if (skipline && odd) return TRUE;
@@ -216,7 +215,7 @@ void writeoutbuf() {
   if (!ioerr) {
     unsigned n = static_cast<unsigned>(outbufp - outbuf);
     if (host::write(outfile, outbuf, n) < 0) {
-      error(17, errtext(host::error_number()));
+      error(17, lowerreason(host::error_number()));
       ioerr = TRUE;
     }
   }
@@ -238,7 +237,7 @@ void droptemp() {
 Bool pcxfin() {
   if (!ioerr) writeoutbuf();
   if (outfile >= 0 && host::close(outfile) != 0 && !ioerr) {
-    error(17, errtext(host::error_number()));
+    error(17, lowerreason(host::error_number()));
     ioerr = TRUE;
   }
   outfile = -1;
@@ -246,7 +245,7 @@ Bool pcxfin() {
     if (host::rename(tempname, finalname) == 0) {
       tempname[0] = '\0';
     } else {
-      error(17, errtext(host::error_number()));
+      error(17, lowerreason(host::error_number()));
       ioerr = TRUE;
     }
   }
@@ -266,7 +265,7 @@ void pcxdrop() {
 void writepcx() {
   static char name[host::MAXPATH] = "";
   if (!pcxopen(fn, page, name)) {
-    error(16, name, selfname ? "it is the fax file itself" : errtext(host::error_number()));
+    error(16, name, selfname ? "it is the fax file itself" : lowerreason(host::error_number()));
     return;
   }
   pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
@@ -290,7 +289,7 @@ void writepcx() {
   } else if (pcxfin()) {
     mess(8, name, size);
   }
-  lastwarn = TRUE;
+  keepnotice();
 }
 
 }  // namespace ranfold

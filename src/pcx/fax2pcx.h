@@ -23,17 +23,19 @@ extern Byte* outbufe;
 extern Word outblocks;
 extern Bool ioerr;
 extern Word pcxline;
+extern Word pcxgood;  // the last good line written, copied in goodlinebuf
 extern Bool odd;
-extern ScanBuf badlinebuf;
-extern ScanBuf goodlinebuf;
+extern Byte badlinebuf[MAXSCANBYTES];
+extern Byte goodlinebuf[MAXSCANBYTES];
 
 void writepcx();
 // The bytes that stand for a line under the damaged-line mode `mode`, for
 // every picture written from the store: the line itself; the pattern line in
 // mode 0; the last good line when a damaged line lies fewer than `mode` lines
-// below it. A good line becomes the last good one (index and copy).
+// below it. A good line becomes the last good one (index and copy of its
+// `bytes`; lastgood and pattern have room for as many).
 const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& lastindex, Byte* lastgood,
-                      const Byte* pattern);
+                      const Byte* pattern, Word bytes = SCANBYTES);
 // The extension of a page's picture: ".PCX" with its tail replaced by the
 // page's label, so page 7 gives .P7, its second piece .P7B and page 23 .23.
 // ext has room for the label and four more characters.
@@ -46,6 +48,8 @@ void pcxcase(const char* fn, char* ext);
 // host::MAXPATH characters. The picture is written under a temporary name
 // beside it, which pcxfin gives it when the picture is whole.
 Bool pcxopen(const char* fn, Word page, char* name);
+// The next picture goes to the open file f.
+void pcxuse(File f);
 void pcxinit(Word lines, Byte* buf);
 Bool pcxout(ScanRef scan, Bool bad);
 // Flushes and closes; a picture from pcxopen then takes its name, or, after

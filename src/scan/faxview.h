@@ -12,7 +12,18 @@ extern Word umbseg;
 extern Word lines;     // lines of the page in the store
 extern Word goodline;
 
+// The page in the store: its own width in pixels, and the bytes each of its
+// lines takes: SCANBYTES for pages up to SCANPIXELS wide (narrower ones are
+// padded white on the right), (width + 7) / 8 for wider ones.
+extern Word scanwidth;
+extern Word scanbytes;
+
 Bool initscan();
+// Makes the store ready for the lines of a page `pixels` wide. The lines of
+// a page wider than SCANPIXELS come from a second set taken when the first
+// such page is stored; false, leaving lines of SCANBYTES, when it cannot be
+// had. Without a store only the width is set.
+Bool setscanwidth(Word pixels);
 void finscan();
 // Empties the store for a new page.
 void clearscan();
@@ -30,14 +41,19 @@ extern Word ymax;
 extern Byte sqzary[80];
 extern Byte zoomary[80];
 extern Byte zoomtab[256];
-extern ScanBuf badscanbuf;
+extern Byte badscanbuf[MAXSCANBYTES];
 
 void setzoomtable();
 void showline(Word dy);
+// The line the screen shows for page line dy (a damaged line may show
+// another); null beyond the page.
+const Byte* shownline(Word dy);
 void showzoom(const Byte* scan, Word off);
 void showsqz(const Byte* scan, Word off);
 void movefax();
 void addpadlines();
+// The largest useful horizontal position `x` at the current zoom.
+Word xlimit();
 
 // The transforms.
 void vertflip();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "scan/faxview.h"
+#include "scan/pageview.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
 #include "video/faxvinit.h"
@@ -17,16 +18,20 @@ Word ymax = 0;
 Byte sqzary[80] = {};
 Byte zoomary[80] = {};
 Byte zoomtab[256] = {};
-ScanBuf badscanbuf = {};
+Byte badscanbuf[MAXSCANBYTES] = {};
 
 namespace {
 
 constexpr int ROWBYTES = 80;
 constexpr Byte PADPATTERN = 0xAA;
 constexpr Byte BADPATTERN = 0x99;
-// The furthest a view may start and still read whole rows from the line.
-constexpr Word ZOOM0LAST = SCANBYTES - 2 * ROWBYTES;  // 56
-constexpr Word ZOOM2LAST = SCANBYTES - ROWBYTES;      // 136
+constexpr Word SQZPIXELS = 576;  // the squeezed view's pixels, between its margins
+constexpr Word XMAX = 17;        // x at the right end of a line of SCANPIXELS, full size
+
+// The furthest a view may start and still read whole rows from the line:
+// bytes 56 and 136 of a line of SCANPIXELS.
+Word zoom0last() { return static_cast<Word>(scanbytes - 2 * ROWBYTES); }
+Word zoom2last() { return static_cast<Word>(scanbytes - ROWBYTES); }
 
 // The squeezed view keeps pixels 0, 3, ..., 21 of each 24-pixel group: bits
 // 7, 4, 1 of the first byte, 6, 3, 0 of the second and 5, 2 of the third.
@@ -65,9 +70,12 @@ unsigned rowoffset(Word row) {
   return videooff + static_cast<unsigned>(row) * ROWBYTES;
 }
 
-// The line shown for page line dy: a bad line gives way to the pattern or to
-// the last good line above it, as displaybad asks.
-const Byte* sourceline(Word dy) {
+}  // namespace
+
+// A bad line gives way to the pattern or to the last good line above it, as
+// displaybad asks.
+const Byte* shownline(Word dy) {
+  if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) return nullptr;
   Byte m = badscan[dy];
   if (m != 0) {
     if (displaybad == 0) return badscanbuf;
@@ -75,8 +83,6 @@ const Byte* sourceline(Word dy) {
   }
   return scanlinep[dy];
 }
-
-}  // namespace
 
 void setzoomtable() {
   std::memset(sqzary, PADPATTERN, sizeof sqzary);
@@ -102,7 +108,32 @@ void showsqz(const Byte* scan, Word off) {
   std::memcpy(videobase + off, sqzary, ROWBYTES);
 }
 
+namespace {
+
+// A line wider than SCANPIXELS squeezed into the same 576 pixels: pixel i of
+// the view is the line's pixel under its centre, (i + 1/2) * width / 576.
+void showfit(const Byte* scan, Word off) {
+  for (int i = 0; i < SQZPIXELS / 8; ++i) {
+    Byte out = 0;
+    for (int b = 0; b < 8; ++b) {
+      unsigned long px = (2ul * (8 * i + b) + 1) * scanwidth / (2 * SQZPIXELS);
+      out = static_cast<Byte>(out << 1 | (scan[px / 8] >> (7 - px % 8) & 1));
+    }
+    sqzary[4 + i] = out;
+  }
+  std::memcpy(videobase + off, sqzary, ROWBYTES);
+}
+
+}  // namespace
+
+Word xlimit() {
+  if (scanbytes == SCANBYTES) return XMAX;
+  if (zoom == 0) return static_cast<Word>((zoom0last() + 1) / 2);
+  return static_cast<Word>((zoom2last() + 7) / 8);
+}
+
 void showline(Word dy) {
+  pvtouch();
   if (skipline && (dy & 1) == 0) return;
   Word row = static_cast<Word>(dy - y);
   if (skipline) row >>= 1;
@@ -113,15 +144,15 @@ void showline(Word dy) {
     std::memset(videobase + off, PADPATTERN, ROWBYTES);
     return;
   }
-  const Byte* src = sourceline(dy);
+  const Byte* src = shownline(dy);
   if (zoom == 0) {
     Word from = static_cast<Word>(2 * x);
-    showzoom(src + (from < ZOOM0LAST ? from : ZOOM0LAST), off);
+    showzoom(src + (from < zoom0last() ? from : zoom0last()), off);
   } else if (zoom == 1) {
-    showsqz(src, off);
+    scanbytes == SCANBYTES ? showsqz(src, off) : showfit(src, off);
   } else {
     Word from = static_cast<Word>(8 * x);
-    std::memcpy(videobase + off, src + (from < ZOOM2LAST ? from : ZOOM2LAST), ROWBYTES);
+    std::memcpy(videobase + off, src + (from < zoom2last() ? from : zoom2last()), ROWBYTES);
   }
 }
 

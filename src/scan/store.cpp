@@ -17,6 +17,8 @@ Word lowscan = 0;
 Word umbseg = 0;
 Word lines = 0;
 Word goodline = 0;
+Word scanwidth = SCANPIXELS;
+Word scanbytes = SCANBYTES;
 
 namespace {
 
@@ -32,6 +34,12 @@ struct {
   Byte** block = nullptr;
   Word count = 0;
   Word maxscan = 0;  // the tables have maxscan + 1 entries
+  Word capacity = 0;  // lines of SCANBYTES obtained
+  // Lines of MAXSCANBYTES for wide pages, as many as the others, and the
+  // references to the others while they are in use.
+  Byte* wide = nullptr;
+  ScanRef* narrow = nullptr;
+  bool widemode = false;
 } store;
 
 // No store holds more than MAXSCAN lines, so a page length beyond it asks for
@@ -105,7 +113,8 @@ Bool initscan() {
   UMB::init();
   if (lowscan < maxscan && UMB::on()) i = takeumblines(i, maxscan);
   host::heap_free(reserve);
-  maxscanline = i;
+  setmaxscanline(i);
+  store.capacity = i;
   if (needscan != 0 && i < needscan) {
     error(19);
     return FALSE;
@@ -114,6 +123,13 @@ Bool initscan() {
 }
 
 void finscan() {
+  host::heap_free(store.wide);
+  host::heap_free(store.narrow);
+  store.wide = nullptr;
+  store.narrow = nullptr;
+  store.widemode = false;
+  scanwidth = SCANPIXELS;
+  scanbytes = SCANBYTES;
   if (scanlinep != nullptr) {
     for (Word b = 0; b < store.count; ++b) host::heap_free(store.block[b]);
     store.count = 0;
@@ -148,7 +164,7 @@ Bool writescan(ScanRef scan, Bool bad) {
     showline(lines);
     return FALSE;
   }
-  std::memcpy(scanlinep[lines], scan, SCANBYTES);
+  std::memcpy(scanlinep[lines], scan, scanbytes);
   if (bad) {
     badscan[lines] = badmark(lines, goodline);
   } else {
@@ -157,6 +173,44 @@ Bool writescan(ScanRef scan, Bool bad) {
   }
   ++lines;
   showline(static_cast<Word>(lines - 1));
+  return TRUE;
+}
+
+namespace {
+
+bool takewide() {
+  if (store.wide != nullptr) return true;
+  std::size_t n = store.capacity;
+  store.wide = static_cast<Byte*>(host::heap_alloc(n * MAXSCANBYTES));
+  store.narrow = static_cast<ScanRef*>(host::heap_alloc((n + 1) * sizeof(ScanRef)));
+  if (store.wide != nullptr && store.narrow != nullptr) return true;
+  host::heap_free(store.wide);
+  host::heap_free(store.narrow);
+  store.wide = nullptr;
+  store.narrow = nullptr;
+  return false;
+}
+
+}  // namespace
+
+Bool setscanwidth(Word pixels) {
+  Word bytes = static_cast<Word>((pixels + 7) / 8);
+  bool wide = bytes > SCANBYTES;
+  if (scanlinep == nullptr) {
+    // No store (the exporter keeps its lines itself): the width alone.
+  } else if (wide && !store.widemode) {
+    if (!takewide()) return FALSE;
+    for (Word i = 0; i < store.capacity; ++i) {
+      store.narrow[i] = scanlinep[i];
+      scanlinep[i] = store.wide + static_cast<std::size_t>(i) * MAXSCANBYTES;
+    }
+  } else if (!wide && store.widemode) {
+    for (Word i = 0; i < store.capacity; ++i) scanlinep[i] = store.narrow[i];
+  }
+  store.widemode = wide;
+  scanwidth = pixels;
+  // Even, as a PCX row must be.
+  scanbytes = wide ? static_cast<Word>((bytes + 1) & ~1) : static_cast<Word>(SCANBYTES);
   return TRUE;
 }
 

@@ -40,11 +40,12 @@ void horflip() {
   for (Word i = 0; i < lines; ++i) {
     Byte* s = scanlinep[i];
     if (s == nullptr) continue;
-    for (int j = 0; j < SCANBYTES / 2; ++j) {
-      Byte t = swaptab[s[SCANBYTES - 1 - j]];
-      s[SCANBYTES - 1 - j] = swaptab[s[j]];
+    for (int j = 0; j < scanbytes / 2; ++j) {
+      Byte t = swaptab[s[scanbytes - 1 - j]];
+      s[scanbytes - 1 - j] = swaptab[s[j]];
       s[j] = t;
     }
+    if (scanbytes % 2 != 0) s[scanbytes / 2] = swaptab[s[scanbytes / 2]];
     showline(i);
   }
 }
@@ -59,7 +60,10 @@ void invertfax() {
   for (Word i = 0; i < lines; ++i) {
     Byte* s = scanlinep[i];
     if (s == nullptr) continue;
-    for (int j = 0; j < SCANBYTES; ++j) s[j] = static_cast<Byte>(~s[j]);
+    // A narrower page's padding stays white.
+    const int used = (scanwidth + 7) / 8;
+    for (int j = 0; j < used; ++j) s[j] = static_cast<Byte>(~s[j]);
+    if (scanwidth % 8 != 0) s[used - 1] |= static_cast<Byte>(0xFF >> (scanwidth % 8));
     showline(i);
   }
 }

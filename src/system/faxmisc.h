@@ -4,8 +4,10 @@
 
 namespace ranfold {
 
-// The status row holds a notice the status line must not replace at once.
+// The status row holds a notice the status line must not replace at once;
+// keepnotice says so of a message just shown.
 extern Bool lastwarn;
+void keepnotice();
 // The graphics screen is on: messages go to its status row, not to the
 // console; set by the video modes as they enter and leave graphics.
 extern Bool screenmode;
@@ -27,9 +29,13 @@ void beep();
 Word kbdread(Word delay);
 Bool kbdcheck();
 
+// The library's text for error number err in lower case, as the messages
+// show it; overwritten by the next call.
+constexpr int REASONMAX = 256;
+const char* lowerreason(int err);
+
 Bool initmisc();
 void finmisc();
-void handler(Word deverr, Word errval, void* devhdr);
 // fn has room for host::MAXPATH characters.
 void setext(char* fn, const char* newname, Bool always);
 

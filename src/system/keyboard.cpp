@@ -22,7 +22,7 @@ Word readkey() {
 }
 
 bool is_stop_key(Word key) {
-  return key == 0x1B || key == 0x2D00 || key == 0x1000 || key == 0x4400;
+  return key == (host::ESCKEY & 0xFF) || key == host::KEY_ALT_X || key == host::KEY_ALT_Q || key == host::KEY_F10;
 }
 
 // Under a multitasker the pause is cut into 1 ms waits, each followed by a
@@ -72,8 +72,9 @@ Word kbdread(Word delay) {
     if (now >= finish) return 0;
     if (host::kbhit()) return readkey();
     host::key_idle();
-    // Polled briskly in the first second, gently after it.
-    mydelay(now < start + TICKS_PER_SECOND ? 50 : 100);
+    // The presentation sleeps until input comes or the time is up; where it
+    // must poll, it polls briskly in the first second, gently after it.
+    host::key_wait((finish - now) * 1000 / TICKS_PER_SECOND, now < start + TICKS_PER_SECOND ? 50 : 100);
   }
 }
 
@@ -87,7 +88,7 @@ Bool kbdcheck() {
   if (screenmode) {
     beep();
     mess(3);
-    lastwarn = TRUE;
+    keepnotice();
   }
   return FALSE;
 }

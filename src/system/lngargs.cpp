@@ -30,8 +30,14 @@ constexpr Args catalogue[] = {
     {16, "ss"},         // cannot open: file name, reason
     {17, "s"},          // write failed: reason
     {24, "uu"},         // page length: centimetres, tenths
+    {30, "ssssusuusu"}, // status line of the page view: as 4, with the scale
+                        // in percent and the turn in degrees for the reductions
     {77, "dsuuuus"},    // companion record: message number, sender, zone,
                         // net, node, point, telephone
+    {110, "ss"},        // not a fax file: file name, reason
+    {120, "u"},         // page left out: its number in the file
+    {121, "u"},         // page unreadable: its number in the file
+    {130, "u"},         // MMR page damaged from this line on
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }

@@ -10,6 +10,8 @@
 namespace ranfold {
 
 Bool lastwarn = FALSE;
+
+void keepnotice() { lastwarn = TRUE; }
 Bool screenmode = FALSE;
 
 void setscreenmode(Bool on) { screenmode = on; }

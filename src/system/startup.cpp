@@ -27,15 +27,6 @@ void fill_swaptab() {
   }
 }
 
-void copy_lower(char* dst, std::size_t room, const char* src) {
-  std::size_t i = 0;
-  for (; src[i] != '\0' && i + 1 < room; ++i) {
-    char c = src[i];
-    dst[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  dst[i] = '\0';
-}
-
 // An installed program keeps its data apart from the programs, in
 // share/ranfold beside bin; it is found from the program's own place, so a
 // moved installation still finds it.
@@ -53,10 +44,16 @@ Bool open_installed_lng() {
 
 }  // namespace
 
-// Linux never stops a failing file operation to ask the user, so there is no
-// critical-error handler to install: the operation simply fails with its
-// error number, as the handler makes it do on DOS.
-void handler(Word, Word, void*) {}
+
+const char* lowerreason(int err) {
+  static char reason[REASONMAX];
+  const char* s = host::strerror(err);
+  std::size_t i = 0;
+  for (; s[i] != '\0' && i + 1 < sizeof reason; ++i)
+    reason[i] = (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+  reason[i] = '\0';
+  return reason;
+}
 
 Bool initmisc() {
   InitMulti();
@@ -68,12 +65,10 @@ Bool initmisc() {
   if (openLng(path) == 0) {
     int err = host::error_number();
     if (open_installed_lng()) return TRUE;
-    char reason[256];
-    copy_lower(reason, sizeof reason, host::strerror(err));
     // Written whole, not through the 100-character message buffer: a Linux
     // path is often longer, and a cut line would lose the reason.
-    static char line[sizeof path + sizeof reason + 32];
-    std::snprintf(line, sizeof line, "Error: cannot open %s (%s)\n", path, reason);
+    static char line[sizeof path + REASONMAX + 32];
+    std::snprintf(line, sizeof line, "Error: cannot open %s (%s)\n", path, lowerreason(err));
     host::console_write(line);
     lastwarn = FALSE;
     return FALSE;

@@ -72,6 +72,8 @@ void initview() {
   }
 }
 
+void setgmode(Word mode) { gmode = mode; }
+
 void setview() {
   if (screenmode) return;
   if (gmode == 4) savestate();

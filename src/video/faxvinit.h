@@ -15,6 +15,8 @@ extern Word videooff;
 extern Word videolines;
 extern Byte cga;
 
+// The adapter the user named on the command line.
+void setgmode(Word mode);
 void initview();
 void setview();
 void finview();

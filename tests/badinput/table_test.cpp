@@ -209,6 +209,13 @@ void nopage(Case& c) {
   c.xexpect = {"no page gives a scan line"};
 }
 
+// A file that is no fax: the viewer and the exporter say so, with the reason.
+void nofaxfile(Case& c, const std::string& why) {
+  c.vexpect = {e2e::errortext(110, c.fax.c_str(), why.c_str())};
+  c.xstatus = 1;
+  c.xexpect = {c.fax + ": not a fax file (" + why + ")"};
+}
+
 // A page that takes a while to decode, cut short while it is read.
 void shrinking(Case& c) {
   writepattern(c.dir / c.fax, 40u << 20, "\x55");
@@ -219,15 +226,15 @@ void shrinking(Case& c) {
 Bytes zfax_count(std::uint16_t n) { return fx::zfax_file({page(1), page(2)}, {.pgcount = n}); }
 
 const Row containerrows[] = {
-    {"file_0_bytes", [](Case& c) { c.fax_bytes({}); nopage(c); }},
-    {"file_1_byte", [](Case& c) { c.fax_bytes({0x41}); nopage(c); }},
+    {"file_0_bytes", [](Case& c) { c.fax_bytes({}); nofaxfile(c, "it is empty"); }},
+    {"file_1_byte", [](Case& c) { c.fax_bytes({0x41}); nofaxfile(c, "it is text"); }},
     {"sig_zfax_alone", [](Case& c) { c.fax_bytes({'Z', 'y', 'X', 'E', 'L'}); nopage(c); }},
     {"sig_qfax_alone", [](Case& c) { std::string s = "QLIIFAX "; c.fax_bytes(Bytes(s.begin(), s.end())); nopage(c); }},
     {"sig_sfax_alone", [](Case& c) { c.fax_bytes({'A', 'P', 'F', '1', '0', 0x1A}); nopage(c); }},
     {"sig_tiff_alone", [](Case& c) { c.fax_bytes({'I', 'I', '*', 0}); nopage(c); }},
     {"qfax_cut_at_100", [](Case& c) { Bytes b = fx::qfax_file({page()}); b.resize(100); c.fax_bytes(b); nopage(c); }},
     {"tiff_cut_at_300", [](Case& c) { Bytes b = fx::fax_tiff_file({page()}).bytes; b.resize(300); c.fax_bytes(b); }},
-    {"fax_directory", [](Case& c) { fs::remove(c.dir / c.fax); fs::create_directory(c.dir / c.fax); unopenable(c, "is a directory"); }},
+    {"fax_directory", [](Case& c) { fs::remove(c.dir / c.fax); fs::create_directory(c.dir / c.fax); nofaxfile(c, "it is a directory"); }},
     {"fax_fifo", [](Case& c) { fs::remove(c.dir / c.fax); ::mkfifo((c.dir / c.fax).c_str(), 0644); unopenable(c, "not a regular file"); }},
     {"fax_dev_zero", [](Case& c) { fs::remove(c.dir / c.fax); fs::create_symlink("/dev/zero", c.dir / c.fax); unopenable(c, "not a regular file"); }},
     {"fax_shrinks_viewer", [](Case& c) { shrinking(c); c.exporter = false; }},
@@ -255,6 +262,10 @@ Bytes sfax_month(int month) {
   return sfax({.datetime = t, .sender = "+49 1234"});
 }
 
+// The date shows a month it cannot name as three question marks (kept apart
+// from the dash that follows, which with them would spell a trigraph).
+const std::string nomonth = "???";
+
 const Row headerrows[] = {
     {"qfax_decreasing", [](Case& c) { c.fax = "FAX.QFX"; c.fax_bytes(qfax_pointers({{1, 1600}, {2, 1540}})); }},
     {"qfax_equal", [](Case& c) { c.vexpect = {e2e::warningtext(13)}; c.fax = "FAX.QFX"; c.fax_bytes(qfax_pointers({{1, 1536}, {2, 1536}})); }},
@@ -269,10 +280,10 @@ const Row headerrows[] = {
     {"sfax_senderidlen_21", [](Case& c) { c.vexpect = {"ABCDEFGHIJKLMNOPQRST 00-"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax({.sender = "ABCDEFGHIJKLMNOPQRSTUVWXYZ", .senderidlen = 21})); }},
     {"sfax_senderidlen_255", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax({.sender = "ABC", .senderidlen = 255})); }},
     {"sfax_sender_controls", [](Case& c) { c.fax = "FAX.SFX"; c.fax_bytes(sfax({.sender = "A\x1b[2J\x07\r\n%s%n"}));
-                                           c.vexpect = {"A?[2J???%s%n         00-???-80"}; }},
-    {"sfax_month_0", [](Case& c) { c.vexpect = {"05-???-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(0)); }},
-    {"sfax_month_13", [](Case& c) { c.vexpect = {"05-???-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(13)); }},
-    {"sfax_month_15", [](Case& c) { c.vexpect = {"05-???-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(15)); }},
+                                           c.vexpect = {"A?[2J???%s%n         00-" + nomonth + "-80"}; }},
+    {"sfax_month_0", [](Case& c) { c.vexpect = {"05-" + nomonth + "-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(0)); }},
+    {"sfax_month_13", [](Case& c) { c.vexpect = {"05-" + nomonth + "-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(13)); }},
+    {"sfax_month_15", [](Case& c) { c.vexpect = {"05-" + nomonth + "-97 14:30"}; c.fax = "FAX.SFX"; c.fax_bytes(sfax_month(15)); }},
 };
 
 fx::TiffOptions first_ifd(std::uint32_t at) { return {.first_ifd = at}; }
@@ -354,21 +365,30 @@ std::string lines_of(const std::string& line, int n) {
 std::string rtc() { return repeat(fx::eolbits(), 6); }
 
 const Row coderows[] = {
-    {"code_black_past_1728", [](Case& c) { c.vexpect = {"100% bad"}; c.fax_bytes(bits(lines_of(fx::linebits({1000, 1500}), 20) + rtc())); }},
+    {"code_black_past_1728", [](Case& c) { nofaxfile(c, "its data gives no line of fax coding"); c.fax_bytes(bits(lines_of(fx::linebits({1000, 1500}), 20) + rtc())); }},
     {"code_makeup_past_2_32", [](Case& c) { c.vexpect = {"25% bad"};
        // 2^32 / 2560 make-up codes and more in one line: the sum never wraps to a good length.
        std::string line = repeat(fx::t4code(false, 2560), 1677722) + fx::t4code(false, 1728 % 64);
        c.fax_bytes(bits(lines_of(fx::linebits({1728}), 3) + line + fx::eolbits() + rtc()));
      }},
-    {"code_no_eol_100MB", [](Case& c) { c.vexpect = {e2e::warningtext(10)}; writepattern(c.dir / c.fax, 100ull << 20, "\x55\xAA\x3C"); }},
+    {"code_no_eol_100MB", [](Case& c) { nofaxfile(c, "its data gives no line of fax coding"); writepattern(c.dir / c.fax, 100ull << 20, "\x55\xAA\x3C"); }},
+    // The same data in a container is decoded as a page, however bad.
+    {"zfax_black_past_1728", [](Case& c) { c.vexpect = {"100% bad"}; c.fax = "FAX.ZFX";
+       c.fax_bytes(fx::zfax_file({bits(lines_of(fx::linebits({1000, 1500}), 20) + rtc())})); }},
+    {"zfax_no_eol_100MB", [](Case& c) { c.vexpect = {e2e::warningtext(10)}; c.fax = "FAX.ZFX";
+       writepattern(c.dir / c.fax, 100ull << 20, "\x55\xAA\x3C", fx::zfax_file({}, {.pgcount = 1})); }},
+    {"zfax_000000001_repeated", [](Case& c) { c.vexpect = {e2e::warningtext(10)}; c.fax = "FAX.ZFX";
+       c.fax_bytes(fx::zfax_file({bits(repeat("000000001", 400000))})); }},
+    {"zfax_all_ff", [](Case& c) { c.vexpect = {e2e::warningtext(10)}; c.fax = "FAX.ZFX";
+       writepattern(c.dir / c.fax, 4u << 20, "\xFF", fx::zfax_file({}, {.pgcount = 1})); }},
     {"code_million_eols", [](Case& c) { c.fax_bytes(bits(fx::linebits({1728}) + repeat(fx::eolbits(), 1000000))); }},
-    {"code_000000001_repeated", [](Case& c) { c.vexpect = {e2e::warningtext(10)}; c.fax_bytes(bits(repeat("000000001", 400000))); }},
+    {"code_000000001_repeated", [](Case& c) { nofaxfile(c, "its data gives no line of fax coding"); c.fax_bytes(bits(repeat("000000001", 400000))); }},
     {"code_zero_fill_10MB", [](Case& c) {
        Bytes b = stream();
        b.insert(b.begin() + 40, 10u << 20, 0);
        c.fax_bytes(b);
      }},
-    {"code_all_ff", [](Case& c) { c.vexpect = {e2e::warningtext(10)}; writepattern(c.dir / c.fax, 4u << 20, "\xFF"); }},
+    {"code_all_ff", [](Case& c) { nofaxfile(c, "its data gives no line of fax coding"); writepattern(c.dir / c.fax, 4u << 20, "\xFF"); }},
     {"code_rtc_at_0", [](Case& c) { Bytes b = bits(rtc()); Bytes s = stream(); b.insert(b.end(), s.begin(), s.end()); c.fax_bytes(b); }},
     {"code_line_at_0_L1", [](Case& c) { c.vexpect = {e2e::warningtext(14)}; c.fax_bytes(bits(lines_of(fx::linebits({1728}), 300).substr(12) + rtc()));
                                          c.vargs = {c.fax, "/L1"}; c.xargs = {"-f", "pbm", "--max-length=1", c.fax}; }},
@@ -473,8 +493,11 @@ void check_dir(const Case& c, const Digest& before, const Digest& after) {
     ASSERT_NE(it, after.end()) << name << " is gone";
     EXPECT_EQ(it->second, what) << name << " changed";
   }
-  for (const auto& [name, what] : after)
-    if (!before.count(name)) EXPECT_TRUE(c.output(name)) << name << " was written";
+  for (const auto& [name, what] : after) {
+    if (!before.count(name)) {
+      EXPECT_TRUE(c.output(name)) << name << " was written";
+    }
+  }
 }
 
 TEST_P(Table, IsSound) {
@@ -514,8 +537,9 @@ TEST_P(Table, IsSound) {
       EXPECT_TRUE(x.status == 0 || x.status == 1) << x.text();
     else
       EXPECT_EQ(x.status, c.xstatus) << x.text();
-    if (x.status == 1)
+    if (x.status == 1) {
       EXPECT_NE(x.err.find(c.xnames.empty() ? c.fax : c.xnames), std::string::npos) << "no file named: " << x.err;
+    }
     for (const std::string& s : c.xexpect) EXPECT_TRUE(contains(x.text(), s)) << "missing: " << s << "\n" << x.text();
     check_dir(c, start, digest(c.dir));
   }

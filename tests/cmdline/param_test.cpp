@@ -144,11 +144,9 @@ struct BadCase {
 
 TEST_F(Param, BadArguments) {
   const BadCase cases[] = {
-      {{"FAX", "INV"}, "INV", F},
-      {{"FAX", "tamsk"}, "tamsk", F},
       {{"FAX", "/XYZ"}, "/XYZ", F},
       {{"FAX", "/INV", "/XYZ", "/SIL"}, "/XYZ", T},
-      {{"FAX", "/inv", "Tamsk2"}, "Tamsk2", T},
+      {{"FAX", "B.TIF", "/INV", "/XYZ"}, "/XYZ", T},
       {{"FAX", "/B7X"}, "/B7X", F},
       {{"FAX", "/L3mm"}, "/L3mm", F},
       {{"FAX", "/B-"}, "/B-", F},
@@ -167,6 +165,27 @@ TEST_F(Param, BadArguments) {
     EXPECT_EQ(inverse, c.inverse) << c.reported;
     EXPECT_EQ(silence, TRUE) << c.reported;
   }
+}
+
+// Further arguments without a prefix are further fax files, named by the
+// same rule as the first; the quiet words still end the scan, and an empty
+// argument is no name.
+TEST_F(Param, FurtherFiles) {
+  reset_options();
+  Outcome r = run({"FAX", "INV", "/inv", "tamsk", "Tamsk2", "c.sfx"});
+  EXPECT_EQ(r.result, MADE);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(inverse, T);
+  ASSERT_EQ(faxfiles(), 5);
+  const char* want[] = {"FAX", "INV", "tamsk", "Tamsk2", "c.sfx"};
+  for (int i = 0; i < 5; ++i) EXPECT_STREQ(faxfile_arg(i), want[i]);
+  char name[host::MAXPATH];
+  ASSERT_EQ(faxname(faxfile_arg(1), name), TRUE);
+  EXPECT_STREQ(name, "INV.GR3");
+  reset_options();
+  r = run({"FAX", "B.TIF", "TAMSK", "C.TIF"});
+  EXPECT_EQ(r.result, MADE);
+  EXPECT_EQ(faxfiles(), 2);
 }
 
 // The name is kept as typed; only a missing extension is added.

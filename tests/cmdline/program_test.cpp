@@ -70,7 +70,7 @@ TEST_F(Program, NoArgumentShowsBannerAndHelp) {
 }
 
 TEST_F(Program, BadArguments) {
-  const std::pair<const char*, const char*> cases[] = {{"FAX /XYZ", "/XYZ"}, {"FAX INV", "INV"},
+  const std::pair<const char*, const char*> cases[] = {{"FAX /XYZ", "/XYZ"}, {"FAX B.TIF /XYZ", "/XYZ"},
                                                        {"FAX -inv /b7x", "/b7x"}};
   for (auto [args, reported] : cases) {
     std::string out = ranfold(BIN, dir_.path(), args);
@@ -92,7 +92,8 @@ TEST_F(Program, QuietWordsAndMissingFax) {
                {"fax /Korvel", false, framed(1, reason)},
                {"fax -Korvel", true, framed(1, reason)},
                {"fax /KORVEL", true, framed(1, reason)},
-               {"fax tamsk", true, framed(1, text9("tamsk"))}};
+               // Not a quiet word, so a second fax file; the first is missing.
+               {"fax tamsk", true, framed(1, reason)}};
   for (const auto& c : cases) {
     std::string out = ranfold(BIN, dir_.path(), c.args);
     EXPECT_EQ(out.rfind("Ranfold 0.95", 0) == 0, c.banner) << c.args << ": " << out;
@@ -142,7 +143,8 @@ TEST_F(Program, ShowsAFaxAndLeaves) {
 TEST_F(Program, ExitStatus) {
   fixture::write_file(dir_.path() + "/EMPTY.GR3", {});
   const std::pair<const char*, int> cases[] = {
-      {"", 0}, {"EMPTY.GR3", 0}, {"NONE.GR3", 1}, {"FAX /XYZ", 2}, {"FAX INV", 2}};
+      // A second argument without a prefix is a second file: the first is missing.
+      {"", 0}, {"EMPTY.GR3", 1}, {"NONE.GR3", 1}, {"FAX /XYZ", 2}, {"FAX INV", 1}};
   for (auto [args, want] : cases) {
     std::string cmd = "cd '" + dir_.path() + "' && RANFOLD_VIDEO=headless RANFOLD_KEYS='' '" + BIN + "' " +
                       args + " >/dev/null 2>&1";

@@ -80,7 +80,7 @@ std::vector<KindCase> kinds() {
       {"tiff_normal", tiff_file({{P1, fax_entries({.imagelength = 1100})}}).bytes, "TIFF-F/l", 1,
        {{8, 308, 1100, 0, 1}, {0, 0, 0, 0, 2}}},
       {"bare", bare_stream({P1, P2}), "Unknown", 1, {{0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}}},
-      {"motorola_tiff_is_bare", motorola.bytes, "Unknown", 1, {{0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}}},
+      {"motorola_tiff", motorola.bytes, "TIFF-F/l", 1, {{motorola.data[0], motorola.data[0] + 300, 0, 0, 1}, {0, 0, 0, 0, 2}}},
       {"empty", {}, "Unknown", 1, {{0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}}},
   };
 }
@@ -116,7 +116,7 @@ TEST_F(Reader, FileEntryHoldsTheFilesTimeAndName) {
   std::time_t t = std::mktime(&tm);
   struct timespec ts[2] = {{t, 0}, {t, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), ts, 0), 0);
-  ASSERT_NE(readhead((dir / "some.fax").c_str(), TRUE), nullptr);  // case-blind lookup
+  ASSERT_NE(readhead((dir / "some.fax").c_str()), nullptr);  // case-blind lookup
   EXPECT_STREQ(ptab[0].datetime, "05-Mar-97 14:30");
   EXPECT_STREQ(ptab[0].faxid, "some.fax");
 }
@@ -283,7 +283,7 @@ TEST_F(Reader, QfaxWithTruncatedPointerTable) {
 }
 
 TEST_F(Reader, ADirectoryIsNotAFaxFile) {
-  EXPECT_EQ(readhead(dir.c_str(), TRUE), nullptr);
+  EXPECT_EQ(readhead(dir.c_str()), nullptr);
   EXPECT_EQ(host::error_number(), EISDIR);
   EXPECT_STRNE(host::strerror(host::error_number()), "");
   EXPECT_EQ(faxfile, -1);
@@ -292,13 +292,13 @@ TEST_F(Reader, ADirectoryIsNotAFaxFile) {
 }
 
 TEST_F(Reader, AMissingFileIsReported) {
-  EXPECT_EQ(readhead((dir / "nothing.fax").c_str(), TRUE), nullptr);
+  EXPECT_EQ(readhead((dir / "nothing.fax").c_str()), nullptr);
   EXPECT_EQ(host::error_number(), ENOENT);
 }
 
 TEST_F(Reader, WithoutTheWorkBufferNothingIsRead) {
   faxbuf = nullptr;
-  EXPECT_EQ(readhead(put(P1).c_str(), TRUE), nullptr);
+  EXPECT_EQ(readhead(put(P1).c_str()), nullptr);
   EXPECT_EQ(host::error_number(), ENOMEM);
 }
 

@@ -168,17 +168,15 @@ struct FlagCase {
   Bool after;
 };
 
-TEST_F(Tiff, FillOrderInvertsTheBitOrderOnce) {
+// The mailer's container: the last FillOrder of the file turns the bit order
+// round once, for every page.
+TEST_F(Tiff, KorvelFillOrderInvertsTheBitOrderOnce) {
   const FlagCase cases[] = {
-      {"1 everywhere", {1, 1, 1}, false, FALSE, TRUE},
-      {"1 then 2", {1, 2}, false, FALSE, FALSE},
-      {"2 then 1", {2, 1}, false, FALSE, TRUE},
-      {"2 only", {2, 2}, false, FALSE, FALSE},
-      {"1 with REV given", {1}, false, TRUE, FALSE},
-      {"absent in TIFF-F means 1", {std::nullopt}, false, FALSE, TRUE},
-      {"absent in the last directory", {2, std::nullopt}, false, FALSE, TRUE},
       {"absent in a Korvel file", {std::nullopt}, true, FALSE, FALSE},
       {"1 in a Korvel file", {2, 1}, true, FALSE, TRUE},
+      {"1 everywhere", {1, 1, 1}, true, FALSE, TRUE},
+      {"1 then 2", {1, 2}, true, FALSE, FALSE},
+      {"1 with REV given", {1}, true, TRUE, FALSE},
   };
   for (const FlagCase& c : cases) {
     std::vector<TiffPage> pages;
@@ -188,19 +186,47 @@ TEST_F(Tiff, FillOrderInvertsTheBitOrderOnce) {
     revbitord = c.before;
     openpages(pages, o);
     EXPECT_EQ(revbitord, c.after) << c.name;
+    for (int i = 1; i <= maxpages; ++i) EXPECT_EQ(ptab[i].msbfirst, 0) << c.name;
   }
 }
 
-TEST_F(Tiff, PhotometricOneInvertsTheDisplay) {
+// Any other TIFF file: each page by its own directory; the option stays.
+TEST_F(Tiff, EachPageHasItsOwnFillOrder) {
+  const std::vector<std::optional<std::uint16_t>> orders = {1, 2, std::nullopt, 2, 1};
+  std::vector<TiffPage> pages;
+  for (auto f : orders) pages.push_back(fax(P1, {.fillorder = f}));
+  for (Bool before : {FALSE, TRUE}) {
+    revbitord = before;
+    openpages(pages);
+    EXPECT_EQ(revbitord, before);
+    ASSERT_EQ(maxpages, 5);
+    const Byte want[] = {1, 0, 1, 0, 1};  // absent is the TIFF default 1
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ptab[i + 1].msbfirst, want[i]) << i;
+  }
+}
+
+TEST_F(Tiff, KorvelPhotometricOneInvertsTheDisplay) {
   const std::pair<std::vector<std::uint16_t>, Bool> cases[] = {
       {{1}, TRUE}, {{0}, FALSE}, {{1, 0}, FALSE}, {{0, 1}, TRUE}, {{1, 1}, TRUE}};
   for (const auto& [values, want] : cases) {
     std::vector<TiffPage> pages;
     for (auto v : values) pages.push_back(fax(P1, {.photometric = v}));
     inverse = FALSE;
-    openpages(pages);
+    TiffOptions o;
+    o.korvel_record = true;
+    openpages(pages, o);
     EXPECT_EQ(inverse, want);
   }
+}
+
+TEST_F(Tiff, EachPageHasItsOwnPhotometric) {
+  std::vector<TiffPage> pages;
+  for (std::uint16_t v : {1, 0, 0, 1}) pages.push_back(fax(P1, {.photometric = v}));
+  inverse = FALSE;
+  openpages(pages);
+  EXPECT_EQ(inverse, FALSE);
+  const Byte want[] = {1, 0, 0, 1};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ptab[i + 1].invert, want[i]) << i;
 }
 
 TEST_F(Tiff, DirectoryTooLargeForItsAreaEndsTheWalk) {

@@ -12,6 +12,7 @@
 
 #include "container/faxhead.h"
 #include "fixture/containers.h"
+#include "fixture/testfiles.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/options.h"
@@ -73,17 +74,11 @@ class Reader : public ::testing::Test {
     revbitord = inverse = skipline = skipdef = FALSE;
     maxpagelen = 0;
     maxscanline = 4000;
-    dir = fs::temp_directory_path() /
-          ("ranfold-container-" + std::to_string(::getpid()) + "-" + std::to_string(++serial()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
   }
   void TearDown() override {
     closefax();
     finptab();
     faxbuf = nullptr;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
   }
 
   void closefax() {
@@ -100,16 +95,12 @@ class Reader : public ::testing::Test {
   // Writes the file and reads it; the label, or "(none)".
   std::string open(const Bytes& b, const std::string& name = "FAX.BIN") {
     closefax();
-    return text(readhead(put(b, name).c_str(), TRUE));
-  }
-
-  static int& serial() {
-    static int n = 0;
-    return n;
+    return text(readhead(put(b, name).c_str()));
   }
 
   std::vector<Byte> buf = std::vector<Byte>(FAXBUFSIZE);
-  fs::path dir;
+  TempDir tmp;
+  fs::path dir = tmp.root();
 };
 
 }  // namespace ranfold::testing

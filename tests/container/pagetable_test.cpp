@@ -112,7 +112,7 @@ TEST_F(PageTable, DelptabrecFreesAndClears) {
   EXPECT_EQ(ptab[1].faxid, nullptr);
   EXPECT_EQ(ptab[1].datetime, nullptr);
   delptabrec(1);  // nothing left to free
-  delptabrec(MAXPTAB);  // outside the table: ignored
+  delptabrec(65535);  // past the entries in use: ignored, nothing is made
 }
 
 // Every sequence of inserts and removals leaves each text with one owner.

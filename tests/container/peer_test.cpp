@@ -90,7 +90,7 @@ class Peer : public Reader {
     ASSERT_FALSE(peer.empty());
     closefax();
     Bool rev = revbitord;
-    ASSERT_STREQ(readhead(f.c_str(), TRUE), label);
+    ASSERT_STREQ(readhead(f.c_str()), label);
     ASSERT_EQ(maxpages, peer.size());
     std::string id = ptab[0].faxid, date = ptab[0].datetime;
     for (std::size_t i = 0; i < peer.size(); ++i) {
@@ -103,6 +103,8 @@ class Peer : public Reader {
       EXPECT_EQ(r.lines, p.length);
       EXPECT_EQ(r.high, p.yres > (p.percm ? 40 : 100) ? 1 : 0);
       EXPECT_EQ(r.pagenum, i + 1);
+      // Each page's own bit order; the option stays as the user gave it.
+      EXPECT_EQ(r.msbfirst, p.fillorder != "lsb-to-msb" ? 1 : 0);
       std::string wantid = p.docname.substr(0, 20);
       if (!wantid.empty() && wantid != id) {
         EXPECT_EQ(text(r.faxid), wantid);
@@ -118,8 +120,7 @@ class Peer : public Reader {
         EXPECT_EQ(r.datetime, nullptr) << r.datetime;
       }
     }
-    bool msbfirst = peer.back().fillorder != "lsb-to-msb";
-    EXPECT_EQ(revbitord, msbfirst ? Bool(rev ? FALSE : TRUE) : rev);
+    EXPECT_EQ(revbitord, rev);
   }
 };
 
@@ -154,6 +155,8 @@ TEST_F(Peer, FillOrdersByteOrdersAndStrips) {
       {"intel", "-c g3 -r 100000 -L", 196, "TIFF-F/h"},
       {"strips", "-c g3 -r 37", 196, "TIFF-F/h"},
       {"onedim", "-c g3:1d:fill -r 100000", 98, "TIFF-F/l"},
+      {"motorola", "-c g3 -r 100000 -B", 196, "TIFF-F/h"},
+      {"motorola strips", "-c g3 -r 37 -B -f lsb2msb", 98, "TIFF-F/l"},
   };
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);
@@ -165,13 +168,14 @@ TEST_F(Peer, FillOrdersByteOrdersAndStrips) {
   }
 }
 
-TEST_F(Peer, MotorolaOrderIsABareStream) {
-  fs::path src = page("m", 100, 196), out = dir / "mm.tif";
-  run("tiffcp -c g3 -B '" + src.string() + "' '" + out.string() + "'");
+TEST_F(Peer, MotorolaOrderIsReadAsIntelOrderIs) {
+  fs::path a = page("m1", 100, 196), b = page("m2", 150, 98), out = dir / "mm.tif";
+  tag(a, 269, "Big Endian Sender");
+  run("tiffcp -c g3 -B '" + a.string() + "' '" + b.string() + "' '" + out.string() + "'");
   ASSERT_EQ(fixture::read_file(out)[0], 'M');
-  EXPECT_STREQ(readhead(out.c_str(), TRUE), "Unknown");
-  EXPECT_EQ(maxpages, 1);
-  expect_pages({{0, 0, 0, 0, 1}, {0, 0, 0, 0, 0}});
+  expect_as_tiffinfo(out, "TIFF-F/h");
+  EXPECT_STREQ(ptab[1].faxid, "Big Endian Sender");
+  EXPECT_EQ(ptab[2].high, 0);
 }
 
 TEST_F(Peer, FaxFromG3Stream) {

@@ -42,7 +42,7 @@ TEST_F(Program, DirectoryGivenAsTheFaxFile) {
   fs::create_directory(dir / "in.box");
   std::string out = runviewer(dir, "in.box");
   // Named as given: no extension is added to a directory's name.
-  std::string want = message(1, 16, "in.box", "is a directory");
+  std::string want = message(1, NOTFAXTEXT, "in.box", "it is a directory");
   ASSERT_GE(out.size(), want.size()) << out;
   EXPECT_EQ(out.substr(out.size() - want.size()), want) << out;
 }

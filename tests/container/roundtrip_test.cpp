@@ -85,7 +85,7 @@ TEST_F(RoundTrip, LibtiffReadsTheFixturesTiff) {
     ASSERT_EQ(std::system((cmd + " 2>/dev/null").c_str()), 0) << cmd;
     EXPECT_TRUE(readpbm(pbm.string()) == bitmaps[i]) << "page " << i;
   }
-  EXPECT_STREQ(readhead(tif.c_str(), TRUE), "TIFF-F/h");
+  EXPECT_STREQ(readhead(tif.c_str()), "TIFF-F/h");
   EXPECT_EQ(ptab[1].lines, bitmaps[0].height);
   EXPECT_EQ(ptab[1].high, 0);
   EXPECT_EQ(ptab[2].high, 1);

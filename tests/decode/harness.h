@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "decode/faxcoding.h"
+#include "fixture/bitmap.h"
 #include "fixture/testfiles.h"
 #include "host/types.h"
 
@@ -42,6 +44,17 @@ std::vector<Byte> scanofruns(const std::vector<int>& runs);
 // No key arrives until the test pushes one (headless mode otherwise sends Esc
 // at intervals, which would stop a decode).
 void nokeys();
+
+// The lines of a page through the line decoders of faxcoding.h, up to the
+// end of its data; empty lines are left out.
+struct Decoded {
+  std::vector<Word> lens;
+  std::vector<bool> bad;
+  std::vector<bool> twod;
+  fixture::Bitmap image;  // 1 = black
+};
+Decoded decodeall(const std::vector<std::uint8_t>& data, Coding c, int width, bool serial = false,
+                  int maxlines = 20000, bool aligned = false);
 
 // Fills swaptab, as start-up does.
 void makeswaptab();

@@ -13,6 +13,9 @@
 #include "fixture/containers.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
+#include "fixture/t6encode.h"
+#include "decode/faxcoding.h"
+#include <cstring>
 #include "harness.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
@@ -284,6 +287,156 @@ TEST(PeerOracle, BareStreamOfPeerPagesDecodesPageByPage) {
   }
   EXPECT_EQ(maxpages, pages.size());
   finptab();
+}
+
+}  // namespace
+}  // namespace ranfold
+
+namespace ranfold {
+namespace {
+
+using fixture::Bitmap;
+using test::TempDir;
+
+// The coding a TIFF directory names, and whether libtiff could say.
+bool tiffcoding(const std::string& path, Coding& c) {
+  ::TIFF* t = TIFFOpen(path.c_str(), "r");
+  if (!t) return false;
+  std::uint16_t comp = 0;
+  std::uint32_t t4 = 0;
+  TIFFGetField(t, TIFFTAG_COMPRESSION, &comp);
+  TIFFGetField(t, TIFFTAG_GROUP3OPTIONS, &t4);
+  TIFFClose(t);
+  c = comp == COMPRESSION_CCITTFAX4 ? CODEMMR : comp == COMPRESSION_CCITTRLE ? CODEMHNOEOL : (t4 & 1) ? CODEMR : CODEMH;
+  return true;
+}
+
+test::Decoded decodeordered(const std::vector<std::uint8_t>& data, Coding c, bool msbfirst, bool serial,
+                            bool aligned = false) {
+  test::makeswaptab();
+  revbitord = msbfirst ? TRUE : FALSE;
+  test::Decoded d = test::decodeall(data, c, SCANPIXELS, serial, 20000, aligned);
+  revbitord = FALSE;
+  return d;
+}
+
+void expectpage(const Bitmap& want, const test::Decoded& got, const std::string& what) {
+  ASSERT_EQ(got.image.height, want.height) << what;
+  for (int y = 0; y < want.height; ++y) {
+    ASSERT_FALSE(got.bad[y]) << what << ", row " << y;
+    ASSERT_TRUE(std::equal(want.row(y), want.row(y) + want.stride(), got.image.row(y))) << what << ", row " << y;
+  }
+}
+
+// The pages libtiff can decode (see tiffsamples).
+std::vector<std::pair<std::string, Bitmap>> twodsamples() {
+  std::vector<std::pair<std::string, Bitmap>> s;
+  for (Sample& p : tiffsamples())
+    if (std::strcmp(p.name, "letter, normal") != 0) s.emplace_back(p.name, std::move(p.page));
+  return s;
+}
+
+TEST(PeerOracle, TwoDimensionalTiffPagesOfLibtiffDecodeExactly) {
+  const char* peers[] = {
+      "tiffcp -r 100000 -c g3:2d in.tif out.tif",
+      "tiffcp -r 100000 -c g3:2d:fill in.tif out.tif",
+      "tiffcp -r 100000 -c g4 in.tif out.tif",
+      "tiffcp -r 100000 -c g3:2d in.tif t.tif && tiffcp -f lsb2msb t.tif out.tif",
+      "tiffcp -r 100000 -c g3:2d:fill in.tif t.tif && tiffcp -f lsb2msb t.tif out.tif",
+      "tiffcp -r 100000 -c g4 in.tif t.tif && tiffcp -f lsb2msb t.tif out.tif",
+      "pbmtog3 in.pbm > in.g3 && fax2tiff -M -1 -6 -a -o out.tif in.g3",
+      "pbmtog3 in.pbm > in.g3 && fax2tiff -M -1 -6 -l -p -o out.tif in.g3",
+      "pbmtog3 in.pbm > in.g3 && fax2tiff -M -1 -8 -o out.tif in.g3",
+  };
+  for (const auto& [name, page] : twodsamples()) {
+    TempDir dir;
+    ASSERT_TRUE(fixture::writepbm(dir.path("in.pbm"), page));
+    run("cd " + dir.path() + " && pamtotiff -none -miniswhite in.pbm > in.tif");
+    for (const char* p : peers) {
+      run("cd " + dir.path() + " && " + p);
+      int fo = 0;
+      Coding c = CODEMH;
+      ASSERT_TRUE(tiffcoding(dir.path("out.tif"), c)) << p;
+      ASSERT_NE(c, CODEMH) << p;
+      std::vector<std::uint8_t> data = tiffstrips(dir.path("out.tif"), &fo);
+      std::string what = std::string(p) + ", " + name;
+      Bitmap image = tiffimage(dir.path("out.tif"));
+      expectsource(page, image, what);
+      for (bool serial : {false, true})
+        expectpage(image, decodeordered(data, c, fo == FILLORDER_MSB2LSB, serial), what + (serial ? ", plain" : ""));
+    }
+  }
+}
+
+// Ghostscript's CCITTFax filters on raw rows (1 = black, as in PBM).
+std::string gsfilter(const std::string& dir, const char* filter, const std::string& params, int rows) {
+  std::string ps = "/infile (in.raw) (r) file def /outfile (out.raw) (w) file def "
+                   "/f " + std::string(std::strcmp(filter, "CCITTFaxEncode") == 0 ? "outfile" : "infile") +
+                   " << /Columns 1728 /Rows " + std::to_string(rows) + " /BlackIs1 true " + params + " >> /" + filter +
+                   " filter def /buf 216 string def ";
+  if (std::strcmp(filter, "CCITTFaxEncode") == 0)
+    ps += "{ infile buf readstring exch f exch writestring not {exit} if } loop f closefile outfile closefile";
+  else
+    ps += "{ f buf readstring exch outfile exch writestring not {exit} if } loop outfile closefile";
+  fixture::write_file(dir + "/filter.ps", std::vector<std::uint8_t>(ps.begin(), ps.end()));
+  return "cd " + dir + " && gs -q -dNOSAFER -dBATCH -dNODISPLAY filter.ps";
+}
+
+std::vector<std::uint8_t> rawrows(const Bitmap& b) { return b.bits; }
+
+TEST(PeerOracle, GhostscriptStreamsDecodeExactly) {
+  struct Case {
+    const char* name;
+    const char* params;
+    Coding coding;
+    bool aligned;
+  } const cases[] = {
+      {"K 4", "/K 4 /EndOfLine true /EndOfBlock true", CODEMR, false},
+      {"K 2, byte-aligned", "/K 2 /EndOfLine true /EncodedByteAlign true /EndOfBlock true", CODEMR, false},
+      {"K 1000, no end code", "/K 1000 /EndOfLine true /EndOfBlock false", CODEMR, false},
+      {"K -1", "/K -1 /EndOfBlock true", CODEMMR, false},
+      {"K -1, no EOFB", "/K -1 /EndOfBlock false", CODEMMR, false},
+      {"K -1, byte-aligned", "/K -1 /EncodedByteAlign true /EndOfBlock true", CODEMMR, true},
+  };
+  for (const auto& [name, page] : twodsamples()) {
+    TempDir dir;
+    fixture::write_file(dir.path("in.raw"), rawrows(page));
+    for (const Case& c : cases) {
+      run(gsfilter(dir.path(), "CCITTFaxEncode", c.params, page.height));
+      std::vector<std::uint8_t> data = fixture::read_file(dir.path("out.raw"));
+      std::string what = std::string(c.name) + ", " + name;
+      for (bool serial : {false, true})
+        expectpage(page, decodeordered(data, c.coding, true, serial, c.aligned), what + (serial ? ", plain" : ""));
+    }
+  }
+}
+
+TEST(PeerOracle, OurTwoDimensionalPagesDecodeExactlyInPeers) {
+  for (const auto& [name, page] : twodsamples()) {
+    TempDir dir;
+    for (int k : {2, 4}) {
+      fixture::Encode2DOptions o;
+      o.k = k;
+      o.msbfirst = true;
+      o.align = k == 4;
+      fixture::write_file(dir.path("in.raw"), fixture::mrencode(page, o));
+      run(gsfilter(dir.path(), "CCITTFaxDecode", "/K " + std::to_string(k) + " /EndOfBlock true", page.height));
+      EXPECT_EQ(fixture::read_file(dir.path("out.raw")), rawrows(page)) << "Ghostscript, MR, k " << k << ", " << name;
+      // fax2tiff decodes it into a TIFF that libtiff reads back.
+      o.msbfirst = false;
+      fixture::write_file(dir.path("in.g3"), fixture::mrencode(page, o));
+      run("cd " + dir.path() + " && fax2tiff -2 -L -u -o out.tif in.g3");
+      expectsource(page, tiffimage(dir.path("out.tif")), "fax2tiff, MR, " + name);
+    }
+    fixture::Encode2DOptions o;
+    o.msbfirst = true;
+    fixture::write_file(dir.path("in.raw"), fixture::mmrencode(page, o));
+    run(gsfilter(dir.path(), "CCITTFaxDecode", "/K -1 /EndOfBlock true", page.height));
+    EXPECT_EQ(fixture::read_file(dir.path("out.raw")), rawrows(page)) << "Ghostscript, MMR, " << name;
+    fixture::write_file(dir.path("in.g4"), fixture::mmrencode(page));
+    run("cd " + dir.path() + " && fax2tiff -4 -L -u -o out.tif in.g4");
+    expectsource(page, tiffimage(dir.path("out.tif")), "fax2tiff, MMR, " + name);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/testfiles.h"
 #include "host/cp437.h"
 
 namespace ranfold::host {
@@ -101,14 +102,8 @@ Bytes psf2(std::uint32_t width = 8) {
   return d;
 }
 
-class Psf2c : public testing::Test {
+class Psf2c : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("ranfold-psf2c-" + std::to_string(getpid()) + "-" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
 
   fs::path write(const char* name, const Bytes& d, bool gzip) {
     fs::path p = dir / name;
@@ -152,7 +147,8 @@ class Psf2c : public testing::Test {
     return out;
   }
 
-  fs::path dir;
+  ::ranfold::testing::TempDir tmp;
+  fs::path dir = tmp.root();
 };
 
 void expect_cp437_order(const std::vector<Bytes>& got) {

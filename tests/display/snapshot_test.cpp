@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/testfiles.h"
 #include "host/console.h"
 #include "host/display.h"
 #include "host/video.h"
@@ -46,18 +47,13 @@ std::string run(const std::string& cmd) {
   return out;
 }
 
-class Snapshot : public testing::Test {
+class Snapshot : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("ranfold-snap-" + std::to_string(getpid()) + "-" +
-                                       testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
   void TearDown() override {
     bios_set_mode(3);
-    fs::remove_all(dir);
   }
-  fs::path dir;
+  ::ranfold::testing::TempDir tmp;
+  fs::path dir = tmp.root();
 };
 
 struct SnapCase {

@@ -12,22 +12,13 @@
 #include <sstream>
 
 #include "fixture/bits.h"
+#include "fixture/containers.h"
 #include "fixture/t4encode.h"
 #include "host/romfont.h"
 #include "system/lng.h"
 
 namespace ranfold::e2e {
 
-TempDir::TempDir() {
-  std::string t = (fs::temp_directory_path() / "ranfold-e2e-XXXXXX").string();
-  path = mkdtemp(t.data());
-  fs::permissions(path, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
-}
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-  fs::remove_all(path, ec);
-}
 
 namespace {
 
@@ -271,10 +262,8 @@ std::string statusline(const Status& s) {
 
 fs::path writefax(const fs::path& dir, const std::string& name, const std::vector<Byte>& bytes) {
   fs::path p = dir / name;
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<std::streamsize>(bytes.size()));
-  std::string cmd = "touch -d @857572200 " + quote(p.string());
-  if (std::system(cmd.c_str()) != 0) return {};
+  fixture::write_file(p, bytes);
+  fixture::set_filetime(p, 857572200);  // 05-Mar-97 14:30 UTC, the date the pages show
   return p;
 }
 

@@ -7,18 +7,14 @@
 #include <vector>
 
 #include "fixture/bitmap.h"
+#include "fixture/testfiles.h"
 #include "host/types.h"
 
 namespace ranfold::e2e {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir();
-  ~TempDir();
-  fs::path operator/(const std::string& name) const { return path / name; }
-};
+using TempDir = ::ranfold::testing::TempDir;
 
 struct Result {
   int status = -1;  // exit status, -1 when it did not exit normally

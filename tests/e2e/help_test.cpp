@@ -93,10 +93,10 @@ Bytes record(const std::string& from, const std::string& phone, int msgnum) {
 TEST(Help, RowsOverThePageUntilAKey) {
   TempDir dir;
   fixture::Bitmap b = blackpage();
-  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
-  Result r = viewer(dir.path, {"FAX.ZFX"},
-                 "F1 " + snapname(dir.path, 0) + " Space " + snapname(dir.path, 1) + " Alt+F1 wait:14 " +
-                     snapname(dir.path, 2) + " wait:2 " + snapname(dir.path, 3) + " Alt+KP+ " + snapname(dir.path, 4));
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
+  Result r = viewer(dir.root(), {"FAX.ZFX"},
+                 "F1 " + snapname(dir.root(), 0) + " Space " + snapname(dir.root(), 1) + " Alt+F1 wait:14 " +
+                     snapname(dir.root(), 2) + " wait:2 " + snapname(dir.root(), 3) + " Alt+KP+ " + snapname(dir.root(), 4));
   ASSERT_EQ(r.status, 0) << r.err;
   Status st;
   st.lines = 500;
@@ -132,9 +132,9 @@ TEST(Help, CompanionLineWithKorvel) {
   for (const CompanionCase& c : cases) {
     TempDir dir;
     fixture::Bitmap b = blackpage();
-    fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
+    fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
     fixture::write_file(dir / "FAX.FAX", c.record);
-    Result r = viewer(dir.path, {"FAX.ZFX", "/KORVEL"}, "F1 " + snapname(dir.path, 0) + " Space");
+    Result r = viewer(dir.root(), {"FAX.ZFX", "/KORVEL"}, "F1 " + snapname(dir.root(), 0) + " Space");
     ASSERT_EQ(r.status, 0) << c.name << r.err;
     Frame f = snapshot(dir / "s0.pbm");
     ASSERT_TRUE(f.ok()) << c.name;
@@ -149,9 +149,9 @@ TEST(Help, KorvelWithoutOrWithShortRecord) {
   for (std::size_t size : {0ul, 501ul}) {
     TempDir dir;
     fixture::Bitmap b = blackpage();
-    fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
+    fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
     if (size > 0) fixture::write_file(dir / "FAX.FAX", Bytes(size, 'A'));
-    Result r = viewer(dir.path, {"FAX.ZFX", "/KORVEL"}, "F1 " + snapname(dir.path, 0) + " Space");
+    Result r = viewer(dir.root(), {"FAX.ZFX", "/KORVEL"}, "F1 " + snapname(dir.root(), 0) + " Space");
     ASSERT_EQ(r.status, 0) << r.err;
     Frame f = snapshot(dir / "s0.pbm");
     Status st;

@@ -59,7 +59,7 @@ void runsteps(const fs::path& fax, const std::vector<Page>& pages, View start, c
 TEST(Keys, PagingWithEveryPageKey) {
   TempDir dir;
   std::vector<fixture::Bitmap> b = {testpage(1, 300), testpage(2, 300), testpage(3, 300)};
-  fs::path fax = writefax(dir.path, "FAX.ZFX",
+  fs::path fax = writefax(dir.root(), "FAX.ZFX",
                           fixture::zfax_file({fixture::t4encode(b[0]), fixture::t4encode(b[1]), fixture::t4encode(b[2])}));
   std::vector<Page> pages = {storelines(b[0]), storelines(b[1]), storelines(b[2])};
   const std::vector<Step> steps = {
@@ -82,7 +82,7 @@ TEST(Keys, PagingWithEveryPageKey) {
 TEST(Keys, OnePageOfOneEveryPageKeyBeeps) {
   TempDir dir;
   fixture::Bitmap b = testpage(4, 200);
-  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
   std::vector<Step> steps;
   for (const char* k : {"+", "-", "Ctrl+Home", "Ctrl+End", "Ctrl+PgDn", "Ctrl+PgUp", "Ctrl+KP+", "Ctrl+KP-"})
     steps.push_back({k, 0, {}});
@@ -96,7 +96,7 @@ TEST(Keys, OnePageOfOneEveryPageKeyBeeps) {
 TEST(Keys, ScrollingStopsAtTheEnds) {
   TempDir dir;
   fixture::Bitmap b = testpage(5);  // 1143 lines: y runs from 0 to 679
-  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
   auto at = [](Word y) { View v; v.y = y; return v; };
   const std::vector<Step> steps = {
       {"Up", 0, at(0)},         {"8", 0, at(0)},          {"Home", 0, at(0)},     {"Down", 0, at(16)},
@@ -113,7 +113,7 @@ TEST(Keys, ScrollingStopsAtTheEnds) {
 TEST(Keys, LineSkippingDoublesTheSteps) {
   TempDir dir;
   fixture::Bitmap b = fixture::letterpage(Resolution::FINE, 6);  // 2286 lines
-  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}, {true, {}}));
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}, {true, {}}));
   Page p = storelines(b);
   auto at = [](Word y) { View v; v.y = y; v.skipline = true; return v; };
   // Fine pages are shown every other line: 928 page lines on the screen.
@@ -132,7 +132,7 @@ TEST(Keys, HorizontalMovesAndJumps) {
   TempDir dir;
   fixture::Bitmap b = testpage(7, 400);
   for (int x = 0; x < 1728; x += 97) b.fill(x, 100, 3, 200);  // columns to tell positions apart
-  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
   auto at = [](Word x, Word zoom) { View v; v.x = x; v.zoom = zoom; return v; };
   const std::vector<Step> steps = {
       {"Left", 0, at(0, 0)},        {"Ctrl+Left", 0, at(0, 0)},   {"Right", 0, at(1, 0)},
@@ -149,7 +149,7 @@ TEST(Keys, HorizontalMovesAndJumps) {
 TEST(Keys, ZoomCyclesWithItsReductionsInTheStatusLine) {
   TempDir dir;
   fixture::Bitmap b = testpage(8, 500);
-  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
   auto z = [](Word zoom) { View v; v.zoom = zoom; return v; };
   const std::vector<Step> steps = {
       {"5", 0, z(1)}, {"S", 0, z(2)}, {"Alt+S", 0, z(0)}, {"KP5", 0, z(1)}, {"5", 0, z(2)}, {"5", 0, z(0)},
@@ -168,7 +168,7 @@ TEST(Keys, BadLineDisplayCycles) {
   TempDir dir;
   fixture::Bitmap b = testpage(9, 300);
   std::vector<int> shortrows = {40, 41, 42, 43, 100, 101, 250};
-  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({damagedcode(b, shortrows, 900)}));
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({damagedcode(b, shortrows, 900)}));
   Page stored = storelines(b);
   std::vector<bool> bad(300, false);
   for (int r : shortrows) {
@@ -191,7 +191,7 @@ TEST(Keys, BadLineDisplayCycles) {
 TEST(Keys, LineSkippingSwitch) {
   TempDir dir;
   fixture::Bitmap b = testpage(10);
-  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
   View off, on;
   on.skipline = true;
   View down = off;
@@ -225,7 +225,7 @@ Page turned(const Page& p, bool vertical, bool horizontal) {
 TEST(Keys, TurnMirrorAndInvert) {
   TempDir dir;
   std::vector<fixture::Bitmap> b = {testpage(11, 350), testpage(12, 350)};
-  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b[0]), fixture::t4encode(b[1])}));
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b[0]), fixture::t4encode(b[1])}));
   Page p = storelines(b[0]);
   View squeezed, full;
   squeezed.zoom = 1;

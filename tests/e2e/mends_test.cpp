@@ -67,8 +67,8 @@ Status status(const std::string& faxid, Word lines, const std::string& name, Wor
 TEST(Mends, CaseTwinsOpenTheFileNamed) {
   TempDir dir;
   fixture::Bitmap lower = smallpage(1, 200), upper = smallpage(2, 220);
-  writefax(dir.path, "fax.001", fixture::t4encode(lower));
-  writefax(dir.path, "FAX.001", fixture::t4encode(upper));
+  writefax(dir.root(), "fax.001", fixture::t4encode(lower));
+  writefax(dir.root(), "FAX.001", fixture::t4encode(upper));
   fs::create_directories(dir / "x");
   fs::create_directories(dir / "X");
   writefax(dir / "x", "f.gr3", fixture::t4encode(lower));
@@ -85,7 +85,7 @@ TEST(Mends, CaseTwinsOpenTheFileNamed) {
                         {"X/F.GR3", &upper, "F.GR3", "X/F.P1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
-    Result r = viewer(dir.path, {c.arg}, snapname(dir.path, 0) + " P " + snapname(dir.path, 1));
+    Result r = viewer(dir.root(), {c.arg}, snapname(dir.root(), 0) + " P " + snapname(dir.root(), 1));
     ASSERT_EQ(r.status, 0) << r.err;
     Frame f0 = snapshot(dir / "s0.pbm");
     EXPECT_EQ(firstdiff(f0, storelines(*c.shown), {}), -1);
@@ -104,7 +104,7 @@ TEST(Mends, NameInAnotherCaseIsShownAsFound) {
   fixture::Bitmap b = smallpage(3, 150);
   fs::create_directories(dir / "In");
   writefax(dir / "In", "letter.g3", fixture::t4encode(b));
-  Result r = viewer(dir.path, {"IN/LETTER.G3"}, snapname(dir.path, 0) + " P " + snapname(dir.path, 1));
+  Result r = viewer(dir.root(), {"IN/LETTER.G3"}, snapname(dir.root(), 0) + " P " + snapname(dir.root(), 1));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(statustext(snapshot(dir / "s0.pbm")), statusline(status("letter.g3", 150, "1", 1)));
   ASSERT_TRUE(fs::exists(dir / "In" / "letter.p1"));
@@ -119,11 +119,11 @@ TEST(Mends, NameInAnotherCaseIsShownAsFound) {
 TEST(Mends, LinkUnderThePicturesNameIsReplaced) {
   TempDir dir;
   fixture::Bitmap b = smallpage(4, 180);
-  writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
+  writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(b)}));
   Bytes precious = {'m', 'i', 'n', 'e'};
   fixture::write_file(dir / "precious", precious);
   fs::create_symlink(dir / "precious", dir / "FAX.P1");
-  Result r = viewer(dir.path, {"FAX.ZFX"}, "P " + snapname(dir.path, 0));
+  Result r = viewer(dir.root(), {"FAX.ZFX"}, "P " + snapname(dir.root(), 0));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(slurp(dir / "precious"), precious);
   EXPECT_FALSE(fs::is_symlink(dir / "FAX.P1"));
@@ -136,11 +136,11 @@ TEST(Mends, OnePagePeerStreamShowsOnePage) {
   TempDir dir;
   fixture::Bitmap b = smallpage(5, 300);
   ASSERT_TRUE(fixture::writepbm((dir / "page.pbm").string(), b));
-  std::string cmd = "cd '" + dir.path.string() + "' && pbmtog3 -reversebits page.pbm > FAX.G3 2>/dev/null";
+  std::string cmd = "cd '" + dir.root().string() + "' && pbmtog3 -reversebits page.pbm > FAX.G3 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  fs::path fax = writefax(dir.path, "FAX.G3", slurp(dir / "FAX.G3"));
-  Result r = viewer(dir.path, {"FAX.G3"}, snapname(dir.path, 0) + " + " + snapname(dir.path, 1) + " wait:4 " +
-                                              snapname(dir.path, 2));
+  fs::path fax = writefax(dir.root(), "FAX.G3", slurp(dir / "FAX.G3"));
+  Result r = viewer(dir.root(), {"FAX.G3"}, snapname(dir.root(), 0) + " + " + snapname(dir.root(), 1) + " wait:4 " +
+                                              snapname(dir.root(), 2));
   ASSERT_EQ(r.status, 0) << r.err;
   std::string want = statusline(status("FAX.G3", 300, "1", 1));
   EXPECT_EQ(statustext(snapshot(dir / "s0.pbm")), want);
@@ -154,11 +154,11 @@ TEST(Mends, HundredAndFiftyPagesAreShown) {
   TempDir dir;
   std::vector<fixture::Bitmap> pages;
   for (unsigned i = 0; i < 150; ++i) pages.push_back(smallpage(i + 1, 40));
-  writefax(dir.path, "FAX.GR3", fixture::t4encode(pages));
+  writefax(dir.root(), "FAX.GR3", fixture::t4encode(pages));
   std::string keys;
   for (int i = 1; i < 150; ++i) keys += "+ ";
-  keys += snapname(dir.path, 0) + " + " + snapname(dir.path, 1);
-  Result r = viewer(dir.path, {"FAX.GR3"}, keys);
+  keys += snapname(dir.root(), 0) + " + " + snapname(dir.root(), 1);
+  Result r = viewer(dir.root(), {"FAX.GR3"}, keys);
   ASSERT_EQ(r.status, 0) << r.err;
   std::string want = statusline(status("FAX.GR3", 40, "150", 150));
   Frame last = snapshot(dir / "s0.pbm");
@@ -177,10 +177,10 @@ TEST(Mends, ZfaxClaimingNinetyNinePagesOverThree) {
   for (int y = 0; y < 6000; y += 50) tall.fill((y / 50) % 1600, y, 100, 20);
   fixture::ZfaxOptions zo;
   zo.pgcount = 99;
-  writefax(dir.path, "FAX.ZFX",
+  writefax(dir.root(), "FAX.ZFX",
            fixture::zfax_file({fixture::t4encode(one), fixture::t4encode(tall), fixture::t4encode(three)}, zo));
-  Result r = viewer(dir.path, {"FAX.ZFX"},
-                    snapname(dir.path, 0) + " Ctrl+End " + snapname(dir.path, 1) + " - " + snapname(dir.path, 2));
+  Result r = viewer(dir.root(), {"FAX.ZFX"},
+                    snapname(dir.root(), 0) + " Ctrl+End " + snapname(dir.root(), 1) + " - " + snapname(dir.root(), 2));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(statustext(snapshot(dir / "s0.pbm")).find(" p.1/99"), std::string::npos);
   Frame last = snapshot(dir / "s1.pbm");
@@ -201,12 +201,12 @@ TEST(Mends, ThirtyPiecesKeepLetterLabels) {
   TempDir dir;
   // /L10 holds 39 standard lines a piece.
   fixture::Bitmap b = smallpage(8, 39 * 30);
-  writefax(dir.path, "FAX.GR3", fixture::t4encode(b));
+  writefax(dir.root(), "FAX.GR3", fixture::t4encode(b));
   std::string keys;
   for (int i = 1; i < 27; ++i) keys += "+ ";
   // Past the warning that the page was split, which stays for a while.
-  keys += "wait:4 " + snapname(dir.path, 0) + " P " + snapname(dir.path, 1) + " + wait:4 " + snapname(dir.path, 2);
-  Result r = viewer(dir.path, {"FAX.GR3", "/L10"}, keys);
+  keys += "wait:4 " + snapname(dir.root(), 0) + " P " + snapname(dir.root(), 1) + " + wait:4 " + snapname(dir.root(), 2);
+  Result r = viewer(dir.root(), {"FAX.GR3", "/L10"}, keys);
   ASSERT_EQ(r.status, 0) << r.err;
   std::string s27 = statustext(snapshot(dir / "s0.pbm"));
   EXPECT_NE(s27.find(" p.1AA/"), std::string::npos) << s27;
@@ -218,11 +218,11 @@ TEST(Mends, ThirtyPiecesKeepLetterLabels) {
 // A file of 4 GiB or more is refused at once, with its reason.
 TEST(Mends, FileOfFiveGigabytesIsRefused) {
   TempDir dir;
-  fs::path fax = writefax(dir.path, "BIG.GR3", fixture::t4encode(smallpage(9, 50)));
+  fs::path fax = writefax(dir.root(), "BIG.GR3", fixture::t4encode(smallpage(9, 50)));
   std::error_code ec;
   fs::resize_file(fax, 5ull << 30, ec);
   if (ec) GTEST_SKIP() << "no sparse file of 5 GiB here: " << ec.message();
-  Result r = viewer(dir.path, {"BIG.GR3"}, "");
+  Result r = viewer(dir.root(), {"BIG.GR3"}, "");
   fs::resize_file(fax, 0, ec);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find(errortext(16, "BIG.GR3", "file of 4 gigabytes or more, larger than any fax")),
@@ -236,8 +236,8 @@ TEST(Mends, AsDecodedKeepsTheFirstLine) {
   TempDir dir;
   fixture::Bitmap b = smallpage(10, 120);
   b.fill(0, 0, SCANPIXELS, 1);  // a black first line, cut short when coded
-  writefax(dir.path, "FAX.ZFX", fixture::zfax_file({damagedcode(b, {0}, 900)}));
-  Result r = viewer(dir.path, {"FAX.ZFX", "/B1"}, "P " + snapname(dir.path, 0));
+  writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({damagedcode(b, {0}, 900)}));
+  Result r = viewer(dir.root(), {"FAX.ZFX", "/B1"}, "P " + snapname(dir.root(), 0));
   ASSERT_EQ(r.status, 0) << r.err;
   Page got = readpcx(dir / "FAX.P1");
   Page want = storelines(b);
@@ -250,12 +250,12 @@ TEST(Mends, AsDecodedKeepsTheFirstLine) {
 TEST(Mends, HelpAndVersionAsGnuProgramsGiveThem) {
   TempDir dir;
   for (const char* arg : {"--help", "-h"}) {
-    Result r = viewer(dir.path, {arg}, "");
+    Result r = viewer(dir.root(), {arg}, "");
     EXPECT_EQ(r.status, 0) << arg;
     EXPECT_NE(r.out.find(message(37)), std::string::npos) << arg << ": " << r.out;
     EXPECT_EQ(r.out.find("Cannot open"), std::string::npos) << arg << ": " << r.out;
   }
-  Result v = viewer(dir.path, {"--version"}, "");
+  Result v = viewer(dir.root(), {"--version"}, "");
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out.rfind("Ranfold 0.95", 0), 0u) << v.out;
   EXPECT_EQ(v.out.find("Cannot open"), std::string::npos) << v.out;
@@ -285,13 +285,13 @@ std::string hercrow(const Frame& f, int row) {
 // On the Hercules card every row of the help that holds a text is shown.
 TEST(Mends, HerculesHelpShowsEveryRow) {
   TempDir dir;
-  writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(fixture::Bitmap(SCANPIXELS, 400))}));
-  Result r = viewer(dir.path, {"FAX.ZFX", "/HGC"}, "F1 " + snapname(dir.path, 0));
+  writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(fixture::Bitmap(SCANPIXELS, 400))}));
+  Result r = viewer(dir.root(), {"FAX.ZFX", "/HGC"}, "F1 " + snapname(dir.root(), 0));
   ASSERT_EQ(r.status, 0) << r.err;
   Frame f = snapshot(dir / "s0.pbm");
   ASSERT_EQ(f.height, 350);
   std::string screen;
-  for (int row = 1; row < 24; ++row) screen += hercrow(f, row) + "\n";
+  for (int row = 0; row < 24; ++row) screen += hercrow(f, row) + "\n";
   message(5);  // loads the language file
   int texts = 0;
   for (Word n = 78; getLng(n) != nullptr && getLng(n)[0] != 2; ++n) {

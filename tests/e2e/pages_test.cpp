@@ -98,7 +98,7 @@ TEST(Warnings, WhatThePageLoopFound) {
   };
   for (const WarnCase& c : cases) {
     TempDir dir;
-    fs::path fax = writefax(dir.path, c.file, c.bytes);
+    fs::path fax = writefax(dir.root(), c.file, c.bytes);
     Result r;
     std::vector<Shown> s = play(fax, {"wait:4"}, &r);
     ASSERT_EQ(r.status, 0) << c.name << r.err;
@@ -118,7 +118,7 @@ TEST(Warnings, WhatThePageLoopFound) {
 TEST(Warnings, StayUntilTheFirstKey) {
   TempDir dir;
   fixture::Bitmap b = shortpage(3, 400);
-  fs::path fax = writefax(dir.path, "FEWER.TIF", fixture::tiff_file({tiffpage(fixture::t4encode(b), 450)}).bytes);
+  fs::path fax = writefax(dir.root(), "FEWER.TIF", fixture::tiff_file({tiffpage(fixture::t4encode(b), 450)}).bytes);
   std::vector<Shown> s = play(fax, {"wait:2", "Home"});
   EXPECT_EQ(s[0].status, warningtext(12, 50u));
   EXPECT_EQ(s[1].status, warningtext(12, 50u));  // two seconds are not yet three
@@ -131,7 +131,7 @@ TEST(Warnings, StayUntilTheFirstKey) {
 TEST(NoLinePage, BareStreamOfThreePages) {
   TempDir dir;
   std::vector<fixture::Bitmap> b = {shortpage(1, 300), shortpage(2, 320), shortpage(3, 340)};
-  fs::path fax = writefax(dir.path, "FAX.GR3", fixture::t4encode(b));
+  fs::path fax = writefax(dir.root(), "FAX.GR3", fixture::t4encode(b));
   std::vector<Shown> s = play(fax, {"+", "+", "+", "wait:4"});
   for (int i = 0; i < 3; ++i) EXPECT_EQ(firstdiff(s[i].frame, storelines(b[i]), {}), -1) << "page " << i + 1;
   // Nothing follows page 3: "+" there goes nowhere and shows no warning, and
@@ -151,7 +151,7 @@ TEST(NoLinePage, BareStreamOfThreePages) {
 TEST(NoLinePage, MiddlePageOfOnlyEndOfLineCodes) {
   TempDir dir;
   std::vector<fixture::Bitmap> b = {shortpage(4, 300), shortpage(5, 330)};
-  fs::path fax = writefax(dir.path, "FAX.QFX",
+  fs::path fax = writefax(dir.root(), "FAX.QFX",
                           fixture::qfax_file({fixture::t4encode(b[0]), eols(40), fixture::t4encode(b[1])}));
   std::vector<Shown> s = play(fax, {"+", "Home", "-", "+"});
   EXPECT_EQ(firstdiff(s[0].frame, storelines(b[0]), {}), -1);
@@ -167,10 +167,11 @@ TEST(NoLinePage, MiddlePageOfOnlyEndOfLineCodes) {
   EXPECT_EQ(firstdiff(s[4].frame, storelines(b[1]), {}), -1);
 }
 
+// In a container: a bare stream without a line is no fax at all.
 TEST(NoLinePage, FileWithoutAnyLine) {
   for (const Bytes& bytes : {eols(50), Bytes{}}) {
     TempDir dir;
-    fs::path fax = writefax(dir.path, "FAX.GR3", bytes);
+    fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({bytes}));
     Result r;
     std::vector<Shown> s = play(fax, {"+", "wait:0.2", "P", "wait:0.2", "-"}, &r);
     ASSERT_EQ(r.status, 0) << r.err;

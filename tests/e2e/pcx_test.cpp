@@ -105,13 +105,13 @@ TEST(Export, NetpbmReadsThePageAsStored) {
   };
   for (const ExportCase& c : cases) {
     TempDir dir;
-    fs::path f = writefax(dir.path, "FAX.ZFX", fax);
+    fs::path f = writefax(dir.root(), "FAX.ZFX", fax);
     std::string keys;
     for (const std::string& k : c.keys) keys += k + " ";
-    keys += "P " + snapname(dir.path, 0);
+    keys += "P " + snapname(dir.root(), 0);
     std::vector<std::string> args = {"FAX.ZFX"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    Result r = viewer(dir.path, args, keys);
+    Result r = viewer(dir.root(), args, keys);
     ASSERT_EQ(r.status, 0) << c.name << r.err;
     Page want = exported(c.inverse ? inverted : stored, bad, c.displaybad, c.skipline, c.inverse);
     Page got = readpcx(dir / "FAX.P1");
@@ -131,8 +131,8 @@ TEST(Export, HeaderAndNamesOfPiecesAndPages) {
   p1.data = fixture::t4encode(b1);
   p2.data = fixture::t4encode(b2);
   p2.fine = true;
-  fs::path f = writefax(dir.path, "FAX.SFX", fixture::sfax_file({p1, p2}));
-  Result r = viewer(dir.path, {"FAX.SFX"}, "P wait:0.1 + Alt+P wait:0.1");
+  fs::path f = writefax(dir.root(), "FAX.SFX", fixture::sfax_file({p1, p2}));
+  Result r = viewer(dir.root(), {"FAX.SFX"}, "P wait:0.1 + Alt+P wait:0.1");
   ASSERT_EQ(r.status, 0) << r.err;
   Bytes h1 = slurp(dir / "FAX.P1"), h2 = slurp(dir / "FAX.P2");
   ASSERT_GE(h1.size(), 128u);
@@ -156,14 +156,14 @@ TEST(Export, HeaderAndNamesOfPiecesAndPages) {
 
 TEST(Export, ReadOnlyDirectoryGivesErrorSixteen) {
   TempDir dir;
-  fs::path f = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(page(4, 100))}));
+  fs::path f = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(page(4, 100))}));
   Bytes before = slurp(f);
-  fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+  fs::permissions(dir.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
   // The tests run as root, who may write anywhere; an ordinary user may not.
   TempDir shots;
-  fs::permissions(shots.path, fs::perms::all);
-  Result r = viewer(dir.path, {"FAX.ZFX"}, "P " + snapname(shots.path, 0),
+  fs::permissions(shots.root(), fs::perms::all);
+  Result r = viewer(dir.root(), {"FAX.ZFX"}, "P " + snapname(shots.root(), 0),
                  "setpriv --reuid=nobody --regid=nogroup --clear-groups");
   Frame s = snapshot(shots / "s0.pbm");
   ASSERT_TRUE(s.ok()) << r.err;
@@ -183,14 +183,14 @@ TEST(Export, FailingWritesLetTheViewerGoOn) {
     for (int x = 0; x < SCANPIXELS; ++x)
       if ((x * 7 + y * 13) % 5 == 0) speckled.set(x, y);
   std::vector<fixture::Bitmap> b = {speckled, page(5, 300)};
-  fs::path f = writefax(dir.path, "FAX.ZFX",
+  fs::path f = writefax(dir.root(), "FAX.ZFX",
                         fixture::zfax_file({fixture::t4encode(b[0]), fixture::t4encode(b[1])}));
   Bytes before = slurp(f);
   Bytes older = {'o', 'l', 'd'};
   fixture::write_file(dir / "FAX.P1", older);
   // Line skipping off: the export is several buffer loads, and the first
   // failing write comes long before the end.
-  Result r = viewer(dir.path, {"FAX.ZFX", "/LOW"}, "P " + snapname(dir.path, 0) + " + " + snapname(dir.path, 1),
+  Result r = viewer(dir.root(), {"FAX.ZFX", "/LOW"}, "P " + snapname(dir.root(), 0) + " + " + snapname(dir.root(), 1),
                     SIZELIMIT);
   ASSERT_EQ(r.status, 0) << r.err;
   Frame s0 = snapshot(dir / "s0.pbm"), s1 = snapshot(dir / "s1.pbm");
@@ -200,16 +200,16 @@ TEST(Export, FailingWritesLetTheViewerGoOn) {
   EXPECT_EQ(firstdiff(s1, storelines(b[1]), {}), -1);
   // What was written goes; the older picture of the name stays as it was.
   EXPECT_EQ(slurp(dir / "FAX.P1"), older);
-  for (const auto& e : fs::directory_iterator(dir.path))
+  for (const auto& e : fs::directory_iterator(dir.root()))
     EXPECT_NE(e.path().extension(), ".part") << e.path();
   EXPECT_EQ(slurp(f), before);
 }
 
 TEST(Export, NeverOverwritesTheFaxItself) {
   TempDir dir;
-  fs::path f = writefax(dir.path, "X.P1", fixture::zfax_file({fixture::t4encode(page(6, 100))}));
+  fs::path f = writefax(dir.root(), "X.P1", fixture::zfax_file({fixture::t4encode(page(6, 100))}));
   Bytes before = slurp(f);
-  Result r = viewer(dir.path, {"X.P1"}, "P " + snapname(dir.path, 0));
+  Result r = viewer(dir.root(), {"X.P1"}, "P " + snapname(dir.root(), 0));
   ASSERT_EQ(r.status, 0) << r.err;
   std::string shown = statustext(snapshot(dir / "s0.pbm"));
   EXPECT_EQ(shown.rfind(errortext(16, "X.P1", "").substr(0, 20), 0), 0u) << shown;
@@ -235,8 +235,8 @@ TEST(Export, FaxInALowerCaseDirectory) {
     fixture::Bitmap b = page(7, 300);
     Bytes code = fixture::t4encode(b);
     fs::path fax = writefax(sub, c.fax, code);
-    Result r = viewer(dir.path, {fax.string()},
-                      "P " + snapname(dir.path, 0) + " 5 5 5 " + snapname(dir.path, 1));
+    Result r = viewer(dir.root(), {fax.string()},
+                      "P " + snapname(dir.root(), 0) + " 5 5 5 " + snapname(dir.root(), 1));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(slurp(fax), code);
     std::size_t files = 0;

@@ -47,11 +47,11 @@ class Leave : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Leave, BackInTextModeAndNoFurtherKeyRead) {
   TempDir dir;
-  fs::path fax = writefax(dir.path, "FAX.ZFX",
+  fs::path fax = writefax(dir.root(), "FAX.ZFX",
                           fixture::zfax_file({fixture::t4encode(fixture::letterpage(fixture::Resolution::NORMAL, 1)),
                                               fixture::t4encode(fixture::formpage(fixture::Resolution::NORMAL))}));
   // On the second page, so that leaving is not mistaken for the end of the script.
-  runprogram(fax, "+ " + snapname(dir.path, 0) + " " + GetParam() + " " + snapname(dir.path, 1) + " +");
+  runprogram(fax, "+ " + snapname(dir.root(), 0) + " " + GetParam() + " " + snapname(dir.root(), 1) + " +");
   EXPECT_TRUE(snapshot(dir / "s0.pbm").ok());
   EXPECT_FALSE(fs::exists(dir / "s1.pbm"));
   EXPECT_EQ(host::graphics_mode(), nullptr);
@@ -73,7 +73,7 @@ TEST(PageKeys, BeepAtTheEndsOnly) {
   TempDir dir;
   std::vector<fixture::Bytes> pages;
   for (unsigned seed : {1u, 2u, 3u}) pages.push_back(fixture::t4encode(fixture::letterpage(fixture::Resolution::NORMAL, seed)));
-  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file(pages));
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file(pages));
   const char* back[] = {"-", "Ctrl+PgUp", "Ctrl+Home", "Ctrl+KP-"};
   const char* ahead[] = {"+", "Ctrl+PgDn", "Ctrl+End", "Ctrl+KP+"};
   for (const char* k : back) {
@@ -105,7 +105,7 @@ fixture::Bitmap noise(int rows) {
 
 TEST(ExportFailure, ErrorSeventeenOnceWhenEveryWriteFails) {
   TempDir dir;
-  fs::path fax = writefax(dir.path, "FAX.ZFX", fixture::zfax_file({fixture::t4encode(noise(400))}));
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(noise(400))}));
   // The export writes several buffer loads, and the third write fails on a
   // file-size limit, as on a full disk; the snapshot still fits under it.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -114,14 +114,14 @@ TEST(ExportFailure, ErrorSeventeenOnceWhenEveryWriteFails) {
   rlimit limit = was;
   limit.rlim_cur = 40000;
   setrlimit(RLIMIT_FSIZE, &limit);
-  runprogram(fax, "P " + snapname(dir.path, 0));
+  runprogram(fax, "P " + snapname(dir.root(), 0));
   setrlimit(RLIMIT_FSIZE, &was);
   EXPECT_EQ(tones, 1);
   ASSERT_TRUE(snapshot(dir / "s0.pbm").ok());
   EXPECT_FALSE(fs::exists(dir / "FAX.P1"));
   runprogram(fax, "Home");
   EXPECT_EQ(tones, 1);  // the tone of a key that can do nothing: one tone is one message
-  runprogram(fax, "P " + snapname(dir.path, 1));
+  runprogram(fax, "P " + snapname(dir.root(), 1));
   EXPECT_EQ(tones, 0);
   EXPECT_GT(fs::file_size(dir / "FAX.P1"), 3u * 16384u);
 }

@@ -14,7 +14,7 @@ namespace {
 using fixture::Resolution;
 
 fs::path sample(const TempDir& dir, const std::string& name) {
-  return writefax(dir.path, name, fixture::read_file(fs::path(RANFOLD_SOURCE_DIR) / "samples" / name));
+  return writefax(dir.root(), name, fixture::read_file(fs::path(RANFOLD_SOURCE_DIR) / "samples" / name));
 }
 
 struct SampleCase {
@@ -41,7 +41,7 @@ TEST(Samples, OpenAndShowTheirPages) {
     if (std::string(c.file) == "REPORT.K01") sample(dir, "REPORT.FAX");
     std::vector<std::string> args = {c.file};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    Result r = viewer(dir.path, args, snapname(dir.path, 0) + " " + c.keys + " " + snapname(dir.path, 1));
+    Result r = viewer(dir.root(), args, snapname(dir.root(), 0) + " " + c.keys + " " + snapname(dir.root(), 1));
     ASSERT_EQ(r.status, 0) << c.file << r.err;
     std::string first = statustext(snapshot(dir / "s0.pbm"));
     std::string second = statustext(snapshot(dir / "s1.pbm"));
@@ -53,7 +53,7 @@ TEST(Samples, OpenAndShowTheirPages) {
 TEST(Samples, LetterShowsItsFirstPage) {
   TempDir dir;
   fs::path fax = sample(dir, "LETTER.ZFX");
-  Result r = viewer(dir.path, {"LETTER.ZFX"}, snapname(dir.path, 0));
+  Result r = viewer(dir.root(), {"LETTER.ZFX"}, snapname(dir.root(), 0));
   ASSERT_EQ(r.status, 0) << r.err;
   View v;
   v.skipline = true;  // a fine page

@@ -42,13 +42,13 @@ TEST(Batch, FiftyFilesWithTwoBadOnes) {
                                  fax_of_kind(17, 0).name.substr(fax_of_kind(17, 0).name.find('.'));
   const std::string truncated = std::string(1, fax_of_kind(31, 0).name[0]) + "31" +
                                 fax_of_kind(31, 0).name.substr(fax_of_kind(31, 0).name.find('.'));
-  ::chmod(dir.path.c_str(), 0777);
+  ::chmod(dir.root().c_str(), 0777);
   fs::create_directory(dir / "out");
   ::chmod((dir / "out").c_str(), 0777);
   // Root reads every file, so the run goes as nobody where it can.
   std::string as = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   std::string prog = as.empty() ? exporter() : (ranfold::testing::public_bin_dir(RANFOLD_BIN_DIR) / "ranfold-export").string();
-  Result r = run(dir.path, as + prog + " -o out [A-Z][0-9][0-9].*");
+  Result r = run(dir.root(), as + prog + " -o out [A-Z][0-9][0-9].*");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("ranfold-export: " + unreadable + ": Permission denied\n"), std::string::npos) << r.err;
@@ -63,7 +63,7 @@ TEST(Batch, FiftyFilesWithTwoBadOnes) {
     for (std::size_t i = 0; i < f.pages.size(); ++i) {
       std::string pic = "out/" + stem(f.name) + "-" + std::to_string(i + 1) + ".png";
       SCOPED_TRACE(pic);
-      EXPECT_EQ(read_pnm_of(dir.path, "pngtopam " + pic + " 2>/dev/null"), f.pages[i].image);
+      EXPECT_EQ(read_pnm_of(dir.root(), "pngtopam " + pic + " 2>/dev/null"), f.pages[i].image);
     }
   }
   for (auto& e : fs::directory_iterator(dir / "out"))
@@ -76,9 +76,9 @@ TEST(Batch, DirectoriesAndFifosAreNoFaxFiles) {
   fixture::write_file(dir / "GOOD.001", f.bytes);
   fs::create_directory(dir / "DIR.002");
   ASSERT_EQ(::mkfifo((dir / "PIPE.003").c_str(), 0666), 0);
-  Result r = run(dir.path, exporter() + " DIR.002 PIPE.003 GOOD.001");
+  Result r = run(dir.root(), exporter() + " DIR.002 PIPE.003 GOOD.001");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("ranfold-export: DIR.002: Is a directory\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ranfold-export: DIR.002: not a fax file (it is a directory)\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("ranfold-export: PIPE.003: "), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(dir / "GOOD-1.png"));
   EXPECT_TRUE(fs::exists(dir / "GOOD-2.png"));
@@ -119,7 +119,7 @@ TEST(Batch, DamagedInputEndsInAMessage) {
   for (const char* fmt : {"png", "tiff", "pcx"}) {
     std::string cmd = exporter() + " -f " + fmt + " -o " + fmt;
     for (const std::string& n : names) cmd += " " + n;
-    Result r = run(dir.path, cmd);
+    Result r = run(dir.root(), cmd);
     EXPECT_TRUE(r.status == 0 || r.status == 1) << fmt << " ended with " << r.status << "\n" << r.err;
     std::istringstream lines(r.err);
     for (std::string line; std::getline(lines, line);)

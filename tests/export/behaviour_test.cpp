@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "corpus.h"
+#include "decode/faxread.h"
 #include "export/progress.h"
 #include "fixture/bits.h"
 #include "fixture/t4encode.h"
@@ -25,8 +26,8 @@ using fixture::Bytes;
 
 struct Program : ::testing::Test {
   TempDir dir;
-  Result ex(const std::string& args) { return run(dir.path, exporter() + " " + args); }
-  Bitmap png(const std::string& name) { return read_pnm_of(dir.path, "pngtopam " + name + " 2>/dev/null"); }
+  Result ex(const std::string& args) { return run(dir.root(), exporter() + " " + args); }
+  Bitmap png(const std::string& name) { return read_pnm_of(dir.root(), "pngtopam " + name + " 2>/dev/null"); }
 };
 
 TEST_F(Program, HelpAndVersionGoToStandardOutput) {
@@ -89,7 +90,7 @@ TEST_F(Program, APcxNamedLikeItsFaxFileIsRefused) {
 TEST_F(Program, KeysMeantForTheViewerDoNotStopIt) {
   FaxFile f = fax_of_kind(1, 4);
   fixture::write_file(dir / "K.001", f.bytes);
-  Result r = run(dir.path, "RANFOLD_VIDEO=headless RANFOLD_KEYS='Esc Esc Esc' " + exporter() + " K.001");
+  Result r = run(dir.root(), "RANFOLD_VIDEO=headless RANFOLD_KEYS='Esc Esc Esc' " + exporter() + " K.001");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(png("K-2.png"), f.pages[1].image);
 }
@@ -123,7 +124,7 @@ TEST_F(Program, APageWithoutLinesIsReportedAndTheNextOneTaken) {
   EXPECT_EQ(png("Q-1.png"), shown[0]);
   // The page that moved into the empty one's place keeps its own number.
   std::string third;
-  for (auto& e : fs::directory_iterator(dir.path))
+  for (auto& e : fs::directory_iterator(dir.root()))
     if (e.path().filename().string().rfind("Q-3", 0) == 0) third = e.path().filename().string();
   ASSERT_FALSE(third.empty()) << r.err;
   EXPECT_EQ(png(third), shown[1]);
@@ -171,19 +172,17 @@ TEST_F(Program, LongPagesAreCutIntoLabelledPieces) {
   const int piece = (30 * 19600 + 1270) / 2540;
   Result r = ex("--max-length 30 LONG.001");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("ranfold-export: LONG.001: page 1A: The page is too long and was split into parts\n"),
-            std::string::npos)
-      << r.err;
+  // The cut was asked for: no warning about it.
+  EXPECT_EQ(r.err, "");
   const Bitmap& page = f.pages[0].image;
   Bitmap a = png("LONG-1A.png"), b = png("LONG-1B.png");
   ASSERT_EQ(a.height, piece);
   for (int y = 0; y < a.height; ++y) ASSERT_TRUE(std::equal(a.row(y), a.row(y) + a.stride(), page.row(y))) << y;
-  // The second piece starts a little before the cut and runs to the page's end.
-  int from = page.height - b.height;
-  ASSERT_GT(from, piece - 64);
-  ASSERT_LE(from, piece);
+  // The second piece starts with the row after the first piece's last and
+  // runs to the page's end: every row is in exactly one piece.
+  ASSERT_EQ(a.height + b.height, page.height);
   for (int y = 0; y < b.height; ++y)
-    ASSERT_TRUE(std::equal(b.row(y), b.row(y) + b.stride(), page.row(from + y))) << y;
+    ASSERT_TRUE(std::equal(b.row(y), b.row(y) + b.stride(), page.row(piece + y))) << y;
   EXPECT_TRUE(fs::exists(dir / "LONG-2A.png"));
   EXPECT_TRUE(fs::exists(dir / "LONG-2B.png"));
   // A page's number chooses all its pieces, a letter one of them.
@@ -258,7 +257,7 @@ TEST_F(Program, DamagedLinesLookAlikeInEveryFormat) {
                            : std::string(fmt) == "pbm" ? "pamtopnm o/D-1.pbm"
                            : std::string(fmt) == "pcx" ? "pcxtoppm o/D.P1"
                                                        : "tifftopnm o/D.tif";
-      EXPECT_EQ(read_pnm_of(dir.path, reader + " 2>/dev/null"), want) << fmt;
+      EXPECT_EQ(read_pnm_of(dir.root(), reader + " 2>/dev/null"), want) << fmt;
     }
   }
 }
@@ -289,11 +288,14 @@ TEST_F(Program, InfoReportsAFailedFileInItsDocument) {
 }
 
 TEST(Progress, BarLine) {
-  EXPECT_EQ(progress_line(0, 4, 8), "[--------] 0/4 pages");
-  EXPECT_EQ(progress_line(1, 4, 8), "[##------] 1/4 pages");
-  EXPECT_EQ(progress_line(4, 4, 8), "[########] 4/4 pages");
-  EXPECT_EQ(progress_line(5, 4, 8), "[########] 5/5 pages") << "pages found on the way raise the total";
-  EXPECT_EQ(progress_line(0, 0, 4), "[----] 0/0 pages");
+  auto line = [](unsigned long long b, unsigned long long tb, unsigned f, unsigned tf, unsigned long long p) {
+    return progress_line({b, tb, f, tf, p}, 8);
+  };
+  EXPECT_EQ(line(0, 400, 0, 4, 0), "[--------] 0%, 0/4 files, 0 pages");
+  EXPECT_EQ(line(100, 400, 1, 4, 3), "[##------] 25%, 1/4 files, 3 pages");
+  EXPECT_EQ(line(400, 400, 4, 4, 1), "[########] 100%, 4/4 files, 1 page");
+  EXPECT_EQ(line(500, 400, 5, 4, 9), "[########] 100%, 4/4 files, 9 pages") << "never past its end";
+  EXPECT_EQ(line(0, 0, 0, 0, 0), "[########] 100%, 0/0 files, 0 pages");
 }
 
 // The bar waits for the run to last half a second, then shows the pages and
@@ -303,7 +305,8 @@ TEST(Progress, DrawnOnlyOnceTheRunHasLastedAMoment) {
   auto start = std::chrono::steady_clock::now();
   ::testing::internal::CaptureStderr();
   progress::enable(true);
-  progress::set_total(2);
+  progress::set_total(200, 2);
+  progress::file_started(100);
   progress::page_done();
   bool quick = std::chrono::steady_clock::now() - start < milliseconds(500);
   std::string early = ::testing::internal::GetCapturedStderr();
@@ -313,9 +316,12 @@ TEST(Progress, DrawnOnlyOnceTheRunHasLastedAMoment) {
   std::this_thread::sleep_for(milliseconds(550));
   ::testing::internal::CaptureStderr();
   progress::page_done();
+  progress::file_done();  // redrawn no sooner than a tenth of a second later
   progress::clear();
   progress::clear();  // nothing left to wipe
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r" + progress_line(2, 2, 40) + "\r\033[K");
+  // Within the file the bar follows the decoder, which has not moved here.
+  unsigned long long within = std::min<unsigned long long>(faxpos, 100);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r" + progress_line({within, 200, 0, 2, 2}, 30) + "\r\033[K");
   progress::enable(false);
   std::this_thread::sleep_for(milliseconds(550));
   ::testing::internal::CaptureStderr();
@@ -343,7 +349,7 @@ TEST(Interrupt, RemovesTheTemporaryFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status)) << "ended by the signal, as it asks";
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_TRUE(fs::is_empty(dir.path));
+  EXPECT_TRUE(fs::is_empty(dir.root()));
 }
 
 }  // namespace
@@ -359,7 +365,7 @@ TEST(ExportStartup, WithoutTheLanguageFileOnlyStandardErrorSpeaks) {
   fs::create_directories(dir / "bin");
   fs::copy_file(exporter(), dir / "bin/ranfold-export");
   fixture::write_file(dir / "A.G3", fax_of_kind(0, 1).bytes);
-  Result r = run(dir.path, "bin/ranfold-export --json A.G3");
+  Result r = run(dir.root(), "bin/ranfold-export --json A.G3");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("RANFOLD.LNG"), std::string::npos) << r.err;
@@ -374,10 +380,10 @@ TEST(ExportStartup, ProgressBarOnlyOnATerminal) {
     fixture::write_file(dir / name, fax_of_kind(1, static_cast<unsigned>(i)).bytes);
     files += " " + name;
   }
-  Result plain = run(dir.path, exporter() + " -f tiff -o a" + files);
+  Result plain = run(dir.root(), exporter() + " -f tiff -o a" + files);
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.err, "");
-  Result tty = run(dir.path, "script -qec '" + exporter() + " -f png -o b" + files + "' /dev/null");
+  Result tty = run(dir.root(), "script -qec '" + exporter() + " -f png -o b" + files + "' /dev/null");
   ASSERT_EQ(tty.status, 0) << tty.err;
   // The bar is drawn only once the run has lasted half a second, which this
   // one may not; when it is drawn it counts pages and is wiped at the end.

@@ -47,11 +47,11 @@ class PdfSamples : public ::testing::Test {
     dir_ = new TempDir;
     std::string all;
     for (const std::string& f : sample_faxes()) all += " '" + (fs::path(RANFOLD_SOURCE_DIR) / "samples" / f).string() + "'";
-    Result pdf = run(dir_->path, exporter() + " -q -f pdf -o pdf" + all);
+    Result pdf = run(dir_->root(), exporter() + " -q -f pdf -o pdf" + all);
     ASSERT_EQ(pdf.status, 0) << pdf.err;
-    Result pbm = run(dir_->path, exporter() + " -q -f pbm -o pbm" + all);
+    Result pbm = run(dir_->root(), exporter() + " -q -f pbm -o pbm" + all);
     ASSERT_EQ(pbm.status, 0) << pbm.err;
-    Result tiff = run(dir_->path, exporter() + " -q -f tiff -o tiff" + all);
+    Result tiff = run(dir_->root(), exporter() + " -q -f tiff -o tiff" + all);
     ASSERT_EQ(tiff.status, 0) << tiff.err;
   }
   static void TearDownTestSuite() {
@@ -65,7 +65,7 @@ TempDir* PdfSamples::dir_ = nullptr;
 
 TEST_F(PdfSamples, PassQpdfCheck) {
   for (const std::string& f : sample_faxes()) {
-    Result r = run(dir_->path, "qpdf --check pdf/" + stem(f) + ".pdf");
+    Result r = run(dir_->root(), "qpdf --check pdf/" + stem(f) + ".pdf");
     EXPECT_EQ(r.status, 0) << f << ": " << r.out << r.err;
     EXPECT_NE(r.out.find("No syntax or stream encoding errors"), std::string::npos) << f;
   }
@@ -73,16 +73,16 @@ TEST_F(PdfSamples, PassQpdfCheck) {
 
 TEST_F(PdfSamples, RenderToTheExportedPages) {
   for (const std::string& f : sample_faxes()) {
-    std::vector<fs::path> pages = pbm_pages(dir_->path / "pbm", f);
+    std::vector<fs::path> pages = pbm_pages(dir_->root() / "pbm", f);
     ASSERT_FALSE(pages.empty()) << f;
-    Result info = run(dir_->path, "pdfinfo pdf/" + stem(f) + ".pdf");
+    Result info = run(dir_->root(), "pdfinfo pdf/" + stem(f) + ".pdf");
     EXPECT_NE(info.out.find("Pages:           " + std::to_string(pages.size()) + "\n"), std::string::npos)
         << f << info.out;
     for (std::size_t k = 1; k <= pages.size(); ++k) {
       fixture::Bitmap want = parse_pnm(slurp(pages[k - 1]));
       ASSERT_GT(want.height, 0) << pages[k - 1];
       std::string n = std::to_string(k);
-      fixture::Bitmap got = read_pnm_of(dir_->path, "pdftoppm -mono -f " + n + " -l " + n + " -scale-to-x " +
+      fixture::Bitmap got = read_pnm_of(dir_->root(), "pdftoppm -mono -f " + n + " -l " + n + " -scale-to-x " +
                                                         std::to_string(want.width) + " -scale-to-y " +
                                                         std::to_string(want.height) + " pdf/" + stem(f) + ".pdf");
       EXPECT_TRUE(got == want) << f << " page " << k;
@@ -92,9 +92,9 @@ TEST_F(PdfSamples, RenderToTheExportedPages) {
 
 TEST_F(PdfSamples, AFourFaxIsAnAFourPage) {
   for (const std::string& f : sample_faxes()) {
-    std::vector<fs::path> pages = pbm_pages(dir_->path / "pbm", f);
+    std::vector<fs::path> pages = pbm_pages(dir_->root() / "pbm", f);
     std::string last = std::to_string(pages.size());
-    Result info = run(dir_->path, "pdfinfo -f 1 -l " + last + " pdf/" + stem(f) + ".pdf");
+    Result info = run(dir_->root(), "pdfinfo -f 1 -l " + last + " pdf/" + stem(f) + ".pdf");
     for (std::size_t k = 1; k <= pages.size(); ++k) {
       fixture::Bitmap b = parse_pnm(slurp(pages[k - 1]));
       bool a4 = b.width == 1728 && (b.height == 2286 || b.height == 1143);
@@ -133,21 +133,21 @@ std::string tiff_strip(const fs::path& path, int k) {
 
 TEST_F(PdfSamples, ImagesHoldTheCodedDataOfTheTiffOutput) {
   for (const std::string& f : sample_faxes()) {
-    std::size_t n = pbm_pages(dir_->path / "pbm", f).size();
+    std::size_t n = pbm_pages(dir_->root() / "pbm", f).size();
     for (std::size_t k = 1; k <= n; ++k) {
-      std::string pdf = pdf_image_data(dir_->path, "pdf/" + stem(f) + ".pdf", static_cast<int>(k));
+      std::string pdf = pdf_image_data(dir_->root(), "pdf/" + stem(f) + ".pdf", static_cast<int>(k));
       ASSERT_FALSE(pdf.empty()) << f << " page " << k;
-      EXPECT_EQ(pdf, tiff_strip(dir_->path / "tiff" / (stem(f) + ".tif"), static_cast<int>(k)))
+      EXPECT_EQ(pdf, tiff_strip(dir_->root() / "tiff" / (stem(f) + ".tif"), static_cast<int>(k)))
           << f << " page " << k;
     }
   }
 }
 
 TEST_F(PdfSamples, DocumentInformationNamesSenderAndDate) {
-  Result r = run(dir_->path, "pdfinfo pdf/REPORT.pdf");
+  Result r = run(dir_->root(), "pdfinfo pdf/REPORT.pdf");
   EXPECT_NE(r.out.find("Author:          ACME Trading\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Title:           REPORT.K01\n"), std::string::npos) << r.out;
-  Result info = run(dir_->path, "pdfinfo -rawdates pdf/REPORT.pdf");
+  Result info = run(dir_->root(), "pdfinfo -rawdates pdf/REPORT.pdf");
   EXPECT_NE(info.out.find("CreationDate:    D:19970305143000\n"), std::string::npos) << info.out;
 }
 

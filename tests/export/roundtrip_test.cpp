@@ -21,7 +21,7 @@ class Corpus : public ::testing::Test {
   Result exportall(const std::string& options) {
     std::string cmd = exporter() + " " + options;
     for (const FaxFile& f : files) cmd += " " + f.name;
-    return run(dir.path, cmd);
+    return run(dir.root(), cmd);
   }
 };
 
@@ -60,7 +60,7 @@ TEST_F(Corpus, EveryFormatReadsBackAsThePages) {
       for (std::size_t i = 0; i < f.pages.size(); ++i) {
         std::string pic = std::string(fmt.name) + "/" + fmt.picture(stem(f.name), f.name, static_cast<int>(i + 1));
         SCOPED_TRACE(pic);
-        EXPECT_EQ(read_pnm_of(dir.path, std::string(fmt.reader) + " " + pic + " 2>/dev/null"), f.pages[i].image);
+        EXPECT_EQ(read_pnm_of(dir.root(), std::string(fmt.reader) + " " + pic + " 2>/dev/null"), f.pages[i].image);
         ++pictures;
       }
     }
@@ -77,12 +77,12 @@ TEST_F(Corpus, TiffHoldsEachFileInOne) {
   for (const FaxFile& f : files) {
     SCOPED_TRACE(f.name);
     std::string tif = "t/" + stem(f.name) + ".tif";
-    Result pnm = run(dir.path, "tifftopnm " + tif + " 2>/dev/null");
+    Result pnm = run(dir.root(), "tifftopnm " + tif + " 2>/dev/null");
     ASSERT_EQ(pnm.status, 0);
     std::vector<fixture::Bitmap> want;
     for (const FaxPage& p : f.pages) want.push_back(p.image);
     EXPECT_EQ(parse_pnm_stream(pnm.out), want);
-    Result info = run(dir.path, "tiffinfo " + tif);
+    Result info = run(dir.root(), "tiffinfo " + tif);
     ASSERT_EQ(info.status, 0) << info.err;
     std::size_t n = f.pages.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -115,15 +115,15 @@ TEST_F(Corpus, SkippedLinesAreTheViewersPcx) {
     // page is decoded is answered with a beep that clears those behind it.
     std::string keys;
     for (std::size_t i = 0; i < f.pages.size(); ++i) keys += i == 0 ? "wait:1 P" : " wait:1 + wait:1 P";
-    Result v = run(dir.path, "RANFOLD_VIDEO=headless RANFOLD_KEYS='" + keys + "' " + RANFOLD_BIN_DIR +
+    Result v = run(dir.root(), "RANFOLD_VIDEO=headless RANFOLD_KEYS='" + keys + "' " + RANFOLD_BIN_DIR +
                                  "/ranfold " + f.name);
     ASSERT_EQ(v.status, 0) << v.err;
     for (std::size_t i = 0; i < f.pages.size(); ++i) {
       std::string n = std::to_string(i + 1);
-      fixture::Bitmap viewer = read_pnm_of(dir.path, "pcxtoppm " + stem(f.name) + ".P" + n + " 2>/dev/null");
+      fixture::Bitmap viewer = read_pnm_of(dir.root(), "pcxtoppm " + stem(f.name) + ".P" + n + " 2>/dev/null");
       const FaxPage& p = f.pages[i];
       EXPECT_EQ(viewer, p.fine ? halved(p.image) : p.image) << "page " << n;
-      EXPECT_EQ(read_pnm_of(dir.path, "pngtopam s/" + stem(f.name) + "-" + n + ".png 2>/dev/null"), viewer);
+      EXPECT_EQ(read_pnm_of(dir.root(), "pngtopam s/" + stem(f.name) + "-" + n + ".png 2>/dev/null"), viewer);
     }
   }
 }
@@ -131,7 +131,7 @@ TEST_F(Corpus, SkippedLinesAreTheViewersPcx) {
 TEST_F(Corpus, InfoJsonGivesThePageTable) {
   for (const FaxFile& f : files) {
     SCOPED_TRACE(f.name);
-    Result r = run(dir.path, exporter() + " --info --json " + f.name);
+    Result r = run(dir.root(), exporter() + " --info --json " + f.name);
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_FALSE(r.out.empty());
     EXPECT_EQ(r.out.back(), '\n');

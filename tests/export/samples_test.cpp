@@ -48,7 +48,10 @@ Sample table_of(const fs::path& dir, const std::string& name) {
 void viewer_pcx(const fs::path& dir, const Sample& s) {
   std::string keys;
   for (std::size_t i = 0; i < s.labels.size(); ++i) keys += i == 0 ? "wait:1 P" : " wait:1 + wait:1 P";
-  Result v = run(dir, "RANFOLD_VIDEO=headless RANFOLD_KEYS='" + keys + "' " + RANFOLD_BIN_DIR + "/ranfold " + s.name);
+  // The exporter takes long pages whole; a page length of a metre lets the
+  // viewer hold every sample page whole too.
+  Result v = run(dir, "RANFOLD_VIDEO=headless RANFOLD_KEYS='" + keys + "' " + RANFOLD_BIN_DIR + "/ranfold " + s.name +
+                          " /L1000");
   ASSERT_EQ(v.status, 0) << v.err;
 }
 
@@ -61,17 +64,17 @@ TEST_P(SampleExport, EveryPageAsTheViewerWritesIt) {
   {
     TempDir dir;
     fs::copy_file(fs::path(RANFOLD_SOURCE_DIR) / "samples" / name, dir / name);
-    Sample s = table_of(dir.path, name);
+    Sample s = table_of(dir.root(), name);
     ASSERT_FALSE(s.labels.empty());
-    viewer_pcx(dir.path, s);
+    viewer_pcx(dir.root(), s);
     // The viewer shows fine pages every other line and writes them so.
     for (const char* fmt : {"png", "pbm", "pcx", "tiff"}) {
-      Result r = run(dir.path, exporter() + " -f " + fmt + " -o all " + name + " && " + exporter() + " -f " +
+      Result r = run(dir.root(), exporter() + " -f " + fmt + " -o all " + name + " && " + exporter() + " -f " +
                                    fmt + " --skip-lines -o skip " + name);
       ASSERT_EQ(r.status, 0) << r.err;
     }
-    std::vector<fixture::Bitmap> tiff_all = parse_pnm_stream(run(dir.path, "tifftopnm all/" + stem(name) + ".tif 2>/dev/null").out);
-    std::vector<fixture::Bitmap> tiff_skip = parse_pnm_stream(run(dir.path, "tifftopnm skip/" + stem(name) + ".tif 2>/dev/null").out);
+    std::vector<fixture::Bitmap> tiff_all = parse_pnm_stream(run(dir.root(), "tifftopnm all/" + stem(name) + ".tif 2>/dev/null").out);
+    std::vector<fixture::Bitmap> tiff_skip = parse_pnm_stream(run(dir.root(), "tifftopnm skip/" + stem(name) + ".tif 2>/dev/null").out);
     ASSERT_EQ(tiff_all.size(), s.labels.size());
     ASSERT_EQ(tiff_skip.size(), s.labels.size());
     for (std::size_t i = 0; i < s.labels.size(); ++i) {
@@ -79,16 +82,16 @@ TEST_P(SampleExport, EveryPageAsTheViewerWritesIt) {
       SCOPED_TRACE(l);
       std::string base = stem(name) + "-" + l;
       std::string pcx = stem(name) + ".P" + l;
-      fixture::Bitmap viewer = read_pnm_of(dir.path, "pcxtoppm " + pcx + " 2>/dev/null");
+      fixture::Bitmap viewer = read_pnm_of(dir.root(), "pcxtoppm " + pcx + " 2>/dev/null");
       ASSERT_GT(viewer.height, 0);
-      fixture::Bitmap full = read_pnm_of(dir.path, "pngtopam all/" + base + ".png 2>/dev/null");
-      EXPECT_EQ(read_pnm_of(dir.path, "pamtopnm all/" + base + ".pbm"), full);
-      EXPECT_EQ(read_pnm_of(dir.path, "pcxtoppm all/" + pcx + " 2>/dev/null"), full);
+      fixture::Bitmap full = read_pnm_of(dir.root(), "pngtopam all/" + base + ".png 2>/dev/null");
+      EXPECT_EQ(read_pnm_of(dir.root(), "pamtopnm all/" + base + ".pbm"), full);
+      EXPECT_EQ(read_pnm_of(dir.root(), "pcxtoppm all/" + pcx + " 2>/dev/null"), full);
       EXPECT_EQ(tiff_all[i], full);
-      fixture::Bitmap skipped = read_pnm_of(dir.path, "pngtopam skip/" + base + ".png 2>/dev/null");
+      fixture::Bitmap skipped = read_pnm_of(dir.root(), "pngtopam skip/" + base + ".png 2>/dev/null");
       EXPECT_EQ(skipped, viewer);
-      EXPECT_EQ(read_pnm_of(dir.path, "pamtopnm skip/" + base + ".pbm"), viewer);
-      EXPECT_EQ(read_pnm_of(dir.path, "pcxtoppm skip/" + pcx + " 2>/dev/null"), viewer);
+      EXPECT_EQ(read_pnm_of(dir.root(), "pamtopnm skip/" + base + ".pbm"), viewer);
+      EXPECT_EQ(read_pnm_of(dir.root(), "pcxtoppm skip/" + pcx + " 2>/dev/null"), viewer);
       EXPECT_EQ(tiff_skip[i], viewer);
       EXPECT_EQ(viewer.height, s.fine[i] ? (full.height + 1) / 2 : full.height);
     }

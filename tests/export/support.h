@@ -16,26 +16,14 @@
 #include <vector>
 
 #include "fixture/bitmap.h"
+#include "fixture/testfiles.h"
 
 namespace ranfold::exporter::testing {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "ranfold-export-XXXXXX").string();
-    path = mkdtemp(t.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (auto& e : fs::recursive_directory_iterator(path, ec))
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path, ec);
-  }
-  fs::path operator/(const std::string& s) const { return path / s; }
-};
+// Every test of the exporter works in a directory of its own.
+using TempDir = ::ranfold::testing::TempDir;
 
 inline std::string slurp(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);

@@ -62,7 +62,7 @@ TEST(Writers, PngIsOneBitGreyWithTheResolution) {
     EXPECT_EQ(png[25], 0) << "colour type grey";
     EXPECT_EQ(phys(png), std::make_pair(8031u, c.ppm));
     save(dir / "p.png", png);
-    EXPECT_EQ(read_pnm_of(dir.path, "pngtopam p.png"), page);
+    EXPECT_EQ(read_pnm_of(dir.root(), "pngtopam p.png"), page);
   }
 }
 
@@ -82,7 +82,7 @@ TEST(Writers, PbmIsRawWithBlackSet) {
   EXPECT_EQ(std::string(pbm.begin(), pbm.begin() + static_cast<long>(head.size())), head);
   EXPECT_EQ(pbm.size(), head.size() + 216u * 300);
   save(dir / "p.pbm", pbm);
-  EXPECT_EQ(read_pnm_of(dir.path, "pamtopnm p.pbm"), page);
+  EXPECT_EQ(read_pnm_of(dir.root(), "pamtopnm p.pbm"), page);
 }
 
 TEST(Writers, TiffHoldsEveryPageInGroup4WithItsTags) {
@@ -100,7 +100,7 @@ TEST(Writers, TiffHoldsEveryPageInGroup4WithItsTags) {
   std::vector<Byte> bytes;
   ASSERT_TRUE(doc.finish(bytes, problem)) << problem;
   save(dir / "d.tif", bytes);
-  Result info = run(dir.path, "tiffinfo d.tif");
+  Result info = run(dir.root(), "tiffinfo d.tif");
   ASSERT_EQ(info.status, 0) << info.err;
   for (const char* want : {"Page Number: 0-3", "Page Number: 1-3", "Page Number: 2-3",
                            "Resolution: 204, 196 pixels/inch", "Resolution: 204, 98 pixels/inch",
@@ -111,7 +111,7 @@ TEST(Writers, TiffHoldsEveryPageInGroup4WithItsTags) {
   std::size_t dirs = 0;
   for (std::size_t at = 0; (at = info.out.find("=== TIFF directory", at)) != std::string::npos; ++at) ++dirs;
   EXPECT_EQ(dirs, 3u);
-  Result pnm = run(dir.path, "tifftopnm d.tif");
+  Result pnm = run(dir.root(), "tifftopnm d.tif");
   ASSERT_EQ(pnm.status, 0) << pnm.err;
   EXPECT_EQ(parse_pnm_stream(pnm.out), pages);
 }
@@ -141,7 +141,7 @@ TEST(Writers, CommitLeavesOnlyTheFinishedFile) {
   ASSERT_TRUE(out.commit(name, {1, 2, 3}, problem)) << problem;
   EXPECT_EQ(slurp(name), std::string("\x01\x02\x03"));
   std::size_t files = 0;
-  for (auto& e : fs::directory_iterator(dir.path)) files += e.path().filename() == "x.pbm" ? 1 : 100;
+  for (auto& e : fs::directory_iterator(dir.root())) files += e.path().filename() == "x.pbm" ? 1 : 100;
   EXPECT_EQ(files, 1u) << "no temporary file is left";
   EXPECT_FALSE(out.may_write(name, problem)) << "a picture of this run is not replaced";
   EXPECT_NE(problem.find("already written in this run"), std::string::npos);
@@ -165,7 +165,7 @@ TEST(Writers, AFailedCommitLeavesNothing) {
   std::string problem;
   EXPECT_FALSE(out.commit((dir / "missing" / "x.png").string(), {1}, problem));
   EXPECT_NE(problem.find("cannot create"), std::string::npos) << problem;
-  EXPECT_TRUE(fs::is_empty(dir.path));
+  EXPECT_TRUE(fs::is_empty(dir.root()));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"
+#include "fixture/testfiles.h"
 #include "host/keys.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
@@ -28,10 +29,9 @@ namespace fs = std::filesystem;
 
 class Export : public ::testing::Test {
  protected:
-  fs::path dir;
+  testing::TempDir tmp;
+  fs::path dir = tmp.root();
   void SetUp() override {
-    std::string t = (fs::temp_directory_path() / "ranfold-export-XXXXXX").string();
-    dir = mkdtemp(t.data());
     ASSERT_TRUE(initmisc());
     maxscanline = 0;
     ASSERT_TRUE(initscan());
@@ -47,7 +47,6 @@ class Export : public ::testing::Test {
   void TearDown() override {
     finscan();
     finmisc();
-    fs::remove_all(dir);
   }
   // A page of n lines, each white with one black byte (9 bytes of PCX:
   // 63 + 37 white, the black byte, 63 + 52 white), then `white` white lines
@@ -62,9 +61,9 @@ class Export : public ::testing::Test {
     }
   }
   std::string run() {
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     writepcx();
-    return testing::internal::GetCapturedStdout();
+    return ::testing::internal::GetCapturedStdout();
   }
   std::string line(int n, unsigned long kib) {
     char buf[100];

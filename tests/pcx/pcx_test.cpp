@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "container/faxhead.h"
+#include "fixture/testfiles.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
 #include "system/options.h"
@@ -27,14 +28,7 @@ using Line = std::vector<Byte>;
 
 Line fill(Byte b) { return Line(SCANBYTES, b); }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "ranfold-pcx-XXXXXX").string();
-    path = mkdtemp(t.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using testing::TempDir;
 
 class Pcx : public ::testing::Test {
  protected:
@@ -189,7 +183,7 @@ TEST_F(Pcx, LineSkippingWritesEvenLines) {
 
 TEST_F(Pcx, FullBufferIsFlushedBeforeTheNextByte) {
   TempDir dir;
-  std::string fax = (dir.path / "FAX.001").string();
+  std::string fax = (dir.root() / "FAX.001").string();
   std::ofstream(fax) << "x";
   ptab[1].pagenum = 1;
   char name[host::MAXPATH];
@@ -227,18 +221,18 @@ TEST_F(Pcx, OutputNamesBesideTheFax) {
     for (PageRec& p : ptab) p = PageRec{};
     for (std::size_t i = 0; i < c.pagenums.size(); ++i) ptab[i + 1].pagenum = c.pagenums[i];
     maxpages = static_cast<Word>(c.pagenums.size());
-    std::string fax = (dir.path / c.fax).string();
+    std::string fax = (dir.root() / c.fax).string();
     char name[host::MAXPATH];
     ASSERT_TRUE(pcxopen(fax.c_str(), c.page, name)) << c.want;
     pcxfin();
-    EXPECT_EQ(std::string(name), (dir.path / c.want).string());
-    EXPECT_TRUE(fs::exists(dir.path / c.want));
+    EXPECT_EQ(std::string(name), (dir.root() / c.want).string());
+    EXPECT_TRUE(fs::exists(dir.root() / c.want));
   }
 }
 
 TEST_F(Pcx, NeverOverwritesTheFaxItself) {
   TempDir dir;
-  std::string fax = (dir.path / "X.P1").string();
+  std::string fax = (dir.root() / "X.P1").string();
   std::ofstream(fax) << "the fax";
   ptab[1].pagenum = 1;
   maxpages = 1;
@@ -254,8 +248,8 @@ TEST_F(Pcx, NeverOverwritesTheFaxItself) {
 // A picture takes the case of the fax file's name as it was found.
 TEST_F(Pcx, PictureInTheCaseOfTheFaxName) {
   TempDir dir;
-  fs::create_directory(dir.path / "in");
-  std::string fax = (dir.path / "in" / "x.p1").string();
+  fs::create_directory(dir.root() / "in");
+  std::string fax = (dir.root() / "in" / "x.p1").string();
   std::ofstream(fax) << "the fax";
   ptab[1].pagenum = 1;
   ptab[2].pagenum = 2;
@@ -264,8 +258,8 @@ TEST_F(Pcx, PictureInTheCaseOfTheFaxName) {
   EXPECT_FALSE(pcxopen(fax.c_str(), 1, name));
   EXPECT_TRUE(pcxopen(fax.c_str(), 2, name));
   EXPECT_TRUE(pcxfin());
-  EXPECT_TRUE(fs::exists(dir.path / "in" / "x.p2"));
-  EXPECT_FALSE(fs::exists(dir.path / "in" / "X.P2"));
+  EXPECT_TRUE(fs::exists(dir.root() / "in" / "x.p2"));
+  EXPECT_FALSE(fs::exists(dir.root() / "in" / "X.P2"));
   std::ifstream in(fax);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "the fax");
 }
@@ -302,7 +296,7 @@ std::vector<Line> pcxpixels(const std::string& pcxfile, int* height) {
 
 TEST_F(Pcx, NetpbmReadsBackThePage) {
   TempDir dir;
-  std::string fax = (dir.path / "FAX.001").string();
+  std::string fax = (dir.root() / "FAX.001").string();
   ptab[1].pagenum = 1;
   std::mt19937 rnd(7);
   std::vector<Line> page;

@@ -8,20 +8,14 @@
 #include <string>
 
 #include "fixture/containers.h"
+#include "fixture/testfiles.h"
 
 namespace ranfold {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "ranfold-samples-XXXXXX").string();
-    path = mkdtemp(t.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using testing::TempDir;
 
 std::set<std::string> names(const fs::path& dir) {
   std::set<std::string> n;
@@ -31,14 +25,14 @@ std::set<std::string> names(const fs::path& dir) {
 
 TEST(Samples, CommittedEqualsGenerated) {
   TempDir dir;
-  std::string cmd = std::string(RANFOLD_BIN_DIR "/mksamples '") + dir.path.string() + "'";
+  std::string cmd = std::string(RANFOLD_BIN_DIR "/mksamples '") + dir.root().string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   fs::path committed = fs::path(RANFOLD_SOURCE_DIR) / "samples";
-  std::set<std::string> made = names(dir.path);
+  std::set<std::string> made = names(dir.root());
   EXPECT_EQ(made.size(), 7u);
   EXPECT_EQ(names(committed), made) << "run: cmake --build build --target samples";
   for (const std::string& n : made)
-    EXPECT_TRUE(fixture::read_file(dir.path / n) == fixture::read_file(committed / n))
+    EXPECT_TRUE(fixture::read_file(dir.root() / n) == fixture::read_file(committed / n))
         << n << " differs; run: cmake --build build --target samples";
 }
 
@@ -54,7 +48,7 @@ TEST(Samples, LibtiffReadsTheTiffSamples) {
   };
   TempDir dir;
   for (const TiffCase& c : cases) {
-    fs::path out = dir.path / "info.txt";
+    fs::path out = dir.root() / "info.txt";
     std::string cmd = std::string("tiffinfo '") + RANFOLD_SOURCE_DIR + "/samples/" + c.name +
                       "' 2>&1 | sed -n 's/.*Image Width: \\([0-9]*\\) Image Length: \\([0-9]*\\).*/\\1x\\2/p'"
                       " | tr '\\n' ' ' > '" + out.string() + "'";

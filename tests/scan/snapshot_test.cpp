@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "fixture/testfiles.h"
 #include "host/console.h"
 #include "host/display.h"
 #include "host/romfont.h"
@@ -48,18 +49,16 @@ std::vector<Byte> readpbm(const fs::path& path, unsigned height) {
 class Snap : public ::testing::TestWithParam<SnapCase> {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("ranfold-screen-" + std::to_string(getpid()) + "-" + GetParam().name);
-    fs::create_directories(dir);
     maxscanline = 1200;
     ASSERT_EQ(initscan(), TRUE);
   }
   void TearDown() override {
     finview();
     finscan();
-    fs::remove_all(dir);
     zoom = x = y = 0;
   }
-  fs::path dir;
+  ::ranfold::testing::TempDir tmp;
+  fs::path dir = tmp.root();
 };
 
 TEST_P(Snap, FrameIsStatusRowAndMapping) {

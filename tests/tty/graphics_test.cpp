@@ -29,8 +29,12 @@ std::function<std::string(const std::string&)> terminal(const std::string& attri
 }
 
 PtyRun view(const TempDir& dir, const std::string& keys, const std::function<std::string(const std::string&)>& answer,
-            const std::string& force = "", const std::vector<std::string>& options = {}) {
-  std::vector<std::string> env = {"RANFOLD_VIDEO=tty", "TERM=xterm-256color", "RANFOLD_KEYS=" + keys};
+            const std::string& force = "", const std::vector<std::string>& options = {},
+            const std::string& view = "screen") {
+  // The emulated screen, as these tests draw it; the page view has a test
+  // of its own.
+  std::vector<std::string> env = {"RANFOLD_VIDEO=tty", "RANFOLD_VIEW=" + view, "TERM=xterm-256color",
+                                  "RANFOLD_KEYS=" + keys};
   if (!force.empty()) env.push_back("RANFOLD_TTY=" + force);
   std::vector<std::string> args = {sample(dir).string()};
   args.insert(args.end(), options.begin(), options.end());
@@ -131,7 +135,7 @@ TEST(TerminalGraphics, SixelPictureFitsTheTerminal) {
   };
   for (const SizeCase& s : cases) {
     TempDir dir;
-    PtyRun run = run_in_pty({"RANFOLD_VIDEO=tty", "TERM=xterm", "RANFOLD_KEYS="}, {sample(dir).string()}, s.cols, s.rows,
+    PtyRun run = run_in_pty({"RANFOLD_VIDEO=tty", "RANFOLD_VIEW=screen", "TERM=xterm", "RANFOLD_KEYS="}, {sample(dir).string()}, s.cols, s.rows,
                             s.cols * CELLW, s.rows * CELLH, terminal("62;4", false, s.more));
     EXPECT_EQ(run.status, 0) << s.what;
     Canvas c(s.cols * CELLW, s.rows * CELLH);
@@ -140,6 +144,31 @@ TEST(TerminalGraphics, SixelPictureFitsTheTerminal) {
     EXPECT_EQ(b.right - b.left + 1, s.width) << s.what;
     EXPECT_EQ(b.bottom - b.top + 1, s.height) << s.what;
     EXPECT_EQ(b.top, CELLH) << s.what;
+  }
+}
+
+// The page view fills the terminal's pixels but for its last text row, never
+// past what the terminal says it takes of a sixel picture, and within a safe
+// 1000x1000 when it does not say.
+TEST(TerminalGraphics, PageViewPictureFitsTheTerminal) {
+  const SizeCase cases[] = {
+      {"untold", 160, 60, "", std::min(160 * CELLW, 1000), std::min(59 * CELLH, 1000)},
+      {"limited to 320x240", 100, 40, "\x1b[?2;0;320;240S", 320, 240},
+  };
+  for (const SizeCase& s : cases) {
+    TempDir dir;
+    PtyRun run = run_in_pty({"RANFOLD_VIDEO=tty", "RANFOLD_VIEW=page", "TERM=xterm", "RANFOLD_KEYS="}, {sample(dir).string()},
+                            s.cols, s.rows, s.cols * CELLW, s.rows * CELLH, terminal("62;4", false, s.more));
+    EXPECT_EQ(run.status, 0) << s.what;
+    // What was drawn since the page view cleared the screen.
+    std::size_t cleared = run.output.rfind("\x1b[2J");
+    ASSERT_NE(cleared, std::string::npos) << s.what;
+    Canvas c(s.cols * CELLW, s.rows * CELLH);
+    draw_sixels(run.output.substr(cleared), CELLW, CELLH, c);
+    Box b = drawn(c);
+    EXPECT_EQ(b.right - b.left + 1, s.width) << s.what;
+    EXPECT_EQ(b.bottom - b.top + 1, s.height) << s.what;
+    EXPECT_EQ(b.top, 0) << s.what;
   }
 }
 

@@ -12,7 +12,7 @@ if [ -z "${XTERM_INSIDE:-}" ]; then
   XTERM_INSIDE=1 exec sh "$here/../window/xserver.sh" sh "$0" "$@"
 fi
 
-xterm -ti vt340 -geometry 120x45+0+0 -e env -u RANFOLD_TTY RANFOLD_VIDEO=tty \
+xterm -ti vt340 -geometry 120x45+0+0 -e env -u RANFOLD_TTY RANFOLD_VIEW=screen RANFOLD_VIDEO=tty \
   RANFOLD_KEYS="snap:$out/frame.pbm wait:60" "$viewer" "$fax" 2>/dev/null &
 term=$!
 

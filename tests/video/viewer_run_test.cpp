@@ -14,6 +14,7 @@
 #include "fixture/bitmap.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
+#include "fixture/testfiles.h"
 #include "host/types.h"
 
 namespace ranfold {
@@ -50,12 +51,8 @@ Line viewrow(const std::vector<Line>& page, const View& v, unsigned r) {
 
 class ViewerRun : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("ranfold-view-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  ::ranfold::testing::TempDir tmp;
+  fs::path dir = tmp.root();
 };
 
 TEST_F(ViewerRun, SnapshotsFollowTheMapping) {

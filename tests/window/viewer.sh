@@ -22,7 +22,7 @@ pnmpad -white -width 1728 -height 1100 -halign 0.1 -valign 0.1 "$tmp/text.pbm" >
   { echo "cannot make the sample page"; exit 1; }
 
 cd "$tmp"
-RANFOLD_VIDEO=headless RANFOLD_KEYS="$keys snap:$tmp/view.pbm" "$bin/ranfold" FAX.TIF > out.txt 2> err.txt
+RANFOLD_VIEW=screen RANFOLD_VIDEO=headless RANFOLD_KEYS="$keys snap:$tmp/view.pbm" "$bin/ranfold" FAX.TIF > out.txt 2> err.txt
 [ -s view.pbm ] || { echo "no headless snapshot"; cat out.txt err.txt; exit 1; }
 # A page is on view: neither a blank nor a black screen.
 white=$(pamsumm -mean -brief view.pbm)
@@ -30,7 +30,7 @@ awk -v w="$white" 'BEGIN { exit !(w > 0.3 && w < 0.98) }' || { echo "the snapsho
 
 cat > inner.sh <<INNER
 #!/bin/sh
-SHOOT_XCLOSE="$bin/xclose" RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 \
+SHOOT_XCLOSE="$bin/xclose" RANFOLD_VIEW=screen RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 \
   sh "$src/tests/window/shoot.sh" "$tmp/view.xwd" "$keys" "close" \
   "$bin/ranfold" FAX.TIF || exit 1
 "$bin/framecmp" "$tmp/view.xwd" "$tmp/view.pbm"

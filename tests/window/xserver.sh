@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs a command in a virtual X server of its own (Xvfb, 1280x1024, 24 bits).
+# Runs a command in a virtual X server of its own (Xvfb, 1280x1024, 24 bits,
+# or the size in XSERVER_SCREEN).
 # The server picks a free display number itself (-displayfd), so that tests
 # running at the same time never race for one.
 #
@@ -7,7 +8,7 @@
 set -u
 fifo=$(mktemp -u "${TMPDIR:-/tmp}/ranfold-xdisplay.XXXXXX")
 mkfifo "$fifo" || exit 1
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${XSERVER_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$fifo" 2>/dev/null &
 server=$!
 read -r number < "$fifo"
 rm -f "$fifo"

@@ -12,6 +12,8 @@ class SquareWave {
   ~SquareWave();
   void sound(int herz);
   void nosound();
+  // Called before a long wait: a tone that has ended lets the device rest.
+  void rest();
 
  private:
   static void fill(void* self, Uint8* stream, int len);
@@ -19,6 +21,7 @@ class SquareWave {
 
   SDL_AudioDeviceID device = 0;
   bool tried = false;
+  bool playing = false;
   Tone tone;           // shared with the audio thread, under the device lock
   Uint32 started = 0;  // SDL ticks at sound()
 };

@@ -1,7 +1,10 @@
-// The emulated screen in an SDL2 window. Every mode is shown as a 4:3
-// picture of 640x480 logical pixels, enlarged by the largest whole factor
-// that fits the desktop; the frame is stretched to it (350 or 200 rows grow
-// to 480), and a resized window keeps the proportion with black bars.
+// The screen in an SDL2 window. The page view fills the window's drawable,
+// pixel for pixel (HiDPI included), and the window opens as large as the
+// desktop's usable area allows. The emulated screen is shown as a 4:3
+// picture of 640x480 logical pixels: the frame is stretched to it (350 or
+// 200 rows grow to 480), and the window keeps the proportion with black
+// bars. The wheel, Shift+wheel, Ctrl+wheel and dragging with the left button
+// become mouse actions for the page view.
 #include <SDL.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "host/backend.h"
+#include "host/display.h"
 #include "host/keys.h"
 #include "host/sdl/keymap.h"
 #include "host/sdl/sdl.h"
@@ -26,10 +30,13 @@ constexpr Uint32 BLACK = 0xFF000000;
 // Room left on the desktop for the window's frame and title bar.
 constexpr int DECORATION = 40;
 
-int whole_factor() {
-  SDL_Rect r = {};
-  if (SDL_GetDisplayUsableBounds(0, &r) != 0) return 1;
-  return std::max(1, std::min(r.w / PICTUREW, (r.h - DECORATION) / PICTUREH));
+// The largest window that fits the desktop's usable area.
+SDL_Rect usable_area() {
+  SDL_Rect r = {0, 0, PICTUREW, PICTUREH};
+  if (SDL_GetDisplayUsableBounds(0, &r) != 0) return SDL_Rect{0, 0, PICTUREW, PICTUREH};
+  r.h = std::max(PICTUREH / 2, r.h - DECORATION);
+  r.w = std::max(PICTUREW / 2, r.w);
+  return r;
 }
 
 // Ends SDL after everything else of the window has gone.
@@ -43,6 +50,8 @@ class Window final : public Backend {
 
   void open(int w, int h) override {
     if (win == nullptr && !create()) return;
+    SDL_RenderSetLogicalSize(ren, PICTUREW, PICTUREH);
+    paged = false;
     if (tex == nullptr || w != width || h != height) {
       if (tex != nullptr) SDL_DestroyTexture(tex);
       tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
@@ -52,7 +61,46 @@ class Window final : public Backend {
     }
   }
 
+  bool page_size(int* w, int* h) override {
+    if (ren == nullptr) return false;
+    return SDL_GetRendererOutputSize(ren, w, h) == 0 && *w > 0 && *h > 0;
+  }
+
+  void present_page(const Byte* grey, int w, int h) override {
+    if (ren == nullptr) return;
+    if (!paged) {
+      SDL_RenderSetLogicalSize(ren, 0, 0);
+      paged = true;
+    }
+    if (pagetex == nullptr || w != pagew || h != pageh) {
+      if (pagetex != nullptr) SDL_DestroyTexture(pagetex);
+      pagetex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      pagew = w;
+      pageh = h;
+      if (pagetex == nullptr) return;
+    }
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(pagetex, nullptr, &out, &pitch) != 0) return;
+    for (int r = 0; r < h; ++r) {
+      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out) + static_cast<std::ptrdiff_t>(r) * pitch);
+      const Byte* in = grey + static_cast<std::size_t>(r) * w;
+      for (int c = 0; c < w; ++c) row[c] = greys[in[c]];
+    }
+    SDL_UnlockTexture(pagetex);
+    render();
+  }
+
+  void wait(int msec) override {
+    if (win == nullptr) return Backend::wait(msec);
+    speaker.rest();
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, msec) == 1) handle(e);
+  }
+
   void close() override {
+    if (pagetex != nullptr) SDL_DestroyTexture(pagetex);
+    pagetex = nullptr;
     if (tex != nullptr) SDL_DestroyTexture(tex);
     if (ren != nullptr) SDL_DestroyRenderer(ren);
     if (win != nullptr) SDL_DestroyWindow(win);
@@ -92,9 +140,10 @@ class Window final : public Backend {
 
  private:
   bool create() {
-    int k = whole_factor();
-    win = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, PICTUREW * k,
-                           PICTUREH * k, SDL_WINDOW_RESIZABLE);
+    for (int v = 0; v < 256; ++v) greys[v] = 0xFF000000u | static_cast<Uint32>(v) * 0x010101u;
+    SDL_Rect area = usable_area();
+    win = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, area.w, area.h,
+                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (win == nullptr) {
       std::fprintf(stderr, "no window: %s\n", SDL_GetError());
       return false;
@@ -115,8 +164,42 @@ class Window final : public Backend {
   void render() {
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
     SDL_RenderClear(ren);
-    SDL_RenderCopy(ren, tex, nullptr, nullptr);
+    SDL_RenderCopy(ren, paged ? pagetex : tex, nullptr, nullptr);
     SDL_RenderPresent(ren);
+  }
+
+  // Window points to drawable pixels (they differ on HiDPI screens).
+  void topixels(int* x, int* y) const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(win, &ww, &wh);
+    if (SDL_GetRendererOutputSize(ren, &dw, &dh) != 0 || ww <= 0 || wh <= 0) return;
+    *x = *x * dw / ww;
+    *y = *y * dh / wh;
+  }
+
+  void wheel(const SDL_MouseWheelEvent& w) {
+    int dx = w.x, dy = -w.y;  // SDL: y > 0 away from the user, which scrolls up
+    if (w.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx, dy = -dy;
+    SDL_Keymod mod = SDL_GetModState();
+    if (mod & KMOD_CTRL) {
+      int x = 0, y = 0;
+      SDL_GetMouseState(&x, &y);
+      topixels(&x, &y);
+      if (dy != 0) display_mouse(MouseAct{MouseAct::ZOOM, 0, -dy, x, y});
+    } else if (mod & KMOD_SHIFT) {
+      if (dy != 0 || dx != 0) display_mouse(MouseAct{MouseAct::SCROLL, dy != 0 ? dy : dx, 0, 0, 0});
+    } else if (dx != 0 || dy != 0) {
+      display_mouse(MouseAct{MouseAct::SCROLL, dx, dy, 0, 0});
+    }
+  }
+
+  void motion(const SDL_MouseMotionEvent& m) {
+    if (!dragging || (m.state & SDL_BUTTON_LMASK) == 0) return;
+    int x = m.x, y = m.y;
+    topixels(&x, &y);
+    display_mouse(MouseAct{MouseAct::DRAG, x - dragx, y - dragy, 0, 0});
+    dragx = x;
+    dragy = y;
   }
 
   void handle(const SDL_Event& e) {
@@ -126,10 +209,14 @@ class Window final : public Backend {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) ask_close();
+        // A page view of another size comes with the next present.
         if ((e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
-            tex != nullptr) {
+            tex != nullptr && !paged) {
           render();
         }
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && paged && pagetex != nullptr) render();
+        // The viewer hears of a new size, as of a mouse action.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && paged) push_key(MOUSEKEY);
         break;
       case SDL_KEYDOWN:
         // Text that follows a press with Ctrl or Alt was given by the press.
@@ -138,6 +225,21 @@ class Window final : public Backend {
         break;
       case SDL_TEXTINPUT:
         text(e.text.text);
+        break;
+      case SDL_MOUSEWHEEL:
+        wheel(e.wheel);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          dragging = e.type == SDL_MOUSEBUTTONDOWN;
+          dragx = e.button.x;
+          dragy = e.button.y;
+          topixels(&dragx, &dragy);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        motion(e.motion);
         break;
       default:
         break;
@@ -164,6 +266,12 @@ class Window final : public Backend {
   SDL_Window* win = nullptr;
   SDL_Renderer* ren = nullptr;
   SDL_Texture* tex = nullptr;
+  SDL_Texture* pagetex = nullptr;  // the page view
+  bool paged = false;              // the page view is on view
+  int pagew = 0, pageh = 0;
+  Uint32 greys[256] = {};
+  bool dragging = false;
+  int dragx = 0, dragy = 0;
   int width = 0;
   int height = 0;
   std::vector<Uint32> pixels;

@@ -36,6 +36,12 @@ constexpr int PROBEWAIT_MS = 500;
 // Text cells of a terminal whose pixels it keeps to itself, for pictures.
 constexpr int GUESSCELLW = 10;
 constexpr int GUESSCELLH = 20;
+// The largest sixel picture sent to a terminal that does not say what it
+// takes: what terminals that draw sixels take at the least.
+constexpr int SAFESIXEL = 1000;
+// Kitty images past this size are refused by some terminals.
+constexpr int KITTYMAX = 4096;
+constexpr int PAGEIMAGE = 1000;  // kitty image id of the page view
 
 enum class Draw { SIXEL, KITTY, BRAILLE, BLOCKS };
 
@@ -96,8 +102,39 @@ class Tty final : public Backend {
     entered = false;
   }
 
+  // The page view uses the terminal's full pixel size, but for its last
+  // text row, within what the terminal accepts of a picture.
+  bool page_size(int* w, int* h) override {
+    if (!entered || !pictures()) return false;
+    *w = size.cols * cellw;
+    *h = std::max(1, size.rows - 1) * cellh;
+    int most = draw == Draw::KITTY ? KITTYMAX : SAFESIXEL;
+    int mostw = draw == Draw::SIXEL && sixel_width > 0 ? sixel_width : most;
+    int mosth = draw == Draw::SIXEL && sixel_height > 0 ? sixel_height : most;
+    *w = std::min(*w, mostw);
+    *h = std::min(*h, mosth);
+    return *w > 0 && *h > 0;
+  }
+
+  void present_page(const Byte* grey, int w, int h) override {
+    if (!entered || !pictures()) return;
+    if (!paged) {
+      terminal_write("\x1b[0m\x1b[2J");
+      paged = true;
+    }
+    std::string out = move_to(0, 0);
+    out += draw == Draw::SIXEL ? sixel_grey(grey, w, h) : kitty_grey(grey, w, h, PAGEIMAGE);
+    terminal_write(out);
+  }
+
   void present(const Byte* f, int first, int last) override {
     if (!entered) return;
+    if (paged) {
+      // Back from the page view: the emulated screen is drawn anew.
+      paged = false;
+      if (draw == Draw::KITTY) terminal_write("\x1b_Ga=d,d=A,q=2\x1b\\");
+      layout();
+    }
     std::memcpy(&frame[static_cast<std::size_t>(first) * ROWBYTES], f + static_cast<std::size_t>(first) * ROWBYTES,
                 static_cast<std::size_t>(last - first + 1) * ROWBYTES);
     if (terminal_redraw_wanted()) {
@@ -109,7 +146,17 @@ class Tty final : public Backend {
 
   void pump() override {
     if (!entered) return;
-    if (terminal_redraw_wanted()) layout();
+    if (terminal_redraw_wanted()) {
+      if (paged) {
+        // A page view of the new size comes with the next present.
+        size = terminal_size();
+        terminal_write("\x1b[0m\x1b[2J");
+        display_page_changed();
+        push_key(MOUSEKEY);
+      } else {
+        layout();
+      }
+    }
     char buf[256];
     int n = 0;
     while ((n = terminal_read(buf, sizeof buf, 0)) > 0) {
@@ -308,6 +355,7 @@ class Tty final : public Backend {
 
   bool entered = false;
   bool gone = false;
+  bool paged = false;  // the page view is on view
   bool fixed = false;  // RANFOLD_TTY chose `want`
   Draw want = Draw::BRAILLE;
   Draw draw = Draw::BRAILLE;

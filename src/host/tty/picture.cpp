@@ -74,6 +74,61 @@ void sixel_band(std::string& out, const Pixels& s, int top, bool black) {
   if (count > 0 && run != 63) sixel_run(out, run, count);
 }
 
+// One grey level of one band of six rows of a grey picture: the pixels of
+// level `level` (0 black to GREYS - 1 white).
+constexpr int GREYS = 16;
+
+int greylevel(Byte v) { return v * (GREYS - 1) / 255; }
+
+// The grey levels a band of six rows holds.
+unsigned band_levels(const Byte* grey, int w, int h, int top) {
+  unsigned seen = 0;
+  for (int i = 0; i < 6 && top + i < h; ++i)
+    for (int x = 0; x < w; ++x) seen |= 1u << greylevel(grey[static_cast<std::size_t>(top + i) * w + x]);
+  return seen;
+}
+
+void sixel_grey_band(std::string& out, const Byte* grey, int w, int h, int top, int level) {
+  out += "#" + std::to_string(level);
+  char run = 0;
+  int count = 0;
+  for (int x = 0; x < w; ++x) {
+    int bits = 0;
+    for (int i = 0; i < 6 && top + i < h; ++i)
+      if (greylevel(grey[static_cast<std::size_t>(top + i) * w + x]) == level) bits |= 1 << i;
+    char c = static_cast<char>(63 + bits);
+    if (c != run && count > 0) {
+      sixel_run(out, run, count);
+      count = 0;
+    }
+    run = c;
+    ++count;
+  }
+  if (count > 0 && run != 63) sixel_run(out, run, count);
+}
+
+// Rows of RGB as image `id` of the kitty graphics protocol, compressed.
+std::string kitty_rgb(const std::vector<Byte>& rgb, int w, int n, int id) {
+  uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
+  std::vector<Byte> packed(packed_size);
+  if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 6) != Z_OK) return {};
+  std::string data;
+  base64(packed.data(), packed_size, data);
+  std::string out;
+  std::string head = "a=T,f=24,o=z,q=2,C=1,s=" + std::to_string(w) + ",v=" + std::to_string(n) +
+                     ",i=" + std::to_string(id) + ",p=1,";
+  for (std::size_t at = 0; at < data.size() || at == 0; at += KITTYCHUNK) {
+    bool more = at + KITTYCHUNK < data.size();
+    out += "\x1b_G";
+    if (at == 0) out += head;
+    out += more ? "m=1;" : "m=0;";
+    out.append(data, at, KITTYCHUNK);
+    out += "\x1b\\";
+    if (data.empty()) break;
+  }
+  return out;
+}
+
 }  // namespace
 
 void Scaled::set(int srcwidth, int srcheight, int width, int height) {
@@ -136,24 +191,34 @@ std::string kitty_image(const Pixels& s, int top, int bottom, int id) {
       rgb[i] = rgb[i + 1] = rgb[i + 2] = v;
     }
   }
-  uLongf packed_size = compressBound(static_cast<uLong>(rgb.size()));
-  std::vector<Byte> packed(packed_size);
-  if (compress2(packed.data(), &packed_size, rgb.data(), static_cast<uLong>(rgb.size()), 6) != Z_OK) return {};
-  std::string data;
-  base64(packed.data(), packed_size, data);
-  std::string out;
-  std::string head = "a=T,f=24,o=z,q=2,C=1,s=" + std::to_string(w) + ",v=" + std::to_string(n) +
-                     ",i=" + std::to_string(id) + ",p=1,";
-  for (std::size_t at = 0; at < data.size() || at == 0; at += KITTYCHUNK) {
-    bool more = at + KITTYCHUNK < data.size();
-    out += "\x1b_G";
-    if (at == 0) out += head;
-    out += more ? "m=1;" : "m=0;";
-    out.append(data, at, KITTYCHUNK);
-    out += "\x1b\\";
-    if (data.empty()) break;
+  return kitty_rgb(rgb, w, n, id);
+}
+
+std::string sixel_grey(const Byte* grey, int w, int h) {
+  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
+  for (int l = 0; l < GREYS; ++l) {
+    int pct = l * 100 / (GREYS - 1);
+    out += "#" + std::to_string(l) + ";2;" + std::to_string(pct) + ";" + std::to_string(pct) + ";" + std::to_string(pct);
   }
+  for (int band = 0; band < h; band += 6) {
+    if (band != 0) out += '-';
+    unsigned levels = band_levels(grey, w, h, band);
+    bool first = true;
+    for (int l = 0; l < GREYS; ++l) {
+      if ((levels & (1u << l)) == 0) continue;
+      if (!first) out += '$';
+      first = false;
+      sixel_grey_band(out, grey, w, h, band, l);
+    }
+  }
+  out += "\x1b\\";
   return out;
+}
+
+std::string kitty_grey(const Byte* grey, int w, int h, int id) {
+  std::vector<Byte> rgb(static_cast<std::size_t>(w) * h * 3);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = grey[i];
+  return kitty_rgb(rgb, w, h, id);
 }
 
 int cell_width(CellKind k) { return k == CellKind::BRAILLE ? 2 : 1; }

@@ -54,6 +54,11 @@ std::string sixel_image(const Pixels& p, int top, int count);
 // `id`, placed at the cursor, which stays where it is.
 std::string kitty_image(const Pixels& p, int top, int bottom, int id);
 
+// A grey picture (one byte a pixel, 0 black) whole, in 16 grey levels as
+// DEC sixel, or as image `id` of the kitty graphics protocol.
+std::string sixel_grey(const Byte* grey, int width, int height);
+std::string kitty_grey(const Byte* grey, int width, int height, int id);
+
 // One text row of characters, the picture's cells from column `left` of
 // the picture: braille (2x4 dots a cell) or half blocks (1x2); black dots
 // are the character's ink. Cells beyond the picture are blanks.

@@ -16,6 +16,7 @@
 #include "fixture/decodetrace.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
+#include "fixture/testfiles.h"
 
 namespace ranfold {
 namespace {
@@ -26,22 +27,7 @@ using fixture::Resolution;
 using fixture::Trace;
 using fixture::TraceOptions;
 
-class Scratch {
- public:
-  Scratch() {
-    std::string tmpl = (fs::temp_directory_path() / "ranfold-perf-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using testing::TempDir;
 
 struct Stream {
   std::string name;
@@ -51,8 +37,8 @@ struct Stream {
 
 // Both decoders over one stream, both ways of driving them; the first entry
 // that differs is shown.
-void expectsame(const Scratch& dir, const Stream& s) {
-  std::string path = dir.file("in.g3");
+void expectsame(const TempDir& dir, const Stream& s) {
+  std::string path = dir.path("in.g3");
   Trace fast = fixture::linetrace(path, s.data, s.opt, false);
   Trace serial = fixture::linetrace(path, s.data, s.opt, true);
   long at = fixture::firstdifference(fast, serial);
@@ -87,7 +73,7 @@ TEST(FastDecoder, SameAsTheTreeWalkOnEveryCodingOfThePages) {
       {"61 fill bits", fixture::FillMode::ZEROS, 61, false},
       {"aligned, stored MSB first", fixture::FillMode::ALIGN, 0, true},
   };
-  Scratch dir;
+  TempDir dir;
   std::vector<fixture::Bitmap> pages = somepages();
   for (const Coding& c : codings) {
     fixture::EncodeOptions eo;
@@ -107,7 +93,7 @@ TEST(FastDecoder, SameAsTheTreeWalkOnEveryCodingOfThePages) {
 // A page end at every kind of place: inside a line, on a block boundary,
 // inside the last bytes of a block; and pieces that start inside a line.
 TEST(FastDecoder, SameAsTheTreeWalkWherePagesStartAndEndAnywhere) {
-  Scratch dir;
+  TempDir dir;
   Bytes data = fixture::t4encode(somepages());
   std::mt19937 rng(7);
   std::vector<DWord> ends = {1, 2, 7, 8, 9, 16383, 16384, 16385, 16390, 32768 - 3, 32768};
@@ -127,7 +113,7 @@ TEST(FastDecoder, SameAsTheTreeWalkWherePagesStartAndEndAnywhere) {
 }
 
 TEST(FastDecoder, SameAsTheTreeWalkOnDamagedAndTruncatedStreams) {
-  Scratch dir;
+  TempDir dir;
   Bytes good = fixture::t4encode(somepages());
   std::mt19937 rng(11);
   for (int i = 0; i < 12; ++i) {
@@ -145,7 +131,7 @@ TEST(FastDecoder, SameAsTheTreeWalkOnDamagedAndTruncatedStreams) {
 // Streams no encoder writes: the three links back to the root, long fill,
 // zero and one bytes across block boundaries, noise.
 TEST(FastDecoder, SameAsTheTreeWalkOnStreamsNoEncoderWrites) {
-  Scratch dir;
+  TempDir dir;
   auto repeat = [](const std::string& bits, int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += bits;
@@ -187,13 +173,13 @@ TEST(FastDecoder, SameAsTheTreeWalkOnPeerStreams) {
       {"pbm2g3, aligned", "pbm2g3 -a -r in.pbm > out.g3", false},
       {"efix", "efix -i pbm -o fax in.pbm > out.g3", true},
   };
-  Scratch dir;
+  TempDir dir;
   for (const fixture::Bitmap& page : somepages()) {
-    ASSERT_TRUE(fixture::writepbm(dir.file("in.pbm"), page));
+    ASSERT_TRUE(fixture::writepbm(dir.path("in.pbm"), page));
     for (const Peer& p : peers) {
       std::string cmd = "cd " + dir.path() + " && timeout 60 sh -c '" + p.cmd + "' 2>/dev/null";
       ASSERT_EQ(std::system(cmd.c_str()), 0) << p.cmd;
-      Stream s{p.name, fixture::read_file(dir.file("out.g3")), {}};
+      Stream s{p.name, fixture::read_file(dir.path("out.g3")), {}};
       ASSERT_GT(s.data.size(), 1000u) << p.name;
       s.opt.revbitord = p.msbfirst;
       expectsame(dir, s);
@@ -203,7 +189,7 @@ TEST(FastDecoder, SameAsTheTreeWalkOnPeerStreams) {
 
 // The benchmark's pages, so that what is measured is what is checked.
 TEST(FastDecoder, SameAsTheTreeWalkOnTheBenchmarkPages) {
-  Scratch dir;
+  TempDir dir;
   std::vector<fixture::CorpusPage> pages;
   for (int i = 0; i < 12; ++i) pages.push_back(fixture::corpuspage(i));
   expectsame(dir, {"corpus", fixture::corpus_stream(pages), {}});

@@ -1,0 +1,477 @@
+// The line decoders of faxcoding.h: the rules every coding shares (tag bits,
+// EOLs, the end of the data, damage carried on by the reference line) and the
+// fast decoding of a line. The fast decoding takes codes from tables over a
+// register of the next bits where the block holds them, and keeps lines as
+// the lists of their changes, so that finding b1 and b2 is a step along the
+// reference line's list and painting a line costs one run per black run;
+// fax2dref.cpp holds the plain decoding that defines what it must give.
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "decode/fax2d.h"
+
+namespace ranfold {
+
+Bool linebad = FALSE;
+Bool line2d = FALSE;
+Bool codingend = FALSE;
+Word damagestart = 0;
+
+namespace twod {
+
+Word columns = SCANPIXELS;
+
+namespace {
+
+using bitreader::Reg;
+
+Coding coding = CODEMH;
+bool next2d = false;  // the tag bit after the last EOL asked for two dimensions
+bool refbad = false;  // the reference line is not the one the sender coded against
+bool aligned = false;  // MMR lines start on byte boundaries
+
+// A line as its changes: the positions, strictly rising and below the line's
+// width, where the colour changes, the first one to black. The reference
+// line's list is followed by entries that hold the width, so that b1 and b2
+// can be read past its last change.
+constexpr int LISTEXTRA = 4;
+std::int32_t lista[MAXCOLUMNS + LISTEXTRA];
+std::int32_t listb[MAXCOLUMNS + LISTEXTRA];
+std::int32_t* ref = lista;
+std::int32_t* cur = listb;
+int curn = 0;
+
+void endlist(std::int32_t* list, int n) {
+  for (int i = 0; i < LISTEXTRA; ++i) list[n + i] = columns;
+}
+
+// Two changes at one place are none.
+inline void addchange(std::uint64_t x) {
+  if (x >= columns) return;
+  auto c = static_cast<std::int32_t>(x);
+  if (curn > 0 && cur[curn - 1] == c)
+    --curn;
+  else
+    cur[curn++] = c;
+}
+
+// The colour after the last change holds up to `reach`; the rest of the line
+// stays white.
+void closeline(std::uint64_t reach) {
+  if (curn & 1) addchange(std::min<std::uint64_t>(reach, columns));
+}
+
+void paintlist(Byte* out) {
+  std::memset(out, 0xFF, static_cast<std::size_t>((columns + 7) / 8));
+  for (int k = 0; k < curn; k += 2) {
+    std::int32_t to = k + 1 < curn ? cur[k + 1] : columns;
+    bitreader::paintrun(out, columns, static_cast<std::uint64_t>(cur[k]), static_cast<std::uint64_t>(to - cur[k]));
+  }
+}
+
+LineResult finish(const LineResult& r, std::uint64_t reach, Byte* out) {
+  closeline(reach);
+  paintlist(out);
+  if (!r.empty) {
+    std::swap(ref, cur);
+    endlist(ref, curn);
+  }
+  return r;
+}
+
+// ---- codes from tables -------------------------------------------------------
+
+struct ModeEntry {
+  Mode mode;
+  std::uint8_t bits;  // 0: not in the table
+};
+
+constexpr int MODEBITS = 7;
+
+constexpr std::array<ModeEntry, 1 << MODEBITS> buildmodes() {
+  std::array<ModeEntry, 1 << MODEBITS> t{};
+  for (const T6Code& c : modecodes) {
+    if (c.mode == EXTENSION) continue;  // three more bits follow
+    int n = 0;
+    while (c.bits[n]) ++n;
+    for (unsigned i = 0; i < t.size(); ++i) {
+      bool match = true;
+      for (int k = 0; k < n; ++k) match = match && ((i >> k) & 1u) == static_cast<unsigned>(c.bits[k] - '0');
+      if (match) t[i] = {c.mode, static_cast<std::uint8_t>(n)};
+    }
+  }
+  return t;
+}
+
+constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
+
+Mode fastmode(Reg& r) {
+  if (r.load(12)) {
+    const ModeEntry& e = modetable[r.acc & ((1u << MODEBITS) - 1)];
+    if (e.bits) {
+      r.take(e.bits);
+      return e.mode;
+    }
+    // Eleven 0 bits or more and a 1: an EOL with its fill.
+    if (r.acc != 0) {
+      auto z = static_cast<unsigned>(std::countr_zero(r.acc));
+      if (z >= 11 && z < r.have) {
+        r.take(z + 1);
+        return EOLMODE;
+      }
+    }
+    r.handback();
+  }
+  return serialmode(r.b);
+}
+
+
+// One run of the colour: make-up codes and the terminating code.
+std::uint64_t fastrun(Reg& r, int colour, bool& eol) {
+  const TreeNode* tree = colour ? blackh : whiteh;
+  const bitreader::FastTable& tab = colour ? bitreader::blackfast : bitreader::whitefast;
+  const unsigned mask = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
+  std::uint64_t run = 0;
+  for (;;) {
+    int v;
+    if (r.load(bitreader::BLACKBITS)) {
+      const bitreader::FastCode& c = tab.entry[r.acc & mask];
+      if (c.bits) {
+        r.take(c.bits);
+        v = c.value;
+      } else {
+        r.handback();
+        v = bitreader::walk(tree, r.b);
+      }
+    } else {
+      v = bitreader::walk(tree, r.b);
+    }
+    if (v >= 64) {
+      run += static_cast<unsigned>(v);
+      continue;
+    }
+    eol = v < 0;
+    if (v == TREEFILL) fastfill(r);
+    return eol ? run : run + static_cast<unsigned>(v);
+  }
+}
+
+LineResult fastline1d(Bits& b, Byte* out, const CoreMode& m) {
+  Reg reg(b);
+  LineResult r;
+  curn = 0;
+  std::uint64_t pos = 0;
+  bool any = false;
+  for (int colour = 0;; colour ^= 1) {
+    bool eol = false;
+    std::uint64_t run = fastrun(reg, colour, eol);
+    if (m.atend && endofpage) {
+      r.cut = true;
+      r.empty = !any;
+      break;
+    }
+    any = true;
+    pos += run;
+    addchange(pos);
+    if (eol) {
+      r.eol = true;
+      break;
+    }
+    if (m.rows && pos >= columns) break;
+  }
+  reg.handback();
+  r.len = pos;
+  if (!m.rows && r.eol && pos == 0) r.empty = true;
+  r.bad = !r.empty && pos != columns;
+  return finish(r, pos, out);
+}
+
+LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
+  Reg reg(b);
+  LineResult r;
+  curn = 0;
+  const std::int32_t* rf = ref;
+  const std::int64_t width = columns;
+  std::int64_t a0 = -1;
+  std::uint64_t reach = 0;
+  int colour = 0;
+  int j = 0;  // the first change of the reference line right of a0
+  bool any = false;
+  for (;;) {
+    if (a0 >= width) {
+      reach = static_cast<std::uint64_t>(a0);
+      r.len = reach;
+      if (m.mr) {
+        r.eol = fastmode(reg) == EOLMODE;
+        r.bad = !r.eol;
+      }
+      break;
+    }
+    reach = static_cast<std::uint64_t>(std::max<std::int64_t>(a0, 0));
+    r.len = reach;
+    Mode mode = fastmode(reg);
+    std::uint64_t run1 = 0, run2 = 0;
+    bool eol = false;
+    if (mode == HORIZONTAL) {
+      run1 = fastrun(reg, colour, eol);
+      if (!eol) run2 = fastrun(reg, colour ^ 1, eol);
+    }
+    if (m.atend && endofpage) {
+      r.cut = true;
+      r.empty = !any;
+      r.bad = any;
+      break;
+    }
+    if (mode == EOLMODE || eol) {
+      r.eol = true;
+      r.empty = !any && mode == EOLMODE;
+      r.bad = !r.empty;
+      break;
+    }
+    any = true;
+    if (mode == EXTENSION || mode == BADCODE) {
+      r.bad = true;
+      break;
+    }
+    if (mode == HORIZONTAL) {
+      std::uint64_t a1 = reach + run1, a2 = a1 + run2;
+      addchange(a1);
+      addchange(a2);
+      if (a2 > columns) {
+        r.bad = true;
+        r.len = a2;
+        reach = columns;
+        break;
+      }
+      a0 = static_cast<std::int64_t>(a2);
+      continue;
+    }
+    while (rf[j] <= a0) ++j;
+    int bi = j + ((j ^ colour) & 1);
+    if (mode == PASS) {
+      a0 = rf[bi + 1];
+      continue;
+    }
+    std::int64_t a1 = rf[bi] + vshift(mode);
+    if (a1 <= a0) {
+      r.bad = true;
+      break;
+    }
+    if (a1 > width) {
+      r.bad = true;
+      r.len = static_cast<std::uint64_t>(a1);
+      reach = columns;
+      break;
+    }
+    addchange(static_cast<std::uint64_t>(a1));
+    a0 = a1;
+    colour ^= 1;
+  }
+  reg.handback();
+  return finish(r, reach, out);
+}
+
+LineResult line1d(Bits& b, Byte* out, const CoreMode& m) {
+  return serialdecode ? refline1d(b, out, m) : fastline1d(b, out, m);
+}
+
+LineResult line2d_(Bits& b, Byte* out, const CoreMode& m) {
+  return serialdecode ? refline2d(b, out, m) : fastline2d(b, out, m);
+}
+
+Word result(const LineResult& r) {
+  return static_cast<Word>(std::min<std::uint64_t>(r.len, 0xFFFF));
+}
+
+void endline(Bits& b) {
+  b.store();
+  faxpos = b.pos();
+}
+
+// The reader's position as the line decoders left it, with nothing read.
+Word noline() {
+  linebad = FALSE;
+  line2d = FALSE;
+  return 0;
+}
+
+}  // namespace
+
+Mode serialmode(Bits& b) {
+  int zeros = 0;
+  while (!b.next()) {
+    if (++zeros == 11) {
+      bitreader::skipfill(b);
+      return EOLMODE;
+    }
+  }
+  switch (zeros) {
+    case 0: return V0;
+    case 1: return b.next() ? VR1 : VL1;
+    case 2: return HORIZONTAL;
+    case 3: return PASS;
+    case 4: return b.next() ? VR2 : VL2;
+    case 5: return b.next() ? VR3 : VL3;
+    case 6:
+      for (int i = 0; i < 3; ++i) b.next();
+      return EXTENSION;
+    default: return BADCODE;
+  }
+}
+
+bool dataleft(const Bits& b) {
+  if (endofpage) return false;
+  if (!bitreader::started) return faxpos < pageend;
+  unsigned rest = b.bit >= 7 ? 0 : b.cur >> (b.bit + 1);
+  return rest != 0 || b.pos() + 1 < pageend;
+}
+
+}  // namespace twod
+
+using namespace twod;
+
+void lineinit(Coding c, Word width, bool byteslines) {
+  coding = c;
+  aligned = byteslines;
+  columns = std::clamp<Word>(width, 1, MAXCOLUMNS);
+  next2d = false;
+  refbad = false;
+  ref = lista;
+  cur = listb;
+  curn = 0;
+  endlist(ref, 0);
+  refreset();
+  linebad = FALSE;
+  line2d = FALSE;
+  codingend = FALSE;
+}
+
+Coding linecoding() { return coding; }
+Word linecolumns() { return columns; }
+
+Word mrdecode(Byte* line) {
+  Bits b;
+  b.load();
+  bool twodim = next2d;
+  LineResult r = twodim ? line2d_(b, line, CoreMode{false, true, false}) : line1d(b, line, CoreMode{});
+  if (!r.eol) {
+    // Codes after the line's end, or codes that make no sense: what follows
+    // up to the next EOL belongs to no line.
+    b.store();
+    skiptoeol();
+    b.load();
+  }
+  next2d = b.next() == 0;
+  endline(b);
+  line2d = twodim ? TRUE : FALSE;
+  if (r.empty) {
+    linebad = FALSE;
+    return 0;
+  }
+  bool bad = r.bad || (twodim && refbad);
+  refbad = bad;
+  linebad = bad ? TRUE : FALSE;
+  return result(r);
+}
+
+namespace {
+
+// After the first EOL of an EOFB: its second EOL, then, on the next byte
+// boundary, the next strip of a page stored in several, which starts again
+// from an all-white reference line.
+bool nextstrip(Bits& b) {
+  if (serialmode(b) != EOLMODE) return false;
+  b.bit = 7;
+  if (!dataleft(b)) return false;
+  ref = lista;
+  cur = listb;
+  endlist(ref, 0);
+  refreset();
+  refbad = false;
+  return true;
+}
+
+}  // namespace
+
+Word mmrdecode(Byte* line) {
+  if (codingend) return noline();
+  Bits b;
+  b.load();
+  LineResult r;
+  do {
+    if (aligned && bitreader::started) b.bit = 7;
+    if (!dataleft(b)) {
+      endline(b);
+      codingend = TRUE;
+      return noline();
+    }
+    r = line2d_(b, line, CoreMode{false, false, true});
+  } while (r.empty && r.eol && nextstrip(b));
+  endline(b);
+  // An EOL is the EOFB, or an error nothing after it can be trusted past.
+  if (r.eol || r.cut) codingend = TRUE;
+  line2d = TRUE;
+  if (r.empty) {
+    linebad = FALSE;
+    return 0;
+  }
+  refbad = refbad || r.bad;
+  linebad = refbad ? TRUE : FALSE;
+  return result(r);
+}
+
+Word rledecode(Byte* line) {
+  if (codingend) return noline();
+  Bits b;
+  b.load();
+  if (bitreader::started) b.bit = 7;  // each row starts on a byte boundary
+  if (!dataleft(b)) {
+    endline(b);
+    codingend = TRUE;
+    return noline();
+  }
+  LineResult r = line1d(b, line, CoreMode{true, false, true});
+  endline(b);
+  if (r.cut) codingend = TRUE;
+  line2d = FALSE;
+  if (r.empty) {
+    linebad = FALSE;
+    return 0;
+  }
+  linebad = r.bad ? TRUE : FALSE;
+  return result(r);
+}
+
+namespace {
+
+bool allwhite(const Byte* line) {
+  int bytes = (columns + 7) / 8;
+  for (int i = 0; i < bytes; ++i)
+    if (line[i] != 0xFF) return false;
+  return true;
+}
+
+}  // namespace
+
+Word linedecode(Byte* line) {
+  Word len;
+  switch (coding) {
+    case CODEMR: len = mrdecode(line); break;
+    case CODEMMR: len = mmrdecode(line); break;
+    case CODEMHNOEOL: len = rledecode(line); break;
+    default: len = 0; break;
+  }
+  if (coding != CODEMH && coding != CODEUNKNOWN) {
+    blankline = !linebad && len == columns && allwhite(line) ? TRUE : FALSE;
+    return len;
+  }
+  len = d1decode();
+  if (line != scanlinebuf) std::memcpy(line, scanlinebuf, SCANBYTES);
+  linebad = len != 0 && len != SCANPIXELS ? TRUE : FALSE;
+  line2d = FALSE;
+  return len;
+}
+
+}  // namespace ranfold

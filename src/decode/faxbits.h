@@ -1,0 +1,210 @@
+// The bit reader as the line decoders of every coding share it: the reader's
+// state held in locals while a line is decoded, the walk of the code trees,
+// the skipping of fill, the tables that take a whole run code in one step, and
+// a register that holds the next bits of the block for them. Internal to the
+// decoders.
+#pragma once
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "decode/faxcheck.h"
+#include "decode/faxread.h"
+#include "decode/faxtree.h"
+#include "decode/t4codes.h"
+#include "system/workbuf.h"
+
+namespace ranfold::bitreader {
+
+// Right after readinit no byte has been read: the first bit must come from
+// readblock without moving the read position. (The read position "just before
+// the buffer" would be a pointer before an array, which C++ does not allow.)
+extern bool started;
+
+struct Bits {
+  Byte* p;
+  Byte* end;
+  unsigned cur;
+  unsigned bit;
+
+  void load() {
+    p = faxptr;
+    end = faxend;
+    cur = curbyte;
+    bit = bufbit;
+  }
+  void store() const {
+    faxptr = p;
+    faxend = end;
+    curbyte = static_cast<Word>(cur);
+    bufbit = static_cast<Word>(bit);
+  }
+  unsigned nextbyte() {
+    store();
+    if (started) ++faxptr;
+    started = true;
+    unsigned c = readblock();
+    load();
+    return c;
+  }
+  unsigned next() {
+    if (bit == 7) {
+      bit = 0;
+      cur = end - p > 1 ? *++p : nextbyte();
+    } else {
+      ++bit;
+    }
+    return (cur >> bit) & 1u;
+  }
+  // The file position of the byte that holds the last bit taken.
+  DWord pos() const { return blockpos + static_cast<DWord>(p - faxbuf); }
+};
+
+inline int walk(const TreeNode* tree, Bits& b) {
+  int n = 0;
+  do n = b.next() ? tree[n].one : tree[n].zero;
+  while (tree[n].value == TREEINNER);
+  return tree[n].value;
+}
+
+// Fill bits: 0 bits up to and including the 1 that closes the EOL.
+inline void skipfill(Bits& b) {
+  for (;;) {
+    if (b.bit == 7 && b.end - b.p > 1 && b.p[1] == 0) {
+      ++b.p;  // a whole zero byte inside the block
+      continue;
+    }
+    if (b.next()) return;
+  }
+}
+
+// One run: any make-up codes and the terminating code, their sum. eol: the
+// walk ended on an EOL instead (fill skipped), the sum is the make-up codes'.
+inline std::uint64_t readrun(const TreeNode* tree, Bits& b, bool& eol) {
+  std::uint64_t run = 0;
+  int v;
+  while ((v = walk(tree, b)) >= 64) run += static_cast<unsigned>(v);
+  eol = v < 0;
+  if (v == TREEFILL) skipfill(b);
+  if (!eol) run += static_cast<unsigned>(v);
+  return run;
+}
+
+// Clears `run` pixels from `pos` of a line `width` pixels wide, a byte at a
+// time with masks; pixels past the line's end are dropped.
+inline void paintrun(Byte* line, std::uint64_t width, std::uint64_t pos, std::uint64_t run) {
+  if (pos >= width) return;
+  long n = static_cast<long>(std::min<std::uint64_t>(run, width - pos));
+  Byte* q = line + pos / 8;
+  unsigned k = pos % 8;
+  if (k + n <= 8) {  // most black runs of text lie in one byte
+    *q &= static_cast<Byte>(~(base2[n] >> k));
+    return;
+  }
+  if (k != 0) {
+    *q++ &= static_cast<Byte>(~((n > 8 ? 0xFFu : base2[n]) >> k));
+    n -= 8 - k;
+  }
+  if (n >= 8) {
+    std::memset(q, 0, static_cast<std::size_t>(n / 8));
+    q += n / 8;
+    n %= 8;
+  }
+  if (n > 0) *q &= static_cast<Byte>(~base2[n]);
+}
+
+// ---- several bits at a time ------------------------------------------------
+
+constexpr int WHITEBITS = 12;  // the longest white code, EOL and fill included
+constexpr int BLACKBITS = 13;  // the longest black code
+
+// What the walk from the root does with the bits of the index: how many it
+// takes (0: more than the table holds) and the value it ends on; term marks
+// the terminating codes, a run of 0 to 63.
+struct FastCode {
+  std::int16_t value;
+  std::uint8_t bits;
+  std::uint8_t term;
+};
+
+struct FastTable {
+  FastCode entry[1 << BLACKBITS] = {};
+};
+
+extern const FastTable whitefast;
+extern const FastTable blackfast;
+
+// Eight bytes from p, the first in the least significant position.
+inline std::uint64_t load64(const Byte* p) {
+  std::uint64_t w = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&w, p, sizeof w);
+  } else {
+    for (int i = 7; i >= 0; --i) w = w << 8 | p[i];
+  }
+  return w;
+}
+
+// Up to 63 of the bits after the one last taken, loaded only from bytes that
+// lie in the block, where the walk would fetch them without calling
+// readblock. While it holds bits, the position lives in q; handback gives it
+// to the Bits again before the walk reads on bit by bit.
+struct Reg {
+  Bits& b;
+  std::uint64_t acc = 0;  // the bits after the one last taken
+  unsigned have = 0;      // how many of them are real
+  std::size_t q = 0;      // the bit last taken, from the buffer start, while inq
+  bool inq = false;
+
+  explicit Reg(Bits& bits) : b(bits) {}
+
+  void handback() {
+    if (!inq) return;
+    b.p = faxbuf + (q >> 3);
+    b.bit = static_cast<unsigned>(q & 7);
+    b.cur = *b.p;
+    have = 0;
+    inq = false;
+  }
+  // At least `need` bits (need at most 55); false when they cannot be had
+  // from the block, the position then handed back.
+  bool load(unsigned need) {
+    if (have >= need) return true;
+    if (!started) return false;
+    if (!inq) {
+      q = static_cast<std::size_t>(b.p - faxbuf) * 8 + b.bit;
+      inq = true;
+    }
+    Byte* p = faxbuf + (q >> 3);
+    if (b.end - p < 8) {
+      handback();
+      return false;
+    }
+    unsigned bit = static_cast<unsigned>(q & 7);
+    acc = load64(p) >> (bit + 1);
+    have = 63 - bit;
+    return have >= need;
+  }
+  void take(unsigned n) {
+    acc >>= n;
+    have -= n;
+    q += n;
+  }
+};
+
+// Fill bits up to and including the 1 that closes the EOL, from the register
+// while it can be loaded.
+inline void fastfill(Reg& r) {
+  while (r.load(1)) {
+    if (r.acc != 0) {
+      r.take(static_cast<unsigned>(std::countr_zero(r.acc)) + 1);
+      return;
+    }
+    r.take(r.have);
+  }
+  skipfill(r.b);
+}
+
+}  // namespace ranfold::bitreader

@@ -1,0 +1,209 @@
+// libtiff reads the page through the viewer's own file handle, so memory
+// files read as disk files do; the recoded page is written by libtiff into a
+// TIFF in memory and its one strip taken out again.
+#include "host/tiffpage.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "host/file.h"
+
+namespace ranfold::host {
+namespace {
+
+// The largest page libtiff is asked to decode: A3 at 400 lines per inch and
+// far beyond, yet bounded, so a directory that claims more cannot make the
+// viewer take gigabytes.
+constexpr DWord MAXWIDTH = 65535;
+constexpr DWord MAXROWS = 65535;
+constexpr unsigned long long MAXBYTES = 64ull << 20;
+
+// libtiff reports through process-wide handlers; while a page is read here
+// the last text is kept for the caller instead of being printed.
+std::string lasttext;
+
+void keeperror(const char*, const char* fmt, va_list ap) {
+  char buf[256];
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  lasttext = buf;
+}
+
+void ignore(const char*, const char*, va_list) {}
+
+struct Handlers {
+  TIFFErrorHandler error = TIFFSetErrorHandler(keeperror);
+  TIFFErrorHandler warning = TIFFSetWarningHandler(ignore);
+  ~Handlers() {
+    TIFFSetErrorHandler(error);
+    TIFFSetWarningHandler(warning);
+  }
+};
+
+// ---- the fax file, read through its handle --------------------------------
+
+thandle_t handleof(File f) { return reinterpret_cast<thandle_t>(static_cast<intptr_t>(f)); }
+File fileof(thandle_t h) { return static_cast<File>(reinterpret_cast<intptr_t>(h)); }
+
+tmsize_t fileread(thandle_t h, void* buf, tmsize_t n) {
+  if (n <= 0) return 0;
+  unsigned want = static_cast<unsigned>(std::min<tmsize_t>(n, 1 << 30));
+  long got = read(fileof(h), buf, want);
+  return got < 0 ? -1 : static_cast<tmsize_t>(got);
+}
+
+tmsize_t filewrite(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t fileseek(thandle_t h, toff_t off, int whence) {
+  long long base = whence == SEEK_CUR ? tell(fileof(h)) : whence == SEEK_END ? filelength(fileof(h)) : 0;
+  long long to = base + static_cast<long long>(off);
+  if (base < 0 || to < 0 || to > 0xFFFFFFFFLL) return static_cast<toff_t>(-1);
+  long at = lseek(fileof(h), static_cast<DWord>(to));
+  return at < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(at);
+}
+
+toff_t filesize(thandle_t h) {
+  long n = filelength(fileof(h));
+  return n < 0 ? 0 : static_cast<toff_t>(n);
+}
+
+// ---- a TIFF in memory -----------------------------------------------------
+
+struct Memory {
+  std::vector<Byte> bytes;
+  std::size_t pos = 0;
+};
+
+tmsize_t memread(thandle_t h, void* buf, tmsize_t n) {
+  auto* m = static_cast<Memory*>(h);
+  if (n <= 0 || m->pos >= m->bytes.size()) return 0;
+  std::size_t k = std::min(static_cast<std::size_t>(n), m->bytes.size() - m->pos);
+  std::memcpy(buf, m->bytes.data() + m->pos, k);
+  m->pos += k;
+  return static_cast<tmsize_t>(k);
+}
+
+tmsize_t memwrite(thandle_t h, void* buf, tmsize_t n) {
+  auto* m = static_cast<Memory*>(h);
+  if (n < 0) return -1;
+  std::size_t end = m->pos + static_cast<std::size_t>(n);
+  if (end > m->bytes.size()) m->bytes.resize(end);
+  std::memcpy(m->bytes.data() + m->pos, buf, static_cast<std::size_t>(n));
+  m->pos = end;
+  return n;
+}
+
+toff_t memseek(thandle_t h, toff_t off, int whence) {
+  auto* m = static_cast<Memory*>(h);
+  std::size_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes.size() : 0;
+  m->pos = base + static_cast<std::size_t>(off);
+  return static_cast<toff_t>(m->pos);
+}
+
+toff_t memsize(thandle_t h) { return static_cast<Memory*>(h)->bytes.size(); }
+int noclose(thandle_t) { return 0; }
+int nomap(thandle_t, void**, toff_t*) { return 0; }
+void nounmap(thandle_t, void*, toff_t) {}
+
+struct Closer {
+  TIFF* t;
+  ~Closer() {
+    if (t) TIFFClose(t);
+  }
+};
+
+// The page's rows at `width` pixels, a set bit black, as the writer wants
+// them for a page whose white is 0.
+bool readrows(TIFF* in, DWord width, DWord& rows, std::vector<Byte>& bits, std::string& why) {
+  uint32_t w = 0, h = 0;
+  uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE;
+  TIFFGetField(in, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(in, TIFFTAG_IMAGELENGTH, &h);
+  TIFFGetFieldDefaulted(in, TIFFTAG_BITSPERSAMPLE, &bps);
+  TIFFGetFieldDefaulted(in, TIFFTAG_SAMPLESPERPIXEL, &spp);
+  TIFFGetField(in, TIFFTAG_PHOTOMETRIC, &photometric);
+  if (bps != 1 || spp != 1) return why = "not one bit a pixel", false;
+  if (w == 0 || h == 0 || w > MAXWIDTH) return why = "no picture of a size that can be shown", false;
+  rows = std::min<DWord>(h, MAXROWS);
+  tmsize_t linesize = TIFFScanlineSize(in);
+  std::size_t out = (width + 7) / 8;
+  if (linesize <= 0 || static_cast<unsigned long long>(out) * rows > MAXBYTES ||
+      static_cast<unsigned long long>(linesize) > MAXBYTES)
+    return why = "a page too large", false;
+  std::vector<Byte> line(static_cast<std::size_t>(linesize));
+  bits.assign(out * rows, 0);
+  std::size_t keep = std::min<std::size_t>(out, line.size());
+  for (DWord r = 0; r < rows; ++r) {
+    if (TIFFReadScanline(in, line.data(), r, 0) < 0) return why = lasttext, false;
+    Byte* dst = bits.data() + r * out;
+    std::memcpy(dst, line.data(), keep);
+    if (photometric == PHOTOMETRIC_MINISBLACK)
+      for (std::size_t i = 0; i < keep; ++i) dst[i] = static_cast<Byte>(~dst[i]);
+    // Pixels past the page's own width are white.
+    if (w < width && w % 8 != 0 && w / 8 < out) dst[w / 8] &= static_cast<Byte>(0xFF00u >> (w % 8));
+    if (w < width)
+      for (std::size_t i = (w + 7) / 8; i < out; ++i) dst[i] = 0;
+  }
+  return true;
+}
+
+bool encode(const std::vector<Byte>& bits, DWord width, DWord rows, Memory& m) {
+  TIFF* t = TIFFClientOpen("recoded", "w", &m, memread, memwrite, memseek, noclose, memsize, nomap, nounmap);
+  if (t == nullptr) return false;
+  Closer c{t};
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, rows);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX3);
+  TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, 0);
+  TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_LSB2MSB);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
+  std::size_t stride = (width + 7) / 8;
+  std::vector<Byte> row(stride);
+  for (DWord r = 0; r < rows; ++r) {
+    std::memcpy(row.data(), bits.data() + r * stride, stride);
+    if (TIFFWriteScanline(t, row.data(), r, 0) < 0) return false;
+  }
+  return TIFFWriteDirectory(t) != 0;
+}
+
+bool onestrip(Memory& m, std::vector<Byte>& coded) {
+  m.pos = 0;
+  TIFF* t = TIFFClientOpen("recoded", "r", &m, memread, memwrite, memseek, noclose, memsize, nomap, nounmap);
+  if (t == nullptr) return false;
+  Closer c{t};
+  uint64_t* counts = nullptr;
+  if (!TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts) || counts == nullptr) return false;
+  coded.resize(static_cast<std::size_t>(counts[0]));
+  return TIFFReadRawStrip(t, 0, coded.data(), static_cast<tmsize_t>(coded.size())) ==
+         static_cast<tmsize_t>(coded.size());
+}
+
+}  // namespace
+
+bool tiff_recode(File f, unsigned dir, DWord width, RecodedPage& out, std::string& why) {
+  Handlers handlers;
+  lasttext = "cannot be read";
+  out = RecodedPage{};
+  if (lseek(f, 0) < 0) return why = "cannot be read", false;
+  TIFF* in = TIFFClientOpen("fax", "rm", handleof(f), fileread, filewrite, fileseek, noclose, filesize,
+                            nomap, nounmap);
+  if (in == nullptr) return why = lasttext, false;
+  Closer c{in};
+  if (!TIFFSetDirectory(in, static_cast<tdir_t>(dir))) return why = lasttext, false;
+  std::vector<Byte> bits;
+  DWord rows = 0;
+  if (!readrows(in, width, rows, bits, why)) return false;
+  Memory m;
+  if (!encode(bits, width, rows, m) || !onestrip(m, out.coded)) return why = lasttext, false;
+  out.width = width;
+  out.rows = rows;
+  return true;
+}
+
+}  // namespace ranfold::host

@@ -1,0 +1,26 @@
+// libtiff's reading of TIFF pages whose compression the viewer's decoder
+// does not read itself (uncompressed, PackBits, LZW, Deflate and the rest):
+// the page is decoded by libtiff and handed back coded in one dimension, an
+// EOL in front of every line, so that it takes the same way as every other
+// page from there on.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "host/types.h"
+
+namespace ranfold::host {
+
+struct RecodedPage {
+  std::vector<Byte> coded;  // first bit in the least significant place
+  DWord width = 0;          // pixels a line in `coded`
+  DWord rows = 0;
+};
+
+// Directory `dir` (0 for the first) of the TIFF file open as `f`: its rows,
+// cut or padded with white to `width` pixels, coded again. The page must
+// hold one sample of one bit a pixel. False, with libtiff's reason in `why`,
+// when libtiff cannot read it; the file position is left anywhere.
+bool tiff_recode(File f, unsigned dir, DWord width, RecodedPage& out, std::string& why);
+
+}  // namespace ranfold::host

@@ -1,0 +1,272 @@
+// Pages coded in two dimensions and without EOLs through the page decoder:
+// damaged lines as the coding makes them, cut pages whose pieces hold the
+// page's own lines, pages found after one another in a bare MR stream, and
+// the reading of a bare stream recognised from its data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "container/faxhead.h"
+#include "decode/faxcoding.h"
+#include "decode/faxread.h"
+#include "fixture/bits.h"
+#include "fixture/t6encode.h"
+#include "harness.h"
+#include "scan/faxview.h"
+#include "system/faxmisc.h"
+#include "system/options.h"
+
+namespace ranfold {
+namespace {
+
+using fixture::Bitmap;
+using fixture::Encode2DOptions;
+using fixture::RowStarts;
+using test::FaxInput;
+
+std::vector<std::vector<Byte>> kept;
+std::vector<bool> keptbad;
+
+Bool keep(ScanRef scan, Bool bad) {
+  kept.emplace_back(scan, scan + SCANBYTES);
+  keptbad.push_back(bad != 0);
+  return TRUE;
+}
+
+void quiet() {}
+
+// A page whose rows all differ: a black run that moves and changes length.
+Bitmap rows(int n) {
+  Bitmap b(SCANPIXELS, n);
+  for (int y = 0; y < n; ++y) {
+    b.fill(10 + (y * 17) % 1600, y, 3 + y % 50, 1);
+    b.fill(1650 - (y * 5) % 700, y, 2 + y % 7, 1);
+  }
+  return b;
+}
+
+std::vector<Byte> scanrow(const Bitmap& b, int y) {
+  std::vector<Byte> s(SCANBYTES);
+  fixture::toscan(b, y, s.data());
+  return s;
+}
+
+// Flips one bit in the codes of row y, a few bits after its start.
+void damagerow(std::vector<std::uint8_t>& data, const RowStarts& starts, int y) {
+  std::size_t bit = starts[static_cast<std::size_t>(y)] + 2;
+  data[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+}
+
+class Pages2D : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kept.clear();
+    keptbad.clear();
+    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+    page = 1;
+    maxpages = 0;
+    maxscanread = 3000;
+    setinverse(FALSE);
+    setrevbitord(FALSE);
+    setbitorderdef(FALSE);
+    setcodingdef(CODEUNKNOWN);
+    lastwarn = FALSE;
+    test::nokeys();
+    test::makeswaptab();
+  }
+  void TearDown() override { finptab(); }
+
+  // One listed page of the given coding and row count, a numbered entry after it.
+  DRes listed(const std::vector<std::uint8_t>& data, Coding c, Word count) {
+    in_.reset();
+    in_ = std::make_unique<FaxInput>(data);
+    ptab[1] = PageRec{0, static_cast<DWord>(data.size()), count, nullptr, nullptr, 0, 1};
+    ptab[1].coding = c;
+    ptab[2].pagenum = 2;
+    maxpages = 1;
+    Word p = 1;
+    return decode(keep, quiet, p);
+  }
+  void bare(const std::vector<std::uint8_t>& data) {
+    in_.reset();
+    in_ = std::make_unique<FaxInput>(data);
+    ptab[1].pagenum = 1;
+    ptab[1].coding = CODEUNKNOWN;
+    maxpages = 1;
+    faxkind = UNKNOWN;
+    notfax = 0;
+  }
+  std::unique_ptr<FaxInput> in_;
+};
+
+TEST_F(Pages2D, DamagedMrLinesRunToTheNextOneDimensionalLine) {
+  Bitmap b = rows(40);
+  Encode2DOptions o;
+  o.k = 4;
+  RowStarts starts;
+  std::vector<std::uint8_t> data = fixture::mrencode(b, o, &starts);
+  damagerow(data, starts, 13);  // a two-dimensional row: 13 % 4 == 1
+  EXPECT_EQ(listed(data, CODEMR, 40), OK);
+  ASSERT_EQ(kept.size(), 40u);
+  for (int y = 0; y < 40; ++y) {
+    bool expectbad = y >= 13 && y < 16;  // row 16 is coded in one dimension
+    EXPECT_EQ(keptbad[y], expectbad) << "row " << y;
+    if (!expectbad) {
+      EXPECT_EQ(kept[y], scanrow(b, y)) << "row " << y;
+    }
+  }
+  EXPECT_EQ(badlines, 3);
+  EXPECT_EQ(pagewarning(OK, 40, decoded).msg, 0);
+}
+
+TEST_F(Pages2D, DamagedMmrPageKeepsEveryLineAfterTheErrorDamagedAndSaysWhere) {
+  Bitmap b = rows(40);
+  RowStarts starts;
+  std::vector<std::uint8_t> data = fixture::mmrencode(b, {}, &starts);
+  damagerow(data, starts, 20);
+  // Something after the page's data that must not be read as its lines.
+  std::vector<std::uint8_t> file = data;
+  file.insert(file.end(), 64, 0x55);
+  in_ = std::make_unique<FaxInput>(file);
+  ptab[1] = PageRec{0, static_cast<DWord>(data.size()), 40, nullptr, nullptr, 0, 1};
+  ptab[1].coding = CODEMMR;
+  ptab[2].pagenum = 2;
+  maxpages = 1;
+  Word p = 1;
+  EXPECT_EQ(decode(keep, quiet, p), OK);
+  ASSERT_LE(kept.size(), 40u);
+  ASSERT_GT(kept.size(), 20u);
+  for (std::size_t y = 0; y < kept.size(); ++y) {
+    EXPECT_EQ(keptbad[y], y >= 20) << "row " << y;
+    if (y < 20) {
+      EXPECT_EQ(kept[y], scanrow(b, static_cast<int>(y))) << "row " << y;
+    }
+  }
+  EXPECT_EQ(damagestart, 21);
+  PageWarning w = pagewarning(OK, 40, decoded);
+  EXPECT_EQ(w.msg, DAMAGEDFROMTEXT);
+  EXPECT_EQ(w.arg, 21u);
+  EXPECT_LE(faxpos, static_cast<DWord>(data.size()));
+}
+
+TEST_F(Pages2D, MmrPageEndsAtItsRowCountOrItsData) {
+  Bitmap b = rows(50);
+  Encode2DOptions noeofb;
+  noeofb.endcode = false;
+  EXPECT_EQ(listed(fixture::mmrencode(b, noeofb), CODEMMR, 30), OK);
+  EXPECT_EQ(kept.size(), 30u);
+  kept.clear();
+  EXPECT_EQ(listed(fixture::mmrencode(b, noeofb), CODEMMR, 0), OK);
+  EXPECT_EQ(kept.size(), 50u);
+  EXPECT_EQ(badlines, 0);
+  EXPECT_EQ(notfoundRTC, FALSE);
+  kept.clear();
+  EXPECT_EQ(listed(fixture::rleencode(b), CODEMHNOEOL, 50), OK);
+  ASSERT_EQ(kept.size(), 50u);
+  for (int y = 0; y < 50; ++y) EXPECT_EQ(kept[y], scanrow(b, y)) << "row " << y;
+}
+
+// Cut pages: the pieces hold the whole page's lines at their places.
+TEST_F(Pages2D, PiecesOfCutTwoDimensionalPagesHoldThePagesLines) {
+  Bitmap b = rows(300);
+  struct Case {
+    const char* name;
+    Coding coding;
+    std::vector<std::uint8_t> data;
+  } cases[] = {
+      {"MR", CODEMR, fixture::mrencode(b)},
+      {"MMR", CODEMMR, fixture::mmrencode(b)},
+      {"rows", CODEMHNOEOL, fixture::rleencode(b)},
+  };
+  for (Case& c : cases) {
+    SetUp();
+    maxscanread = 100;
+    in_.reset();  // its destructor closes the file the globals name
+    in_ = std::make_unique<FaxInput>(c.data);
+    ptab[1] = PageRec{0, static_cast<DWord>(c.data.size()), c.coding == CODEMR ? Word{0} : Word{300}, nullptr, nullptr, 0, 1};
+    ptab[1].coding = c.coding;
+    ptab[2].pagenum = 2;
+    maxpages = 1;
+    int row = 0;
+    int pieces = 0;
+    for (Word p = 1; p <= maxpages && pieces < 10; ++p, ++pieces) {
+      kept.clear();
+      Word cur = p;
+      DRes res = decode(keep, quiet, cur);
+      ASSERT_NE(res, NOSCAN) << c.name;
+      // Each piece starts where the one before was cut back to.
+      int first = static_cast<int>(ptab[p].skip);
+      ASSERT_LE(first, row) << c.name << ", piece " << p;
+      for (std::size_t i = 0; i < kept.size(); ++i)
+        ASSERT_EQ(kept[i], scanrow(b, first + static_cast<int>(i))) << c.name << ", piece " << p << ", line " << i;
+      EXPECT_EQ(std::count(keptbad.begin(), keptbad.end(), true), 0) << c.name;
+      row = first + static_cast<int>(kept.size());
+      // Decoding a piece again gives the same lines.
+      std::vector<std::vector<Byte>> again = kept;
+      kept.clear();
+      cur = p;
+      decode(keep, quiet, cur);
+      EXPECT_EQ(kept, again) << c.name << ", piece " << p;
+    }
+    EXPECT_EQ(row, 300) << c.name;
+    EXPECT_GE(pieces, 4) << c.name;
+    finptab();
+  }
+}
+
+TEST_F(Pages2D, BareMrStreamOfPagesIsRecognisedAndPaged) {
+  std::vector<Bitmap> pages = {rows(60), rows(45), rows(70)};
+  for (bool msb : {false, true}) {
+    SetUp();
+    std::vector<std::uint8_t> stream;
+    for (const Bitmap& b : pages) {
+      Encode2DOptions o;
+      o.k = 2;
+      o.msbfirst = msb;
+      std::vector<std::uint8_t> one = fixture::mrencode(b, o);
+      stream.insert(stream.end(), one.begin(), one.end());
+    }
+    bare(stream);
+    test::makeswaptab();
+    EXPECT_EQ(nofax(), 0);
+    EXPECT_EQ(ptab[1].coding, CODEMR);
+    EXPECT_EQ(ptab[1].msbfirst != 0, msb);
+    for (Word p = 1; p <= pages.size(); ++p) {
+      kept.clear();
+      Word cur = p;
+      EXPECT_EQ(decode(keep, quiet, cur), p < pages.size() ? ADDPAGE : OK) << "page " << p;
+      ASSERT_EQ(kept.size(), static_cast<std::size_t>(pages[p - 1].height)) << "page " << p;
+      for (int y = 0; y < pages[p - 1].height; ++y) ASSERT_EQ(kept[y], scanrow(pages[p - 1], y)) << p << " " << y;
+      EXPECT_EQ(ptab[p].coding, CODEMR);
+    }
+    EXPECT_EQ(maxpages, pages.size());
+    finptab();
+  }
+}
+
+TEST_F(Pages2D, BareStreamReadingFollowsTheOptions) {
+  Bitmap b = rows(30);
+  Encode2DOptions o;
+  o.msbfirst = true;
+  std::vector<std::uint8_t> mr = fixture::mrencode(b, o);
+  // The bit order fixed the other way: no reading gives whole lines.
+  bare(mr);
+  setbitorderdef(TRUE);
+  EXPECT_EQ(nofax(), NOCODINGTEXT);
+  // Fixed to the right order, the coding is still recognised.
+  setrevbitord(TRUE);
+  bare(mr);
+  EXPECT_EQ(nofax(), 0);
+  EXPECT_EQ(ptab[1].coding, CODEMR);
+  EXPECT_EQ(ptab[1].msbfirst, 0);
+  // The coding fixed to one dimension: no whole lines either.
+  setcodingdef(CODEMH);
+  bare(mr);
+  EXPECT_EQ(nofax(), NOCODINGTEXT);
+}
+
+}  // namespace
+}  // namespace ranfold

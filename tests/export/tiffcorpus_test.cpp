@@ -1,0 +1,191 @@
+// TIFF fax files as libtiff's tools, fax2tiff and ImageMagick write them, in
+// both byte orders, in one strip a page and in many, in every compression:
+// each page the exporter writes is the page libtiff decodes from the file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fixture/containers.h"
+#include "fixture/corpus.h"
+#include "support.h"
+
+namespace ranfold::exporter {
+namespace {
+
+using namespace testing;
+
+class TiffCorpus : public ::testing::Test {
+ protected:
+  static TempDir* dir;
+  static std::vector<std::string> names;
+
+  static void SetUpTestSuite() {
+    dir = new TempDir;
+    Result r = run(dir->root(), "sh '" RANFOLD_SOURCE_DIR "/tools/tiffcorpus.sh' corpus");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream list(dir->root() / "corpus" / "list");
+    for (std::string n; std::getline(list, n);) names.push_back(n);
+  }
+  static void TearDownTestSuite() {
+    delete dir;
+    dir = nullptr;
+    names.clear();
+  }
+
+  static fs::path tif(const std::string& name) { return dir->root() / "corpus" / "tif" / (name + ".tif"); }
+
+  // The pages the exporter writes as PBM pictures, in page order.
+  static std::vector<fixture::Bitmap> exported(const std::string& name, std::vector<std::string>& labels) {
+    fs::path out = dir->root() / ("out-" + name);
+    fs::create_directories(out);
+    Result r = run(dir->root(), exporter() + " -q -f pbm -o '" + out.string() + "' '" + tif(name).string() + "'");
+    EXPECT_EQ(r.status, 0) << name << "\n" << r.err;
+    std::vector<fixture::Bitmap> pages;
+    for (int p = 1; p <= 9; ++p) {
+      fs::path f = out / (name + "-" + std::to_string(p) + ".pbm");
+      if (!fs::exists(f)) continue;
+      pages.push_back(parse_pnm(slurp(f)));
+      labels.push_back(std::to_string(p));
+    }
+    return pages;
+  }
+};
+
+TempDir* TiffCorpus::dir = nullptr;
+std::vector<std::string> TiffCorpus::names;
+
+// The first row where two pictures differ, -1 when they are the same.
+int firstdiff(const fixture::Bitmap& a, const fixture::Bitmap& b) {
+  if (a.width != b.width) return -2;
+  int rows = std::min(a.height, b.height);
+  for (int y = 0; y < rows; ++y)
+    if (!std::equal(a.row(y), a.row(y) + a.stride(), b.row(y))) return y;
+  return a.height == b.height ? -1 : rows;
+}
+
+TEST_F(TiffCorpus, EveryPageIsTheOneLibtiffDecodes) {
+  ASSERT_GE(names.size(), 40u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::vector<fixture::Bitmap> want = parse_pnm_stream(slurp(dir->root() / "corpus" / "want" / (name + ".pnm")));
+    std::vector<std::string> labels;
+    std::vector<fixture::Bitmap> got = exported(name, labels);
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].width, want[i].width) << "page " << i + 1;
+      EXPECT_EQ(got[i].height, want[i].height) << "page " << i + 1;
+      EXPECT_EQ(firstdiff(got[i], want[i]), -1) << "page " << i + 1;
+    }
+  }
+}
+
+// A page of 300 or 400 pixels per inch keeps its resolution in every
+// picture: TIFF tags, the PNG's pixel size, the PDF's page size.
+TEST_F(TiffCorpus, PicturesCarryTheResolutionAcross) {
+  for (const char* f : {"png", "tiff", "pdf"}) {
+    fs::path out = dir->root() / (std::string("res-") + f);
+    fs::create_directories(out);
+    Result r = run(dir->root(), exporter() + " -q -f " + f + " -o '" + out.string() + "' '" + tif("w2432-g4").string() +
+                                  "' '" + tif("w3456-g3-1d").string() + "'");
+    ASSERT_EQ(r.status, 0) << f << "\n" << r.err;
+  }
+  Result t = run(dir->root(), "tiffinfo res-tiff/w2432-g4.tif res-tiff/w3456-g3-1d.tif");
+  EXPECT_NE(t.out.find("Image Width: 2432"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("Resolution: 300, 196 pixels/inch"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("Image Width: 3456"), std::string::npos) << t.out;
+  EXPECT_NE(t.out.find("Resolution: 400, 196 pixels/inch"), std::string::npos) << t.out;
+  // pHYs: pixels per metre across and down, unit 1.
+  std::string png = slurp(dir->root() / "res-png" / "w2432-g4-1.png");
+  std::size_t at = png.find("pHYs");
+  ASSERT_NE(at, std::string::npos);
+  auto be32 = [&](std::size_t i) {
+    return static_cast<unsigned>(static_cast<unsigned char>(png[i]) << 24 | static_cast<unsigned char>(png[i + 1]) << 16 |
+                                 static_cast<unsigned char>(png[i + 2]) << 8 | static_cast<unsigned char>(png[i + 3]));
+  };
+  EXPECT_EQ(be32(at + 4), 11811u);  // 300 per inch
+  // 3456 pixels at 400 per inch: 8.64 inches, 622.08 points across.
+  Result p = run(dir->root(), "pdfinfo res-pdf/w3456-g3-1d.pdf");
+  EXPECT_NE(p.out.find("622.08 x"), std::string::npos) << p.out;
+}
+
+// The three pages of a big-endian Group 3 file, as --info --json lists them.
+TEST_F(TiffCorpus, MotorolaGroup3PagesAreListed) {
+  Result r = run(dir->root(), exporter() + " --info --json '" + tif("B-g3-1d").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Json j;
+  std::string why;
+  ASSERT_TRUE(parse_json(r.out, j, why)) << why << "\n" << r.out;
+  EXPECT_EQ(j["container"].text, "TIFF-F/h");
+  ASSERT_EQ(j["pages"].items.size(), 3u);
+  const int rows[] = {260, 300, 220};
+  for (int i = 0; i < 3; ++i) {
+    const Json& p = j["pages"][static_cast<std::size_t>(i)];
+    EXPECT_EQ(p["lines"].number, rows[i]);
+    EXPECT_EQ(p["announced_lines"].number, rows[i]);
+    EXPECT_EQ(p["bad_lines"].number, 0);
+    EXPECT_TRUE(p["warnings"].items.empty());
+  }
+}
+
+// A grey page between two fax pages is named and left out; the two fax
+// pages keep their numbers in the file.
+TEST_F(TiffCorpus, GreyPageIsLeftOut) {
+  Result info = run(dir->root(), exporter() + " --info --json '" + tif("grey").string() + "'");
+  ASSERT_EQ(info.status, 0) << info.err;
+  Json j;
+  std::string why;
+  ASSERT_TRUE(parse_json(info.out, j, why)) << why;
+  ASSERT_EQ(j["pages"].items.size(), 2u);
+  EXPECT_EQ(j["pages"][0]["label"].text, "1");
+  EXPECT_EQ(j["pages"][1]["label"].text, "3");
+  ASSERT_EQ(j["dropped"].items.size(), 1u);
+  EXPECT_EQ(j["dropped"][0]["label"].text, "2");
+  EXPECT_EQ(j["dropped"][0]["warning"].text, "Page 2 is not a black-and-white page");
+
+  fs::path out = dir->root() / "grey-out";
+  fs::create_directories(out);
+  Result r = run(dir->root(), exporter() + " -f pbm -o '" + out.string() + "' '" + tif("grey").string() + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("page 2: Page 2 is not a black-and-white page"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(out / "grey-1.pbm"));
+  EXPECT_FALSE(fs::exists(out / "grey-2.pbm"));
+  EXPECT_TRUE(fs::exists(out / "grey-3.pbm"));
+  // Pages 1 and 3 are the fax pages the file was made of.
+  std::vector<fixture::Bitmap> want = parse_pnm_stream(slurp(dir->root() / "corpus" / "want" / "B-g3-1d.pnm"));
+  ASSERT_EQ(want.size(), 3u);
+  EXPECT_EQ(firstdiff(parse_pnm(slurp(out / "grey-1.pbm")), want[0]), -1);
+  EXPECT_EQ(firstdiff(parse_pnm(slurp(out / "grey-3.pbm")), want[2]), -1);
+}
+
+}  // namespace
+}  // namespace ranfold::exporter
+
+namespace ranfold::exporter {
+namespace {
+
+using namespace testing;
+
+// The benchmark's 99 pages as libtiff writes them again: each page's data
+// ends where its strip does, with the next directory right behind it, and
+// no page has a damaged line.
+TEST(TiffStrips, LibtiffCopyOfTheBenchmarkHasNoDamagedLine) {
+  TempDir dir;
+  std::vector<fixture::CorpusPage> pages = fixture::corpus();
+  fixture::write_file(dir / "corpus.tif", fixture::corpus_tiff(pages));
+  ASSERT_EQ(run(dir.root(), "tiffcp -c g3 corpus.tif lib.tif").status, 0);
+  Result r = run(dir.root(), exporter() + " --info --json lib.tif");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Json j;
+  std::string why;
+  ASSERT_TRUE(parse_json(r.out, j, why)) << why;
+  ASSERT_EQ(j["pages"].items.size(), pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const Json& p = j["pages"][i];
+    EXPECT_EQ(p["bad_lines"].number, 0) << "page " << i + 1;
+    EXPECT_EQ(p["lines"].number, pages[i].image.height) << "page " << i + 1;
+    EXPECT_TRUE(p["warnings"].items.empty()) << "page " << i + 1;
+  }
+}
+
+}  // namespace
+}  // namespace ranfold::exporter
