@@ -123,7 +123,20 @@ TEST_F(TiffCorpus, MotorolaGroup3PagesAreListed) {
     EXPECT_EQ(p["lines"].number, rows[i]);
     EXPECT_EQ(p["announced_lines"].number, rows[i]);
     EXPECT_EQ(p["bad_lines"].number, 0);
+    EXPECT_EQ(p["coding"].text, "MH");
+    EXPECT_EQ(p["width"].number, 1728);
     EXPECT_TRUE(p["warnings"].items.empty());
+  }
+  // And the other codings and widths as their directories give them.
+  const std::pair<const char*, std::pair<const char*, int>> others[] = {
+      {"B-g3-2d-strips", {"MR", 1728}}, {"L-g4", {"MMR", 1728}}, {"w1216-g3-2d", {"MR", 1216}},
+      {"w3456-g4", {"MMR", 3456}},      {"w2048-g3-1d", {"MH", 2048}}};
+  for (const auto& [name, want] : others) {
+    Result o = run(dir->root(), exporter() + " --info --json '" + tif(name).string() + "'");
+    ASSERT_TRUE(parse_json(o.out, j, why)) << why;
+    EXPECT_EQ(j["pages"][0]["coding"].text, want.first) << name;
+    EXPECT_EQ(j["pages"][0]["width"].number, want.second) << name;
+    EXPECT_EQ(j["pages"][0]["bad_lines"].number, 0) << name;
   }
 }
 
