@@ -23,7 +23,7 @@ constexpr long LARGESTEP = 256;
 constexpr long ACROSSSTEP = 64;
 constexpr long JUMP = 9;
 
-constexpr Word SWITCHKEY = 0x3C00;  // F2
+constexpr Word SWITCHKEY = host::KEY_F2;
 
 // Fax pixels in screen pixels at the scale on view, at least one.
 long onscreen(long fax) {
@@ -45,17 +45,17 @@ Byte nextfit() { return pvfit == PVWIDTH ? PVPAGE : pvfit == PVPAGE ? PVTRUE : P
 // The design's moving keys and the width key, in the page view.
 bool designkey(Word key) {
   switch (key) {
-    case '1': case 0x4F00: moved(pvscrollto(pvleft, pvmaxtop())); return true;
-    case '2': case 0x5000: moved(pvscroll(0, onscreen(SMALLSTEP))); return true;
-    case '3': case 0x5100: case 0x9100: moved(pvscroll(0, onscreen(LARGESTEP))); return true;
-    case '7': case 0x4700: moved(pvscrollto(pvleft, 0)); return true;
-    case '8': case 0x4800: moved(pvscroll(0, -onscreen(SMALLSTEP))); return true;
-    case '9': case 0x4900: case 0x8D00: moved(pvscroll(0, -onscreen(LARGESTEP))); return true;
-    case '4': case 0x4B00: moved(pvscroll(-onscreen(ACROSSSTEP), 0)); return true;
-    case '6': case 0x4D00: moved(pvscroll(onscreen(ACROSSSTEP), 0)); return true;
-    case 0x7300: moved(pvscroll(-JUMP * onscreen(ACROSSSTEP), 0)); return true;
-    case 0x7400: moved(pvscroll(JUMP * onscreen(ACROSSSTEP), 0)); return true;
-    case '5': case 'S': case 0x1F00: case 0x4C00: changed(pvsetfit(nextfit())); return true;
+    case '1': case host::KEY_END: moved(pvscrollto(pvleft, pvmaxtop())); return true;
+    case '2': case host::KEY_DOWN: moved(pvscroll(0, onscreen(SMALLSTEP))); return true;
+    case '3': case host::KEY_PGDN: case host::KEY_CTRL_DOWN: moved(pvscroll(0, onscreen(LARGESTEP))); return true;
+    case '7': case host::KEY_HOME: moved(pvscrollto(pvleft, 0)); return true;
+    case '8': case host::KEY_UP: moved(pvscroll(0, -onscreen(SMALLSTEP))); return true;
+    case '9': case host::KEY_PGUP: case host::KEY_CTRL_UP: moved(pvscroll(0, -onscreen(LARGESTEP))); return true;
+    case '4': case host::KEY_LEFT: moved(pvscroll(-onscreen(ACROSSSTEP), 0)); return true;
+    case '6': case host::KEY_RIGHT: moved(pvscroll(onscreen(ACROSSSTEP), 0)); return true;
+    case host::KEY_CTRL_LEFT: moved(pvscroll(-JUMP * onscreen(ACROSSSTEP), 0)); return true;
+    case host::KEY_CTRL_RIGHT: moved(pvscroll(JUMP * onscreen(ACROSSSTEP), 0)); return true;
+    case '5': case 'S': case host::KEY_ALT_S: case host::KEY_KP5: changed(pvsetfit(nextfit())); return true;
     default: return false;
   }
 }
@@ -90,8 +90,8 @@ void mouse(bool paged) {
   while (host::display_take_mouse(&a)) {
     if (!paged) {
       // The emulated screen scrolls down and up as its keys do.
-      for (int i = 0; i < a.dy && a.kind == host::MouseAct::SCROLL; ++i) host::push_key(0x5000);
-      for (int i = 0; i > a.dy && a.kind == host::MouseAct::SCROLL; --i) host::push_key(0x4800);
+      for (int i = 0; i < a.dy && a.kind == host::MouseAct::SCROLL; ++i) host::push_key(host::KEY_DOWN);
+      for (int i = 0; i > a.dy && a.kind == host::MouseAct::SCROLL; --i) host::push_key(host::KEY_UP);
       continue;
     }
     if (a.kind == host::MouseAct::SCROLL) {

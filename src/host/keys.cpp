@@ -78,7 +78,7 @@ static_assert(KEY_ALT_B == altletter('B') && KEY_ALT_F == altletter('F') && KEY_
               KEY_ALT_I == altletter('I') && KEY_ALT_P == altletter('P') && KEY_ALT_Q == altletter('Q') &&
               KEY_ALT_R == altletter('R') && KEY_ALT_S == altletter('S') && KEY_ALT_V == altletter('V') &&
               KEY_ALT_X == altletter('X'));
-static_assert(KEY_F10 == KEY_F1 + (9 << 8));
+static_assert(KEY_F2 == KEY_F1 + (1 << 8) && KEY_F10 == KEY_F1 + (9 << 8));
 struct State {
   bool started = false;
   bool has_script = false;
