@@ -115,6 +115,72 @@ void libtiff_decode(benchmark::State& state, const Corpus& c) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.stream.size()));
 }
 
+// The corpus's pages coded in two dimensions, as TIFF files that libtiff
+// reads from memory and Ranfold from a file, through its container reader.
+struct Tiff2D {
+  std::vector<std::uint8_t> tiff;
+  std::string path;
+  explicit Tiff2D(bool mmr) : tiff(fixture::corpus_tiff2d(fixture::corpus(), mmr)) {
+    char name[] = "/tmp/ranfold-bench-XXXXXX";
+    int fd = mkstemp(name);
+    path = name;
+    FILE* f = fdopen(fd, "wb");
+    std::fwrite(tiff.data(), 1, tiff.size(), f);
+    std::fclose(f);
+  }
+  ~Tiff2D() { std::remove(path.c_str()); }
+};
+
+const Tiff2D& mrtiff() {
+  static Tiff2D t(false);
+  return t;
+}
+
+const Tiff2D& mmrtiff() {
+  static Tiff2D t(true);
+  return t;
+}
+
+void ranfold_tiff(benchmark::State& state, const Tiff2D& t) {
+  std::vector<Byte> buf(FAXBUFSIZE);
+  faxbuf = buf.data();
+  maxscanread = 3000;
+  host::set_key_script("wait:1000000");
+  long total = 0;
+  for (auto _ : state) {
+    if (readhead(t.path.c_str()) == nullptr) {
+      state.SkipWithError("Ranfold cannot open the corpus");
+      break;
+    }
+    maxscanread = 3000;  // the limit readhead takes from a store there is none of here
+    for (Word p = 1; p <= maxpages; ++p) {
+      Word current = p;
+      decode(intoroom, nostatus, current);
+      total += decoded;
+    }
+    host::close(faxfile);
+  }
+  faxbuf = nullptr;
+  finptab();
+  state.counters["lines"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.tiff.size()));
+}
+
+void libtiff_tiff(benchmark::State& state, const Tiff2D& t) {
+  Corpus c({});
+  c.tiff = t.tiff;
+  libtiff_decode(state, c);
+}
+
+void BM_RanfoldMR99(benchmark::State& s) { ranfold_tiff(s, mrtiff()); }
+void BM_LibtiffMR99(benchmark::State& s) { libtiff_tiff(s, mrtiff()); }
+void BM_RanfoldMMR99(benchmark::State& s) { ranfold_tiff(s, mmrtiff()); }
+void BM_LibtiffMMR99(benchmark::State& s) { libtiff_tiff(s, mmrtiff()); }
+BENCHMARK(BM_RanfoldMR99)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffMR99)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RanfoldMMR99)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibtiffMMR99)->Unit(benchmark::kMillisecond);
+
 void BM_Ranfold99(benchmark::State& s) { ranfold_decode(s, whole()); }
 void BM_Libtiff99(benchmark::State& s) { libtiff_decode(s, whole()); }
 void BM_RanfoldLetter(benchmark::State& s) { ranfold_decode(s, letter()); }
@@ -148,10 +214,15 @@ class Ratios : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // The corpora are coded before any benchmark runs, so that no timing holds it.
+  ranfold::mrtiff();
+  ranfold::mmrtiff();
   ranfold::Ratios r;
   benchmark::RunSpecifiedBenchmarks(&r);
   r.ratio("99 pages", "BM_Ranfold99", "BM_Libtiff99");
   r.ratio("fine letter", "BM_RanfoldLetter", "BM_LibtiffLetter");
+  r.ratio("99 pages, MR", "BM_RanfoldMR99", "BM_LibtiffMR99");
+  r.ratio("99 pages, MMR", "BM_RanfoldMMR99", "BM_LibtiffMMR99");
   benchmark::Shutdown();
   return 0;
 }

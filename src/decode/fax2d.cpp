@@ -22,6 +22,7 @@ Word damagestart = 0;
 namespace twod {
 
 Word columns = SCANPIXELS;
+bool lastblank = false;
 
 namespace {
 
@@ -73,6 +74,7 @@ void paintlist(Byte* out) {
 
 LineResult finish(const LineResult& r, std::uint64_t reach, Byte* out) {
   closeline(reach);
+  lastblank = curn == 0;
   paintlist(out);
   if (!r.empty) {
     std::swap(ref, cur);
@@ -107,7 +109,7 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> buildmodes() {
 
 constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
 
-Mode fastmode(Reg& r) {
+[[gnu::always_inline]] inline Mode fastmode(Reg& r) {
   if (r.load(12)) {
     const ModeEntry& e = modetable[r.acc & ((1u << MODEBITS) - 1)];
     if (e.bits) {
@@ -129,7 +131,7 @@ Mode fastmode(Reg& r) {
 
 
 // One run of the colour: make-up codes and the terminating code.
-std::uint64_t fastrun(Reg& r, int colour, bool& eol) {
+[[gnu::always_inline]] inline std::uint64_t fastrun(Reg& r, int colour, bool& eol) {
   const TreeNode* tree = colour ? blackh : whiteh;
   const bitreader::FastTable& tab = colour ? bitreader::blackfast : bitreader::whitefast;
   const unsigned mask = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
@@ -191,9 +193,21 @@ LineResult fastline1d(Bits& b, Byte* out, const CoreMode& m) {
 LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   Reg reg(b);
   LineResult r;
-  curn = 0;
   const std::int32_t* rf = ref;
+  // The list of changes in locals while the line is decoded: stores through
+  // the list could otherwise be changing its count, as far as the compiler
+  // knows.
+  std::int32_t* const list = cur;
+  int n = 0;
   const std::int64_t width = columns;
+  auto add = [&](std::uint64_t x) {
+    if (x >= columns) return;
+    auto c = static_cast<std::int32_t>(x);
+    if (n > 0 && list[n - 1] == c)
+      --n;
+    else
+      list[n++] = c;
+  };
   std::int64_t a0 = -1;
   std::uint64_t reach = 0;
   int colour = 0;
@@ -209,9 +223,25 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       }
       break;
     }
+    Mode mode = fastmode(reg);
+    if (mode <= VL3 && !(m.atend && endofpage)) {
+      // The vertical modes, most codes of most lines.
+      any = true;
+      while (rf[j] <= a0) ++j;
+      std::int64_t a1 = rf[j + ((j ^ colour) & 1)] + vshift(mode);
+      if (a1 > a0 && a1 <= width) {
+        add(static_cast<std::uint64_t>(a1));
+        a0 = a1;
+        colour ^= 1;
+        continue;
+      }
+      r.bad = true;
+      reach = a1 > width ? columns : static_cast<std::uint64_t>(std::max<std::int64_t>(a0, 0));
+      r.len = a1 > width ? static_cast<std::uint64_t>(a1) : reach;
+      break;
+    }
     reach = static_cast<std::uint64_t>(std::max<std::int64_t>(a0, 0));
     r.len = reach;
-    Mode mode = fastmode(reg);
     std::uint64_t run1 = 0, run2 = 0;
     bool eol = false;
     if (mode == HORIZONTAL) {
@@ -237,8 +267,8 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
     }
     if (mode == HORIZONTAL) {
       std::uint64_t a1 = reach + run1, a2 = a1 + run2;
-      addchange(a1);
-      addchange(a2);
+      add(a1);
+      add(a2);
       if (a2 > columns) {
         r.bad = true;
         r.len = a2;
@@ -248,27 +278,11 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       a0 = static_cast<std::int64_t>(a2);
       continue;
     }
+    // Pass mode.
     while (rf[j] <= a0) ++j;
-    int bi = j + ((j ^ colour) & 1);
-    if (mode == PASS) {
-      a0 = rf[bi + 1];
-      continue;
-    }
-    std::int64_t a1 = rf[bi] + vshift(mode);
-    if (a1 <= a0) {
-      r.bad = true;
-      break;
-    }
-    if (a1 > width) {
-      r.bad = true;
-      r.len = static_cast<std::uint64_t>(a1);
-      reach = columns;
-      break;
-    }
-    addchange(static_cast<std::uint64_t>(a1));
-    a0 = a1;
-    colour ^= 1;
+    a0 = rf[j + ((j ^ colour) & 1) + 1];
   }
+  curn = n;
   reg.handback();
   return finish(r, reach, out);
 }
@@ -444,17 +458,6 @@ Word rledecode(Byte* line) {
   return result(r);
 }
 
-namespace {
-
-bool allwhite(const Byte* line) {
-  int bytes = (columns + 7) / 8;
-  for (int i = 0; i < bytes; ++i)
-    if (line[i] != 0xFF) return false;
-  return true;
-}
-
-}  // namespace
-
 Word linedecode(Byte* line) {
   Word len;
   switch (coding) {
@@ -464,7 +467,7 @@ Word linedecode(Byte* line) {
     default: len = 0; break;
   }
   if (coding != CODEMH && coding != CODEUNKNOWN) {
-    blankline = !linebad && len == columns && allwhite(line) ? TRUE : FALSE;
+    blankline = !linebad && len == columns && lastblank ? TRUE : FALSE;
     return len;
   }
   len = d1decode();

@@ -31,6 +31,8 @@ struct CoreMode {
 };
 
 extern Word columns;
+// The line last decoded has no black pixel.
+extern bool lastblank;
 
 // A mode code, bit by bit.
 Mode serialmode(Bits& b);

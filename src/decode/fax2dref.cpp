@@ -49,6 +49,7 @@ void output(Byte* out) {
 
 LineResult finish(LineResult r, Byte* out) {
   if (!r.empty) std::memcpy(refpix, curpix, columns);
+  lastblank = std::find(curpix, curpix + columns, 1) == curpix + columns;
   output(out);
   return r;
 }

@@ -23,6 +23,7 @@ HARNESS(pcx)
 HARNESS(param)
 HARNESS(export)
 HARNESS(decode_diff)
+HARNESS(coding_diff)
 #undef HARNESS
 
 namespace {
@@ -39,7 +40,7 @@ const Harness harnesses[] = {
     {"readhead", fuzz_readhead}, {"tiff", fuzz_tiff},   {"d1decode", fuzz_d1decode},
     {"decode", fuzz_decode},     {"lng", fuzz_lng},     {"companion", fuzz_companion},
     {"pcx", fuzz_pcx},           {"param", fuzz_param}, {"export", fuzz_export},
-    {"decode_diff", fuzz_decode_diff},
+    {"decode_diff", fuzz_decode_diff}, {"coding_diff", fuzz_coding_diff},
 };
 
 // The seeds once per run, from the program that makes them for the fuzzers.

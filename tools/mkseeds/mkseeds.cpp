@@ -17,6 +17,7 @@
 #include "fixture/containers.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
+#include "fixture/t6encode.h"
 
 namespace fx = ranfold::fixture;
 namespace fs = std::filesystem;
@@ -112,6 +113,13 @@ void containerseeds() {
   seed("decode_diff", "msb", opts(1, 0, 0, fx::reversebytes(p1)));
   seed("decode_diff", "odd", opts(4, 0, 0, oddlines()));
   seed("decode_diff", "window", opts(8 | 16, 64, 128, c.files[0].second));
+  // Option bytes (coding, bit order, inversion, read limit, width, page end).
+  fx::Bitmap two = strip("TWO DIMENSIONS");
+  seed("coding_diff", "mr", opts(0, 0, 0, fx::mrencode(two)));
+  seed("coding_diff", "mmr", opts(1, 0, 0, fx::mmrencode(two)));
+  seed("coding_diff", "rows", opts(2, 0, 0, fx::rleencode(two)));
+  seed("coding_diff", "mr-msb-cut", opts(4 | 16 | 64, 0, 100, fx::mrencode(two, {.msbfirst = true})));
+  seed("coding_diff", "mmr-narrow", opts(1 | 32, 4, 0, fx::mmrencode(two)));
   seed("export", "info.gr3", with(0x40, c.files[0].second));
   seed("export", "json.tif", with(0x80, c.files[12].second));
   seed("export", "pages.zfx", with(0xC1, c.files[5].second));
