@@ -48,8 +48,8 @@ class KeptOptions {
 // The page ends the container stated, by page number; a page that runs
 // into the end of the file where none was stated (or beyond the one stated)
 // is cut short, as in a truncated file.
-std::map<Byte, DWord> stated_ends() {
-  std::map<Byte, DWord> ends;
+std::map<Word, DWord> stated_ends() {
+  std::map<Word, DWord> ends;
   for (Word i = 1; i <= maxpages; ++i)
     if (ptab[i].pageend != 0) ends[ptab[i].pagenum] = ptab[i].pageend;
   return ends;
@@ -58,7 +58,7 @@ std::map<Byte, DWord> stated_ends() {
 // A page without lines where the container stated nothing simply is not
 // there (an empty file); one with lines, or one stated to go on past the end
 // of the file, was cut short.
-bool ran_out(const std::map<Byte, DWord>& ends, Byte pagenum, DRes res) {
+bool ran_out(const std::map<Word, DWord>& ends, Word pagenum, DRes res) {
   if (!notfoundRTC) return false;
   auto it = ends.find(pagenum);
   if (it == ends.end()) return res != NOSCAN;
@@ -191,7 +191,7 @@ std::vector<PageReport> pieces(const PageReport& whole, Word mm, bool skip) {
 // What the walk knows of the file between its pages.
 struct Walk {
   FileReport& report;
-  std::map<Byte, DWord> ends;
+  std::map<Word, DWord> ends;
   bool found = false;  // the current page was found by the decoder after the last one
 };
 
@@ -201,7 +201,7 @@ enum class Step { NEXT, SAME, STOP };
 Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   Word expected = ptab[page].lines;
   bool last = page == maxpages;
-  Byte pagenum = ptab[page].pagenum;
+  Word pagenum = ptab[page].pagenum;
   std::string before = pagename(page);
   // The width the PCX writer and the damaged-line rule go by.
   setscanwidth(ptab[page].width);
