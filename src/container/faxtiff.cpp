@@ -31,7 +31,10 @@ constexpr Word TUNDEFINED = 7;
 constexpr Word TSSHORT = 8;
 constexpr DWord SCRATCHSIZE = FAXBUFSIZE - SCRATCH;
 constexpr DWord MAXSTRIPS = 65536;
-constexpr unsigned long long GATHERSPARE = 16ull << 20;  // more strips than any page of 65,535 lines needs
+constexpr unsigned long long GATHERSPARE = 16ull << 20;
+// Pages keep the numbers of their directories, and the entry after the last
+// page takes the next one: the walk ends where page numbers run out.
+constexpr Word MAXDIRS = 254;  // more strips than any page of 65,535 lines needs
 
 // Compression values of the directory, and the T4Options bit of two
 // dimensions.
@@ -472,7 +475,7 @@ Bool readtiff(DWord ifdpos, FaxType kind, Bool bigendian) {
          std::vector<std::vector<Byte>>(MAXPTAB), 2ull * faxsize + GATHERSPARE};
   std::vector<DWord> seen;
   Word dirindex = 0;
-  while (ifdpos != 0 && maxpages < MAXFAXPAGES && dirindex < 0xFFFF && !seenbefore(seen, ifdpos)) {
+  while (ifdpos != 0 && maxpages < MAXFAXPAGES && dirindex < MAXDIRS && !seenbefore(seen, ifdpos)) {
     Word count = 0;
     if (!readdir(ifdpos, count)) break;
     seen.push_back(ifdpos);
