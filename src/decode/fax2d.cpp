@@ -193,6 +193,7 @@ LineResult fastline1d(Bits& b, Byte* out, const CoreMode& m) {
 LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   Reg reg(b);
   LineResult r;
+  const bool atend = m.atend;
   const std::int32_t* rf = ref;
   // The list of changes in locals while the line is decoded: stores through
   // the list could otherwise be changing its count, as far as the compiler
@@ -224,7 +225,7 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       break;
     }
     Mode mode = fastmode(reg);
-    if (mode <= VL3 && !(m.atend && endofpage)) {
+    if (mode <= VL3 && !(atend && endofpage)) {
       // The vertical modes, most codes of most lines.
       any = true;
       while (rf[j] <= a0) ++j;
@@ -248,7 +249,7 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       run1 = fastrun(reg, colour, eol);
       if (!eol) run2 = fastrun(reg, colour ^ 1, eol);
     }
-    if (m.atend && endofpage) {
+    if (atend && endofpage) {
       r.cut = true;
       r.empty = !any;
       r.bad = any;
