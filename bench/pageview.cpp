@@ -1,12 +1,16 @@
 // The page view: a fine letter page drawn from the store at fit width into
 // the page area of a 1920x1080 window (the status row takes the top 32
 // rows), in full and after a scroll step of 32 fax lines, and the whole page
-// shrunk to fit the same window.
+// shrunk to fit the same window; then the whole frame of 1920x1080 as the
+// display composes it for a presentation (page, status row, text), headless.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "fixture/pages.h"
+#include "host/display.h"
+#include "host/video.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
 #include "system/faxmisc.h"
@@ -74,6 +78,33 @@ void BM_RedrawFitPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RedrawFitPage)->Unit(benchmark::kMillisecond);
+
+// The display's own part: the page drawn and composed with the status row.
+void composed(benchmark::State& state, bool scroll) {
+  if (!storeletter()) return state.SkipWithError("no store");
+  setenv("RANFOLD_VIDEO", "headless", 1);
+  setenv("RANFOLD_VIEW", "page", 1);
+  setenv("RANFOLD_SIZE", "1920x1080", 1);
+  host::display_set_painter([](int w, int h) { return pvpaint(w, h, FINE); });
+  host::bios_set_mode(0x11);
+  if (!host::display_page_view()) return state.SkipWithError("no page view");
+  pvfit = PVWIDTH;
+  host::display_pump(true);
+  long step = 36;
+  for (auto _ : state) {
+    if (!scroll) {
+      pvtouch();
+    } else if (pvscroll(0, step) == FALSE) {
+      step = -step;
+      pvscroll(0, step);
+    }
+    host::display_pump(true);
+  }
+}
+void BM_ComposedRedraw(benchmark::State& state) { composed(state, false); }
+void BM_ComposedScrollStep(benchmark::State& state) { composed(state, true); }
+BENCHMARK(BM_ComposedRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposedScrollStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ranfold

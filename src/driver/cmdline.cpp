@@ -2,6 +2,7 @@
 // "-"; and the two helpers of names and help lines that go with it.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "driver/faxvhelp.h"
@@ -69,8 +70,8 @@ bool option(const char* w) {
   return true;
 }
 
-// The fax files, as given: pointers into argv, which lives as long as the run.
-std::vector<const char*> files;
+// The fax files, as given.
+std::vector<std::string> files;
 
 }  // namespace
 
@@ -83,7 +84,7 @@ Bool isquietword(const char* a) {
 
 int faxfiles() { return static_cast<int>(files.size()); }
 
-const char* faxfile_arg(int i) { return i >= 0 && i < faxfiles() ? files[static_cast<std::size_t>(i)] : ""; }
+const char* faxfile_arg(int i) { return i >= 0 && i < faxfiles() ? files[static_cast<std::size_t>(i)].c_str() : ""; }
 
 Bool faxname(const char* arg, char* fn) {
   // A name cut to fit, or cut when the extension is added, would open another

@@ -7,6 +7,8 @@
 
 #include "fixture/containers.h"
 #include "fixture/corpus.h"
+#include "fixture/pages.h"
+#include "fixture/t4encode.h"
 #include "support.h"
 
 namespace ranfold::exporter {
@@ -123,7 +125,20 @@ TEST_F(TiffCorpus, MotorolaGroup3PagesAreListed) {
     EXPECT_EQ(p["lines"].number, rows[i]);
     EXPECT_EQ(p["announced_lines"].number, rows[i]);
     EXPECT_EQ(p["bad_lines"].number, 0);
+    EXPECT_EQ(p["coding"].text, "MH");
+    EXPECT_EQ(p["width"].number, 1728);
     EXPECT_TRUE(p["warnings"].items.empty());
+  }
+  // And the other codings and widths as their directories give them.
+  const std::pair<const char*, std::pair<const char*, int>> others[] = {
+      {"B-g3-2d-strips", {"MR", 1728}}, {"L-g4", {"MMR", 1728}}, {"w1216-g3-2d", {"MR", 1216}},
+      {"w3456-g4", {"MMR", 3456}},      {"w2048-g3-1d", {"MH", 2048}}};
+  for (const auto& [name, want] : others) {
+    Result o = run(dir->root(), exporter() + " --info --json '" + tif(name).string() + "'");
+    ASSERT_TRUE(parse_json(o.out, j, why)) << why;
+    EXPECT_EQ(j["pages"][0]["coding"].text, want.first) << name;
+    EXPECT_EQ(j["pages"][0]["width"].number, want.second) << name;
+    EXPECT_EQ(j["pages"][0]["bad_lines"].number, 0) << name;
   }
 }
 
@@ -185,6 +200,74 @@ TEST(TiffStrips, LibtiffCopyOfTheBenchmarkHasNoDamagedLine) {
     EXPECT_EQ(p["lines"].number, pages[i].image.height) << "page " << i + 1;
     EXPECT_TRUE(p["warnings"].items.empty()) << "page " << i + 1;
   }
+}
+
+}  // namespace
+}  // namespace ranfold::exporter
+
+
+namespace ranfold::exporter {
+namespace {
+
+using namespace testing;
+
+fixture::Bitmap rowsof(const fixture::Bitmap& b, int from, int to) {
+  fixture::Bitmap part(b.width, to - from);
+  std::copy(b.row(from), b.row(to), part.row(0));
+  return part;
+}
+
+// Strips stored in another order than listed, with other bytes between
+// them: the page is its strips in the order listed, each exactly as long as
+// its byte count, and nothing else.
+TEST(TiffStrips, StripsAreReadInTheirListedOrderWhereverTheyLie) {
+  TempDir dir;
+  fixture::Bitmap page = fixture::letterpage(fixture::Resolution::NORMAL, 3);
+  page.height = 400;
+  page.bits.resize(static_cast<std::size_t>(page.stride()) * page.height);
+  page.fill(0, 150, 1728, 100);  // black across the strip boundary at row 200
+  fixture::EncodeOptions noend;
+  noend.rtc = false;
+  fixture::Bytes first = fixture::t4encode(rowsof(page, 0, 200), noend);
+  fixture::Bytes second = fixture::t4encode(rowsof(page, 200, 400), noend);
+  const fixture::Bytes junk(37, 0xFF);  // read as codes, it would spoil the page
+  fixture::TiffPage tp;
+  tp.data = second;
+  tp.data.insert(tp.data.end(), junk.begin(), junk.end());
+  tp.data.insert(tp.data.end(), first.begin(), first.end());
+  fixture::FaxTags tags;
+  tags.imagelength = 400;
+  auto entries = [&](std::uint32_t at) {
+    std::vector<fixture::TiffEntry> e;
+    for (const fixture::TiffEntry& t : fixture::fax_entries(tags)) {
+      if (t.tag == 273)
+        e.push_back(fixture::tiff_entry(273, fixture::T_LONG,
+                                        {at + static_cast<std::uint32_t>(second.size() + junk.size()), at}));
+      else if (t.tag == 279)
+        e.push_back(fixture::tiff_entry(279, fixture::T_LONG,
+                                        {static_cast<std::uint32_t>(first.size()), static_cast<std::uint32_t>(second.size())}));
+      else
+        e.push_back(t);
+    }
+    return e;
+  };
+  tp.entries = entries(0);
+  std::uint32_t at = fixture::tiff_file({tp}).data[0];
+  tp.entries = entries(at);
+  fixture::TiffFile f = fixture::tiff_file({tp});
+  ASSERT_EQ(f.data[0], at);
+  fixture::write_file(dir / "STRIPS.TIF", f.bytes);
+  Result r = run(dir.root(), exporter() + " -f pbm STRIPS.TIF");
+  ASSERT_EQ(r.status, 0) << r.err;
+  fixture::Bitmap got = parse_pnm(slurp(dir / "STRIPS-1.pbm"));
+  EXPECT_EQ(got.height, 400);
+  EXPECT_TRUE(got == page);
+  Result info = run(dir.root(), exporter() + " --info --json STRIPS.TIF");
+  Json j;
+  std::string why;
+  ASSERT_TRUE(parse_json(info.out, j, why)) << why;
+  EXPECT_EQ(j["pages"][0]["bad_lines"].number, 0);
+  EXPECT_TRUE(j["pages"][0]["warnings"].items.empty());
 }
 
 }  // namespace

@@ -139,6 +139,10 @@ title() {
   [ "\$t" = "\$1" ] || echo "FAIL: title '\$t', not '\$1'"
 }
 shot fit
+# Up at the top beeps and changes nothing: the machine has no sound device,
+# and nothing may be printed about it.
+xdotool key Up
+shot fit
 xdotool mousemove --window "\$win" 600 500
 sleep 0.2
 xdotool click 5 sleep 0.1 click 5 sleep 0.1 click 5

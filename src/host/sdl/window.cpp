@@ -52,13 +52,7 @@ class Window final : public Backend {
     if (win == nullptr && !create()) return;
     SDL_RenderSetLogicalSize(ren, PICTUREW, PICTUREH);
     paged = false;
-    if (tex == nullptr || w != width || h != height) {
-      if (tex != nullptr) SDL_DestroyTexture(tex);
-      tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-      width = w;
-      height = h;
-      pixels.assign(static_cast<std::size_t>(w) * h, BLACK);
-    }
+    if (sized(tex, width, height, w, h)) pixels.assign(static_cast<std::size_t>(w) * h, BLACK);
   }
 
   bool page_size(int* w, int* h) override {
@@ -72,13 +66,8 @@ class Window final : public Backend {
       SDL_RenderSetLogicalSize(ren, 0, 0);
       paged = true;
     }
-    if (pagetex == nullptr || w != pagew || h != pageh) {
-      if (pagetex != nullptr) SDL_DestroyTexture(pagetex);
-      pagetex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-      pagew = w;
-      pageh = h;
-      if (pagetex == nullptr) return;
-    }
+    sized(pagetex, pagew, pageh, w, h);
+    if (pagetex == nullptr) return;
     void* out = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(pagetex, nullptr, &out, &pitch) != 0) return;
@@ -139,6 +128,16 @@ class Window final : public Backend {
   bool closed() const override { return close_asked; }
 
  private:
+  // A texture of w x h in place of one of another size; true when made anew.
+  bool sized(SDL_Texture*& t, int& tw, int& th, int w, int h) {
+    if (t != nullptr && w == tw && h == th) return false;
+    if (t != nullptr) SDL_DestroyTexture(t);
+    t = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    tw = w;
+    th = h;
+    return true;
+  }
+
   bool create() {
     for (int v = 0; v < 256; ++v) greys[v] = 0xFF000000u | static_cast<Uint32>(v) * 0x010101u;
     SDL_Rect area = usable_area();

@@ -52,15 +52,17 @@ void sixel_run(std::string& out, char c, int n) {
   }
 }
 
-// One colour of one band of six rows: the pixels that are `black` or not.
-void sixel_band(std::string& out, const Pixels& s, int top, bool black) {
-  out += black ? "#1" : "#0";
+// One colour `colour` of one band of six rows, `width` pixels across and
+// `rows` rows high (6 but at the picture's end): the pixels `in` tells.
+template <class In>
+void sixel_colour(std::string& out, int colour, int width, int rows, In in) {
+  out += "#" + std::to_string(colour);
   char run = 0;
   int count = 0;
-  for (int x = 0; x < s.width; ++x) {
+  for (int x = 0; x < width; ++x) {
     int bits = 0;
-    for (int i = 0; i < 6 && top + i < s.height; ++i) {
-      if (s.at(x, top + i) == black) bits |= 1 << i;
+    for (int i = 0; i < rows; ++i) {
+      if (in(x, i)) bits |= 1 << i;
     }
     char c = static_cast<char>(63 + bits);
     if (c != run && count > 0) {
@@ -74,8 +76,13 @@ void sixel_band(std::string& out, const Pixels& s, int top, bool black) {
   if (count > 0 && run != 63) sixel_run(out, run, count);
 }
 
-// One grey level of one band of six rows of a grey picture: the pixels of
-// level `level` (0 black to GREYS - 1 white).
+// One colour of one band of six rows: the pixels that are `black` or not.
+void sixel_band(std::string& out, const Pixels& s, int top, bool black) {
+  sixel_colour(out, black ? 1 : 0, s.width, std::min(6, s.height - top),
+               [&](int x, int i) { return s.at(x, top + i) == black; });
+}
+
+// Grey levels of a grey picture: 0 black to GREYS - 1 white.
 constexpr int GREYS = 16;
 
 int greylevel(Byte v) { return v * (GREYS - 1) / 255; }
@@ -89,22 +96,9 @@ unsigned band_levels(const Byte* grey, int w, int h, int top) {
 }
 
 void sixel_grey_band(std::string& out, const Byte* grey, int w, int h, int top, int level) {
-  out += "#" + std::to_string(level);
-  char run = 0;
-  int count = 0;
-  for (int x = 0; x < w; ++x) {
-    int bits = 0;
-    for (int i = 0; i < 6 && top + i < h; ++i)
-      if (greylevel(grey[static_cast<std::size_t>(top + i) * w + x]) == level) bits |= 1 << i;
-    char c = static_cast<char>(63 + bits);
-    if (c != run && count > 0) {
-      sixel_run(out, run, count);
-      count = 0;
-    }
-    run = c;
-    ++count;
-  }
-  if (count > 0 && run != 63) sixel_run(out, run, count);
+  sixel_colour(out, level, w, std::min(6, h - top), [&](int x, int i) {
+    return greylevel(grey[static_cast<std::size_t>(top + i) * w + x]) == level;
+  });
 }
 
 // Rows of RGB as image `id` of the kitty graphics protocol, compressed.

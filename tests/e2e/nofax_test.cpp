@@ -1,0 +1,71 @@
+// Files that are no fax, given to the viewer and the exporter: each is named
+// with its reason in one line, and both programs end with status 1.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fixture/containers.h"
+#include "harness.h"
+
+namespace ranfold::e2e {
+namespace {
+
+struct NoFax {
+  const char* name;
+  std::string bytes;
+  const char* reason;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// Bytes of no text and no fax coding.
+std::string noise() {
+  std::string s;
+  for (int i = 0; i < 1000; ++i) s += std::string("\x00\x5A\xC3\x11\x80\x7E", 6);
+  return s;
+}
+
+TEST(NoFax, ViewerAndExporterNameTheFileAndTheReason) {
+  const NoFax cases[] = {
+      {"notes.txt", "Call the printer about the\nbroken tray, ask for Anna.\n", "it is text"},
+      {"letter.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n", "it is a PDF document"},
+      {"photo.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "it is a PNG picture"},
+      {"photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11), "it is a JPEG picture"},
+      {"empty.fax", "", "it is empty"},
+      {"noise.bin", noise(), "its data gives no line of fax coding"},
+  };
+  for (const NoFax& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fixture::write_file(dir / c.name, fixture::Bytes(c.bytes.begin(), c.bytes.end()));
+    Result v = viewer(dir.root(), {c.name}, "");
+    EXPECT_EQ(v.status, 1);
+    std::string line = errortext(110, c.name, c.reason);
+    EXPECT_NE(v.out.find(line), std::string::npos) << v.out << v.err;
+    std::string cmd = "cd '" + dir.root().string() + "' && '" RANFOLD_BIN_DIR "/ranfold-export' '" +
+                      std::string(c.name) + "' 2> err.txt";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_EQ(slurp(dir / "err.txt"), "ranfold-export: " + std::string(c.name) + ": not a fax file (" + c.reason + ")\n");
+  }
+}
+
+// A directory given as the fax file.
+TEST(NoFax, DirectoryIsNoFaxFile) {
+  TempDir dir;
+  fs::create_directory(dir / "inbox");
+  Result v = viewer(dir.root(), {"inbox"}, "");
+  EXPECT_EQ(v.status, 1);
+  EXPECT_NE(v.out.find(errortext(110, "inbox", "it is a directory")), std::string::npos) << v.out;
+}
+
+}  // namespace
+}  // namespace ranfold::e2e
