@@ -43,7 +43,7 @@ bool signature(const char* sig, unsigned n) {
   return headlen >= n && std::memcmp(faxbuf, sig, n) == 0;
 }
 
-// Headers may claim up to 65,535 pages; the table keeps the first ones.
+// Headers may claim up to 65,535 pages; the table holds one fewer.
 Word tablepages(DWord n) { return n > MAXFAXPAGES ? MAXFAXPAGES : static_cast<Word>(n); }
 
 // A position past the end of the file is the end of the file: the page there
@@ -75,8 +75,13 @@ Bool readzfax() {
   return (getword(faxbuf + 14) & 1) ? TRUE : FALSE;
 }
 
+// The pointers that lie in the part of the header read; a page past them
+// has no known place.
+constexpr Word QFAXPOINTERS = (HEADSIZE - 32) / 4;
+
 Bool readqfax() {
   maxpages = tablepages(getword(faxbuf + 8));
+  if (maxpages > QFAXPOINTERS - 1) maxpages = QFAXPOINTERS - 1;
   const Byte* pgpoint = faxbuf + 32;
   for (int i = 0; i <= maxpages; ++i) {
     ptab[i + 1].pagepos = infile(getdword(pgpoint + 4 * i));
@@ -152,7 +157,7 @@ Word notfaxreason() {
 
 void numberpages(bool spread, Bool fine) {
   for (int i = 1; i <= maxpages + 1; ++i) {
-    ptab[i].pagenum = static_cast<Byte>(i);
+    ptab[i].pagenum = static_cast<Word>(i);
     if (spread) ptab[i].high = fine ? 1 : 0;
   }
 }
@@ -237,7 +242,7 @@ void closefax() {
 
 const char* readhead(const char* path) {
   finptab();
-  for (PageRec& r : ptab) r = PageRec{};
+  ptab.clear();
   page = 1;
   maxpages = 0;
   clearleftout();

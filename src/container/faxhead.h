@@ -1,5 +1,8 @@
 // Container reader and page table.
 #pragma once
+#include <cstddef>
+#include <deque>
+
 #include "host/types.h"
 
 namespace ranfold {
@@ -20,7 +23,7 @@ struct PageRec {
   char* datetime;  // owned text or null
   char* faxid;     // owned text or null
   Byte high;       // fine resolution
-  Byte pagenum;    // 0 = not numbered yet
+  Word pagenum;    // 0 = not numbered yet
   // How the page's data is to be read, where its container says so (TIFF):
   Byte msbfirst = 0;  // the first bit of each byte is its most significant one
   Byte invert = 0;    // black and white are exchanged (a set bit is black)
@@ -34,10 +37,29 @@ struct PageRec {
   Word skip = 0;
 };
 
-constexpr int MAXPTAB = 101;  // entry 0, 99 pages at most, the look-ahead entry
-constexpr int MAXFAXPAGES = 99;
+// Entry 0, the pages and the look-ahead entry. Page indexes are 16-bit, so
+// the table holds at most 65,534 pages.
+constexpr int MAXPTAB = 65536;
+constexpr int MAXFAXPAGES = MAXPTAB - 2;
 
-extern PageRec ptab[MAXPTAB];
+// The page table grows as pages are found: an entry past its end is made,
+// empty, when it is first used. Growing moves no entry, so a reference to
+// one stays valid while the decoder adds pages.
+class PageTable {
+ public:
+  PageRec& operator[](std::size_t i);
+  std::size_t size() const { return rows_.size(); }
+  std::deque<PageRec>::iterator begin() { return rows_.begin(); }
+  std::deque<PageRec>::iterator end() { return rows_.end(); }
+  // Empty entries only, as many as a file of a hundred pages takes; the
+  // texts must have been freed (finptab).
+  void clear();
+
+ private:
+  std::deque<PageRec> rows_ = std::deque<PageRec>(101);
+};
+
+extern PageTable ptab;
 extern Word page;
 extern Word maxpages;
 

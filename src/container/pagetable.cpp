@@ -7,9 +7,23 @@
 
 namespace ranfold {
 
-PageRec ptab[MAXPTAB] = {};
+PageTable ptab;
 Word page = 1;
 Word maxpages = 0;
+
+PageRec& PageTable::operator[](std::size_t i) {
+  // No index of the 16-bit page numbers reaches past this; an entry further
+  // out is a scratch entry that belongs to no page.
+  static PageRec outside{};
+  if (i > static_cast<std::size_t>(MAXPTAB)) {
+    outside = PageRec{};
+    return outside;
+  }
+  if (i >= rows_.size()) rows_.resize(i + 1);
+  return rows_[i];
+}
+
+void PageTable::clear() { rows_.assign(101, PageRec{}); }
 
 namespace {
 
@@ -64,7 +78,7 @@ void addpage(Word page, const PageRec& npage) {
 }
 
 void delptabrec(Word i) {
-  if (i >= MAXPTAB) return;
+  if (i >= ptab.size()) return;
   std::free(ptab[i].datetime);
   std::free(ptab[i].faxid);
   ptab[i].datetime = nullptr;
@@ -87,7 +101,12 @@ const char* nearesttext(Word page, char* PageRec::*field, Word lowest) {
 }
 
 void finptab() {
-  for (Word i = 0; i < MAXPTAB; ++i) delptabrec(i);
+  for (PageRec& r : ptab) {
+    std::free(r.datetime);
+    std::free(r.faxid);
+    r.datetime = nullptr;
+    r.faxid = nullptr;
+  }
 }
 
 }  // namespace ranfold

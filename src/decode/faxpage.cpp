@@ -133,6 +133,13 @@ bool takeline(WriteScan writescan, PageRun& run, Word len) {
 DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
   DWord lastpos = std::max(run.lastblank.pos, std::min(run.last32.pos, run.last64.pos));
+  // A piece of fewer than 64 lines would begin again at its own first line,
+  // and so would every piece after it: the rest then starts at the line
+  // that did not fit, so that each piece moves on.
+  if (lastline == 0) {
+    lastline = decoded;
+    lastpos = run.oldpos;
+  }
   npage.pagepos = back2(lastpos);
   npage.skip = 0;
   if (pagecoding != CODEMH) {
@@ -235,6 +242,49 @@ DRes addfound(Word& page, PageRec& npage) {
   npage.faxid = nullptr;
   addpage(page, npage);
   return ADDPAGE;
+}
+
+// Whether an entry can hold a page: a start in front of the file's last two
+// bytes, or, for the first page, at the start of a bare stream.
+bool placed(Word i) {
+  DWord pos = ptab[i].pagepos;
+  return (pos != 0 || i == 1) && static_cast<unsigned long long>(pos) + 2 < faxsize;
+}
+
+// A header may state more pages than the file holds. Once a page at the
+// end of the data gave no line and what took its place has nowhere to start
+// either, the pages after it that have no place of their own go at once:
+// removing them one by one would take time that grows with the square of
+// the stated count.
+void dropunplaced(Word& page) {
+  if (page <= maxpages && placed(page)) return;
+  Word last = maxpages;
+  while (last >= page && !placed(last)) --last;
+  if (last == maxpages) return;
+  for (Word i = static_cast<Word>(last + 1); i <= maxpages + 1; ++i) delptabrec(i);
+  maxpages = last;
+  if (page > maxpages) page = maxpages > 0 ? maxpages : 1;
+}
+
+// A page whose start is not known yet lies behind the page before it, never
+// at the start of the file, where a container keeps its header: it is
+// found by decoding the pages before it, as turning the pages would. The
+// lines of those pages go nowhere.
+Bool nowhere(ScanRef, Bool) { return TRUE; }
+
+DRes reach(Word& page) {
+  for (unsigned steps = 0; page > 1 && page <= maxpages && ptab[page].pagepos == 0 && steps < MAXPTAB; ++steps) {
+    Word known = static_cast<Word>(page - 1);
+    while (known > 1 && ptab[known].pagepos == 0) --known;
+    Word before = maxpages;
+    Word at = known;
+    DRes res = decode(nowhere, nullptr, at);
+    if (res == ESC) return ESC;
+    // The pages before the one asked for changed in number: it moved.
+    page = static_cast<Word>(page + maxpages - before);
+    if (page > maxpages) page = maxpages;
+  }
+  return OK;
 }
 
 // How far into a bare stream the first whole lines are looked for, and how
@@ -353,6 +403,7 @@ PageWarning pagewarning(DRes res, Word expected, Word lines) {
 }
 
 DRes decode(WriteScan writescan, StatusFn status, Word& page) {
+  if (reach(page) == ESC) return ESC;
   PageRec& next = ptab[page + 1];
   PageRec npage = next;
   if (!skipdef) setskipline(ptab[page].high ? TRUE : FALSE);
@@ -361,6 +412,7 @@ DRes decode(WriteScan writescan, StatusFn status, Word& page) {
     case NOSCAN:
       next = npage;
       delpage(page);
+      dropunplaced(page);
       break;
     case OK:
       next = npage;

@@ -1,7 +1,9 @@
 // The help screen over the page, with the companion record's line on top.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
@@ -76,13 +78,42 @@ int textrows() {
 
 }  // namespace
 
-void scrhelp(const char* fn) {
-  if (showinfo) showcompanion(fn);
-  int row = 2;
-  int lastrow = textrows();
-  for (Word n = FIRSTROW; row <= lastrow; ++n) {
+namespace {
+
+// The help rows of the language file, up to its end mark. A screen with
+// fewer rows than the help (the Hercules card has 24 text rows, one fewer
+// than the others) gives up rows of blanks first, the first ones first, and
+// then the status row, so that every row with a text is shown.
+std::vector<const char*> helprows(int room) {
+  std::vector<const char*> rows;
+  for (Word n = FIRSTROW; n != 0xFFFF; ++n) {
     const char* t = getLng(n);
     if (t == nullptr || static_cast<Byte>(t[0]) == ENDMARK) break;
+    rows.push_back(t);
+  }
+  auto blank = [](const char* t) { return t[std::strspn(t, " ")] == '\0'; };
+  while (static_cast<int>(rows.size()) > room) {
+    auto it = std::find_if(rows.begin(), rows.end(), blank);
+    if (it == rows.end()) break;
+    rows.erase(it);
+  }
+  if (static_cast<int>(rows.size()) > room) rows.resize(static_cast<std::size_t>(room > 0 ? room : 0));
+  return rows;
+}
+
+}  // namespace
+
+void scrhelp(const char* fn) {
+  if (showinfo) showcompanion(fn);
+  // Rows from the second on; the status row too where the help needs it and
+  // no companion line is shown there.
+  int room = textrows() - 1;
+  int row = 2;
+  if (!showinfo && static_cast<int>(helprows(room + 1).size()) > room) {
+    row = 1;
+    ++room;
+  }
+  for (const char* t : helprows(room)) {
     int indent = 0;
     while (t[indent] == ' ') ++indent;
     host::gotoxy(indent + 1, row++);

@@ -9,6 +9,7 @@
 #include "export/pagelines.h"
 #include "export/picture.h"
 #include "export/text.h"
+#include "export/tiffout.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
@@ -47,8 +48,8 @@ class KeptOptions {
 // The page ends the container stated, by page number; a page that runs
 // into the end of the file where none was stated (or beyond the one stated)
 // is cut short, as in a truncated file.
-std::map<Byte, DWord> stated_ends() {
-  std::map<Byte, DWord> ends;
+std::map<Word, DWord> stated_ends() {
+  std::map<Word, DWord> ends;
   for (Word i = 1; i <= maxpages; ++i)
     if (ptab[i].pageend != 0) ends[ptab[i].pagenum] = ptab[i].pageend;
   return ends;
@@ -57,7 +58,7 @@ std::map<Byte, DWord> stated_ends() {
 // A page without lines where the container stated nothing simply is not
 // there (an empty file); one with lines, or one stated to go on past the end
 // of the file, was cut short.
-bool ran_out(const std::map<Byte, DWord>& ends, Byte pagenum, DRes res) {
+bool ran_out(const std::map<Word, DWord>& ends, Word pagenum, DRes res) {
   if (!notfoundRTC) return false;
   auto it = ends.find(pagenum);
   if (it == ends.end()) return res != NOSCAN;
@@ -69,6 +70,22 @@ const char* codingname(Byte c) {
   if (c == CODEMR) return "MR";
   if (c == CODEMMR) return "MMR";
   return "MH";
+}
+
+// Where the page's date comes from: a page's own directory, the header of
+// the file (SF-MAIL gives one date for the fax, kept with page 1), or the
+// file's time when the file gives none. The file's time is taken again in
+// full, since its text holds two digits of the year.
+void date_of(Word p, PageReport& r) {
+  if (nearesttext(p, &PageRec::datetime, 1) != nullptr) {
+    r.date_source = faxkind == SFAX ? "file header" : "page";
+    r.date_iso = iso_datetime(r.date);
+    return;
+  }
+  DWord packed = 0;
+  if (ptab[0].datetime == nullptr || host::getftime(faxfile, &packed) != 0) return;
+  r.date_source = "file time";
+  r.date_iso = iso_of_dos(packed);
 }
 
 PageReport describe(Word p, Word expected, const std::string& warning) {
@@ -87,6 +104,7 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
   r.xdpi = ptab[p].xres;
   r.sender = nearest(p, &PageRec::faxid, false);
   r.date = nearest(p, &PageRec::datetime, true);
+  date_of(p, r);
   if (!warning.empty()) r.warnings.push_back(warning);
   return r;
 }
@@ -173,7 +191,7 @@ std::vector<PageReport> pieces(const PageReport& whole, Word mm, bool skip) {
 // What the walk knows of the file between its pages.
 struct Walk {
   FileReport& report;
-  std::map<Byte, DWord> ends;
+  std::map<Word, DWord> ends;
   bool found = false;  // the current page was found by the decoder after the last one
 };
 
@@ -183,7 +201,7 @@ enum class Step { NEXT, SAME, STOP };
 Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   Word expected = ptab[page].lines;
   bool last = page == maxpages;
-  Byte pagenum = ptab[page].pagenum;
+  Word pagenum = ptab[page].pagenum;
   std::string before = pagename(page);
   // The width the PCX writer and the damaged-line rule go by.
   setscanwidth(ptab[page].width);

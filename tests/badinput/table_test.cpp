@@ -241,9 +241,11 @@ const Row containerrows[] = {
     {"fax_shrinks_exporter", [](Case& c) { shrinking(c); c.viewer = false; }},
     {"pages_0", [](Case& c) { c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(0)); }},
     {"pages_99", [](Case& c) { c.vexpect = {"p.1/99"}; c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(99)); }},
-    {"pages_100", [](Case& c) { c.vexpect = {"p.1/99"}; c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(100)); }},
-    {"pages_65535", [](Case& c) { c.vexpect = {"p.1/99"}; c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(65535)); }},
-    {"qfax_pages_65535", [](Case& c) { c.vexpect = {"p.1/99"}; c.fax = "FAX.QFX"; c.fax_bytes(fx::qfax_file({page()}, {.pgcount = 65535})); }},
+    {"pages_100", [](Case& c) { c.vexpect = {"p.1/100"}; c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(100)); }},
+    // The count as stated, as far as 16-bit page indexes reach.
+    {"pages_65535", [](Case& c) { c.vexpect = {"p.1/65534"}; c.fax = "FAX.ZFX"; c.fax_bytes(zfax_count(65535)); }},
+    // As many pages as the pointers in the header that is read can place.
+    {"qfax_pages_65535", [](Case& c) { c.vexpect = {"p.1/247"}; c.fax = "FAX.QFX"; c.fax_bytes(fx::qfax_file({page()}, {.pgcount = 65535})); }},
 };
 
 Bytes qfax_pointers(std::vector<std::pair<int, std::uint32_t>> p) {
@@ -327,7 +329,7 @@ const Row tiffrows[] = {
     {"tiff_first_ifd_beyond", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(fx::fax_tiff_file({page()}, {}, first_ifd(0x7FFFFFF0)).bytes); }},
     {"tiff_loop_self", [](Case& c) { c.vexpect = {"p.1/1"}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_chain(1, 0)); }},
     {"tiff_loop_a_b_a", [](Case& c) { c.vexpect = {"p.1/2"}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_chain(2, 0)); }},
-    {"tiff_chain_120", [](Case& c) { c.vexpect = {"p.1/99"}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_chain(120)); }},
+    {"tiff_chain_120", [](Case& c) { c.vexpect = {"p.1/120"}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_chain(120)); }},
     {"tiff_count_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_count(0)); }},
     {"tiff_count_84", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_count(84)); }},
     {"tiff_count_85", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_count(85)); }},

@@ -39,7 +39,7 @@ void expect_released(const std::string& name) {
   EXPECT_EQ(faxbuf, nullptr) << name << ": coded-data buffer";
   EXPECT_EQ(faxfile, -1) << name << ": fax file";
   EXPECT_EQ(screenmode, FALSE) << name << ": graphics screen";
-  for (Word i = 0; i < MAXPTAB; ++i) {
+  for (std::size_t i = 0; i < ptab.size(); ++i) {
     EXPECT_EQ(ptab[i].faxid, nullptr) << name << ": page table text " << i;
     EXPECT_EQ(ptab[i].datetime, nullptr) << name << ": page table text " << i;
   }

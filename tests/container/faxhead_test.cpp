@@ -220,17 +220,20 @@ TEST_F(Reader, SfaxLengthBeyondTheFileEndsAtTheFile) {
   expect_pages({{80, DWord(f.size()), 0, 0, 1, "X", "05-Mar-97 14:30"}, {DWord(f.size()), 0, 0, 0, 2}});
 }
 
-TEST_F(Reader, HeadersClaimingTooManyPagesKeepTheFirst99) {
+// Pages past the 99th are kept; only a QLIIFAX file is held to the pointers
+// of the part of its header that is read.
+TEST_F(Reader, HeadersClaimingManyPages) {
   SfaxOptions so;
   so.pagecount = 60000;
   QfaxOptions qo;
   qo.pgcount = 60000;
-  const Bytes files[] = {zfax_file({P1}, {.pgcount = 60000}), qfax_file({P1, P2}, qo),
-                         sfax_file({{P1}, {P2}}, so)};
-  for (const Bytes& f : files) {
+  const std::pair<Bytes, Word> files[] = {{zfax_file({P1}, {.pgcount = 60000}), 60000},
+                                          {qfax_file({P1, P2}, qo), 247},
+                                          {sfax_file({{P1}, {P2}}, so), 60000}};
+  for (const auto& [f, pages] : files) {
     EXPECT_NE(open(f), "(none)");
-    EXPECT_EQ(maxpages, MAXFAXPAGES);
-    EXPECT_EQ(ptab[MAXPTAB - 1].pagenum, MAXPTAB - 1);  // the look-ahead entry
+    EXPECT_EQ(maxpages, pages);
+    EXPECT_EQ(ptab[maxpages + 1].pagenum, maxpages + 1);  // the look-ahead entry
     for (const PageRec& r : ptab) {
       EXPECT_LE(r.pagepos, faxsize);
       EXPECT_LE(r.pageend, faxsize);

@@ -249,14 +249,14 @@ TEST_F(Tiff, ChainThatLoopsEndsAtTheFirstRevisit) {
   EXPECT_EQ(maxpages, 2);
 }
 
-TEST_F(Tiff, MoreThan99DirectoriesKeepTheFirst99) {
+TEST_F(Tiff, MoreThan99DirectoriesAreAllPages) {
   std::vector<TiffPage> pages(150, fax(payload(10)));
   TiffFile f = tiff_file(pages);
   open(f.bytes);
-  EXPECT_EQ(maxpages, MAXFAXPAGES);
+  EXPECT_EQ(maxpages, 150);
   EXPECT_EQ(ptab[99].pagepos, f.data[98]);
-  EXPECT_EQ(ptab[100].pagenum, 100);
-  EXPECT_EQ(ptab[100].pagepos, 0u);
+  EXPECT_EQ(ptab[150].pagepos, f.data[149]);
+  EXPECT_EQ(ptab[150].pagenum, 150);
 }
 
 TEST_F(Tiff, FirstDirectoryNowhere) {

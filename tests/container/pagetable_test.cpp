@@ -8,7 +8,7 @@ namespace {
 class PageTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (PageRec& r : ptab) r = PageRec{};
+    ptab.clear();
     maxpages = 0;
     page = 1;
   }
@@ -112,7 +112,7 @@ TEST_F(PageTable, DelptabrecFreesAndClears) {
   EXPECT_EQ(ptab[1].faxid, nullptr);
   EXPECT_EQ(ptab[1].datetime, nullptr);
   delptabrec(1);  // nothing left to free
-  delptabrec(MAXPTAB);  // outside the table: ignored
+  delptabrec(65535);  // past the entries in use: ignored, nothing is made
 }
 
 // Every sequence of inserts and removals leaves each text with one owner.
@@ -128,7 +128,7 @@ TEST_F(PageTable, MixedSequenceFreesEachTextOnce) {
   delpage(page);
   EXPECT_EQ(maxpages, 3);
   int texts = 0;
-  for (int i = 0; i < MAXPTAB; ++i) texts += (ptab[i].faxid != nullptr) + (ptab[i].datetime != nullptr);
+  for (const PageRec& r : ptab) texts += (r.faxid != nullptr) + (r.datetime != nullptr);
   EXPECT_EQ(texts, 5);  // a, b, c, id3, dt3: the texts of pages 1, 2 and 4 went with them
   EXPECT_STREQ(ptab[1].faxid, "b");
   EXPECT_STREQ(ptab[2].faxid, "id3");

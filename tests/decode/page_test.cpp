@@ -230,7 +230,7 @@ TEST_F(PageDecode, NothingButEmptyLinesIsNoScanAndRemovesThePage) {
   std::string bits;
   for (int i = 0; i < 30; ++i) bits += fixture::eolbits();
   barefile(fixture::packbits(bits));
-  ptab[2] = PageRec{0, 0, 0, nullptr, nullptr, 0, 2};  // a second page listed
+  ptab[2] = PageRec{20, 0, 0, nullptr, nullptr, 0, 2};  // a second page listed
   ptab[3].pagenum = 3;
   maxpages = 2;
   Word p = 1;
@@ -238,6 +238,21 @@ TEST_F(PageDecode, NothingButEmptyLinesIsNoScanAndRemovesThePage) {
   EXPECT_EQ(maxpages, 1);
   EXPECT_EQ(p, 1);
   EXPECT_EQ(ptab[1].pagenum, 2);  // the old second page moved down
+}
+
+// A page listed without a place of its own after a page that ran to the end
+// of the data is no page: the file holds nothing for it.
+TEST_F(PageDecode, ListedPagesPastTheDataGoAtOnce) {
+  std::string bits;
+  for (int i = 0; i < 30; ++i) bits += fixture::eolbits();
+  barefile(fixture::packbits(bits));
+  for (Word i = 2; i <= 500; ++i) ptab[i].pagenum = i;
+  ptab[501].pagenum = 501;
+  maxpages = 500;
+  Word p = 1;
+  EXPECT_EQ(decode(collect, countstatus, p), NOSCAN);
+  EXPECT_EQ(maxpages, 0);
+  EXPECT_EQ(p, 1);
 }
 
 TEST_F(PageDecode, BareStreamOfTwoPagesAddsOnlyThem) {
@@ -283,15 +298,20 @@ TEST_F(PageDecode, NoiseAfterTheLastPageIsNoPage) {
 
 TEST_F(PageDecode, FullTableTakesNoFurtherPage) {
   Bitmap one = numbered(20), two = numbered(20);
-  barefile(t4encode(std::vector<Bitmap>{one, two}));
-  ptab[99] = ptab[1];
-  ptab[99].pagenum = 99;
+  // Two EOLs in front, so the last page of the table has a place of its own.
+  std::vector<std::uint8_t> data = fixture::packbits(std::string(fixture::eolbits()) + fixture::eolbits());
+  std::vector<std::uint8_t> pages = t4encode(std::vector<Bitmap>{one, two});
+  data.insert(data.end(), pages.begin(), pages.end());
+  barefile(data);
+  ptab[MAXFAXPAGES] = ptab[1];
+  ptab[MAXFAXPAGES].pagenum = MAXFAXPAGES;
+  ptab[MAXFAXPAGES].pagepos = 3;
   ptab[1] = PageRec{};
-  maxpages = 99;
-  Word p = 99;
+  maxpages = MAXFAXPAGES;
+  Word p = MAXFAXPAGES;
   EXPECT_EQ(decode(collect, countstatus, p), OK);
-  EXPECT_EQ(maxpages, 99);
-  EXPECT_EQ(ptab[100].pagenum, 0);
+  EXPECT_EQ(maxpages, MAXFAXPAGES);
+  EXPECT_EQ(ptab[MAXFAXPAGES + 1].pagenum, 0);
 }
 
 TEST_F(PageDecode, EscAtLineZeroStopsBeforeAnyLine) {
@@ -322,7 +342,9 @@ TEST_F(PageDecode, OverlongPageIsCutAtTheRightLine) {
       {"blank line after the checkpoint", 150, 100, 80, 100000, 80},
       {"blank line before the checkpoint", 150, 100, 40, 100000, 64},
       {"the cut line is blank", 150, 100, 100, 100000, 100},
-      {"cut before line 32", 60, 20, -1, 100000, 0},
+      // Back at line 0 the rest would be the same piece again, and so would
+      // every piece after it: it starts at the line that did not fit.
+      {"cut before line 32", 60, 20, -1, 100000, 20},
       {"store full", 150, 3000, -1, 90, 32},              // 90 lines: checkpoints 64 and 32
   };
   for (const CutCase& c : cases) {
@@ -371,8 +393,9 @@ TEST_F(PageDecode, OverlongPageIsCutAtTheRightLine) {
   }
 }
 
-TEST_F(PageDecode, CutAtTheFileStartCannotGoBelowZero) {
-  // Line 0 at byte 0 or 1: the rest would start two bytes before it.
+TEST_F(PageDecode, CutNearTheFileStartMovesOn) {
+  // Line 0 at byte 0 or 1: the rest may neither start two bytes before it
+  // nor where the piece began.
   Bitmap b = numbered(40);
   maxscanread = 10;
   for (int lead : {0, 1}) {
@@ -384,7 +407,8 @@ TEST_F(PageDecode, CutAtTheFileStartCannotGoBelowZero) {
     PageRec cpage{static_cast<DWord>(lead), 0, 0, nullptr, nullptr, 0, 1}, npage{};
     npage.pagenum = 1;
     EXPECT_EQ(block(data, cpage, npage), INSPAGE) << lead;
-    EXPECT_EQ(npage.pagepos, 0u) << lead;
+    EXPECT_GT(npage.pagepos, cpage.pagepos) << lead;
+    EXPECT_LT(npage.pagepos, cpage.pageend) << lead;
   }
 }
 

@@ -45,7 +45,8 @@ TEST(PageName, EntryZeroAndOutOfRange) {
   for (PageRec& p : ptab) p = PageRec{};
   maxpages = 0;
   EXPECT_STREQ(pagename(0), "0");
-  EXPECT_STREQ(pagename(MAXPTAB + 5), "100");
+  // The table grows to any 16-bit index; an entry not numbered is named by it.
+  EXPECT_STREQ(pagename(65535), "65535");
 }
 
 struct BadCase {
