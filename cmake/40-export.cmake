@@ -2,12 +2,32 @@
 # libdeflate for PNG pictures, libtiff for TIFF files and qpdf for PDF files.
 pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
-target_link_libraries(ranfold_core PUBLIC PkgConfig::DEFLATE PkgConfig::QPDF TIFF::TIFF ZLIB::ZLIB)
+target_link_libraries(ranfold_core PUBLIC PkgConfig::DEFLATE TIFF::TIFF ZLIB::ZLIB)
+
+# The PDF writer is a module of its own, loaded by the runs that write PDF
+# files only: qpdf and the libraries it brings (a TLS stack among them) cost
+# every other run more to load and bind than converting a page does. It
+# stands beside the programs, and installed in lib/ranfold/plugins beside
+# bin (a folder that no library search takes in).
+set(RANFOLD_PDF_MODULE ${CMAKE_SOURCE_DIR}/src/export/pdfmodule.cpp)
+get_target_property(core_sources ranfold_core SOURCES)
+list(REMOVE_ITEM core_sources ${RANFOLD_PDF_MODULE})
+set_property(TARGET ranfold_core PROPERTY SOURCES ${core_sources})
+add_library(ranfold-pdf MODULE ${RANFOLD_PDF_MODULE} ${CMAKE_SOURCE_DIR}/src/export/pdfpage.cpp
+  ${CMAKE_SOURCE_DIR}/src/decode/g4encode.cpp)
+target_include_directories(ranfold-pdf PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(ranfold-pdf PRIVATE PkgConfig::QPDF)
+# Every symbol the module needs comes from its own sources and its libraries.
+target_link_options(ranfold-pdf PRIVATE -Wl,-z,defs)
+set_target_properties(ranfold-pdf PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
+  CXX_VISIBILITY_PRESET hidden)
+install(TARGETS ranfold-pdf LIBRARY DESTINATION lib/ranfold/plugins)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/export/cli.cpp PROPERTIES
   COMPILE_DEFINITIONS "RANFOLD_VERSION=\"${PROJECT_VERSION}\"")
 
 add_executable(ranfold-export ${CMAKE_SOURCE_DIR}/src/export/main.cpp)
 target_link_libraries(ranfold-export PRIVATE ranfold_core)
+add_dependencies(ranfold-export ranfold-pdf)
 install(TARGETS ranfold-export RUNTIME DESTINATION bin)
 
 # qpdf's headers (11.x) do not build as C++20 with clang 14 and libstdc++ 12:

@@ -51,7 +51,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${RANFOLD_GZ_DIR}/changelo
 if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
   target_compile_options(ranfold_core PUBLIC
     "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
-  foreach(program ranfold ranfold-export)
+  # The exporter's PDF module is built from sources of its own.
+  if(TARGET ranfold-pdf)
+    target_compile_options(ranfold-pdf PRIVATE
+      "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
+  endif()
+  foreach(program ranfold ranfold-export ranfold-pdf)
     if(TARGET ${program})
       target_link_options(${program} PRIVATE -Wl,-z,relro -Wl,-z,now)
     endif()

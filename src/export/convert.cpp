@@ -38,6 +38,17 @@ std::vector<Byte>& file_bytes() {
   return bytes;
 }
 
+// Room for PBM files, which are filled whole: never cleared at all.
+Byte* pbm_room(std::size_t n) {
+  static std::unique_ptr<Byte[]> room;
+  static std::size_t size = 0;
+  if (n > size) {
+    room.reset(new Byte[n]);
+    size = n;
+  }
+  return room.get();
+}
+
 }  // namespace
 
 bool Converter::prepare(std::string& problem) {
@@ -49,11 +60,12 @@ bool Converter::prepare(std::string& problem) {
     return false;
   }
   if (!out_.may_write(docname_, problem)) return false;
-  if (tiff)
+  if (tiff) {
     tiff_ = std::make_unique<TiffDoc>();
-  else
-    pdf_ = std::make_unique<PdfDoc>();
-  return true;
+    return true;
+  }
+  pdf_ = make_pdf(problem);
+  return pdf_ != nullptr;
 }
 
 std::string Converter::name_of(const PageReport& p) const {
@@ -96,17 +108,19 @@ bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
 
 bool Converter::write(const PageReport& p, const std::string& name, std::string& problem) {
   std::vector<Byte>& bytes = file_bytes();
-  std::size_t n = 0;
   switch (opt_.format) {
     case Format::PNG:
       if (!encode_png(picture_of(p), bytes, problem)) return false;
-      n = bytes.size();
-      break;
-    case Format::PBM: n = encode_pbm(picture_of(p), bytes); break;
+      return out_.commit(name, bytes, problem);
+    case Format::PBM: {
+      Picture pic = picture_of(p);
+      Byte* room = pbm_room(pbm_size(pic));
+      return out_.commit(name, room, encode_pbm(pic, room), problem);
+    }
     case Format::PCX: return pcx(picture_of(p), name, problem);
     case Format::TIFF: case Format::PDF: return false;
   }
-  return out_.commit(name, bytes.data(), n, problem);
+  return false;
 }
 
 // The viewer's own PCX writer, through a temporary file. The rows are

@@ -61,6 +61,8 @@ std::string json_page(const PageReport& p) {
          ",\"resolution\":" + (p.fine ? "\"fine\"" : "\"normal\"") +
          ",\"coding\":" + json_string(p.coding) + ",\"width\":" + std::to_string(p.width) +
          ",\"sender\":" + json_text_or_null(p.sender) + ",\"date\":" + json_text_or_null(p.date) +
+         ",\"date_iso\":" + (p.date_iso.empty() ? "null" : json_string(p.date_iso)) +
+         ",\"date_source\":" + (p.date_source.empty() ? "null" : json_string(p.date_source)) +
          ",\"warnings\":[" + w + "]}";
 }
 

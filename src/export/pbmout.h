@@ -7,8 +7,9 @@
 namespace ranfold::exporter {
 
 std::vector<Byte> encode_pbm(const Picture& pic);
-// The same into `out`, which only ever grows (so that memory kept from page
-// to page is not cleared again); returns the file's length.
-std::size_t encode_pbm(const Picture& pic, std::vector<Byte>& out);
+// The same into `out`, which has room for pbm_size bytes; returns the
+// file's length.
+std::size_t pbm_size(const Picture& pic);
+std::size_t encode_pbm(const Picture& pic, Byte* out);
 
 }  // namespace ranfold::exporter

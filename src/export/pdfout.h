@@ -4,6 +4,8 @@
 // black pixels. The document
 // information names the sender and the date. Written with qpdf, which
 // takes the coded data as it is and writes a sound cross-reference table.
+//
+// The module's entry point, "ranfold_new_pdf", has the type NewPdf.
 #pragma once
 #include <memory>
 #include <string>
@@ -31,25 +33,25 @@ PageSize pdf_page_size(const Picture& pic);
 
 class PdfDoc {
  public:
-  PdfDoc();
-  ~PdfDoc();
-  PdfDoc(const PdfDoc&) = delete;
-  PdfDoc& operator=(const PdfDoc&) = delete;
-
-  bool add_page(const Picture& pic, std::string& problem);
-  int pages() const { return pages_; }
+  virtual ~PdfDoc() = default;
+  virtual bool add_page(const Picture& pic, std::string& problem) = 0;
+  virtual int pages() const = 0;
   // The whole file in `out`.
-  bool finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem);
-
-  struct Impl;
-
- private:
-  std::unique_ptr<Impl> impl_;
-  int pages_ = 0;
+  virtual bool finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) = 0;
 };
+
+// A new document. The writer lives in a module of its own, loaded the first
+// time a run makes a PDF, so that no other run loads qpdf and the libraries
+// it brings; null with the reason when the module cannot be loaded.
+std::unique_ptr<PdfDoc> make_pdf(std::string& problem);
+// Loads the module now, so that processes started later have it already;
+// false when it cannot be had (make_pdf then says why).
+bool load_pdf_writer();
 
 // "1997:03:05 14:30:00" as PDF writes dates, "D:19970305143000"; empty
 // when the text is not in that form.
 std::string pdf_date(const std::string& tiffdate);
+
+using NewPdf = PdfDoc* (*)();
 
 }  // namespace ranfold::exporter

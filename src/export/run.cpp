@@ -13,6 +13,7 @@
 #include "export/progress.h"
 #include "export/text.h"
 #include "export/parallel.h"
+#include "export/pdfout.h"
 #include "export/walk.h"
 #include "host/console.h"
 #include "host/file.h"
@@ -170,8 +171,11 @@ int export_main(int argc, char** argv) {
   progress::set_total(total, static_cast<unsigned>(faxes.size()));
   unsigned jobs = opt.jobs != 0 ? opt.jobs : host::processors();
   std::vector<std::vector<std::size_t>> groups = name_groups(faxes, opt.outdir);
-  bool allgood = jobs > 1 && groups.size() > 1 ? side_by_side(opt, outputs, faxes, sizes, groups, jobs)
-                                                : one_at_a_time(opt, outputs, faxes, sizes);
+  bool parallel = jobs > 1 && groups.size() > 1;
+  // Loaded once here, the PDF writer is every worker's without loading it again.
+  if (parallel && opt.format == Format::PDF && !opt.info) load_pdf_writer();
+  bool allgood = parallel ? side_by_side(opt, outputs, faxes, sizes, groups, jobs)
+                          : one_at_a_time(opt, outputs, faxes, sizes);
   progress::clear();
   end_walks();
   return allgood ? 0 : 1;

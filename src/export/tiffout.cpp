@@ -178,6 +178,22 @@ bool TiffDoc::finish(std::vector<Byte>& out, std::string& problem) {
   return true;
 }
 
+std::string iso_datetime(const std::string& faxdate) {
+  std::string t = tiff_datetime(faxdate);
+  if (t.size() != 19) return "";
+  t[4] = t[7] = '-';
+  t[10] = 'T';
+  return t;
+}
+
+std::string iso_of_dos(DWord packed) {
+  unsigned date = packed >> 16, time = packed & 0xFFFF;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04u-%02u-%02uT%02u:%02u:%02u", 1980 + (date >> 9), (date >> 5) & 15,
+                date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2);
+  return buf;
+}
+
 std::string tiff_datetime(const std::string& faxdate) {
   static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
   int day = 0, year = 0, hour = 0, minute = 0;

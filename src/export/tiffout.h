@@ -39,5 +39,9 @@ class TiffDoc {
 // The fax's date text "05-Mar-97 14:30" as TIFF writes dates,
 // "1997:03:05 14:30:00"; empty when it is not in that form.
 std::string tiff_datetime(const std::string& faxdate);
+// The same in ISO 8601, "1997-03-05T14:30:00"; empty when it is not in that form.
+std::string iso_datetime(const std::string& faxdate);
+// A DOS packed date and time (date word high, time word low) in ISO 8601.
+std::string iso_of_dos(DWord packed);
 
 }  // namespace ranfold::exporter

@@ -9,6 +9,7 @@
 #include "export/pagelines.h"
 #include "export/picture.h"
 #include "export/text.h"
+#include "export/tiffout.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
@@ -71,6 +72,22 @@ const char* codingname(Byte c) {
   return "MH";
 }
 
+// Where the page's date comes from: a page's own directory, the header of
+// the file (SF-MAIL gives one date for the fax, kept with page 1), or the
+// file's time when the file gives none. The file's time is taken again in
+// full, since its text holds two digits of the year.
+void date_of(Word p, PageReport& r) {
+  if (nearesttext(p, &PageRec::datetime, 1) != nullptr) {
+    r.date_source = faxkind == SFAX ? "file header" : "page";
+    r.date_iso = iso_datetime(r.date);
+    return;
+  }
+  DWord packed = 0;
+  if (ptab[0].datetime == nullptr || host::getftime(faxfile, &packed) != 0) return;
+  r.date_source = "file time";
+  r.date_iso = iso_of_dos(packed);
+}
+
 PageReport describe(Word p, Word expected, const std::string& warning) {
   PageReport r;
   r.label = pagename(p);
@@ -87,6 +104,7 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
   r.xdpi = ptab[p].xres;
   r.sender = nearest(p, &PageRec::faxid, false);
   r.date = nearest(p, &PageRec::datetime, true);
+  date_of(p, r);
   if (!warning.empty()) r.warnings.push_back(warning);
   return r;
 }

@@ -27,6 +27,8 @@ struct PageReport {
   Word xdpi = 0;        // pixels per inch across, 0 for the fax standard's
   std::string sender;   // code page 437, empty when the file names none
   std::string date;     // the page's date, else the file's own
+  std::string date_iso;     // the same in ISO 8601; empty when there is none
+  std::string date_source;  // "page", "file header" or "file time"; empty: none
   std::vector<std::string> warnings;  // UTF-8
   // The page's picture (or this piece of it): rows of the shaped lines
   // (pagelines), and its vertical dots per inch.

@@ -8,6 +8,10 @@
 namespace ranfold::host {
 namespace {
 
+// A side of a page view larger than any screen's; its frames stay within
+// some 64 MiB each.
+constexpr int MAXSIDE = 8192;
+
 class Headless final : public Backend {
  public:
   void open(int, int) override {}
@@ -26,12 +30,12 @@ class Headless final : public Backend {
       const char* v = std::getenv("RANFOLD_SIZE");
       int a = 0, b = 0;
       char end = 0;
-      if (v != nullptr && std::sscanf(v, "%dx%d%c", &a, &b, &end) == 2 && a > 0 && b > 0 && a <= 16384 &&
-          b <= 16384) {
+      if (v != nullptr && std::sscanf(v, "%dx%d%c", &a, &b, &end) == 2 && a > 0 && b > 0 && a <= MAXSIDE &&
+          b <= MAXSIDE) {
         width = a;
         height = b;
       } else if (v != nullptr) {
-        std::fprintf(stderr, "RANFOLD_SIZE=%s is no size (WIDTHxHEIGHT)\n", v);
+        std::fprintf(stderr, "RANFOLD_SIZE=%s is no size (WIDTHxHEIGHT, up to %dx%d)\n", v, MAXSIDE, MAXSIDE);
       }
     }
     *w = width;

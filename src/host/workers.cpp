@@ -46,88 +46,136 @@ bool write_all(int fd, const char* p, std::size_t n) {
   return true;
 }
 
-// The worker: its result, with its length in front so that the parent can
-// tell a whole one from a cut one.
-[[noreturn]] void work(const JobFn& job, std::size_t index, int fd) {
-  std::string result = job(index);
-  std::uint64_t n = result.size();
-  char len[8];
-  std::memcpy(len, &n, 8);
-  bool ok = write_all(fd, len, 8) && write_all(fd, result.data(), result.size());
-  ::_exit(ok ? 0 : 1);
+bool read_all(int fd, char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t k = ::read(fd, p, n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    p += k;
+    n -= static_cast<std::size_t>(k);
+  }
+  return true;
+}
+
+// The worker: takes job numbers from its orders until they close, and hands
+// back each result with its length in front, so that the parent can tell a
+// whole one from a cut one.
+[[noreturn]] void work(const JobFn& job, int orders, int results) {
+  std::uint64_t index = 0;
+  while (read_all(orders, reinterpret_cast<char*>(&index), 8)) {
+    std::string result = job(static_cast<std::size_t>(index));
+    std::uint64_t n = result.size();
+    if (!write_all(results, reinterpret_cast<const char*>(&n), 8) || !write_all(results, result.data(), result.size()))
+      ::_exit(1);
+  }
+  ::_exit(0);
 }
 
 struct Worker {
   pid_t pid = -1;
-  int fd = -1;
+  int orders = -1;   // job numbers to the worker
+  int results = -1;  // results from it
+  bool busy = false;
   std::size_t index = 0;
   std::string bytes;
 };
 
-bool whole(const Worker& w, int status, std::string& result) {
-  std::uint64_t n = 0;
-  if (w.bytes.size() >= 8) std::memcpy(&n, w.bytes.data(), 8);
-  result = w.bytes.size() >= 8 ? w.bytes.substr(8) : std::string();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && w.bytes.size() >= 8 && n == result.size();
-}
-
-bool start(Worker& w, std::size_t index, const JobFn& job, const Handlers& h) {
-  int p[2];
-  if (::pipe(p) != 0) return false;
+bool start(Worker& w, const JobFn& job, const Handlers& h, const std::vector<Worker>& others) {
+  int o[2], r[2];
+  if (::pipe(o) != 0) return false;
+  if (::pipe(r) != 0) {
+    ::close(o[0]);
+    ::close(o[1]);
+    return false;
+  }
   std::fflush(stdout);
   std::fflush(stderr);
   pid_t pid = ::fork();
   if (pid < 0) {
-    ::close(p[0]);
-    ::close(p[1]);
+    for (int fd : {o[0], o[1], r[0], r[1]}) ::close(fd);
     return false;
   }
   if (pid == 0) {
-    ::close(p[0]);
+    // The other workers' pipes are theirs alone: a worker that kept them
+    // open would keep them from seeing their orders end.
+    for (const Worker& x : others) {
+      ::close(x.orders);
+      ::close(x.results);
+    }
+    ::close(o[1]);
+    ::close(r[0]);
     h.restore();
-    work(job, index, p[1]);
+    work(job, o[0], r[1]);
   }
-  ::close(p[1]);
-  w = Worker{pid, p[0], index, {}};
+  ::close(o[0]);
+  ::close(r[1]);
+  w = Worker{pid, o[1], r[0], false, 0, {}};
   return true;
 }
 
-// Reads what the workers have written; a worker whose pipe has closed is
-// waited for and its job reported.
-void collect(std::vector<Worker>& busy, const FinishedFn& finished) {
+bool order(Worker& w, std::size_t index) {
+  std::uint64_t i = index;
+  if (!write_all(w.orders, reinterpret_cast<const char*>(&i), 8)) return false;
+  w.busy = true;
+  w.index = index;
+  w.bytes.clear();
+  return true;
+}
+
+// A whole result at the front of what the worker sent.
+bool take_result(Worker& w, std::string& result) {
+  if (w.bytes.size() < 8) return false;
+  std::uint64_t n = 0;
+  std::memcpy(&n, w.bytes.data(), 8);
+  if (w.bytes.size() - 8 < n) return false;
+  result = w.bytes.substr(8, static_cast<std::size_t>(n));
+  w.bytes.erase(0, static_cast<std::size_t>(8 + n));
+  return true;
+}
+
+void end_worker(Worker& w) {
+  if (w.orders >= 0) ::close(w.orders);
+  if (w.results >= 0) ::close(w.results);
+  while (::waitpid(w.pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  w.orders = w.results = -1;
+}
+
+// Reads what the workers have written. A whole result is reported and its
+// worker is idle again; a worker whose pipe closed is gone, and the job it
+// had, if any, is reported with what arrived.
+void collect(std::vector<Worker>& pool, const FinishedFn& finished) {
   std::vector<pollfd> fds;
-  for (const Worker& w : busy) fds.push_back({w.fd, POLLIN, 0});
+  for (const Worker& w : pool) fds.push_back({w.results, POLLIN, 0});
   if (::poll(fds.data(), fds.size(), 100) <= 0) return;
-  for (std::size_t i = busy.size(); i-- > 0;) {
+  for (std::size_t i = pool.size(); i-- > 0;) {
     if (fds[i].revents == 0) continue;
-    Worker& w = busy[i];
+    Worker& w = pool[i];
     char buf[65536];
-    ssize_t k = ::read(w.fd, buf, sizeof buf);
+    ssize_t k = ::read(w.results, buf, sizeof buf);
+    if (k < 0 && errno == EINTR) continue;
     if (k > 0) {
       w.bytes.append(buf, static_cast<std::size_t>(k));
+      std::string result;
+      if (w.busy && take_result(w, result)) {
+        w.busy = false;
+        finished(w.index, result, true);
+      }
       continue;
     }
-    if (k < 0 && errno == EINTR) continue;
-    ::close(w.fd);
-    int status = 0;
-    while (::waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    std::string result;
-    bool complete = whole(w, status, result);
+    bool busy = w.busy;
     std::size_t index = w.index;
-    busy.erase(busy.begin() + static_cast<std::ptrdiff_t>(i));
-    finished(index, result, complete);
+    std::string partial = w.bytes.size() > 8 ? w.bytes.substr(8) : std::string();
+    end_worker(w);
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+    if (busy) finished(index, partial, false);
   }
 }
 
-[[noreturn]] void stop_all(std::vector<Worker>& busy, const Handlers& h) {
+[[noreturn]] void stop_all(std::vector<Worker>& pool, const Handlers& h) {
   int sig = interrupted;
-  for (Worker& w : busy) ::kill(w.pid, SIGTERM);
-  for (Worker& w : busy) {
-    ::close(w.fd);
-    while (::waitpid(w.pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
+  for (Worker& w : pool) ::kill(w.pid, SIGTERM);
+  for (Worker& w : pool) end_worker(w);
   h.restore();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
@@ -152,29 +200,40 @@ void run_workers(std::size_t count, unsigned workers, const JobFn& job, const Fi
   Handlers h;
   interrupted = 0;
   h.catch_all();
-  std::vector<Worker> busy;
+  std::vector<Worker> pool;
   std::size_t next = 0;
-  while (next < count || !busy.empty()) {
-    if (interrupted) stop_all(busy, h);
-    while (next < count && busy.size() < workers) {
+  while (next < count || !pool.empty()) {
+    if (interrupted) stop_all(pool, h);
+    // As many workers as there are jobs to give them, up to the limit.
+    std::size_t idle_workers = 0;
+    for (const Worker& w : pool) idle_workers += w.busy ? 0 : 1;
+    while (next < count && pool.size() < workers && idle_workers < count - next) {
       Worker w;
-      if (!start(w, next, job, h)) {
-        // No process to be had: the job runs here, as one at a time would.
-        if (busy.empty()) {
-          finished(next, job(next), true);
-          ++next;
-          continue;
-        }
-        break;
-      }
-      busy.push_back(std::move(w));
-      ++next;
+      if (!start(w, job, h, pool)) break;
+      pool.push_back(std::move(w));
+      ++idle_workers;
     }
-    collect(busy, finished);
+    if (pool.empty()) {
+      // No process to be had: the job runs here, as one at a time would.
+      finished(next, job(next), true);
+      ++next;
+      continue;
+    }
+    for (Worker& w : pool) {
+      if (w.busy || w.orders < 0) continue;
+      if (next < count) {
+        if (order(w, next)) ++next;
+      } else {
+        // Nothing more to do: the closed orders end the worker.
+        ::close(w.orders);
+        w.orders = -1;
+      }
+    }
+    collect(pool, finished);
     if (idle) idle();
   }
   h.restore();
-  if (interrupted) stop_all(busy, h);
+  if (interrupted) stop_all(pool, h);
 }
 
 }  // namespace ranfold::host

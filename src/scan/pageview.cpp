@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -172,27 +173,38 @@ const Byte* expand(long r, int cols) {
 // The columns of screen pixels first to last of the view, from one bitmap
 // row: white share in 1/SUB units, of `den` for each pixel.
 void rowshare(long r, const Geometry& g, long first, long last, std::uint64_t weight) {
-  const Byte* px = expand(r, g.cols);
   if (st.across.nearest) {
+    const Byte* px = expand(r, g.cols);
     for (long i = first; i < last; ++i)
       st.acc[static_cast<std::size_t>(i)] += weight * SUB * px[st.across.at[static_cast<std::size_t>(i - g.ox)]];
     return;
   }
-  st.prefix.resize(static_cast<std::size_t>(g.cols) + 1);
+  // White pixels before each byte of the row, and from them the white before
+  // any edge: whole pixels, then the share of the pixel the edge cuts.
+  const Byte* src = bitmaprow(r);
+  std::size_t nbytes = static_cast<std::size_t>(g.cols + 7) / 8;
+  st.prefix.resize(nbytes + 1);
   std::uint32_t sum = 0;
-  for (int c = 0; c < g.cols; ++c) {
-    st.prefix[static_cast<std::size_t>(c)] = sum;
-    sum += px[c];
+  for (std::size_t k = 0; k < nbytes; ++k) {
+    st.prefix[k] = sum;
+    sum += static_cast<std::uint32_t>(std::popcount(src[k]));
   }
-  st.prefix[static_cast<std::size_t>(g.cols)] = sum;
+  st.prefix[nbytes] = sum;
   auto edge = [&](long e) -> std::uint64_t {
-    auto c = static_cast<std::size_t>(e / SUB);
-    std::uint64_t whole = static_cast<std::uint64_t>(st.prefix[c]) * SUB;
-    return c < static_cast<std::size_t>(g.cols) ? whole + static_cast<std::uint64_t>(e % SUB) * px[c] : whole;
+    long c = e / SUB;
+    auto k = static_cast<std::size_t>(c >> 3);
+    int b = static_cast<int>(c & 7);
+    std::uint64_t whole = st.prefix[k];
+    if (b != 0) whole += static_cast<std::uint64_t>(std::popcount(static_cast<Byte>(src[k] >> (8 - b))));
+    std::uint64_t cut = c < g.cols ? (src[k] >> (7 - b) & 1u) * static_cast<std::uint64_t>(e % SUB) : 0;
+    return whole * SUB + cut;
   };
+  // Each pixel's area begins where the one before it ends.
+  std::uint64_t from = edge(st.across.from[static_cast<std::size_t>(first - g.ox)]);
   for (long i = first; i < last; ++i) {
-    auto k = static_cast<std::size_t>(i - g.ox);
-    st.acc[static_cast<std::size_t>(i)] += weight * (edge(st.across.to[k]) - edge(st.across.from[k]));
+    std::uint64_t to = edge(st.across.to[static_cast<std::size_t>(i - g.ox)]);
+    st.acc[static_cast<std::size_t>(i)] += weight * (to - from);
+    from = to;
   }
 }
 

@@ -31,12 +31,16 @@ struct Outcome {
 };
 
 Outcome run(std::vector<std::string> args, Bool (*analyze)(const char*) = vfaxparam) {
-  args.insert(args.begin(), "ranfold");
+  // The command line keeps pointers into argv, as a program's argv lives as
+  // long as the program: the strings stay until the next run.
+  static std::vector<std::string> kept;
+  kept = std::move(args);
+  kept.insert(kept.begin(), "ranfold");
   std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
+  for (std::string& a : kept) argv.push_back(a.data());
   argv.push_back(nullptr);
   ::testing::internal::CaptureStdout();
-  PRes r = param(static_cast<int>(args.size()), argv.data(), fn, 37, analyze);
+  PRes r = param(static_cast<int>(kept.size()), argv.data(), fn, 37, analyze);
   return {r, ::testing::internal::GetCapturedStdout()};
 }
 

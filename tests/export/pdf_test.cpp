@@ -15,16 +15,6 @@ namespace {
 
 using namespace testing;
 
-std::vector<std::string> sample_faxes() {
-  std::vector<std::string> names;
-  for (auto& e : fs::directory_iterator(fs::path(RANFOLD_SOURCE_DIR) / "samples"))
-    if (e.is_regular_file() && e.path().extension() != ".FAX") names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string stem(const std::string& name) { return name.substr(0, name.find('.')); }
-
 // The PBM pictures the exporter wrote for one fax, in page order.
 std::vector<fs::path> pbm_pages(const fs::path& dir, const std::string& fax) {
   std::vector<fs::path> pages;
@@ -46,7 +36,7 @@ class PdfSamples : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new TempDir;
     std::string all;
-    for (const std::string& f : sample_faxes()) all += " '" + (fs::path(RANFOLD_SOURCE_DIR) / "samples" / f).string() + "'";
+    for (const std::string& f : sample_names()) all += " '" + (fs::path(RANFOLD_SOURCE_DIR) / "samples" / f).string() + "'";
     Result pdf = run(dir_->root(), exporter() + " -q -f pdf -o pdf" + all);
     ASSERT_EQ(pdf.status, 0) << pdf.err;
     Result pbm = run(dir_->root(), exporter() + " -q -f pbm -o pbm" + all);
@@ -64,7 +54,7 @@ class PdfSamples : public ::testing::Test {
 TempDir* PdfSamples::dir_ = nullptr;
 
 TEST_F(PdfSamples, PassQpdfCheck) {
-  for (const std::string& f : sample_faxes()) {
+  for (const std::string& f : sample_names()) {
     Result r = run(dir_->root(), "qpdf --check pdf/" + stem(f) + ".pdf");
     EXPECT_EQ(r.status, 0) << f << ": " << r.out << r.err;
     EXPECT_NE(r.out.find("No syntax or stream encoding errors"), std::string::npos) << f;
@@ -72,7 +62,7 @@ TEST_F(PdfSamples, PassQpdfCheck) {
 }
 
 TEST_F(PdfSamples, RenderToTheExportedPages) {
-  for (const std::string& f : sample_faxes()) {
+  for (const std::string& f : sample_names()) {
     std::vector<fs::path> pages = pbm_pages(dir_->root() / "pbm", f);
     ASSERT_FALSE(pages.empty()) << f;
     Result info = run(dir_->root(), "pdfinfo pdf/" + stem(f) + ".pdf");
@@ -91,7 +81,7 @@ TEST_F(PdfSamples, RenderToTheExportedPages) {
 }
 
 TEST_F(PdfSamples, AFourFaxIsAnAFourPage) {
-  for (const std::string& f : sample_faxes()) {
+  for (const std::string& f : sample_names()) {
     std::vector<fs::path> pages = pbm_pages(dir_->root() / "pbm", f);
     std::string last = std::to_string(pages.size());
     Result info = run(dir_->root(), "pdfinfo -f 1 -l " + last + " pdf/" + stem(f) + ".pdf");
@@ -132,7 +122,7 @@ std::string tiff_strip(const fs::path& path, int k) {
 }
 
 TEST_F(PdfSamples, ImagesHoldTheCodedDataOfTheTiffOutput) {
-  for (const std::string& f : sample_faxes()) {
+  for (const std::string& f : sample_names()) {
     std::size_t n = pbm_pages(dir_->root() / "pbm", f).size();
     for (std::size_t k = 1; k <= n; ++k) {
       std::string pdf = pdf_image_data(dir_->root(), "pdf/" + stem(f) + ".pdf", static_cast<int>(k));
@@ -149,6 +139,26 @@ TEST_F(PdfSamples, DocumentInformationNamesSenderAndDate) {
   EXPECT_NE(r.out.find("Title:           REPORT.K01\n"), std::string::npos) << r.out;
   Result info = run(dir_->root(), "pdfinfo -rawdates pdf/REPORT.pdf");
   EXPECT_NE(info.out.find("CreationDate:    D:19970305143000\n"), std::string::npos) << info.out;
+}
+
+// qpdf is loaded by runs that write PDF files only: the program itself does
+// not need it, and without its module it says so and converts nothing.
+TEST(PdfModule, OnlyPdfRunsLoadIt) {
+  Result r = run(fs::path(RANFOLD_BIN_DIR), "readelf -d ranfold-export");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("libqpdf"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("NEEDED"), std::string::npos) << r.out;
+  TempDir dir;
+  for (const char* f : {"ranfold-export", "RANFOLD.LNG"})
+    fs::copy_file(fs::path(RANFOLD_BIN_DIR) / f, dir / f);
+  fs::copy_file(fs::path(RANFOLD_SOURCE_DIR) / "samples" / "LETTER.ZFX", dir / "LETTER.ZFX");
+  Result pdf = run(dir.path(), "./ranfold-export -f pdf -o out LETTER.ZFX");
+  EXPECT_EQ(pdf.status, 1);
+  EXPECT_NE(pdf.err.find("ranfold-export: LETTER.ZFX: PDF: the PDF writer cannot be loaded: "), std::string::npos)
+      << pdf.err;
+  EXPECT_FALSE(fs::exists(dir / "out" / "LETTER.pdf"));
+  Result png = run(dir.path(), "./ranfold-export -o out LETTER.ZFX");
+  EXPECT_EQ(png.status, 0) << png.err;
 }
 
 Picture picture(int width, int height, int xdpi, int ydpi) {

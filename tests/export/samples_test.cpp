@@ -16,17 +16,6 @@ struct Sample {
   std::vector<bool> fine;
 };
 
-// The samples that are fax files (the .FAX companion record is none).
-std::vector<std::string> sample_names() {
-  std::vector<std::string> names;
-  for (auto& e : fs::directory_iterator(fs::path(RANFOLD_SOURCE_DIR) / "samples"))
-    if (e.is_regular_file() && e.path().extension() != ".FAX") names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string stem(const std::string& name) { return name.substr(0, name.find('.')); }
-
 Sample table_of(const fs::path& dir, const std::string& name) {
   Result r = run(dir, exporter() + " --json " + name);
   EXPECT_EQ(r.status, 0) << r.err;

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,19 @@ inline Result run(const fs::path& dir, const std::string& command) {
   fs::remove(e);
   return r;
 }
+
+// The bundled samples that are fax files (the .FAX companion record is
+// none), sorted.
+inline std::vector<std::string> sample_names() {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(fs::path(RANFOLD_SOURCE_DIR) / "samples"))
+    if (e.is_regular_file() && e.path().extension() != ".FAX") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A fax file's name up to its first dot.
+inline std::string stem(const std::string& name) { return name.substr(0, name.find('.')); }
 
 inline std::string exporter() { return std::string(RANFOLD_BIN_DIR) + "/ranfold-export"; }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixture/containers.h"
+#include "fixture/testfiles.h"
 
 #define HARNESS(name) int fuzz_##name(const std::uint8_t* data, std::size_t size);
 HARNESS(readhead)
@@ -43,10 +44,12 @@ const Harness harnesses[] = {
     {"decode_diff", fuzz_decode_diff}, {"coding_diff", fuzz_coding_diff},
 };
 
-// The seeds once per run, from the program that makes them for the fuzzers.
+// The seeds once per run, from the program that makes them for the fuzzers;
+// removed when the run ends.
 const fs::path& seeds() {
+  static ::ranfold::testing::TempDir tmp;
   static fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("ranfold-replay-" + std::to_string(::getpid()));
+    fs::path d = tmp.root() / "seeds";
     std::string cmd = std::string(RANFOLD_BIN_DIR "/mkseeds ") + d.string() + " " +
                       RANFOLD_BIN_DIR "/RANFOLD.LNG";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;

@@ -42,7 +42,7 @@ want="/usr/bin/ranfold /usr/share/man/man1/ranfold.1.gz /usr/share/man/man1/ranf
 /usr/share/applications/org.ranfold.Ranfold.desktop /usr/share/mime/packages/org.ranfold.Ranfold.xml
 /usr/share/icons/hicolor/scalable/apps/org.ranfold.Ranfold.svg
 /usr/share/metainfo/org.ranfold.Ranfold.metainfo.xml /usr/share/doc/ranfold/copyright /usr/share/doc/ranfold/changelog.gz"
-want="$want /usr/bin/ranfold-export /usr/share/ranfold/RANFOLD.LNG"
+want="$want /usr/bin/ranfold-export /usr/share/ranfold/RANFOLD.LNG /usr/lib/ranfold/plugins/ranfold-pdf.so"
 for f in $want; do
   grep -qx "$f" "$SCRATCH/contents" || fail "the package lacks $f"
 done
@@ -103,6 +103,11 @@ if require_program "$ROOT/usr/bin/ranfold-export"; then
     { cat "$SCRATCH/export.out" >&2; fail "the installed ranfold-export failed on $FAX"; }
   cmp -s "$SCRATCH/out/letter-1.pbm" "$SCRATCH/page.pbm" ||
     cmp -s "$SCRATCH/out/LETTER-1.pbm" "$SCRATCH/page.pbm" || fail "the exported PBM is not the page"
+  # The PDF writer is a module of the package, found from the program.
+  "$ROOT/usr/bin/ranfold-export" -f pdf -o "$SCRATCH/pdf" "$FAX" >"$SCRATCH/export.out" 2>&1 ||
+    { cat "$SCRATCH/export.out" >&2; fail "the installed ranfold-export wrote no PDF of $FAX"; }
+  set -- "$SCRATCH"/pdf/*.pdf
+  [ -f "$1" ] && qpdf --check "$1" >/dev/null 2>&1 || fail "the installed ranfold-export wrote no sound PDF"
 fi
 
 # And a bundled sample, converted from the source tree without writing there.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/testfiles.h"
 #include "page.h"
 #include "scan/pageview.h"
 
@@ -25,12 +26,6 @@ struct Picture {
   std::vector<Byte> px;
   Byte at(int x, int y) const { return px[static_cast<std::size_t>(y) * w + x]; }
 };
-
-std::string tempdir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string t = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/ranfold-pv.XXXXXX";
-  return mkdtemp(t.data()) != nullptr ? t : std::string();
-}
 
 void writepbm(const std::string& path, const Picture& p) {
   std::ofstream f(path, std::ios::binary);
@@ -91,7 +86,6 @@ class PageView : public ::testing::Test {
   void SetUp() override {
     maxscanline = 2000;
     ASSERT_EQ(initscan(), TRUE);
-    dir = tempdir();
     ASSERT_FALSE(dir.empty());
     pvfit = PVWIDTH;
     pvpercent = 100;
@@ -100,7 +94,6 @@ class PageView : public ::testing::Test {
   }
   void TearDown() override {
     finscan();
-    run("rm -rf '" + dir + "'");
   }
 
   void store(const Picture& p) {
@@ -120,7 +113,8 @@ class PageView : public ::testing::Test {
     return Picture{w, h, std::vector<Byte>(f, f + static_cast<std::size_t>(w) * h)};
   }
 
-  std::string dir;
+  ::ranfold::testing::TempDir tmp;
+  std::string dir = tmp.path();
 };
 
 // The page reduced to sw x sh by exact area averaging, each page row

@@ -1,0 +1,131 @@
+#include "export/pdfout.h"
+
+// qpdf's smart pointers are std::shared_ptr throughout; no old interface.
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cstdio>
+#include <exception>
+
+#include "decode/g4encode.h"
+
+namespace ranfold::exporter {
+
+using Handle = QPDFObjectHandle;
+
+namespace {
+
+Handle real(double v) { return Handle::newReal(v, 2); }
+
+Handle image_of(QPDF& pdf, const Picture& pic, const std::vector<Byte>& coded) {
+  Handle image = Handle::newStream(&pdf);
+  Handle dict = Handle::newDictionary();
+  dict.replaceKey("/Type", Handle::newName("/XObject"));
+  dict.replaceKey("/Subtype", Handle::newName("/Image"));
+  dict.replaceKey("/Width", Handle::newInteger(pic.width));
+  dict.replaceKey("/Height", Handle::newInteger(pic.height));
+  // A stencil that paints the black pixels onto the white page: renderers
+  // draw a stencil pixel for pixel, where a grey image may be smoothed.
+  dict.replaceKey("/ImageMask", Handle::newBool(true));
+  dict.replaceKey("/BitsPerComponent", Handle::newInteger(1));
+  image.replaceDict(dict);
+  Handle parms = Handle::newDictionary();
+  parms.replaceKey("/K", Handle::newInteger(-1));
+  parms.replaceKey("/Columns", Handle::newInteger(pic.width));
+  parms.replaceKey("/Rows", Handle::newInteger(pic.height));
+  image.replaceStreamData(std::string(coded.begin(), coded.end()), Handle::newName("/CCITTFaxDecode"),
+                          parms);
+  return image;
+}
+
+void add_info(QPDF& pdf, const DocInfo& info) {
+  Handle dict = Handle::newDictionary();
+  if (!info.title.empty()) dict.replaceKey("/Title", Handle::newUnicodeString(info.title));
+  if (!info.author.empty()) dict.replaceKey("/Author", Handle::newUnicodeString(info.author));
+  std::string date = pdf_date(info.datetime);
+  if (!date.empty()) dict.replaceKey("/CreationDate", Handle::newString(date));
+  dict.replaceKey("/Creator", Handle::newString("ranfold-export"));
+  pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(dict));
+}
+
+// The document being written.
+class QpdfDoc : public PdfDoc {
+ public:
+  QpdfDoc() {
+    pdf_.setSuppressWarnings(true);
+    pdf_.emptyPDF();
+  }
+  bool add_page(const Picture& pic, std::string& problem) override;
+  int pages() const override { return pages_; }
+  bool finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) override;
+
+ private:
+  QPDF pdf_;
+  std::vector<Byte> coded_;
+  int pages_ = 0;
+};
+
+bool QpdfDoc::add_page(const Picture& pic, std::string& problem) {
+  if (pic.height <= 0) {
+    problem = "PDF: a page needs at least one line";
+    return false;
+  }
+  try {
+    QPDF& pdf = pdf_;
+    coded_.clear();
+    g4encode(g4page_of(pic), coded_);
+    PageSize size = pdf_page_size(pic);
+    char draw[128];
+    std::snprintf(draw, sizeof draw, "q %.2f 0 0 %.2f 0 0 cm /Im0 Do Q\n", size.width, size.height);
+    Handle xobjects = Handle::newDictionary();
+    xobjects.replaceKey("/Im0", image_of(pdf, pic, coded_));
+    Handle resources = Handle::newDictionary();
+    resources.replaceKey("/XObject", xobjects);
+    Handle page = Handle::newDictionary();
+    page.replaceKey("/Type", Handle::newName("/Page"));
+    page.replaceKey("/MediaBox", Handle::newArray({Handle::newInteger(0), Handle::newInteger(0),
+                                                   real(size.width), real(size.height)}));
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", pdf.newStream(std::string(draw)));
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+  } catch (const std::exception& e) {
+    problem = std::string("PDF: ") + e.what();
+    return false;
+  }
+  ++pages_;
+  return true;
+}
+
+bool QpdfDoc::finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) {
+  try {
+    add_info(pdf_, info);
+    QPDFWriter w(pdf_);
+    w.setOutputMemory();
+    // The same pages give the same file, byte for byte.
+    w.setDeterministicID(true);
+    w.write();
+    std::shared_ptr<Buffer> b = w.getBufferSharedPointer();
+    out.assign(b->getBuffer(), b->getBuffer() + b->getSize());
+  } catch (const std::exception& e) {
+    problem = std::string("PDF: ") + e.what();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace ranfold::exporter
+
+// The module's one entry point.
+extern "C" __attribute__((visibility("default"))) ranfold::exporter::PdfDoc* ranfold_new_pdf() {
+  try {
+    return new ranfold::exporter::QpdfDoc;
+  } catch (...) {
+    return nullptr;
+  }
+}
