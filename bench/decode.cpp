@@ -64,6 +64,23 @@ Bool intoroom(ScanRef scan, Bool) {
 
 void nostatus() {}
 
+// Lines a second, and bytes of coded data a second.
+void rates(benchmark::State& state, long lines, std::size_t bytes) {
+  state.counters["lines"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// Every page of the table as the viewer takes them.
+long decodepages(Word pages) {
+  long total = 0;
+  for (Word p = 1; p <= pages; ++p) {
+    Word current = p;
+    decode(intoroom, nostatus, current);
+    total += decoded;
+  }
+  return total;
+}
+
 void ranfold_decode(benchmark::State& state, const Corpus& c) {
   std::vector<Byte> buf(FAXBUFSIZE);
   faxbuf = buf.data();
@@ -76,21 +93,16 @@ void ranfold_decode(benchmark::State& state, const Corpus& c) {
     std::fill(std::begin(ptab), std::end(ptab), PageRec{});
     ptab[1].pagenum = 1;
     maxpages = 1;
-    for (Word p = 1; p <= c.pages; ++p) {
-      Word current = p;
-      decode(intoroom, nostatus, current);
-      total += decoded;
-    }
+    total += decodepages(static_cast<Word>(c.pages));
   }
   host::close(faxfile);
   faxbuf = nullptr;
   finptab();
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.stream.size()));
+  rates(state, total, c.stream.size());
 }
 
-void libtiff_decode(benchmark::State& state, const Corpus& c) {
-  MemTiff m{&c.tiff};
+void libtiff_decode(benchmark::State& state, const std::vector<std::uint8_t>& tiff, std::size_t bytes) {
+  MemTiff m{&tiff};
   ::TIFF* tif = openmemtiff(m);
   if (tif == nullptr) {
     state.SkipWithError("libtiff cannot open the corpus");
@@ -111,8 +123,7 @@ void libtiff_decode(benchmark::State& state, const Corpus& c) {
     } while (TIFFReadDirectory(tif));
   }
   TIFFClose(tif);
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(decoded), benchmark::Counter::kIsRate);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.stream.size()));
+  rates(state, decoded, bytes);
 }
 
 // The corpus's pages coded in two dimensions, as TIFF files that libtiff
@@ -153,24 +164,15 @@ void ranfold_tiff(benchmark::State& state, const Tiff2D& t) {
       break;
     }
     maxscanread = 3000;  // the limit readhead takes from a store there is none of here
-    for (Word p = 1; p <= maxpages; ++p) {
-      Word current = p;
-      decode(intoroom, nostatus, current);
-      total += decoded;
-    }
+    total += decodepages(maxpages);
     host::close(faxfile);
   }
   faxbuf = nullptr;
   finptab();
-  state.counters["lines"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsRate);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.tiff.size()));
+  rates(state, total, t.tiff.size());
 }
 
-void libtiff_tiff(benchmark::State& state, const Tiff2D& t) {
-  Corpus c({});
-  c.tiff = t.tiff;
-  libtiff_decode(state, c);
-}
+void libtiff_tiff(benchmark::State& state, const Tiff2D& t) { libtiff_decode(state, t.tiff, t.tiff.size()); }
 
 void BM_RanfoldMR99(benchmark::State& s) { ranfold_tiff(s, mrtiff()); }
 void BM_LibtiffMR99(benchmark::State& s) { libtiff_tiff(s, mrtiff()); }
@@ -182,9 +184,9 @@ BENCHMARK(BM_RanfoldMMR99)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibtiffMMR99)->Unit(benchmark::kMillisecond);
 
 void BM_Ranfold99(benchmark::State& s) { ranfold_decode(s, whole()); }
-void BM_Libtiff99(benchmark::State& s) { libtiff_decode(s, whole()); }
+void BM_Libtiff99(benchmark::State& s) { libtiff_decode(s, whole().tiff, whole().stream.size()); }
 void BM_RanfoldLetter(benchmark::State& s) { ranfold_decode(s, letter()); }
-void BM_LibtiffLetter(benchmark::State& s) { libtiff_decode(s, letter()); }
+void BM_LibtiffLetter(benchmark::State& s) { libtiff_decode(s, letter().tiff, letter().stream.size()); }
 BENCHMARK(BM_Ranfold99)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Libtiff99)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RanfoldLetter)->Unit(benchmark::kMillisecond);

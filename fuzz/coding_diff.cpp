@@ -19,13 +19,10 @@ const std::string& path() {
   return p;
 }
 
-void same(const ranfold::fixture::Trace& fast, const ranfold::fixture::Trace& plain, const char* what) {
-  long at = ranfold::fixture::firstdifference(fast, plain);
-  if (at < 0) return;
-  auto entry = [at](const ranfold::fixture::Trace& t) {
-    return at < static_cast<long>(t.size()) ? t[static_cast<std::size_t>(at)].c_str() : "(none)";
-  };
-  std::fprintf(stderr, "%s differ at entry %ld:\n fast  %s\n plain %s\n", what, at, entry(fast), entry(plain));
+void same(const ranfold::fixture::Trace& fast, const ranfold::fixture::Trace& other, const char* what) {
+  std::string d = ranfold::fixture::difference(fast, other, what, "fast ", "plain");
+  if (d.empty()) return;
+  std::fputs(d.c_str(), stderr);
   std::abort();
 }
 

@@ -48,15 +48,18 @@ void endlist(std::int32_t* list, int n) {
   for (int i = 0; i < LISTEXTRA; ++i) list[n + i] = columns;
 }
 
-// Two changes at one place are none.
-inline void addchange(std::uint64_t x) {
+// A change at x onto a list of n; two changes at one place are none, and
+// none lies at or past the line's end.
+inline void pushchange(std::int32_t* list, int& n, std::uint64_t x) {
   if (x >= columns) return;
   auto c = static_cast<std::int32_t>(x);
-  if (curn > 0 && cur[curn - 1] == c)
-    --curn;
+  if (n > 0 && list[n - 1] == c)
+    --n;
   else
-    cur[curn++] = c;
+    list[n++] = c;
 }
+
+inline void addchange(std::uint64_t x) { pushchange(cur, curn, x); }
 
 // The colour after the last change holds up to `reach`; the rest of the line
 // stays white.
@@ -193,6 +196,7 @@ LineResult fastline1d(Bits& b, Byte* out, const CoreMode& m) {
 LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   Reg reg(b);
   LineResult r;
+  const bool atend = m.atend;
   const std::int32_t* rf = ref;
   // The list of changes in locals while the line is decoded: stores through
   // the list could otherwise be changing its count, as far as the compiler
@@ -200,14 +204,7 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   std::int32_t* const list = cur;
   int n = 0;
   const std::int64_t width = columns;
-  auto add = [&](std::uint64_t x) {
-    if (x >= columns) return;
-    auto c = static_cast<std::int32_t>(x);
-    if (n > 0 && list[n - 1] == c)
-      --n;
-    else
-      list[n++] = c;
-  };
+  auto add = [&](std::uint64_t x) { pushchange(list, n, x); };
   std::int64_t a0 = -1;
   std::uint64_t reach = 0;
   int colour = 0;
@@ -224,7 +221,7 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       break;
     }
     Mode mode = fastmode(reg);
-    if (mode <= VL3 && !(m.atend && endofpage)) {
+    if (mode <= VL3 && !(atend && endofpage)) {
       // The vertical modes, most codes of most lines.
       any = true;
       while (rf[j] <= a0) ++j;
@@ -248,7 +245,7 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       run1 = fastrun(reg, colour, eol);
       if (!eol) run2 = fastrun(reg, colour ^ 1, eol);
     }
-    if (m.atend && endofpage) {
+    if (atend && endofpage) {
       r.cut = true;
       r.empty = !any;
       r.bad = any;

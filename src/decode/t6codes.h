@@ -33,10 +33,8 @@ inline constexpr T6Code modecodes[] = {
     {VL2, "000010"}, {VL3, "0000010"}, {PASS, "0001"},  {HORIZONTAL, "001"}, {EXTENSION, "0000001"},
 };
 
-// How far a vertical mode moves from b1.
-constexpr int vshift(Mode m) {
-  constexpr int shift[] = {0, 1, 2, 3, -1, -2, -3};
-  return shift[m];
-}
+// How far each vertical mode moves from b1.
+inline constexpr int modeshift[] = {0, 1, 2, 3, -1, -2, -3};
+constexpr int vshift(Mode m) { return modeshift[m]; }
 
 }  // namespace ranfold

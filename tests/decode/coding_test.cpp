@@ -103,10 +103,8 @@ TEST(Coding, PlainAndFastDecodingAgreeOnDamagedData) {
       if (round % 3 == 1) t.pageend = static_cast<DWord>(rng() % (data.size() + 1));
       auto fast = fixture::codingtrace(dir.path("s"), data, t, false);
       auto plain = fixture::codingtrace(dir.path("s"), data, t, true);
-      long at = fixture::firstdifference(fast, plain);
-      ASSERT_EQ(at, -1) << "coding " << int(c) << " round " << round << "\n fast  "
-                        << (at < long(fast.size()) ? fast[at] : "-") << "\n plain "
-                        << (at < long(plain.size()) ? plain[at] : "-");
+      EXPECT_EQ(fixture::difference(fast, plain, "traces", "fast ", "plain"), "")
+          << "coding " << int(c) << " round " << round;
     }
   }
 }
