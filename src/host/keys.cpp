@@ -344,8 +344,9 @@ void key_idle() {
 
 void key_wait(DWord msec, Word poll) {
   start();
-  bool scripted = st.has_script && st.next < st.script.size();
-  if (headless() || scripted) {
+  // A script's waits and the Esc that follows it come from the clock, not
+  // from input.
+  if (headless() || st.has_script) {
     delay(poll);
     return;
   }

@@ -67,8 +67,8 @@ int getch();
 // the script asks for at this point is taken.
 void key_idle();
 // Waits for a key for at most `msec` milliseconds: the presentation sleeps
-// until input comes. While a key script runs, and in headless mode, it
-// polls instead, `poll` milliseconds at a time, so that the script's waits
+// until input comes. With a key script, and in headless mode, it polls
+// instead, `poll` milliseconds at a time, so that the script's waits
 // and the virtual clock keep their pace.
 void key_wait(DWord msec, Word poll);
 

@@ -173,6 +173,24 @@ class Tty final : public Backend {
     keys.clear();
   }
 
+  // Sleeps in the terminal's input until a key comes, a signal (a new size)
+  // or the time is up; an Esc alone waits only until it counts as the key.
+  void wait(int msec) override {
+    if (!entered || gone) return Backend::wait(msec);
+    if (decoder.pending()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(ESCWAIT - (Clock::now() - last_input));
+      msec = std::clamp(static_cast<int>(left.count()), 0, msec);
+    }
+    char buf[256];
+    int n = terminal_read(buf, sizeof buf, msec);
+    if (n > 0) {
+      decoder.feed(buf, static_cast<std::size_t>(n), keys);
+      last_input = Clock::now();
+      for (Word k : keys) push_key(k);
+      keys.clear();
+    }
+  }
+
   void sound(int herz) override {
     if (entered && herz > 0) terminal_write("\a");
   }
