@@ -1,5 +1,6 @@
 // The TIFF walk: any bytes behind the little-endian TIFF signature, so every
-// input reaches the directory chain, its tags and the texts they point to.
+// input reaches the directory chain, its tags and the texts they point to;
+// an input that starts with 'M' is the rest behind the big-endian one.
 #include <vector>
 
 #include "harness.h"
@@ -11,8 +12,9 @@ RANFOLD_FUZZ_ENTRY(tiff) {
   using namespace ranfold;
   fuzz::services();
   static std::vector<Byte> buf(FAXBUFSIZE);
-  std::vector<Byte> file = {'I', 'I', '*', 0};
-  file.insert(file.end(), data, data + size);
+  bool motorola = size > 0 && data[0] == 'M';
+  std::vector<Byte> file = motorola ? std::vector<Byte>{'M', 'M', 0, '*'} : std::vector<Byte>{'I', 'I', '*', 0};
+  file.insert(file.end(), data + (motorola ? 1 : 0), data + size);
   fuzz::mount(fuzz::faxname(), file.data(), file.size());
   faxbuf = buf.data();
   revbitord = inverse = skipline = skipdef = FALSE;

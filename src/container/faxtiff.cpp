@@ -30,7 +30,11 @@ constexpr Word TSBYTE = 6;
 constexpr Word TUNDEFINED = 7;
 constexpr Word TSSHORT = 8;
 constexpr DWord SCRATCHSIZE = FAXBUFSIZE - SCRATCH;
-constexpr DWord MAXSTRIPS = 65536;  // more strips than any page of 65,535 lines needs
+constexpr DWord MAXSTRIPS = 65536;
+constexpr unsigned long long GATHERSPARE = 16ull << 20;
+// Pages keep the numbers of their directories, and the entry after the last
+// page takes the next one: the walk ends where page numbers run out.
+constexpr Word MAXDIRS = 254;  // more strips than any page of 65,535 lines needs
 
 // Compression values of the directory, and the T4Options bit of two
 // dimensions.
@@ -85,6 +89,7 @@ struct Walk {
   // Pages whose data must be gathered into one piece, or recoded by libtiff.
   bool gather = false;
   std::vector<std::vector<Byte>> data;  // by page entry, when gathered
+  unsigned long long budget;            // bytes the gathered pages may still take
 };
 
 IfdRec entryat(const Byte* p) {
@@ -189,15 +194,21 @@ bool onerun(const std::vector<Strip>& s) {
   return true;
 }
 
-std::vector<Byte> readstrips(const std::vector<Strip>& s) {
+// The strips' bytes, one after another. A page is never longer than the
+// file, and all the gathered pages together stay within `budget`, which
+// they use up: strips listed again and again cannot make the copy grow
+// beyond any measure. What is cut off gives damaged lines or none.
+std::vector<Byte> readstrips(const std::vector<Strip>& s, unsigned long long& budget) {
   std::vector<Byte> out;
   for (const Strip& st : s) {
     std::size_t at = out.size();
+    if (at + st.len > faxsize || at + st.len > budget) break;
     out.resize(at + st.len);
     if (st.len == 0) continue;
     long got = host::lseek(faxfile, st.pos) < 0 ? -1 : host::read(faxfile, out.data() + at, st.len);
     out.resize(at + (got > 0 ? static_cast<std::size_t>(got) : 0));
   }
+  budget -= out.size();
   return out;
 }
 
@@ -216,7 +227,7 @@ void setstrips(PageRec& pg, const DirRecs& d, Walk& w, Word entry) {
     return;
   }
   w.gather = true;
-  w.data[entry] = readstrips(s);
+  w.data[entry] = readstrips(s, w.budget);
 }
 
 // Fine when over 100 lines per inch or 40 per centimetre; the unit counts
@@ -327,11 +338,14 @@ void setbits(PageRec& pg, const DirRecs& d, Walk& w) {
 }
 
 // libtiff reads the page and it is coded again in one dimension; its bytes
-// go with the gathered pages. A page libtiff cannot read is left out.
+// go with the gathered pages. A page libtiff cannot read, or one whose
+// coding would take more than the gathered pages may, is left out.
 bool recode(PageRec& pg, Walk& w, Word entry, Word dirindex) {
   host::RecodedPage r;
   std::string why;
   if (!host::tiff_recode(faxfile, dirindex, pg.width, r, why)) return false;
+  if (r.coded.size() > w.budget) return false;
+  w.budget -= r.coded.size();
   w.gather = true;
   w.data[entry] = std::move(r.coded);
   pg.exact = 1;
@@ -416,10 +430,10 @@ void gatherpages(Walk& w) {
     PageRec& pg = ptab[i];
     if (w.data[i].empty() && pg.pageend > pg.pagepos) {
       std::vector<Strip> one{{pg.pagepos, pg.pageend - pg.pagepos}};
-      w.data[i] = readstrips(one);
+      w.data[i] = readstrips(one, w.budget);
     } else if (w.data[i].empty() && pg.pageend == 0) {
       std::vector<Strip> rest{{pg.pagepos, faxsize - pg.pagepos}};
-      w.data[i] = readstrips(rest);
+      w.data[i] = readstrips(rest, w.budget);
     }
     pg.pagepos = static_cast<DWord>(all.size());
     all.insert(all.end(), w.data[i].begin(), w.data[i].end());
@@ -456,11 +470,12 @@ Bool readtiff(DWord ifdpos, FaxType kind, Bool bigendian) {
   maxpages = 0;
   leftout = 0;
   motorola = bigendian != 0;
+  // Twice the file and then some: every page's strips once, with room to spare.
   Walk w{ptab[0].faxid, ptab[0].datetime, kind == KFAX, FALSE, FALSE, FALSE, false,
-         std::vector<std::vector<Byte>>(MAXPTAB)};
+         std::vector<std::vector<Byte>>(MAXPTAB), 2ull * faxsize + GATHERSPARE};
   std::vector<DWord> seen;
   Word dirindex = 0;
-  while (ifdpos != 0 && maxpages < MAXFAXPAGES && dirindex < 0xFFFF && !seenbefore(seen, ifdpos)) {
+  while (ifdpos != 0 && maxpages < MAXFAXPAGES && dirindex < MAXDIRS && !seenbefore(seen, ifdpos)) {
     Word count = 0;
     if (!readdir(ifdpos, count)) break;
     seen.push_back(ifdpos);

@@ -77,6 +77,7 @@ struct LeftOut {
 };
 constexpr Word NOTBILEVELTEXT = 120;   // "Page %u is not a black-and-white page"
 constexpr Word UNREADABLETEXT = 121;   // "Page %u cannot be read"
+constexpr Word LEFTOUTTEXT = 122;      // "%u pages are left out: ..."
 extern Word leftout;
 extern LeftOut leftpages[MAXFAXPAGES];
 // No page left out: for a file that is not read by readtiff.

@@ -171,11 +171,11 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
 // that give no whole line before the end (line noise, padding) start no
 // page: `found` tells whether a whole line came.
 DWord findnext(bool& found) {
-  DWord oldpos = faxpos, start = 0;
+  DWord start = 0;
   bool coded = false;
   found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
-    oldpos = faxpos;
+    DWord oldpos = faxpos;
     Word len = nextline();
     if (len > 0 && !coded) {
       coded = true;
@@ -186,7 +186,9 @@ DWord findnext(bool& found) {
       break;
     }
   }
-  return back2(coded ? start : oldpos);
+  // Without a whole line nothing starts there: a page the container lists
+  // next starts at the end, where it gives no line either.
+  return found ? back2(start) : faxsize;
 }
 
 DRes endpage(PageRec& cpage, PageRec& npage) {

@@ -43,9 +43,12 @@ bool asks(int argc, char** argv, const char* a, const char* b) {
   return false;
 }
 
-// Pages of the file that are no fax are named once, before the first page.
+// Pages of the file that are no fax are named once, before the first page:
+// the page itself, or how many there are (each warning holds the screen for
+// a while).
 void reportleftout() {
-  for (Word i = 0; i < leftout; ++i) warning(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page));
+  if (leftout == 1) warning(leftpages[0].reason, static_cast<unsigned>(leftpages[0].page));
+  if (leftout > 1) warning(LEFTOUTTEXT, static_cast<unsigned>(leftout));
 }
 
 // The file of the command line on view.

@@ -316,7 +316,7 @@ std::string help_text() {
          "      --reverse-bits      the same as --bit-order=msb\n"
          "      --max-length=MM     cut pages longer than MM millimetres into pieces\n"
          "  -i, --info              list the pages of each file instead\n"
-         "      --json              with --info: one JSON document per file\n"
+         "      --json              --info as one JSON document per file (implies --info)\n"
          "  -j, --jobs=N            convert N files at a time (default: one per\n"
          "                            processor)\n"
          "      --files-from=FILE   also convert the files named in FILE, one a line\n"

@@ -160,7 +160,7 @@ bool Converter::finish(std::string& problem) {
 void Converter::wrote(const std::string& name) {
   ++written_;
   if (!opt_.verbose) return;
-  emit_err("ranfold-export: " + clean_utf8(path_) + ": wrote " + clean_utf8(name) + "\n");
+  emit_err("ranfold-export: " + shown(path_) + ": wrote " + shown(name) + "\n");
 }
 
 }  // namespace ranfold::exporter

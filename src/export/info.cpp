@@ -69,7 +69,7 @@ std::string json_page(const PageReport& p) {
 }  // namespace
 
 std::string info_table(const FileReport& r, const PageList& chosen) {
-  std::string out = clean_utf8(r.path) + ": " + (r.container.empty() ? "-" : r.container) + ", " +
+  std::string out = shown(r.path) + ": " + (r.container.empty() ? "-" : r.container) + ", " +
                     std::to_string(r.pages.size()) + (r.pages.size() == 1 ? " page\n" : " pages\n");
   if (r.pages.empty() && r.dropped.empty()) return out;
   out += heading();

@@ -38,6 +38,10 @@ bool Outputs::may_write(const std::string& name, std::string& problem) const {
 }
 
 File Outputs::begin(const std::string& name, std::string& problem) {
+  if (!outdir_.empty() && !host::is_directory(outdir_.c_str()) && host::make_directory(outdir_.c_str()) != 0) {
+    problem = "cannot create the directory " + outdir_ + ": " + system_reason();
+    return -1;
+  }
   std::vector<char> tmp(host::MAXPATH);
   File f = host::create_temp_beside(name.c_str(), tmp.data());
   if (f < 0) {

@@ -17,6 +17,9 @@ namespace ranfold::exporter {
 class Outputs {
  public:
   void add_input(const std::string& path);
+  // The directory the pictures go to, made with its parents when the first
+  // picture is written there; empty: beside each fax file, which exists.
+  void set_outdir(const std::string& dir) { outdir_ = dir; }
   // Whether `name` may be written; otherwise the reason.
   bool may_write(const std::string& name, std::string& problem) const;
   // The whole file at once.
@@ -41,6 +44,7 @@ class Outputs {
   using Place = std::pair<Id, std::string>;
   bool identity(const std::string& path, Id& id) const;
   bool place(const std::string& path, Place& p) const;
+  std::string outdir_;
   std::string final_;
   std::string temp_;
   std::set<Id> inputs_;

@@ -68,7 +68,7 @@ void take_group(const std::string& result, const std::vector<std::size_t>& group
   for (std::size_t i : group) {
     if (done[i].present) continue;
     keep_texts(true);
-    emit_err("ranfold-export: " + clean_utf8(faxes[i]) + ": the process converting it ended before it was done\n");
+    emit_err("ranfold-export: " + shown(faxes[i]) + ": the process converting it ended before it was done\n");
     keep_texts(false);
     done[i] = {true, false, 0, take_texts()};
   }

@@ -26,7 +26,7 @@ namespace {
 constexpr char ME[] = "ranfold-export";
 
 void say(const std::string& file, const std::string& text) {
-  emit_err(std::string(ME) + ": " + clean_utf8(file) + ": " + clean_utf8(text) + "\n");
+  emit_err(std::string(ME) + ": " + shown(file) + ": " + shown(text) + "\n");
 }
 
 WalkSettings settings_of(const Options& opt) {
@@ -96,10 +96,14 @@ int usage(const std::string& problem) {
   return 2;
 }
 
+// The directory of -o is made when the first picture goes into it, so a run
+// that writes none leaves none behind; a name that something other than a
+// directory has fails at once.
 bool prepare_outdir(const Options& opt) {
   if (opt.outdir.empty() || opt.info) return true;
-  if (host::make_directory(opt.outdir.c_str()) == 0) return true;
-  say(opt.outdir, "cannot create the directory: " + system_reason());
+  unsigned long long dev = 0, ino = 0;
+  if (host::is_directory(opt.outdir.c_str()) || !host::file_identity(opt.outdir.c_str(), &dev, &ino)) return true;
+  say(opt.outdir, "cannot create the directory: it is not a directory");
   return false;
 }
 
@@ -157,6 +161,7 @@ int export_main(int argc, char** argv) {
   host::console_to_stderr(true);
   if (!start_walks(settings_of(opt))) return 1;
   Outputs outputs;
+  if (!opt.info) outputs.set_outdir(opt.outdir);
   for (const std::string& f : all) outputs.add_input(f);
   std::vector<unsigned long long> sizes;
   unsigned long long total = 0;

@@ -37,6 +37,21 @@ std::string clean_utf8(const std::string& bytes) {
   return out;
 }
 
+std::string shown(const std::string& bytes) {
+  std::string in = clean_utf8(bytes), out;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    auto b = static_cast<unsigned char>(in[i]);
+    auto next = i + 1 < in.size() ? static_cast<unsigned char>(in[i + 1]) : 0;
+    if (b == 0xC2 && next >= 0x80 && next <= 0x9F) {
+      out += '?';
+      ++i;
+    } else {
+      out += (b < 0x20 || b == 0x7F) ? '?' : in[i];
+    }
+  }
+  return out;
+}
+
 std::string json_string(const std::string& utf8) {
   std::string out = "\"";
   for (char ch : utf8) {
@@ -55,8 +70,39 @@ std::string json_string(const std::string& utf8) {
   return out + "\"";
 }
 
+namespace {
+
+// The exporter's warnings and reasons in English, for a language file that
+// could not be read or lacks them: what the exporter reports never depends
+// on that file.
+const char* builtin(int n) {
+  switch (n) {
+    case 10: return "The page has no end-of-page code";
+    case 11: return "The page has %u lines more than its file says";
+    case 12: return "The page has %u lines fewer than its file says";
+    case 13: return "No scan line found on this page";
+    case 14: return "The page is too long and was split into parts";
+    case 111: return "it is empty";
+    case 112: return "it is a directory";
+    case 113: return "it is a PDF document";
+    case 114: return "it is a PNG picture";
+    case 115: return "it is a JPEG picture";
+    case 116: return "it is a GIF picture";
+    case 117: return "it is text";
+    case 118: return "its data gives no line of fax coding";
+    case 119: return "it holds no black-and-white page";
+    case 120: return "Page %u is not a black-and-white page";
+    case 121: return "Page %u cannot be read";
+    case 130: return "The page is damaged from line %u on";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
 std::string lng_text(int n, ...) {
   const char* fmt = n >= 0 ? getLng(static_cast<ranfold::Word>(n)) : nullptr;
+  if (fmt == nullptr) fmt = builtin(n);
   if (fmt == nullptr) return "#" + std::to_string(n);
   char buf[256];
   va_list ap;

@@ -115,7 +115,10 @@ WalkSettings settings;
 }  // namespace
 
 bool start_walks(const WalkSettings& ws) {
-  if (!initmisc()) return false;
+  // Without its language file the exporter goes on: its own messages and
+  // its JSON never came from that file, and the warnings have English texts
+  // of their own. initmisc has said once that the file could not be read.
+  initmisc();
   setinverse(ws.invert ? TRUE : FALSE);
   setrevbitord(ws.reversebits ? TRUE : FALSE);
   setbitorderdef(ws.bitorderset ? TRUE : FALSE);
@@ -201,6 +204,7 @@ enum class Step { NEXT, SAME, STOP };
 Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   Word expected = ptab[page].lines;
   bool last = page == maxpages;
+  Word at = page;
   Word pagenum = ptab[page].pagenum;
   std::string before = pagename(page);
   // The width the PCX writer and the damaged-line rule go by.
@@ -219,8 +223,10 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
     w.report.problem = "the file ends inside page " + before + " (it is truncated, or no fax file)";
   if (res == NOSCAN) {
     if (!artefact) w.report.dropped.push_back({before, warning});
-    // The next page moved into this one's place; after the last one there is none.
-    return last ? Step::STOP : Step::SAME;
+    // The next page moved into this one's place; after the last one there is
+    // none, and when the pages the file has no data for went with it, the
+    // current page went back to the last one, which is done.
+    return last || page < at ? Step::STOP : Step::SAME;
   }
   PageReport whole = describe(page, expected, warning);
   bool skip = settings.skiplines && skipline;

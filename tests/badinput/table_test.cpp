@@ -75,7 +75,8 @@ void own_language(Case& c, const Bytes& lng) {
 
 void language_fails(Case& c, const std::string& why) {
   c.vexpect = {"cannot open", why};
-  c.xstatus = 1;
+  // The exporter says so and goes on: nothing it writes comes from that file.
+  c.xstatus = 0;
   c.xexpect = {"cannot open"};
   c.xnames = "RANFOLD.LNG";
 }

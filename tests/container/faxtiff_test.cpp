@@ -380,3 +380,32 @@ TEST_F(Tiff, Rec2strKeepsTheTextInForceWhenUnreadable) {
 
 }  // namespace
 }  // namespace ranfold::testing
+
+namespace ranfold::testing {
+namespace {
+
+using namespace fixture;
+
+// Strips listed in another order than they lie are gathered into one copy;
+// one strip listed thousands of times cannot make that copy grow beyond a
+// page as long as the file.
+TEST_F(Tiff, StripsListedOverAndOverStayWithinTheFile) {
+  const std::uint32_t n = 20000;
+  TiffPage p;
+  p.data = payload(4000, 7);
+  std::vector<std::uint32_t> offsets(n), counts(n, 3000);
+  TiffFile probe = tiff_file({p});
+  for (std::uint32_t i = 0; i < n; ++i) offsets[i] = probe.data[0] + (i % 2) * 500;
+  p.entries = {tiff_entry(IFDstripoffsets, T_LONG, offsets), tiff_entry(IFDstripbytecounts, T_LONG, counts),
+               tiff_long(IFDimagelength, 100)};
+  TiffFile f = tiff_file({p});
+  ASSERT_EQ(f.data[0], probe.data[0]);
+  EXPECT_EQ(open(f.bytes, "FAX.TIF"), "TIFF-F/l");
+  ASSERT_EQ(maxpages, 1);
+  EXPECT_LE(ptab[1].pageend - ptab[1].pagepos, f.bytes.size());
+  EXPECT_LE(faxsize, f.bytes.size());
+  EXPECT_EQ(ptab[1].exact, 1);
+}
+
+}  // namespace
+}  // namespace ranfold::testing

@@ -69,3 +69,29 @@ TEST(NoFax, DirectoryIsNoFaxFile) {
 
 }  // namespace
 }  // namespace ranfold::e2e
+
+namespace ranfold::e2e {
+namespace {
+
+// A grey page between two fax pages: the viewer names it and shows the two.
+TEST(NoFax, GreyPageIsNamedAndLeftOut) {
+  TempDir dir;
+  std::string d = "'" + dir.root().string() + "/";
+  int rc = std::system(("pbmmake -white 1728 100 > " + d + "w.pbm' && pnmtotiff -none " + d + "w.pbm' > " + d +
+                        "w.tif' 2>/dev/null && tiffcp -c g3 " + d + "w.tif' " + d + "fax.tif' && pgmramp -lr 1728 50 > " +
+                        d + "g.pgm' && pnmtotiff -none " + d + "g.pgm' > " + d + "g.tif' 2>/dev/null && tiffcp " + d +
+                        "fax.tif' " + d + "g.tif' " + d + "fax.tif' " + d + "MIXED.TIF'")
+                           .c_str());
+  ASSERT_EQ(rc, 0);
+  Result r = viewer(dir.root(), {"MIXED.TIF"}, snapname(dir.root(), 0) + " + " + snapname(dir.root(), 1));
+  EXPECT_EQ(r.status, 0) << r.err;
+  Frame first = snapshot(dir / "s0.pbm");
+  ASSERT_TRUE(first.ok()) << r.err;
+  EXPECT_EQ(statustext(first), warningtext(120, 2u));
+  Frame next = snapshot(dir / "s1.pbm");
+  ASSERT_TRUE(next.ok()) << r.err;
+  EXPECT_NE(statustext(next).find("p.3/3"), std::string::npos) << statustext(next);
+}
+
+}  // namespace
+}  // namespace ranfold::e2e

@@ -360,14 +360,15 @@ namespace {
 
 using namespace testing;
 
-TEST(ExportStartup, WithoutTheLanguageFileOnlyStandardErrorSpeaks) {
+// Without its language file the exporter says so once and goes on.
+TEST(ExportStartup, WithoutTheLanguageFileItSaysSoAndGoesOn) {
   TempDir dir;
   fs::create_directories(dir / "bin");
   fs::copy_file(exporter(), dir / "bin/ranfold-export");
   fixture::write_file(dir / "A.G3", fax_of_kind(0, 1).bytes);
   Result r = run(dir.root(), "bin/ranfold-export --json A.G3");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"file\":\"A.G3\"", 0), 0u) << r.out;
   EXPECT_NE(r.err.find("RANFOLD.LNG"), std::string::npos) << r.err;
 }
 

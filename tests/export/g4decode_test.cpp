@@ -1,0 +1,74 @@
+// Pages coded by the exporter's Group 4 coder read back through Ranfold's own
+// TIFF reader and MMR decoder to exactly the source picture, as libtiff and
+// Ghostscript read them (tests/g4encode).
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include "decode/g4encode.h"
+#include "fixture/pages.h"
+#include "support.h"
+
+namespace ranfold::exporter {
+namespace {
+
+using namespace testing;
+using fixture::Bitmap;
+
+bool write_g4_tiff(const std::string& path, const Bitmap& b, bool fine) {
+  std::vector<Byte> coded;
+  g4encode({b.bits.data(), static_cast<std::size_t>(b.stride()), b.width, b.height, false}, coded);
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  if (t == nullptr) return false;
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(b.width));
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(b.height));
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(b.height));
+  TIFFSetField(t, TIFFTAG_XRESOLUTION, 204.0f);
+  TIFFSetField(t, TIFFTAG_YRESOLUTION, fine ? 196.0f : 98.0f);
+  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  bool ok = TIFFWriteRawStrip(t, 0, coded.data(), static_cast<tmsize_t>(coded.size())) >= 0 &&
+            TIFFWriteDirectory(t);
+  TIFFClose(t);
+  return ok;
+}
+
+Bitmap speckles(int w, int h) {
+  Bitmap b(w, h);
+  std::uint32_t s = 7;
+  for (int y = 0; y < h; ++y)
+    for (int x = 1; x < w; ++x)
+      if (((s = s * 1664525u + 1013904223u) >> 24) < 40) b.set(x, y);
+  return b;
+}
+
+TEST(G4Decode, RanfoldReadsTheCoderPagesBack) {
+  struct {
+    const char* name;
+    Bitmap page;
+    bool fine;
+  } cases[] = {
+      {"LETTER", fixture::letterpage(fixture::Resolution::FINE), true},
+      {"FORM", fixture::formpage(fixture::Resolution::NORMAL), false},
+      {"DARK", fixture::darkpage(fixture::Resolution::FINE), true},
+      {"SPECKS", speckles(1728, 300), false},
+      {"WIDE", speckles(2048, 200), false},
+  };
+  TempDir dir;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string tif = c.name + std::string(".TIF");
+    ASSERT_TRUE(write_g4_tiff((dir / tif).string(), c.page, c.fine));
+    Result r = run(dir.path(), exporter() + " -f pbm -o out " + tif);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Bitmap got = parse_pnm(slurp(dir / "out" / (c.name + std::string("-1.pbm"))));
+    ASSERT_EQ(got.height, c.page.height);
+    EXPECT_TRUE(got == c.page);
+  }
+}
+
+}  // namespace
+}  // namespace ranfold::exporter
