@@ -172,6 +172,24 @@ TEST(TerminalGraphics, PageViewPictureFitsTheTerminal) {
   }
 }
 
+// With kitty graphics the page view is one picture of the terminal's pixels
+// but for the last text row, drawn from the top left corner.
+TEST(TerminalGraphics, KittyPageViewFillsTheTerminal) {
+  TempDir dir;
+  PtyRun run = view(dir, "", terminal("62;22", true), "", {}, "page");
+  EXPECT_EQ(run.status, 0);
+  std::size_t cleared = run.output.rfind("\x1b[2J");
+  ASSERT_NE(cleared, std::string::npos);
+  EXPECT_EQ(run.output.find("\x1bP", cleared), std::string::npos) << "no sixel where kitty graphics answered";
+  Canvas c(COLS * CELLW, ROWS * CELLH);
+  draw_kitty(run.output.substr(cleared), CELLW, CELLH, c);
+  Box b = drawn(c);
+  EXPECT_EQ(b.left, 0);
+  EXPECT_EQ(b.top, 0);
+  EXPECT_EQ(b.right + 1, COLS * CELLW);
+  EXPECT_EQ(b.bottom + 1, (ROWS - 1) * CELLH);
+}
+
 // B changes only the status row on a page without damaged lines: after the
 // new word there, no picture is sent.
 struct Unchanged {
