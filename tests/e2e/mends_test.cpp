@@ -13,7 +13,6 @@
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
 #include "harness.h"
-#include "host/romfont.h"
 #include "system/lng.h"
 
 namespace ranfold::e2e {
@@ -262,26 +261,6 @@ TEST(Mends, HelpAndVersionAsGnuProgramsGiveThem) {
   EXPECT_EQ(v.out.find(message(37)), std::string::npos) << v.out;
 }
 
-// Text row `row` of a Hercules frame through the 8x14 ROM font.
-std::string hercrow(const Frame& f, int row) {
-  std::string s;
-  for (int col = 0; col < 80; ++col) {
-    char found = '\x01';
-    for (int code = 32; code < 256 + 32; ++code) {
-      const Byte* g = host::rom_glyph(14, static_cast<Byte>(code & 0xFF));
-      bool same = true;
-      for (int r = 0; r < 14 && same; ++r) same = f.row(14 * row + r)[col] == g[r];
-      if (same) {
-        found = static_cast<char>(code & 0xFF);
-        break;
-      }
-    }
-    s += found;
-  }
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 // On the Hercules card every row of the help that holds a text is shown.
 TEST(Mends, HerculesHelpShowsEveryRow) {
   TempDir dir;
@@ -291,7 +270,7 @@ TEST(Mends, HerculesHelpShowsEveryRow) {
   Frame f = snapshot(dir / "s0.pbm");
   ASSERT_EQ(f.height, 350);
   std::string screen;
-  for (int row = 0; row < 24; ++row) screen += hercrow(f, row) + "\n";
+  for (int row = 0; row < 24; ++row) screen += textrow(f, row, 14) + "\n";
   message(5);  // loads the language file
   int texts = 0;
   for (Word n = 78; getLng(n) != nullptr && getLng(n)[0] != 2; ++n) {
