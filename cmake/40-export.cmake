@@ -32,7 +32,8 @@ install(TARGETS ranfold-export RUNTIME DESTINATION bin)
 
 # qpdf's headers (11.x) do not build as C++20 with clang 14 and libstdc++ 12:
 # a std::vector of a type that is still incomplete there. The PDF writer
-# needs nothing newer, so it alone is built as C++17 by clang.
+# needs nothing newer, so the file that includes them is built as C++17 by
+# clang.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/export/pdfout.cpp PROPERTIES COMPILE_OPTIONS -std=c++17)
+  set_source_files_properties(${RANFOLD_PDF_MODULE} PROPERTIES COMPILE_OPTIONS -std=c++17)
 endif()

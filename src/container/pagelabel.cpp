@@ -30,7 +30,6 @@ void piecename(Word page, char* letters) {
 }  // namespace
 
 const char* pagename(Word page) {
-  if (page >= MAXPTAB) page = MAXPTAB - 1;
   Word num = ptab[page].pagenum;
   if (num == 0) {
     std::snprintf(namepage, sizeof namepage, "%u", static_cast<unsigned>(page));

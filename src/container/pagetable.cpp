@@ -94,7 +94,6 @@ void delpage(Word& page) {
 }
 
 const char* nearesttext(Word page, char* PageRec::*field, Word lowest) {
-  if (page >= MAXPTAB) page = MAXPTAB - 1;
   for (int i = page; i >= lowest; --i)
     if (ptab[i].*field != nullptr) return ptab[i].*field;
   return nullptr;

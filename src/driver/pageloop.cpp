@@ -226,13 +226,13 @@ Word viewfax() {
 }
 
 void status() {
-  Word p = page < MAXPTAB ? page : MAXPTAB - 1;
+  Word p = page;
   const char* id = nearesttext(p, &PageRec::faxid, 0);
   const char* date = nearesttext(p, &PageRec::datetime, 0);
   static const unsigned hreduction[3] = {2, 3, 1};
   Word bad = pagebad(lines, badlines);
   const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);
-  Word last = maxpages < MAXPTAB ? maxpages : MAXPTAB - 1;
+  Word last = maxpages;
   // The page view tells its scale and turn where the screen tells its
   // reductions.
   bool paged = host::display_page_view();

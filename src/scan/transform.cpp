@@ -35,17 +35,36 @@ void vertflip() {
   remark();
 }
 
+namespace {
+
+// The page's own pixels of a line mirrored, whole bytes through the
+// reversal table; a page whose width is no whole number of bytes has its
+// pixels moved back to the left edge, and its padding stays white on the
+// right.
+void mirrorline(Byte* s) {
+  const int used = (scanwidth + 7) / 8;
+  for (int j = 0; j < used / 2; ++j) {
+    Byte t = swaptab[s[used - 1 - j]];
+    s[used - 1 - j] = swaptab[s[j]];
+    s[j] = t;
+  }
+  if (used % 2 != 0) s[used / 2] = swaptab[s[used / 2]];
+  const int shift = used * 8 - scanwidth;
+  if (shift == 0) return;
+  for (int j = 0; j < used; ++j) {
+    Byte next = j + 1 < used ? s[j + 1] : 0xFF;
+    s[j] = static_cast<Byte>(s[j] << shift | next >> (8 - shift));
+  }
+}
+
+}  // namespace
+
 void horflip() {
   if (scanlinep == nullptr) return;
   for (Word i = 0; i < lines; ++i) {
     Byte* s = scanlinep[i];
     if (s == nullptr) continue;
-    for (int j = 0; j < scanbytes / 2; ++j) {
-      Byte t = swaptab[s[scanbytes - 1 - j]];
-      s[scanbytes - 1 - j] = swaptab[s[j]];
-      s[j] = t;
-    }
-    if (scanbytes % 2 != 0) s[scanbytes / 2] = swaptab[s[scanbytes / 2]];
+    mirrorline(s);
     showline(i);
   }
 }

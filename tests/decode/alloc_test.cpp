@@ -10,6 +10,7 @@
 #include "decode/faxread.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
+#include "fixture/t6encode.h"
 #include "harness.h"
 #include "host/keys.h"
 #include "scan/faxview.h"
@@ -78,6 +79,42 @@ TEST(Allocation, DecodingPagesAllocatesNothing) {
   EXPECT_EQ(counts[1], pages[0].height);
   EXPECT_EQ(counts[3], pages[2].height);
   finptab();
+}
+
+// The two-dimensional codings and rows without EOLs as well: every state of
+// theirs is made once, not per line or page.
+TEST(Allocation, DecodingTwoDimensionalPagesAllocatesNothing) {
+  using fixture::Resolution;
+  fixture::Bitmap page = fixture::letterpage(Resolution::FINE, 4);
+  const struct {
+    Coding coding;
+    std::vector<std::uint8_t> data;
+  } cases[] = {
+      {CODEMR, fixture::mrencode(page)},
+      {CODEMMR, fixture::mmrencode(page)},
+      {CODEMHNOEOL, fixture::rleencode(page)},
+  };
+  for (const auto& c : cases) {
+    test::FaxInput in(c.data);
+    test::nokeys();
+    host::kbhit();
+    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+    ptab[1] = PageRec{0, static_cast<DWord>(c.data.size()), static_cast<Word>(page.height), nullptr, nullptr, 1, 1};
+    ptab[1].coding = c.coding;
+    ptab[2].pagenum = 2;
+    maxpages = 1;
+    maxscanread = 3000;
+    allocations = 0;
+    counting = true;
+    Word current = 1;
+    DRes res = decode(intoroom, nostatus, current);
+    counting = false;
+    EXPECT_EQ(allocations, 0) << int(c.coding);
+    EXPECT_EQ(res, OK) << int(c.coding);
+    EXPECT_EQ(decoded, page.height) << int(c.coding);
+    EXPECT_EQ(badlines, 0) << int(c.coding);
+    finptab();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "fixture/bitmap.h"
 #include "fixture/containers.h"
 #include "fixture/pages.h"
+#include "fixture/t6encode.h"
 #include "harness.h"
 
 namespace ranfold::e2e {
@@ -123,6 +124,41 @@ TEST(Codings, BareMrAndPbmtog3StreamsOpenWithoutOptions) {
     expectshown(dir.root() / f, pages);
     expectexported(dir.root() / f, pages);
   }
+}
+
+}  // namespace
+}  // namespace ranfold::e2e
+
+namespace ranfold::e2e {
+namespace {
+
+// A TIFF of rows without EOLs (Compression 2), which tiffcp does not write:
+// made by the fixture writers, checked against libtiff's own reading of it.
+TEST(Codings, RowsWithoutEolsInTiffExportAsLibtiffReadsThem) {
+  TempDir dir;
+  std::vector<Bitmap> pages = threepages();
+  std::vector<fixture::TiffPage> tp;
+  for (const Bitmap& b : pages) {
+    fixture::FaxTags t;
+    t.imagelength = static_cast<std::uint32_t>(b.height);
+    t.fillorder = 1;
+    fixture::TiffPage p;
+    p.data = fixture::rleencode(b, true);
+    for (fixture::TiffEntry e : fixture::fax_entries(t)) {
+      if (e.tag == 259) e.values = {2};
+      if (e.tag == 292) continue;  // no T4Options for Compression 2
+      p.entries.push_back(e);
+    }
+    tp.push_back(p);
+  }
+  fixture::write_file(dir.root() / "RLE.TIF", fixture::tiff_file(tp).bytes);
+  for (int i = 0; i < 3; ++i) {
+    std::string n = std::to_string(i + 1);
+    sh(dir.root(), "tiffcp RLE.TIF,"+ std::to_string(i) + " one" + n + ".tif && tifftopnm one" + n + ".tif > lib" + n + ".pbm");
+    EXPECT_TRUE(fixture::readpbm((dir.root() / ("lib" + n + ".pbm")).string()) == pages[static_cast<std::size_t>(i)])
+        << "libtiff, page " << n;
+  }
+  expectexported(dir.root() / "RLE.TIF", pages);
 }
 
 }  // namespace

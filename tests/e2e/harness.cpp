@@ -98,15 +98,15 @@ Frame snapshot(const fs::path& pbm) {
   return f;
 }
 
-std::string textrow(const Frame& f, int row) {
+std::string textrow(const Frame& f, int row, int glyph) {
   std::string s;
-  if (f.height < 16 * (row + 1)) return s;
+  if (f.height < glyph * (row + 1)) return s;
   for (int col = 0; col < 80; ++col) {
     char found = '\x01';
     for (int code = 32; code < 256 + 32; ++code) {
-      const Byte* g = host::rom_glyph(16, static_cast<Byte>(code & 0xFF));
+      const Byte* g = host::rom_glyph(glyph, static_cast<Byte>(code & 0xFF));
       bool same = true;
-      for (int r = 0; r < 16 && same; ++r) same = f.row(16 * row + r)[col] == g[r];
+      for (int r = 0; r < glyph && same; ++r) same = f.row(glyph * row + r)[col] == g[r];
       if (same) {
         found = static_cast<char>(code & 0xFF);
         break;

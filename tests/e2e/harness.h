@@ -101,7 +101,8 @@ std::string snapname(const fs::path& dir, int n);
 }  // namespace ranfold::e2e
 
 namespace ranfold::e2e {
-// Text row `row` (0 = the status row) of the frame through the ROM font;
-// cells that hold no glyph read as '\x01'.
-std::string textrow(const Frame& f, int row);
+// Text row `row` (0 = the status row) of the frame through the ROM font of
+// `glyph` pixel rows (16 on VGA, 14 on EGA and Hercules); cells that hold
+// no glyph read as '\x01'.
+std::string textrow(const Frame& f, int row, int glyph = 16);
 }  // namespace ranfold::e2e

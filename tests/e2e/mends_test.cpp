@@ -13,7 +13,6 @@
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
 #include "harness.h"
-#include "host/romfont.h"
 #include "system/lng.h"
 
 namespace ranfold::e2e {
@@ -262,51 +261,37 @@ TEST(Mends, HelpAndVersionAsGnuProgramsGiveThem) {
   EXPECT_EQ(v.out.find(message(37)), std::string::npos) << v.out;
 }
 
-// Text row `row` of a Hercules frame through the 8x14 ROM font.
-std::string hercrow(const Frame& f, int row) {
-  std::string s;
-  for (int col = 0; col < 80; ++col) {
-    char found = '\x01';
-    for (int code = 32; code < 256 + 32; ++code) {
-      const Byte* g = host::rom_glyph(14, static_cast<Byte>(code & 0xFF));
-      bool same = true;
-      for (int r = 0; r < 14 && same; ++r) same = f.row(14 * row + r)[col] == g[r];
-      if (same) {
-        found = static_cast<char>(code & 0xFF);
-        break;
-      }
-    }
-    s += found;
-  }
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-// On the Hercules card every row of the help that holds a text is shown.
+// On the Hercules card every row of the help that holds a text is shown,
+// also below the companion line of /KORVEL.
 TEST(Mends, HerculesHelpShowsEveryRow) {
-  TempDir dir;
-  writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(fixture::Bitmap(SCANPIXELS, 400))}));
-  Result r = viewer(dir.root(), {"FAX.ZFX", "/HGC"}, "F1 " + snapname(dir.root(), 0));
-  ASSERT_EQ(r.status, 0) << r.err;
-  Frame f = snapshot(dir / "s0.pbm");
-  ASSERT_EQ(f.height, 350);
-  std::string screen;
-  for (int row = 0; row < 24; ++row) screen += hercrow(f, row) + "\n";
-  message(5);  // loads the language file
-  int texts = 0;
-  for (Word n = 78; getLng(n) != nullptr && getLng(n)[0] != 2; ++n) {
-    std::string t = getLng(n);
-    std::size_t first = t.find_first_not_of(' ');
-    if (first == std::string::npos) continue;
-    ++texts;
-    std::string shown;
-    for (std::size_t k = first; k < t.size(); ++k) {
-      shown += t[k];
-      if (t[k] == '%' && k + 1 < t.size() && t[k + 1] == '%') ++k;
+  for (bool korvel : {false, true}) {
+    SCOPED_TRACE(korvel ? "/KORVEL" : "");
+    TempDir dir;
+    writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(fixture::Bitmap(SCANPIXELS, 400))}));
+    std::vector<std::string> args = {"FAX.ZFX", "/HGC"};
+    if (korvel) args.insert(args.begin() + 1, "-KORVEL");
+    Result r = viewer(dir.root(), args, "F1 " + snapname(dir.root(), 0));
+    ASSERT_EQ(r.status, 0) << r.err;
+    Frame f = snapshot(dir / "s0.pbm");
+    ASSERT_EQ(f.height, 350);
+    std::string screen;
+    for (int row = korvel ? 1 : 0; row < 24; ++row) screen += textrow(f, row, 14) + "\n";
+    message(5);  // loads the language file
+    int texts = 0;
+    for (Word n = 78; getLng(n) != nullptr && getLng(n)[0] != 2; ++n) {
+      std::string t = getLng(n);
+      std::size_t first = t.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      ++texts;
+      std::string shown;
+      for (std::size_t k = first; k < t.size(); ++k) {
+        shown += t[k];
+        if (t[k] == '%' && k + 1 < t.size() && t[k + 1] == '%') ++k;
+      }
+      EXPECT_NE(screen.find(shown), std::string::npos) << "row " << n << " missing: " << shown << "\n" << screen;
     }
-    EXPECT_NE(screen.find(shown), std::string::npos) << "row " << n << " missing: " << shown << "\n" << screen;
+    EXPECT_GT(texts, 20);
   }
-  EXPECT_GT(texts, 20);
 }
 
 }  // namespace

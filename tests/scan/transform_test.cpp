@@ -159,3 +159,36 @@ TEST_F(Transform, RedrawsOnlyTheRowsOnScreen) {
 
 }  // namespace
 }  // namespace ranfold
+
+namespace ranfold {
+namespace {
+
+// A page of its own width: the mirror moves its pixels within that width,
+// and what pads a narrower page stays white; a wider page turns whole.
+TEST(TransformWidth, MirrorKeepsThePageWithinItsWidth) {
+  test::fillswaptab();
+  maxscanline = 100;
+  ASSERT_EQ(initscan(), TRUE);
+  for (Word width : {Word(1216), Word(1213), Word(2432), Word(4861)}) {
+    SCOPED_TRACE(width);
+    ASSERT_EQ(setscanwidth(width), TRUE);
+    clearscan();
+    std::vector<Byte> line(MAXSCANBYTES, 0xFF);
+    line[0] = 0x3F;  // pixels 0 and 1 black
+    ASSERT_EQ(writescan(line.data(), FALSE), TRUE);
+    horflip();
+    const Byte* s = scanlinep[0];
+    for (int px = 0; px < scanbytes * 8; ++px) {
+      bool black = ((s[px / 8] >> (7 - px % 8)) & 1) == 0;
+      EXPECT_EQ(black, px == width - 1 || px == width - 2) << px;
+    }
+    horflip();
+    EXPECT_EQ(s[0], 0x3F);
+    for (int b = 1; b < scanbytes; ++b) EXPECT_EQ(s[b], 0xFF) << b;
+  }
+  setscanwidth(SCANPIXELS);
+  finscan();
+}
+
+}  // namespace
+}  // namespace ranfold

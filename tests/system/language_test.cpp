@@ -50,7 +50,7 @@ TEST_F(English, HelpScreenFitsCgaAndNamesEveryKey) {
     all += std::string(getLng(n)) + "\n";
   }
   ASSERT_NE(getLng(static_cast<Word>(78 + rows)), nullptr) << "ended by a text starting with 2";
-  EXPECT_LE(rows, 24);
+  EXPECT_LE(rows, 23);  // the Hercules card's rows below the companion line
   for (const char* key : {"Esc", " Q ", " X ", "Alt+Q", "Alt+X", "F10", "+", "Ctrl+PgDn", "-",
                           "Ctrl+PgUp", "Ctrl+Home", "Ctrl+keypad -", "Ctrl+End", "Ctrl+keypad +",
                           "1 End", "2 Down", "3 PgDn", "Ctrl+Down", "7 Home", "8 Up", "9 PgUp",
