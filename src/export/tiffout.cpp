@@ -7,48 +7,14 @@
 #include <cstring>
 
 #include "decode/g4encode.h"
+#include "host/tiffmem.h"
 
 namespace ranfold::exporter {
 
-struct TiffDoc::Stream {
-  std::vector<Byte> bytes;
-  std::size_t pos = 0;
-};
+// libtiff writes the document into memory; finish() takes it out whole.
+struct TiffDoc::Stream : host::TiffMemory {};
 
 namespace {
-
-using Stream = TiffDoc::Stream;
-
-tmsize_t readproc(thandle_t h, void* buf, tmsize_t n) {
-  auto* s = static_cast<Stream*>(h);
-  if (n < 0 || s->pos >= s->bytes.size()) return 0;
-  std::size_t k = std::min(static_cast<std::size_t>(n), s->bytes.size() - s->pos);
-  std::memcpy(buf, s->bytes.data() + s->pos, k);
-  s->pos += k;
-  return static_cast<tmsize_t>(k);
-}
-
-tmsize_t writeproc(thandle_t h, void* buf, tmsize_t n) {
-  auto* s = static_cast<Stream*>(h);
-  if (n < 0) return -1;
-  std::size_t end = s->pos + static_cast<std::size_t>(n);
-  if (end > s->bytes.size()) s->bytes.resize(end);
-  std::memcpy(s->bytes.data() + s->pos, buf, static_cast<std::size_t>(n));
-  s->pos = end;
-  return n;
-}
-
-toff_t seekproc(thandle_t h, toff_t off, int whence) {
-  auto* s = static_cast<Stream*>(h);
-  std::size_t base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? s->bytes.size() : 0;
-  s->pos = base + static_cast<std::size_t>(off);
-  return static_cast<toff_t>(s->pos);
-}
-
-int closeproc(thandle_t) { return 0; }
-toff_t sizeproc(thandle_t h) { return static_cast<Stream*>(h)->bytes.size(); }
-int mapproc(thandle_t, void**, toff_t*) { return 0; }
-void unmapproc(thandle_t, void*, toff_t) {}
 
 // libtiff reports through process-wide handlers; the writer keeps the last
 // text for its own message instead of printing it.
@@ -131,8 +97,7 @@ bool number_pages(std::vector<Byte>& b, int total) {
 TiffDoc::TiffDoc() : stream_(std::make_unique<Stream>()) {
   quiet_handlers();
   // "l": little-endian whatever the machine, which number_pages relies on.
-  tif_ = TIFFClientOpen("ranfold-export", "wl", stream_.get(), readproc, writeproc, seekproc,
-                        closeproc, sizeproc, mapproc, unmapproc);
+  tif_ = host::tiffmem_open(*stream_, "ranfold-export", "wl");
 }
 
 TiffDoc::~TiffDoc() {

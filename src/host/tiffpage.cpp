@@ -3,6 +3,8 @@
 // TIFF in memory and its one strip taken out again.
 #include "host/tiffpage.h"
 
+#include "host/tiffmem.h"
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -70,40 +72,6 @@ toff_t filesize(thandle_t h) {
   return n < 0 ? 0 : static_cast<toff_t>(n);
 }
 
-// ---- a TIFF in memory -----------------------------------------------------
-
-struct Memory {
-  std::vector<Byte> bytes;
-  std::size_t pos = 0;
-};
-
-tmsize_t memread(thandle_t h, void* buf, tmsize_t n) {
-  auto* m = static_cast<Memory*>(h);
-  if (n <= 0 || m->pos >= m->bytes.size()) return 0;
-  std::size_t k = std::min(static_cast<std::size_t>(n), m->bytes.size() - m->pos);
-  std::memcpy(buf, m->bytes.data() + m->pos, k);
-  m->pos += k;
-  return static_cast<tmsize_t>(k);
-}
-
-tmsize_t memwrite(thandle_t h, void* buf, tmsize_t n) {
-  auto* m = static_cast<Memory*>(h);
-  if (n < 0) return -1;
-  std::size_t end = m->pos + static_cast<std::size_t>(n);
-  if (end > m->bytes.size()) m->bytes.resize(end);
-  std::memcpy(m->bytes.data() + m->pos, buf, static_cast<std::size_t>(n));
-  m->pos = end;
-  return n;
-}
-
-toff_t memseek(thandle_t h, toff_t off, int whence) {
-  auto* m = static_cast<Memory*>(h);
-  std::size_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? m->bytes.size() : 0;
-  m->pos = base + static_cast<std::size_t>(off);
-  return static_cast<toff_t>(m->pos);
-}
-
-toff_t memsize(thandle_t h) { return static_cast<Memory*>(h)->bytes.size(); }
 int noclose(thandle_t) { return 0; }
 int nomap(thandle_t, void**, toff_t*) { return 0; }
 void nounmap(thandle_t, void*, toff_t) {}
@@ -150,8 +118,8 @@ bool readrows(TIFF* in, DWord width, DWord& rows, std::vector<Byte>& bits, std::
   return true;
 }
 
-bool encode(const std::vector<Byte>& bits, DWord width, DWord rows, Memory& m) {
-  TIFF* t = TIFFClientOpen("recoded", "w", &m, memread, memwrite, memseek, noclose, memsize, nomap, nounmap);
+bool encode(const std::vector<Byte>& bits, DWord width, DWord rows, TiffMemory& m) {
+  TIFF* t = tiffmem_open(m, "recoded", "w");
   if (t == nullptr) return false;
   Closer c{t};
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
@@ -172,9 +140,9 @@ bool encode(const std::vector<Byte>& bits, DWord width, DWord rows, Memory& m) {
   return TIFFWriteDirectory(t) != 0;
 }
 
-bool onestrip(Memory& m, std::vector<Byte>& coded) {
+bool onestrip(TiffMemory& m, std::vector<Byte>& coded) {
   m.pos = 0;
-  TIFF* t = TIFFClientOpen("recoded", "r", &m, memread, memwrite, memseek, noclose, memsize, nomap, nounmap);
+  TIFF* t = tiffmem_open(m, "recoded", "r");
   if (t == nullptr) return false;
   Closer c{t};
   uint64_t* counts = nullptr;
@@ -199,7 +167,7 @@ bool tiff_recode(File f, unsigned dir, DWord width, RecodedPage& out, std::strin
   std::vector<Byte> bits;
   DWord rows = 0;
   if (!readrows(in, width, rows, bits, why)) return false;
-  Memory m;
+  TiffMemory m;
   if (!encode(bits, width, rows, m) || !onestrip(m, out.coded)) return why = lasttext, false;
   out.width = width;
   out.rows = rows;

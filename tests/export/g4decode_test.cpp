@@ -2,9 +2,9 @@
 // TIFF reader and MMR decoder to exactly the source picture, as libtiff and
 // Ghostscript read them (tests/g4encode).
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
 #include "decode/g4encode.h"
+#include "fixture/g4tiff.h"
 #include "fixture/pages.h"
 #include "support.h"
 
@@ -17,23 +17,7 @@ using fixture::Bitmap;
 bool write_g4_tiff(const std::string& path, const Bitmap& b, bool fine) {
   std::vector<Byte> coded;
   g4encode({b.bits.data(), static_cast<std::size_t>(b.stride()), b.width, b.height, false}, coded);
-  TIFF* t = TIFFOpen(path.c_str(), "w");
-  if (t == nullptr) return false;
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(b.width));
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(b.height));
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(b.height));
-  TIFFSetField(t, TIFFTAG_XRESOLUTION, 204.0f);
-  TIFFSetField(t, TIFFTAG_YRESOLUTION, fine ? 196.0f : 98.0f);
-  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  bool ok = TIFFWriteRawStrip(t, 0, coded.data(), static_cast<tmsize_t>(coded.size())) >= 0 &&
-            TIFFWriteDirectory(t);
-  TIFFClose(t);
-  return ok;
+  return fixture::write_g4_tiff(path, b.width, b.height, coded, fine ? 196.0f : 98.0f);
 }
 
 Bitmap speckles(int w, int h) {

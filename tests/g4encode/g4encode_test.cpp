@@ -2,7 +2,6 @@
 // other people's decoders: libtiff (tiffcp -c none, then tifftopnm) and
 // Ghostscript's CCITTFaxDecode filter, the one PDF readers use.
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 #include "decode/g4encode.h"
 #include "fixture/bitmap.h"
+#include "fixture/g4tiff.h"
 #include "fixture/pages.h"
 #include "fixture/testfiles.h"
 
@@ -41,27 +41,10 @@ std::string slurp(const std::string& path) {
   return ss.str();
 }
 
-// The coded page as the single strip of a TIFF file, written as it is.
-bool write_g4_tiff(const std::string& path, const Bitmap& b, std::vector<Byte> coded) {
-  TIFF* t = TIFFOpen(path.c_str(), "w");
-  if (t == nullptr) return false;
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(b.width));
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(b.height));
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(t, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(b.height));
-  bool ok = TIFFWriteRawStrip(t, 0, coded.data(), static_cast<tmsize_t>(coded.size())) >= 0 &&
-            TIFFWriteDirectory(t);
-  TIFFClose(t);
-  return ok;
-}
 
 Bitmap through_libtiff(const TempDir& dir, const Bitmap& b, const std::vector<Byte>& coded) {
   std::string in = dir.path("g4.tif"), plain = dir.path("plain.tif"), pbm = dir.path("tiff.pbm");
-  if (!write_g4_tiff(in, b, coded)) return {};
+  if (!fixture::write_g4_tiff(in, b.width, b.height, coded)) return {};
   if (run("tiffcp -c none " + in + " " + plain + " && tifftopnm " + plain + " > " + pbm) != 0) return {};
   return fixture::readpbm(pbm);
 }
