@@ -247,10 +247,13 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
     }
     Mode mode = fastmode(reg);
     if (mode <= VL3 && !(atend && endofpage)) {
-      // The vertical modes, most codes of most lines.
+      // The vertical modes, most codes of most lines. Positions fit in 32
+      // bits here: a0 lies below the width.
       any = true;
-      while (rf[j] <= a0) ++j;
-      std::int64_t a1 = rf[j + ((j ^ colour) & 1)] + vshift(mode);
+      const auto x0 = static_cast<std::int32_t>(a0);
+      while (rf[j] <= x0) ++j;
+      const std::int32_t b1 = rf[j + ((j ^ colour) & 1)];
+      std::int64_t a1 = b1 + vshift(mode);
       if (a1 > a0 && a1 <= width) {
         // Right of every change so far: a1 can meet none of them.
         list[n] = static_cast<std::int32_t>(a1);
