@@ -1,16 +1,16 @@
 #!/bin/sh
-# Instructions per coded byte on the corpus's fine letter page, counted by
+# Instructions per coded byte on the corpus's fine letter page, in MH, and on
+# its first three pages in MR and in MMR, counted by
 # callgrind: Ranfold's page decoder (ranfold::decode, with everything it
 # calls: reading the file, decoding, putting the lines in the store) against
 # libtiff's TIFFReadEncodedStrip (the strip from a TIFF in memory), on the
-# same TIFF, start-up and container reading left out.
+# same TIFFs, start-up and container reading left out.
 #   bench/callgrind.sh [BUILD_DIR]
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
 . bench/corpus.sh
 corpus callgrind bench_decodeonce
-bytes=$(stat -c %s "$work/letter.g3")
 
 # The inclusive instruction count of the first function matching $2 in the
 # profile $1.
@@ -28,8 +28,15 @@ count() {  # name, function, command...
     'BEGIN { printf "%-8s %11d instructions in the decoder, %6.1f per coded byte (%d in the whole process)\n", n, ir, ir / b, t }'
   echo "$ir" > "$work/$name.ir"
 }
-echo "fine letter page: $bytes coded bytes"
-count ranfold "ranfold::decode(" "$build/bin/bench_decodeonce" ranfold "$work/letter.tif"
-count libtiff "TIFFReadEncodedStrip" "$build/bin/bench_decodeonce" libtiff "$work/letter.tif"
-awk -v a="$(cat "$work/ranfold.ir")" -v b="$(cat "$work/libtiff.ir")" \
-  'BEGIN { printf "libtiff needs %.2fx the instructions of Ranfold\n", b / a }'
+# file, what it holds: both decoders on it, and the ratio.
+compare() {
+  bytes=$(stat -c %s "$work/$1")
+  echo "$2: $bytes bytes of TIFF"
+  count ranfold "ranfold::decode(" "$build/bin/bench_decodeonce" ranfold "$work/$1"
+  count libtiff "TIFFReadEncodedStrip" "$build/bin/bench_decodeonce" libtiff "$work/$1"
+  awk -v a="$(cat "$work/ranfold.ir")" -v b="$(cat "$work/libtiff.ir")" \
+    'BEGIN { printf "libtiff needs %.2fx the instructions of Ranfold\n", b / a }'
+}
+compare letter.tif "fine letter page, MH"
+compare mr.tif "three pages, MR"
+compare mmr.tif "three pages, MMR"

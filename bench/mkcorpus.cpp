@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
   write_file(dir / "corpus.tif", corpus_tiff(pages));
   write_file(dir / "letter.g3", pages[0].coded);  // the first page is a fine letter
   write_file(dir / "letter.tif", corpus_tiff({pages[0]}));
+  // The letter and the next two pages coded in two dimensions.
+  std::vector<CorpusPage> three(pages.begin(), pages.begin() + 3);
+  write_file(dir / "mr.tif", corpus_tiff2d(three, false));
+  write_file(dir / "mmr.tif", corpus_tiff2d(three, true));
   // For the viewer: a normal letter, then two fine ones of 2,200 lines.
   std::vector<CorpusPage> viewed = {pages[3]};
   for (unsigned seed : {5u, 6u}) {

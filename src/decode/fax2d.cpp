@@ -67,11 +67,36 @@ void closeline(std::uint64_t reach) {
   if (curn & 1) addchange(std::min<std::uint64_t>(reach, columns));
 }
 
+// Eight bytes of a line as a word, its first pixel in the most significant
+// bit, and back.
+inline std::uint64_t loadword(const Byte* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+  return w;
+}
+
+inline void storeword(Byte* p, std::uint64_t w) {
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+  std::memcpy(p, &w, sizeof w);
+}
+
 void paintlist(Byte* out) {
-  std::memset(out, 0xFF, static_cast<std::size_t>((columns + 7) / 8));
+  const auto width = static_cast<unsigned>(columns);
+  const unsigned bytes = (width + 7) / 8;
+  std::memset(out, 0xFF, bytes);
   for (int k = 0; k < curn; k += 2) {
-    std::int32_t to = k + 1 < curn ? cur[k + 1] : columns;
-    bitreader::paintrun(out, columns, static_cast<std::uint64_t>(cur[k]), static_cast<std::uint64_t>(to - cur[k]));
+    // Changes rise and lie below the width: every run holds a pixel.
+    auto from = static_cast<unsigned>(cur[k]);
+    unsigned to = k + 1 < curn ? static_cast<unsigned>(cur[k + 1]) : width;
+    unsigned at = from / 8, first = from % 8, last = to - 1 - at * 8;
+    if (last < 64 && at + 8 <= bytes) {
+      // Most black runs fit in the eight bytes from the run's first: one mask.
+      std::uint64_t mask = (~std::uint64_t{0} >> first) & (~std::uint64_t{0} << (63 - last));
+      storeword(out + at, loadword(out + at) & ~mask);
+    } else {
+      bitreader::paintrun(out, width, from, to - from);
+    }
   }
 }
 
@@ -227,7 +252,9 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       while (rf[j] <= a0) ++j;
       std::int64_t a1 = rf[j + ((j ^ colour) & 1)] + vshift(mode);
       if (a1 > a0 && a1 <= width) {
-        add(static_cast<std::uint64_t>(a1));
+        // Right of every change so far: a1 can meet none of them.
+        list[n] = static_cast<std::int32_t>(a1);
+        n += a1 < width;
         a0 = a1;
         colour ^= 1;
         continue;
