@@ -18,7 +18,11 @@ add_library(ranfold-pdf MODULE ${RANFOLD_PDF_MODULE} ${CMAKE_SOURCE_DIR}/src/exp
 target_include_directories(ranfold-pdf PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(ranfold-pdf PRIVATE PkgConfig::QPDF)
 # Every symbol the module needs comes from its own sources and its libraries.
-target_link_options(ranfold-pdf PRIVATE -Wl,-z,defs)
+# Not so in sanitized builds: clang leaves the sanitizers' runtime to the
+# program that loads the module.
+if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
+  target_link_options(ranfold-pdf PRIVATE -Wl,-z,defs)
+endif()
 set_target_properties(ranfold-pdf PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
   CXX_VISIBILITY_PRESET hidden)
 install(TARGETS ranfold-pdf LIBRARY DESTINATION lib/ranfold/plugins)

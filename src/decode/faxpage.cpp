@@ -191,6 +191,11 @@ DWord findnext(bool& found) {
   return found ? back2(start) : faxsize;
 }
 
+// Whether an entry's start is known: a piece of a cut two-dimensional page
+// starts where its page starts, at byte 0 of a bare stream too, and its lines
+// to skip tell it from an entry not found yet.
+bool hasstart(const PageRec& p) { return p.pagepos != 0 || p.skip != 0; }
+
 DRes endpage(PageRec& cpage, PageRec& npage) {
   if (!eolcoded()) {
     // The container lists these pages; their data carry no end-of-page code.
@@ -210,9 +215,7 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
     faxpos = findnext(found);
     notfoundRTC = FALSE;
   }
-  // A piece of a two-dimensional page starts at the page's start, which may
-  // be the file's first byte: it is found already.
-  if (npage.pagepos == 0 && npage.skip == 0) {
+  if (!hasstart(npage)) {
     npage.pagepos = faxpos;
     npage.coding = cpage.coding;
   }
@@ -250,7 +253,7 @@ DRes addfound(Word& page, PageRec& npage) {
 // bytes, or, for the first page, at the start of a bare stream.
 bool placed(Word i) {
   DWord pos = ptab[i].pagepos;
-  return (pos != 0 || i == 1) && static_cast<unsigned long long>(pos) + 2 < faxsize;
+  return (hasstart(ptab[i]) || i == 1) && static_cast<unsigned long long>(pos) + 2 < faxsize;
 }
 
 // A header may state more pages than the file holds. Once a page at the
@@ -274,10 +277,11 @@ void dropunplaced(Word& page) {
 // lines of those pages go nowhere.
 Bool nowhere(ScanRef, Bool) { return TRUE; }
 
+
 DRes reach(Word& page) {
-  for (unsigned steps = 0; page > 1 && page <= maxpages && ptab[page].pagepos == 0 && steps < MAXPTAB; ++steps) {
+  for (unsigned steps = 0; page > 1 && page <= maxpages && !hasstart(ptab[page]) && steps < MAXPTAB; ++steps) {
     Word known = static_cast<Word>(page - 1);
-    while (known > 1 && ptab[known].pagepos == 0) --known;
+    while (known > 1 && !hasstart(ptab[known])) --known;
     Word before = maxpages;
     Word at = known;
     DRes res = decode(nowhere, nullptr, at);
