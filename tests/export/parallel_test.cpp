@@ -95,7 +95,10 @@ TEST_F(Parallel, AnInterruptLeavesNoPartialFile) {
   fs::create_directories(dir / "big");
   for (unsigned i = 0; i < 16; ++i) fixture::write_file(dir / "big" / ("B" + std::to_string(i) + ".G3"), fax_of_kind(0, 100 + i).bytes);
   Result r = run(dir.path(), exporter() + " -j 4 -f pdf -o out big/* & pid=$!; sleep 0.05; kill -INT $pid; wait $pid; echo $?");
-  for (auto& e : fs::directory_iterator(dir / "out"))
+  // The folder is made with the first picture: a signal before that leaves
+  // no folder at all.
+  std::error_code ec;
+  for (auto& e : fs::directory_iterator(dir / "out", ec))
     EXPECT_NE(e.path().filename().string()[0], '.') << "a temporary file is left: " << e.path();
   (void)r;
 }
