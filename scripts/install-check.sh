@@ -35,8 +35,9 @@ for fax in "$@"; do
   [ "$(head -c 2 "$TMP/screen.pbm")" = P4 ]
   ranfold-export -f png -o "$TMP/out" "$fax"
 done
-[ -f "$TMP/my faxes/NOTE.P1" ]
-pcxtoppm "$TMP/my faxes/NOTE.P1" | ppmtopgm | pamthreshold -simple | pamtopnm | cmp - "$TMP/page.pbm"
+# The picture takes the case of the fax file's name.
+[ -f "$TMP/my faxes/note.p1" ]
+pcxtoppm "$TMP/my faxes/note.p1" | ppmtopgm | pamthreshold -simple | pamtopnm | cmp - "$TMP/page.pbm"
 for png in "$TMP"/out/*.png; do pngtopam "$png" >/dev/null 2>&1; done
 pngtopam "$TMP/out/note-1.png" 2>/dev/null | cmp - "$TMP/page.pbm"
 echo "installed package checked: viewer, converter and manual pages work"
