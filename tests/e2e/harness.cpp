@@ -269,4 +269,14 @@ fs::path writefax(const fs::path& dir, const std::string& name, const std::vecto
 
 std::string snapname(const fs::path& dir, int n) { return "snap:" + (dir / ("s" + std::to_string(n) + ".pbm")).string(); }
 
+fixture::Bitmap markedpage(unsigned seed, int rows, int x, int y, int w, int h, fixture::Resolution r) {
+  fixture::Bitmap b = fixture::letterpage(r, seed);
+  if (rows > 0) {
+    b.height = rows;
+    b.bits.resize(static_cast<std::size_t>(b.stride()) * rows);
+  }
+  b.fill(x, y, w, h);
+  return b;
+}
+
 }  // namespace ranfold::e2e

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixture/bitmap.h"
+#include "fixture/pages.h"
 #include "fixture/testfiles.h"
 #include "host/types.h"
 
@@ -66,6 +67,12 @@ int firstdiff(const Frame& f, const Page& p, const View& v);
 // Coded data of a page whose rows in `short_rows` are cut after `keep`
 // pixels (the decoder marks them damaged); the stored line is white beyond.
 std::vector<Byte> damagedcode(const fixture::Bitmap& b, const std::vector<int>& short_rows, int keep);
+
+// A letter page of its own look (`seed`), cut to its first `rows` rows (0:
+// all of them), with a black box at x, y of w by h pixels, so that pages of
+// one test tell apart and show top from bottom and left from right.
+fixture::Bitmap markedpage(unsigned seed, int rows, int x, int y, int w, int h,
+                           fixture::Resolution r = fixture::Resolution::NORMAL);
 
 }  // namespace ranfold::e2e
 

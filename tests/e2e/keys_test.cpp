@@ -23,14 +23,7 @@ struct Step {
 
 // A page of its own look, shorter than the screen is tall when `rows` is.
 fixture::Bitmap testpage(unsigned seed, int rows = 0) {
-  fixture::Bitmap b = fixture::letterpage(Resolution::NORMAL, seed);
-  if (rows > 0) {
-    b.height = rows;
-    b.bits.resize(static_cast<std::size_t>(b.stride()) * rows);
-  }
-  // A mark that tells left from right and top from bottom.
-  b.fill(20 + 40 * static_cast<int>(seed), 30, 60, 25);
-  return b;
+  return markedpage(seed, rows, 20 + 40 * static_cast<int>(seed), 30, 60, 25);
 }
 
 // Runs the script of steps and checks the frame after each; the status row

@@ -22,11 +22,7 @@ using fixture::Bytes;
 using fixture::Resolution;
 
 fixture::Bitmap smallpage(unsigned seed, int rows) {
-  fixture::Bitmap b = fixture::letterpage(Resolution::NORMAL, seed);
-  b.height = rows;
-  b.bits.resize(static_cast<std::size_t>(b.stride()) * rows);
-  b.fill(40 * static_cast<int>(seed % 30), 5, 30, 30);
-  return b;
+  return markedpage(seed, rows, 40 * static_cast<int>(seed % 30), 5, 30, 30);
 }
 
 Bytes slurp(const fs::path& p) { return fixture::read_file(p); }

@@ -20,11 +20,7 @@ using fixture::Bytes;
 using fixture::Resolution;
 
 fixture::Bitmap shortpage(unsigned seed, int rows) {
-  fixture::Bitmap b = fixture::letterpage(Resolution::NORMAL, seed);
-  b.height = rows;
-  b.bits.resize(static_cast<std::size_t>(b.stride()) * rows);
-  b.fill(30 * static_cast<int>(seed), 10, 50, 50);
-  return b;
+  return markedpage(seed, rows, 30 * static_cast<int>(seed), 10, 50, 50);
 }
 
 Bytes eols(int n) {

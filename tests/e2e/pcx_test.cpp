@@ -21,11 +21,7 @@ using fixture::Bytes;
 using fixture::Resolution;
 
 fixture::Bitmap page(unsigned seed, int rows, Resolution r = Resolution::NORMAL) {
-  fixture::Bitmap b = fixture::letterpage(r, seed);
-  b.height = rows;
-  b.bits.resize(static_cast<std::size_t>(b.stride()) * rows);
-  b.fill(25 * static_cast<int>(seed), 5, 40, 40);
-  return b;
+  return markedpage(seed, rows, 25 * static_cast<int>(seed), 5, 40, 40, r);
 }
 
 // The rows netpbm reads from a PCX file, 1 = white; empty when it cannot.
