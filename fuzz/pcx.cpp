@@ -69,12 +69,12 @@ RANFOLD_FUZZ_ENTRY(pcx) {
   inverse = opts & 2 ? TRUE : FALSE;
   static const Word modes[4] = {0, 1, 3, 200};
   displaybad = modes[(opts >> 2) & 3];
-  for (PageRec& r : ptab) r = PageRec{};
-  ptab[1].pagenum = 1;
-  maxpages = 1;
+  FaxFile doc;
+  doc.ptab[1].pagenum = 1;
+  doc.maxpages = 1;
   std::string fax = fuzz::workdir() + "/FAX.GR3";
   char name[host::MAXPATH];
-  fuzz::check(pcxopen(fax.c_str(), 1, name) != FALSE, "the picture cannot be made");
+  fuzz::check(pcxopen(fax.c_str(), doc.pagename(1), name) != FALSE, "the picture cannot be made");
   Word total = static_cast<Word>(count);
   pcxinit(skipline ? static_cast<Word>((total + 1) / 2) : total, buf.data());
   std::vector<Byte> scan(SCANBYTES);

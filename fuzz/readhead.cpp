@@ -5,24 +5,18 @@
 #include "harness.h"
 #include "scan/faxview.h"
 #include "system/options.h"
-#include "system/workbuf.h"
 
 RANFOLD_FUZZ_ENTRY(readhead) {
   using namespace ranfold;
   fuzz::services();
-  static std::vector<Byte> buf(FAXBUFSIZE);
   fuzz::mount(fuzz::faxname(), data, size);
-  faxbuf = buf.data();
-  revbitord = inverse = skipline = skipdef = FALSE;
+  inverse = skipline = skipdef = FALSE;
   maxpagelen = 297;
   maxscanline = 2292;
-  const char* label = readhead(fuzz::faxname());
+  FaxFile doc;
+  const char* label = doc.readhead(fuzz::faxname());
   fuzz::check(label != nullptr, "a file in memory did not open");
-  fuzz::check_table();
-  fuzz::check(maxscanread >= 1 && maxscanread <= maxscanline, "maxscanread");
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
-  faxbuf = nullptr;
+  fuzz::check_table(doc);
+  fuzz::check(doc.maxscanread >= 1 && doc.maxscanread <= maxscanline, "maxscanread");
   return 0;
 }

@@ -1,6 +1,6 @@
 // The page loop, the key loop and the status line.
 #include "container/faxhead.h"
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/display.h"
@@ -35,19 +35,20 @@ const char* text(Word n) {
   return t != nullptr ? t : "";
 }
 
-void reportpage(DRes res, Word expected) {
-  PageWarning w = pagewarning(res, expected, lines);
+void reportpage(const Fax& doc, DRes res, Word expected) {
+  PageWarning w = doc.pagewarning(res, expected, lines);
   if (w.msg != 0) warning(w.msg, w.arg);
 }
 
 DRes decodepage() {
   y = 0;
   pvtop = 0;
-  Word expected = ptab[page].lines;
+  Fax& doc = viewed();
+  Word expected = doc.ptab[doc.page].lines;
   clearscan();
-  setscanwidth(ptab[page].width);
-  DRes res = decode(writescan, status, page);
-  if (res != ESC) reportpage(res, expected);
+  setscanwidth(doc.ptab[doc.page].width);
+  DRes res = doc.decode(writescan, status, doc.page);
+  if (res != ESC) reportpage(doc, res, expected);
   return res;
 }
 
@@ -56,7 +57,7 @@ DRes decodepage() {
 // under a page's name. Each pass removes a page, so this ends.
 bool showpage() {
   DRes res = decodepage();
-  while (res == NOSCAN && maxpages > 0) res = decodepage();
+  while (res == NOSCAN && viewed().maxpages > 0) res = decodepage();
   if (res == ESC) return false;
   addpadlines();
   return true;
@@ -129,8 +130,9 @@ void help() {
 
 void exportpage() {
   // With every page gone there is nothing to write but a header that lies.
-  if (maxpages == 0) return beep();
-  writepcx();
+  Fax& doc = viewed();
+  if (doc.maxpages == 0) return beep();
+  writepcx(doc.pagename(doc.page));
 }
 
 // Leaves for the next or the previous file, when there is one.
@@ -145,6 +147,8 @@ Word choosefile(int step) {
 
 // The page a key chooses, 0 to leave, NOPAGE to stay on this one.
 Word choosepage(Word key) {
+  const Word page = viewed().page;
+  const Word maxpages = viewed().maxpages;
   switch (key) {
     case ']': case KEY_ALT_PGDN:
       return choosefile(1);
@@ -202,11 +206,12 @@ void command(Word key) {
 void mainloop() {
   x = 0;
   Word shown = NOPAGE;
+  Fax& doc = viewed();
   for (;;) {
-    if (page != shown && !showpage()) return;
-    shown = page;
-    page = viewfax();
-    if (page == 0) return;
+    if (doc.page != shown && !showpage()) return;
+    shown = doc.page;
+    doc.page = viewfax();
+    if (doc.page == 0) return;
   }
 }
 
@@ -226,22 +231,23 @@ Word viewfax() {
 }
 
 void status() {
-  Word p = page;
-  const char* id = nearesttext(p, &PageRec::faxid, 0);
-  const char* date = nearesttext(p, &PageRec::datetime, 0);
+  Fax& doc = viewed();
+  Word p = doc.page;
+  const char* id = doc.nearesttext(p, &PageRec::faxid, 0);
+  const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
   static const unsigned hreduction[3] = {2, 3, 1};
-  Word bad = pagebad(lines, badlines);
+  Word bad = pagebad(lines, doc.badlines);
   const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);
-  Word last = maxpages;
+  Word last = doc.maxpages;
   // The page view tells its scale and turn where the screen tells its
   // reductions.
   bool paged = host::display_page_view();
   statuspercent = pvpercent;
   mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
-       text(ptab[p].high ? 5 : 6), pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
+       text(doc.ptab[p].high ? 5 : 6), doc.pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
        paged ? static_cast<unsigned>(pvpercent) : skipline ? 2u : 1u,
-       paged ? 90u * pvturn : hreduction[zoom <= 2 ? zoom : 0], pagename(p),
-       static_cast<unsigned>(ptab[last].pagenum));
+       paged ? 90u * pvturn : hreduction[zoom <= 2 ? zoom : 0], doc.pagename(p),
+       static_cast<unsigned>(doc.ptab[last].pagenum));
 }
 
 }  // namespace ranfold

@@ -1,10 +1,11 @@
 // The program's start and end: the services come up in a fixed order, and
 // whichever step fails, everything set up before it is released in reverse.
 #include <cstring>
+#include <memory>
 
 #include "container/faxhead.h"
 #include "container/faxtiff.h"
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/display.h"
@@ -46,13 +47,24 @@ bool asks(int argc, char** argv, const char* a, const char* b) {
 // Pages of the file that are no fax are named once, before the first page:
 // the page itself, or how many there are (each warning holds the screen for
 // a while).
-void reportleftout() {
-  if (leftout == 1) warning(leftpages[0].reason, static_cast<unsigned>(leftpages[0].page));
-  if (leftout > 1) warning(LEFTOUTTEXT, static_cast<unsigned>(leftout));
+void reportleftout(const Fax& doc) {
+  if (doc.leftout == 1) warning(doc.leftpages[0].reason, static_cast<unsigned>(doc.leftpages[0].page));
+  if (doc.leftout > 1) warning(LEFTOUTTEXT, static_cast<unsigned>(doc.leftout));
 }
 
-// The file of the command line on view.
+// The file of the command line on view, and its document.
 int current = 0;
+std::unique_ptr<Fax> shown;
+
+// The reading options of the command line, as each file is opened with them.
+ReadOptions readoptions() { return ReadOptions{revbitord, bitorderdef, codingdef}; }
+
+// What the mailer's container says of the whole file changes the options as
+// the user's keys would, for the rest of the session.
+void takefilerules(const Fax& doc) {
+  if (doc.opts.revbitord != revbitord) setrevbitord(doc.opts.revbitord);
+  if (doc.fileinverse) setinverse(inverse ? FALSE : TRUE);
+}
 
 bool openfax(int i) {
   if (!faxname(faxfile_arg(i), fn)) {
@@ -62,17 +74,19 @@ bool openfax(int i) {
   // Everything that names the file (status line, messages, pictures, the
   // window title) names it as it was found, not as it was typed.
   host::found_path(fn, fn);
-  const char* kind = readhead(fn);
-  Word why = kind != nullptr ? nofax() : notfax;
+  auto doc = std::make_unique<Fax>(readoptions());
+  const char* kind = doc->readhead(fn);
+  if (kind != nullptr) takefilerules(*doc);
+  Word why = kind != nullptr ? doc->nofax() : doc->notfax;
   if (why != 0) {
     error(NOTFAXTEXT, fn, getLng(why) != nullptr ? getLng(why) : "");
-    if (kind != nullptr) closefax();
     return false;
   }
   if (kind == nullptr) {
     error(16, fn, lowerreason(host::error_number()));
     return false;
   }
+  shown = std::move(doc);
   current = i;
   host::display_set_title(filename(fn), i + 1, faxfiles());
   return true;
@@ -91,20 +105,24 @@ void stepfile(int step) {
 // Steps 7 to 10: the fax file open, the graphics screen and the page loop,
 // once for each file the user goes to.
 int view() {
-  if (!openfax(0)) return EXIT_FAILED;
+  if (!openfax(0)) {
+    shown.reset();
+    return EXIT_FAILED;
+  }
   host::display_set_painter(&paintpage);
   if (adapterasked) host::display_set_page_view(false);
   setview();
   for (;;) {
-    reportleftout();
+    reportleftout(viewed());
     filestep = 0;
     mainloop();
     int step = filestep;
-    closefax();
+    viewed().closefax();
     if (step == 0) break;
     stepfile(step);
     if (filestep == 0) break;
   }
+  shown.reset();
   finview();
   return EXIT_SHOWN;
 }
@@ -112,6 +130,13 @@ int view() {
 }  // namespace
 
 Bool adapterasked = FALSE;
+
+bool viewing() { return shown != nullptr; }
+
+Fax& viewed() {
+  if (!shown) shown = std::make_unique<Fax>(readoptions());
+  return *shown;
+}
 
 bool canstep(int step) {
   int to = current + step;

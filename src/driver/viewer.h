@@ -1,9 +1,16 @@
 // The viewer's entry: start-up, the page loop and the key loop with its
 // status line.
 #pragma once
+#include "decode/fax.h"
 #include "host/types.h"
 
 namespace ranfold {
+
+// The document on view: the file the viewer shows, opened with the reading
+// options of the command line; a new one for each file the user goes to.
+Fax& viewed();
+// Whether a document is held: from the first file opened until the viewer ends.
+bool viewing();
 
 void mainloop();
 Word viewfax();

@@ -1,10 +1,11 @@
 #include "export/walk.h"
 
 #include <map>
+#include <memory>
 
 #include "container/faxhead.h"
 #include "container/faxtiff.h"
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "export/output.h"
 #include "export/pagelines.h"
 #include "export/picture.h"
@@ -20,15 +21,15 @@ namespace ranfold::exporter {
 namespace {
 
 // The viewer's one warning for a decoded page.
-std::string viewer_warning(DRes res, Word expected) {
-  PageWarning w = pagewarning(res, expected, decoded);
+std::string viewer_warning(const Fax& doc, DRes res, Word expected) {
+  PageWarning w = doc.pagewarning(res, expected, doc.decoded);
   return w.msg != 0 ? lng_text(w.msg, w.arg) : "";
 }
 
 // The nearest text at or below the page, as the status line finds it;
 // entry 0 (the file itself) only when `withfile`.
-std::string nearest(Word p, char* PageRec::*field, bool withfile) {
-  const char* t = nearesttext(p, field, withfile ? 0 : 1);
+std::string nearest(Fax& doc, Word p, char* PageRec::*field, bool withfile) {
+  const char* t = doc.nearesttext(p, field, withfile ? 0 : 1);
   return t != nullptr ? t : "";
 }
 
@@ -48,21 +49,21 @@ class KeptOptions {
 // The page ends the container stated, by page number; a page that runs
 // into the end of the file where none was stated (or beyond the one stated)
 // is cut short, as in a truncated file.
-std::map<Word, DWord> stated_ends() {
+std::map<Word, DWord> stated_ends(Fax& doc) {
   std::map<Word, DWord> ends;
-  for (Word i = 1; i <= maxpages; ++i)
-    if (ptab[i].pageend != 0) ends[ptab[i].pagenum] = ptab[i].pageend;
+  for (Word i = 1; i <= doc.maxpages; ++i)
+    if (doc.ptab[i].pageend != 0) ends[doc.ptab[i].pagenum] = doc.ptab[i].pageend;
   return ends;
 }
 
 // A page without lines where the container stated nothing simply is not
 // there (an empty file); one with lines, or one stated to go on past the end
 // of the file, was cut short.
-bool ran_out(const std::map<Word, DWord>& ends, Word pagenum, DRes res) {
-  if (!notfoundRTC) return false;
+bool ran_out(const Fax& doc, const std::map<Word, DWord>& ends, Word pagenum, DRes res) {
+  if (!doc.rtcmissing()) return false;
   auto it = ends.find(pagenum);
   if (it == ends.end()) return res != NOSCAN;
-  return it->second > faxsize;
+  return it->second > doc.faxsize;
 }
 
 // Rows without EOLs are one-dimensional coding as well.
@@ -76,41 +77,57 @@ const char* codingname(Byte c) {
 // the file (SF-MAIL gives one date for the fax, kept with page 1), or the
 // file's time when the file gives none. The file's time is taken again in
 // full, since its text holds two digits of the year.
-void date_of(Word p, PageReport& r) {
-  if (nearesttext(p, &PageRec::datetime, 1) != nullptr) {
-    r.date_source = faxkind == SFAX ? "file header" : "page";
+void date_of(Fax& doc, Word p, PageReport& r) {
+  if (doc.nearesttext(p, &PageRec::datetime, 1) != nullptr) {
+    r.date_source = doc.faxkind == SFAX ? "file header" : "page";
     r.date_iso = iso_datetime(r.date);
     return;
   }
   DWord packed = 0;
-  if (ptab[0].datetime == nullptr || host::getftime(faxfile, &packed) != 0) return;
+  if (doc.ptab[0].datetime == nullptr || host::getftime(doc.faxfile, &packed) != 0) return;
   r.date_source = "file time";
   r.date_iso = iso_of_dos(packed);
 }
 
-PageReport describe(Word p, Word expected, const std::string& warning) {
+PageReport describe(Fax& doc, Word p, Word expected, const std::string& warning) {
+  const PageRec& pg = doc.ptab[p];
   PageReport r;
-  r.label = pagename(p);
+  r.label = doc.pagename(p);
   r.index = p;
-  r.start = ptab[p].pagepos;
-  r.end = ptab[p].pageend;
+  r.start = pg.pagepos;
+  r.end = pg.pageend;
   r.announced = expected;
-  r.lines = decoded;
-  r.bad = badlines;
-  r.badshare = pagebad(decoded, badlines);
-  r.fine = ptab[p].high != 0;
-  r.coding = codingname(ptab[p].coding);
-  r.width = ptab[p].width;
-  r.xdpi = ptab[p].xres;
-  r.sender = nearest(p, &PageRec::faxid, false);
-  r.date = nearest(p, &PageRec::datetime, true);
-  date_of(p, r);
+  r.lines = doc.decoded;
+  r.bad = doc.badlines;
+  r.badshare = pagebad(doc.decoded, doc.badlines);
+  r.fine = pg.high != 0;
+  r.coding = codingname(pg.coding);
+  r.width = pg.width;
+  r.xdpi = pg.xres;
+  r.sender = nearest(doc, p, &PageRec::faxid, false);
+  r.date = nearest(doc, p, &PageRec::datetime, true);
+  date_of(doc, p, r);
   if (!warning.empty()) r.warnings.push_back(warning);
   return r;
 }
 
 // The run's settings, as start_walks was given them.
 WalkSettings settings;
+
+// The document being walked, for the progress of its decoding.
+const Fax* walking = nullptr;
+
+// A document opened with the run's reading options; what the mailer's
+// container says of the whole file changes the options kept around the file.
+std::unique_ptr<Fax> opendoc(const char* path, const char*& type) {
+  auto doc = std::make_unique<Fax>(ReadOptions{revbitord, bitorderdef, codingdef});
+  type = doc->readhead(path);
+  if (type != nullptr) {
+    if (doc->opts.revbitord != revbitord) setrevbitord(doc->opts.revbitord);
+    if (doc->fileinverse) setinverse(inverse ? FALSE : TRUE);
+  }
+  return doc;
+}
 
 }  // namespace
 
@@ -150,8 +167,9 @@ unsigned count_pages(const std::vector<std::string>& paths) {
   unsigned total = 0;
   for (const std::string& p : paths) {
     KeptOptions kept;
-    if (readhead(p.c_str()) != nullptr) total += maxpages;
-    closefax();
+    const char* type = nullptr;
+    std::unique_ptr<Fax> doc = opendoc(p.c_str(), type);
+    if (type != nullptr) total += doc->maxpages;
   }
   return total;
 }
@@ -193,6 +211,7 @@ std::vector<PageReport> pieces(const PageReport& whole, Word mm, bool skip) {
 
 // What the walk knows of the file between its pages.
 struct Walk {
+  Fax& doc;
   FileReport& report;
   std::map<Word, DWord> ends;
   bool found = false;  // the current page was found by the decoder after the last one
@@ -202,24 +221,26 @@ enum class Step { NEXT, SAME, STOP };
 
 // Decodes the current page and reports it; says where the walk goes on.
 Step step(Walk& w, const PageReady& ready, void (*tick)()) {
-  Word expected = ptab[page].lines;
-  bool last = page == maxpages;
+  Fax& doc = w.doc;
+  Word& page = doc.page;
+  Word expected = doc.ptab[page].lines;
+  bool last = page == doc.maxpages;
   Word at = page;
-  Word pagenum = ptab[page].pagenum;
-  std::string before = pagename(page);
+  Word pagenum = doc.ptab[page].pagenum;
+  std::string before = doc.pagename(page);
   // The width the PCX writer and the damaged-line rule go by.
-  setscanwidth(ptab[page].width);
+  setscanwidth(doc.ptab[page].width);
   clear_lines(scanbytes);
-  DRes res = decode(collect_line, tick, page);
+  DRes res = doc.decode(collect_line, tick, page);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";
     return Step::STOP;
   }
-  std::string warning = viewer_warning(res, expected);
+  std::string warning = viewer_warning(doc, res, expected);
   // The decoder's look for a further page after the last one always finds
   // the last bytes of a bare stream; that they give no line is no news.
   bool artefact = res == NOSCAN && w.found && last;
-  if (ran_out(w.ends, pagenum, res) && !artefact && w.report.problem.empty())
+  if (ran_out(doc, w.ends, pagenum, res) && !artefact && w.report.problem.empty())
     w.report.problem = "the file ends inside page " + before + " (it is truncated, or no fax file)";
   if (res == NOSCAN) {
     if (!artefact) w.report.dropped.push_back({before, warning});
@@ -228,7 +249,7 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
     // current page went back to the last one, which is done.
     return last || page < at ? Step::STOP : Step::SAME;
   }
-  PageReport whole = describe(page, expected, warning);
+  PageReport whole = describe(doc, page, expected, warning);
   bool skip = settings.skiplines && skipline;
   whole.ydpi = picture_ydpi(whole.fine, skip);
   whole.rows =
@@ -248,33 +269,35 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   KeptOptions kept;
   report = FileReport{};
   report.path = path;
-  const char* type = readhead(path.c_str());
-  Word why = type != nullptr ? nofax() : notfax;
+  const char* type = nullptr;
+  std::unique_ptr<Fax> opened = opendoc(path.c_str(), type);
+  Fax& doc = *opened;
+  Word why = type != nullptr ? doc.nofax() : doc.notfax;
   if (why != 0) {
     report.problem = "not a fax file (" + lng_text(why) + ")";
     if (type != nullptr) report.container = type;
-    closefax();
     return;
   }
   if (type == nullptr) {
     report.problem = system_reason();
-    finptab();
     return;
   }
   report.container = type;
-  for (Word i = 0; i < leftout; ++i)
-    report.dropped.push_back({std::to_string(leftpages[i].page),
-                              lng_text(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page)), true});
-  Walk w{report, stated_ends()};
-  page = 1;
-  while (page >= 1 && page <= maxpages && goon()) {
+  for (const LeftOut& l : doc.leftpages)
+    report.dropped.push_back({std::to_string(l.page), lng_text(l.reason, static_cast<unsigned>(l.page)), true});
+  Walk w{doc, report, stated_ends(doc)};
+  walking = &doc;
+  doc.page = 1;
+  while (doc.page >= 1 && doc.page <= doc.maxpages && goon()) {
     Step next = step(w, ready, tick);
     if (next == Step::STOP) break;
-    if (next == Step::NEXT) ++page;
+    if (next == Step::NEXT) ++doc.page;
   }
+  walking = nullptr;
   if (report.problem.empty() && report.pages.empty() && goon())
     report.problem = "no page gives a scan line";
-  closefax();
 }
+
+DWord walk_position() { return walking != nullptr ? walking->faxposition() : 0; }
 
 }  // namespace ranfold::exporter

@@ -79,5 +79,7 @@ using GoOn = std::function<bool()>;
 // The options are as start_walks set them before and after each file.
 void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
                FileReport& report);
+// How far the decoder has come in the file being walked, in bytes.
+DWord walk_position();
 
 }  // namespace ranfold::exporter

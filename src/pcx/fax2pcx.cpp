@@ -127,11 +127,11 @@ void pcxcase(const char* fn, char* ext) {
     if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
 }
 
-Bool pcxopen(const char* fn, Word page, char* name) {
+Bool pcxopen(const char* fn, const char* label, char* name) {
   static char drive[host::MAXDRIVE], dir[host::MAXDIR], file[host::MAXFILE], ext[host::MAXEXT];
   host::fnsplit(fn, drive, dir, file, ext);
   char newext[24] = "";
-  pcxext(pagename(page), newext);
+  pcxext(label, newext);
   pcxcase(fn, newext);
   host::fnmerge(name, drive, dir, file, newext);
   // A fax file named like its own picture (X.P1, page 1) would be replaced
@@ -262,9 +262,9 @@ void pcxdrop() {
   ioerr = FALSE;
 }
 
-void writepcx() {
+void writepcx(const char* label) {
   static char name[host::MAXPATH] = "";
-  if (!pcxopen(fn, page, name)) {
+  if (!pcxopen(fn, label, name)) {
     error(16, name, selfname ? "it is the fax file itself" : lowerreason(host::error_number()));
     return;
   }

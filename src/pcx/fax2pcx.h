@@ -28,7 +28,8 @@ extern Bool odd;
 extern Byte badlinebuf[MAXSCANBYTES];
 extern Byte goodlinebuf[MAXSCANBYTES];
 
-void writepcx();
+// Writes the page in the store as the picture of the page named `label`.
+void writepcx(const char* label);
 // The bytes that stand for a line under the damaged-line mode `mode`, for
 // every picture written from the store: the line itself; the pattern line in
 // mode 0; the last good line when a damaged line lies fewer than `mode` lines
@@ -44,10 +45,11 @@ void pcxext(const char* label, char* ext);
 // lower-cased for a fax whose name has small letters and no capitals
 // (fax.001 gives fax.p1, FAX.001 FAX.P1).
 void pcxcase(const char* fn, char* ext);
-// Opens the picture of the page beside the fax file; name has room for
-// host::MAXPATH characters. The picture is written under a temporary name
-// beside it, which pcxfin gives it when the picture is whole.
-Bool pcxopen(const char* fn, Word page, char* name);
+// Opens the picture of the page named `label` (pagename) beside the fax
+// file; name has room for host::MAXPATH characters. The picture is written
+// under a temporary name beside it, which pcxfin gives it when the picture
+// is whole.
+Bool pcxopen(const char* fn, const char* label, char* name);
 // The next picture goes to the open file f.
 void pcxuse(File f);
 void pcxinit(Word lines, Byte* buf);

@@ -37,12 +37,9 @@ void expect_released(const std::string& name) {
   EXPECT_EQ(getLng(0), nullptr) << name << ": language file";
   EXPECT_EQ(scanlinep, nullptr) << name << ": scan-line store";
   EXPECT_EQ(faxbuf, nullptr) << name << ": coded-data buffer";
-  EXPECT_EQ(faxfile, -1) << name << ": fax file";
+  // The document on view owns the fax file and the page table's texts.
+  EXPECT_FALSE(viewing()) << name << ": fax document";
   EXPECT_EQ(screenmode, FALSE) << name << ": graphics screen";
-  for (std::size_t i = 0; i < ptab.size(); ++i) {
-    EXPECT_EQ(ptab[i].faxid, nullptr) << name << ": page table text " << i;
-    EXPECT_EQ(ptab[i].datetime, nullptr) << name << ": page table text " << i;
-  }
 }
 
 TEST(StartupOrder, EveryRunReleasesWhatItSetUp) {

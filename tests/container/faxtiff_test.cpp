@@ -25,20 +25,20 @@ TiffPage withentries(const Bytes& data, std::vector<TiffEntry> e) {
   return p;
 }
 
-// The text a page shows: its own, or the nearest lower entry's.
-std::string shownid(int i) {
-  for (; i >= 0; --i)
-    if (ptab[i].faxid) return ptab[i].faxid;
-  return "(none)";
-}
-std::string showndate(int i) {
-  for (; i >= 0; --i)
-    if (ptab[i].datetime) return ptab[i].datetime;
-  return "(none)";
-}
-
 class Tiff : public Reader {
  protected:
+  // The text a page shows: its own, or the nearest lower entry's.
+  std::string shownid(int i) {
+    for (; i >= 0; --i)
+      if (ptab[i].faxid) return ptab[i].faxid;
+    return "(none)";
+  }
+  std::string showndate(int i) {
+    for (; i >= 0; --i)
+      if (ptab[i].datetime) return ptab[i].datetime;
+    return "(none)";
+  }
+
   std::string openpages(const std::vector<TiffPage>& pages, const TiffOptions& o = {}) {
     return open(tiff_file(pages, o).bytes, "FAX.TIF");
   }
@@ -183,9 +183,10 @@ TEST_F(Tiff, KorvelFillOrderInvertsTheBitOrderOnce) {
     for (auto f : c.fillorder) pages.push_back(fax(P1, {.fillorder = f}));
     TiffOptions o;
     o.korvel_record = c.korvel;
-    revbitord = c.before;
+    // The document's own reading option, as the user gave it, turns round.
+    doc.opts.revbitord = c.before;
     openpages(pages, o);
-    EXPECT_EQ(revbitord, c.after) << c.name;
+    EXPECT_EQ(doc.opts.revbitord, c.after) << c.name;
     for (int i = 1; i <= maxpages; ++i) EXPECT_EQ(ptab[i].msbfirst, 0) << c.name;
   }
 }
@@ -211,20 +212,20 @@ TEST_F(Tiff, KorvelPhotometricOneInvertsTheDisplay) {
   for (const auto& [values, want] : cases) {
     std::vector<TiffPage> pages;
     for (auto v : values) pages.push_back(fax(P1, {.photometric = v}));
-    inverse = FALSE;
     TiffOptions o;
     o.korvel_record = true;
     openpages(pages, o);
-    EXPECT_EQ(inverse, want);
+    // The file says so; the viewer turns its colour option round for it.
+    EXPECT_EQ(doc.fileinverse, want);
+    for (int i = 1; i <= maxpages; ++i) EXPECT_EQ(ptab[i].invert, 0);
   }
 }
 
 TEST_F(Tiff, EachPageHasItsOwnPhotometric) {
   std::vector<TiffPage> pages;
   for (std::uint16_t v : {1, 0, 0, 1}) pages.push_back(fax(P1, {.photometric = v}));
-  inverse = FALSE;
   openpages(pages);
-  EXPECT_EQ(inverse, FALSE);
+  EXPECT_EQ(doc.fileinverse, FALSE);
   const Byte want[] = {1, 0, 0, 1};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(ptab[i + 1].invert, want[i]) << i;
 }

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "corpus.h"
-#include "decode/faxread.h"
+#include "export/walk.h"
 #include "export/progress.h"
 #include "fixture/bits.h"
 #include "fixture/t4encode.h"
@@ -320,7 +320,7 @@ TEST(Progress, DrawnOnlyOnceTheRunHasLastedAMoment) {
   progress::clear();
   progress::clear();  // nothing left to wipe
   // Within the file the bar follows the decoder, which has not moved here.
-  unsigned long long within = std::min<unsigned long long>(faxpos, 100);
+  unsigned long long within = std::min<unsigned long long>(walk_position(), 100);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r" + progress_line({within, 200, 0, 2, 2}, 30) + "\r\033[K");
   progress::enable(false);
   std::this_thread::sleep_for(milliseconds(550));

@@ -29,15 +29,15 @@ namespace fs = std::filesystem;
 
 class Export : public ::testing::Test {
  protected:
+  FaxFile doc;  // the page the picture is named after
   testing::TempDir tmp;
   fs::path dir = tmp.root();
   void SetUp() override {
     ASSERT_TRUE(initmisc());
     maxscanline = 0;
     ASSERT_TRUE(initscan());
-    for (PageRec& p : ptab) p = PageRec{};
-    ptab[1].pagenum = 1;
-    page = maxpages = 1;
+    doc.ptab[1].pagenum = 1;
+    doc.page = doc.maxpages = 1;
     skipline = inverse = FALSE;
     displaybad = 3;
     host::set_key_script("wait:1000");  // no key unless the test gives one
@@ -62,7 +62,7 @@ class Export : public ::testing::Test {
   }
   std::string run() {
     ::testing::internal::CaptureStdout();
-    writepcx();
+    writepcx(doc.pagename(doc.page));
     return ::testing::internal::GetCapturedStdout();
   }
   std::string line(int n, unsigned long kib) {

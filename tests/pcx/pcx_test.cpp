@@ -33,12 +33,16 @@ using testing::TempDir;
 class Pcx : public ::testing::Test {
  protected:
   Byte buf[FAXBUFSIZE] = {};
+  // The pictures are named by the labels of the test's own page table.
+  FaxFile doc;
+  PageTable& ptab = doc.ptab;
+  Word& maxpages = doc.maxpages;
   void SetUp() override {
     displaybad = 3;
     skipline = FALSE;
     inverse = FALSE;
-    for (PageRec& p : ptab) p = PageRec{};
   }
+  Bool pcxopen(const char* fax, Word page, char* name) { return ranfold::pcxopen(fax, doc.pagename(page), name); }
   // The bytes the lines encode to, header left out.
   Bytes encode(const std::vector<Line>& lines, const std::vector<bool>& bad = {}) {
     pcxinit(static_cast<Word>(lines.size()), buf);
