@@ -125,8 +125,6 @@ const PairTable pairfast = buildpairs();
 
 }  // namespace
 
-void BitReader::paint(std::uint64_t pos, std::uint64_t run) { paintrun(scanlinebuf, columns, pos, run); }
-
 void BitReader::skiptoeol() {
   Bits b(*this);
   b.load();
@@ -191,17 +189,21 @@ Word BitReader::linelength(std::uint64_t pos) {
   return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
 }
 
-// The runs of the line decoded so far, black ones painted into scanlinebuf.
+// The runs of the line decoded so far, black ones painted into the line.
 // 64 bits: no sequence of runs in a file of 4 GB can make the position wrap.
+// The line, its width and whether it has a black pixel are held here, in
+// locals of the line's loop, not in the reader.
 struct LineRuns {
-  BitReader& r;
+  Byte* const scan;
+  const std::uint64_t width;
   std::uint64_t pos = 0;
+  bool inked = false;
 
   void white(std::uint64_t run) { pos += run; }
   void black(std::uint64_t run) {
     if (run == 0) return;
-    r.blankline = FALSE;
-    r.paint(pos, run);
+    inked = true;
+    paintrun(scan, width, pos, run);
     pos += run;
   }
 };
@@ -213,6 +215,7 @@ void BitReader::startline(Bits& b) {
 }
 
 Word BitReader::endline(const Bits& b, const LineRuns& line) {
+  if (line.inked) blankline = FALSE;
   b.store();
   faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
   return linelength(line.pos);
@@ -223,7 +226,7 @@ Word BitReader::endline(const Bits& b, const LineRuns& line) {
 Word BitReader::serialline() {
   Bits b(*this);
   startline(b);
-  LineRuns line{*this};
+  LineRuns line{scanlinebuf, columns};
   bool eol = false;
   while (!eol) {
     line.white(readrun(whiteh, b, eol));
@@ -265,12 +268,10 @@ int onerun(Reg& c, std::uint64_t& run) {
   return v;
 }
 
-}  // namespace
-
 // Most pairs of runs are a white and a black terminating code: both in one
 // step, from the pair table or from one look-up each. False when the bits
 // ahead hold no such pair.
-bool BitReader::twocodes(Reg& c, LineRuns& line) {
+bool twocodes(Reg& c, LineRuns& line) {
   if (!c.load(WHITEBITS + BLACKBITS)) return false;
   const PairCode& pc = pairfast.entry[c.acc & PAIRMASK];
   if (pc.bits != 0) {
@@ -289,13 +290,15 @@ bool BitReader::twocodes(Reg& c, LineRuns& line) {
   return true;
 }
 
+}  // namespace
+
 // The same line with the codes and the fill taken from the register where
 // it can be loaded and the tables hold a whole code; the walk everywhere else.
 Word BitReader::fastline() {
   Bits b(*this);
   startline(b);
   Reg c(b);
-  LineRuns line{*this};
+  LineRuns line{scanlinebuf, columns};
   int v = 0;
   for (;;) {
     if (twocodes(c, line)) continue;

@@ -91,15 +91,12 @@ struct BitReader {
   Word columnbytes = SCANBYTES;
   bool exactend = false;
 
-  friend struct LineRuns;
   void refill();
-  void paint(std::uint64_t pos, std::uint64_t run);
   Word linelength(std::uint64_t pos);
   void startline(bitreader::Bits& b);
   Word endline(const bitreader::Bits& b, const LineRuns& line);
   Word serialline();
   Word fastline();
-  bool twocodes(bitreader::Reg& c, LineRuns& line);
 };
 
 }  // namespace ranfold
