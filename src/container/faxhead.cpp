@@ -71,9 +71,9 @@ struct Head {
   // is empty and the decoder drops it.
   DWord infile(unsigned long long pos) { return pos > faxsize ? faxsize : static_cast<DWord>(pos); }
 
-  void fileentry(const char* path) {
+  void fileentry(const char* path, bool filetime) {
     DWord packed = 0;
-    if (host::getftime(faxfile, &packed) == 0) {
+    if (filetime && host::getftime(faxfile, &packed) == 0) {
       const char* t = f.ft2str(packed);
       ptab[0].datetime = fid2str(t, static_cast<Word>(std::strlen(t)));
     }
@@ -279,21 +279,21 @@ const char* FaxFile::readhead(const char* path) {
     if (host::is_directory(path)) notfax = DIRECTORYTEXT;
     return nullptr;
   }
-  return readopened(path);
+  return readopened(path, true);
 }
 
 const char* FaxFile::readmemory(const Byte* data, std::size_t size, const char* name) {
   reset(*this);
   faxfile = host::open_memory(data, size);
   if (faxfile < 0) return nullptr;
-  return readopened(name);
+  return readopened(name, false);
 }
 
-const char* FaxFile::readopened(const char* path) {
+const char* FaxFile::readopened(const char* path, bool filetime) {
   Head h(*this);
   long len = host::filelength(faxfile);
   faxsize = len > 0 ? static_cast<DWord>(len) : 0;
-  h.fileentry(path);
+  h.fileentry(path, filetime);
   h.readstart();
   Bool fine = FALSE;
   FaxType kind = h.readcontainer(fine);

@@ -138,8 +138,8 @@ struct FaxFile {
   // container's type label, or null when the file cannot be opened (notfax
   // tells when it is a directory).
   const char* readhead(const char* fn);
-  // The same for `size` bytes in memory, read as a file named `name`; they
-  // must stay until the file is closed.
+  // The same for a copy of `size` bytes in memory, read as a file named
+  // `name` that has no file time.
   const char* readmemory(const Byte* data, std::size_t size, const char* name);
   // Closes the fax file and empties the page table.
   void closefax();
@@ -160,7 +160,7 @@ struct FaxFile {
   const char* ft2str(DWord packed);
 
  private:
-  const char* readopened(const char* path);
+  const char* readopened(const char* path, bool filetime);
 };
 
 // The share of damaged lines in percent, 100 for a page without lines.

@@ -315,6 +315,7 @@ TEST_F(Reader, BytesInMemoryReadAsTheirFile) {
       EXPECT_EQ(text(mem.ptab[i].faxid), text(ptab[i].faxid)) << i;
     }
     EXPECT_STREQ(mem.ptab[0].faxid, "FAX.BIN");
+    EXPECT_EQ(mem.ptab[0].datetime, nullptr);  // bytes in memory have no file time
   }
 }
 
