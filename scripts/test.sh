@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 # The layers run one way; this is also one of the tests, but it needs no build.
 sh ./scripts/check-layers.sh
+# Nothing outside the decoder includes its private headers.
+sh ./scripts/check-private.sh
 JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # The tests are asked for by name: scripts/run.sh configures the same build

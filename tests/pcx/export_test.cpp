@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "container/faxhead.h"
-#include "decode/faxread.h"
 #include "fixture/testfiles.h"
 #include "host/keys.h"
 #include "pcx/fax2pcx.h"

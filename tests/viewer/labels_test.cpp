@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "container/faxhead.h"
-#include "decode/faxread.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "scan/faxview.h"
