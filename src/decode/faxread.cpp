@@ -3,7 +3,7 @@
 // code trees with them and paints the black runs into scanlinebuf.
 //
 // The hot loop keeps the reader's state in a local Bits and writes it back to
-// the module variables only around readblock and at the end of a line.
+// the document's reader only around readblock and at the end of a line.
 //
 // The bit-serial walk of the trees is the definition of decoding. Where the
 // bytes ahead lie inside the block, so that reading them cannot call
