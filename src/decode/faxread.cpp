@@ -214,11 +214,13 @@ void BitReader::startline(Bits& b) {
   std::memset(scanlinebuf, 0xFF, columnbytes);
 }
 
-Word BitReader::endline(const Bits& b, const LineRuns& line) {
-  if (line.inked) blankline = FALSE;
+// The line's runs come by value: a line whose address escaped could not
+// stay in registers.
+Word BitReader::endline(const Bits& b, std::uint64_t pos, bool inked) {
+  if (inked) blankline = FALSE;
   b.store();
   faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
-  return linelength(line.pos);
+  return linelength(pos);
 }
 
 // The line by the walk of the trees: the black runs into scanlinebuf, and
@@ -233,7 +235,7 @@ Word BitReader::serialline() {
     if (eol) break;
     line.black(readrun(blackh, b, eol));
   }
-  return endline(b, line);
+  return endline(b, line.pos, line.inked);
 }
 
 namespace {
@@ -312,7 +314,7 @@ Word BitReader::fastline() {
   }
   if (v == TREEFILL) fastfill(c);
   c.handback();
-  return endline(b, line);
+  return endline(b, line.pos, line.inked);
 }
 
 Word BitReader::d1decode() { return serialdecode ? serialline() : fastline(); }

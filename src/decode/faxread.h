@@ -13,7 +13,6 @@ namespace bitreader {
 struct Bits;
 struct Reg;
 }  // namespace bitreader
-struct LineRuns;
 
 // The reader of one document's coded data: it fills the document's work
 // buffer a block at a time from its file and hands out bits least
@@ -94,7 +93,7 @@ struct BitReader {
   void refill();
   Word linelength(std::uint64_t pos);
   void startline(bitreader::Bits& b);
-  Word endline(const bitreader::Bits& b, const LineRuns& line);
+  Word endline(const bitreader::Bits& b, std::uint64_t pos, bool inked);
   Word serialline();
   Word fastline();
 };
