@@ -58,7 +58,7 @@ void LineDecoders::closeline(std::uint64_t reach) {
   if (curn & 1) addchange(std::min<std::uint64_t>(reach, columns));
 }
 
-void LineDecoders::paintlist(Byte* out) {
+inline void LineDecoders::paintlist(Byte* out) {
   const auto width = static_cast<unsigned>(columns);
   const unsigned bytes = (width + 7) / 8;
   std::memset(out, 0xFF, bytes);
@@ -77,7 +77,7 @@ void LineDecoders::paintlist(Byte* out) {
   }
 }
 
-LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach, Byte* out) {
+inline LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach, Byte* out) {
   closeline(reach);
   lastblank = curn == 0;
   paintlist(out);

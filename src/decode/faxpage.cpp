@@ -68,7 +68,7 @@ Decoder::Decoder(Fax& d)
 
 // The two-dimensional decoders fill the line's own bytes; a narrower page's
 // line is white beyond them in the store.
-Word Decoder::nextline() {
+inline Word Decoder::nextline() {
   if (pagecoding == CODEMH) return d1decode();
   Word len = linedecode(scanlinebuf);
   Word used = static_cast<Word>((linewidth() + 7) / 8);
@@ -78,7 +78,7 @@ Word Decoder::nextline() {
 
 // Black and white exchanged over the page's own pixels; what pads a
 // narrower page stays white.
-void Decoder::invertline() {
+inline void Decoder::invertline() {
   Word used = static_cast<Word>((linewidth() + 7) / 8);
   for (Word i = 0; i < used; ++i) scanlinebuf[i] = static_cast<Byte>(~scanlinebuf[i]);
   if (linewidth() % 8 != 0) scanlinebuf[used - 1] |= static_cast<Byte>(0xFF >> (linewidth() % 8));
@@ -151,13 +151,13 @@ void Decoder::setup(PageRec& cpage, PageRun& run) {
   skiplines(cpage.skip, run);
 }
 
-void Decoder::checkpoint(PageRun& run) {
+inline void Decoder::checkpoint(PageRun& run) {
   if (decoded % 32 != 0) return;
   (decoded % 64 == 0 ? run.last64 : run.last32) = {decoded, run.oldpos};
 }
 
 // One line of the page; false when it must be cut before this line.
-bool Decoder::takeline(const LineSink& writescan, PageRun& run, Word len) {
+inline bool Decoder::takeline(const LineSink& writescan, PageRun& run, Word len) {
   run.ceol = 0;
   if (blankline) run.lastblank = {decoded, run.oldpos};
   if (run.invert)
