@@ -63,7 +63,7 @@ class PageTable {
   PageRec outside_{};
 };
 
-// The file-wide facts of the readers, as the rest of this header names them.
+// The kinds of container, and their names with the resolution ("ZFax/h").
 enum FaxType : Word { UNKNOWN = 0, ZFAX = 1, QFAX = 2, SFAX = 3, KFAX = 4, TIFF = 5 };
 extern const char* const faxtypename[12];
 

@@ -63,9 +63,6 @@ Decoder::Decoder(Fax& d)
     : LineDecoders(d, d.decoded, d.badlines), doc(d), ptab(d.ptab), maxpages(d.maxpages), faxsize(d.faxsize),
       faxfile(d.faxfile), maxscanread(d.maxscanread) {}
 
-// Pages with EOLs end with their end-of-page marker or the file; the others
-// with their data or the count of rows their file gives (eolcoded).
-
 // The two-dimensional decoders fill the line's own bytes; a narrower page's
 // line is white beyond them in the store.
 inline Word Decoder::nextline() {

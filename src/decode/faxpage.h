@@ -30,6 +30,8 @@ struct Decoder : LineDecoders {
   // The coding of the page being decoded.
   Coding pagecoding = CODEMH;
 
+  // Pages with EOLs end with their end-of-page marker or the file; the others
+  // with their data or the count of rows their file gives.
   bool eolcoded() const { return pagecoding == CODEMH || pagecoding == CODEMR; }
   Word nextline();
   void invertline();
