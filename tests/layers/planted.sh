@@ -1,6 +1,7 @@
 #!/bin/sh
 # The layer check passes on the sources as they are and fails on a copy with
-# one include that runs up a layer or across a level, naming the file.
+# one include that runs up a layer or across a level, or one weak symbol,
+# naming the file.
 # Usage: planted.sh <project folder>
 set -u
 top=$1
@@ -35,6 +36,9 @@ plant page/pages.cpp '#include "pcx/fax2pcx.h"' "the page walk reaching into the
 plant page/pages.cpp '#include "export/run.h"' "the page walk reaching into the exporter"
 plant export/walk.cpp '#include "driver/faxvhelp.h"' "the exporter reaching into the viewer"
 plant host/sdl/window.cpp '#include "video/faxvinit.h"' "a file in a subfolder of a layer"
+plant decode/faxpage.cpp 'void writescan() __attribute__((weak));' "a weak declaration hiding a call from the link"
+plant system/lng.cpp '[[gnu::weak]] void setinverse(bool);' "a weak declaration written as an attribute"
+plant scan/store.cpp '#pragma weak decode' "a weak symbol by pragma"
 plant extra/thing.h '#include "host/types.h"' "a folder that is in no layer"
 
 # A downward include is no fault.
@@ -46,5 +50,5 @@ mkdir -p "$work/src/page"
 printf '%s\n' '#include "scan/faxview.h"' '#include "decode/faxread.h"' >>"$work/src/page/pages.cpp"
 sh "$check" "$work/src" >"$work/out" 2>&1 || { echo "a downward include fails the check:"; cat "$work/out"; fails=1; }
 
-[ "$fails" -eq 0 ] && echo "layer check: sources pass, every planted include is caught"
+[ "$fails" -eq 0 ] && echo "layer check: sources pass, every planted include and weak symbol is caught"
 exit "$fails"
