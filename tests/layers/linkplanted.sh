@@ -1,7 +1,8 @@
 #!/bin/sh
 # The link check of a layer fails on a planted call up a layer or across a
-# level, at the link and naming the function called, and passes on a
-# planted call down a layer (cmake/52-layers.cmake builds the plants).
+# level, at the link, naming the function called and the planted object
+# (ld: "lib.a(file.cpp.o)", lld: "file.cpp.o:(...)"), and passes on a planted
+# call down a layer (cmake/52-layers.cmake builds the plants).
 # Usage: linkplanted.sh <build folder>
 set -u
 build=$1
@@ -17,10 +18,10 @@ build_plant() {
 refused() {
   if build_plant "$1"; then
     echo "not caught: $3 (layercheck_plant_$1 linked)"; fails=1
-  elif ! grep -q "undefined reference to \`[^']*$2(" "$work/out"; then
+  elif ! grep -Eq "undefined (reference to \`|symbol: )[^']*$2\(" "$work/out"; then
     echo "failed, but not as a link naming $2: $3"; cat "$work/out"; fails=1
-  elif ! grep -q "plant_$1.dir/.*$1\.cpp\.o" "$work/out"; then
-    echo "failed on $2, but not from the planted file: $3"; cat "$work/out"; fails=1
+  elif ! grep -Eq "$1\.cpp\.o(\)|:\()" "$work/out"; then
+    echo "failed on $2, but the linker does not name the planted object: $3"; cat "$work/out"; fails=1
   fi
 }
 
