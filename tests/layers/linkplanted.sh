@@ -25,7 +25,7 @@ refused() {
   fi
 }
 
-refused host_up setinverse "the host layer calling up into the system layer"
+refused host_up closeLng "the host layer calling up into the system layer"
 refused decode_beside writescan "the decoder calling the store, beside it"
 refused export_beside ranfold_main "the exporter calling the viewer, beside it"
 
