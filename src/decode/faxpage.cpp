@@ -278,6 +278,11 @@ void dropunplaced(Word& page) {
 Bool nowhere(ScanRef, Bool) { return TRUE; }
 
 
+// Each step decodes one page and either places the page after it or changes
+// the table; a page that gives the one after it no place (MMR and rows
+// without EOLs end where their data ends, not at a code that tells where the
+// next page starts) would give none however often it is decoded again, so
+// the search ends there and the page is read from where its entry says.
 DRes reach(Word& page) {
   for (unsigned steps = 0; page > 1 && page <= maxpages && !hasstart(ptab[page]) && steps < MAXPTAB; ++steps) {
     Word known = static_cast<Word>(page - 1);
@@ -286,6 +291,7 @@ DRes reach(Word& page) {
     Word at = known;
     DRes res = decode(nowhere, nullptr, at);
     if (res == ESC) return ESC;
+    if (maxpages == before && !hasstart(ptab[known + 1])) break;
     // The pages before the one asked for changed in number: it moved.
     page = static_cast<Word>(page + maxpages - before);
     if (page > maxpages) page = maxpages;
