@@ -369,12 +369,12 @@ bool sharebytes(const PageRec& a, const PageRec& b) {
   return a.pagepos < end(b) && b.pagepos < end(a) && a.pagepos < end(a) && b.pagepos < end(b);
 }
 
-// A directory whose data would start inside the file's header (one with no
-// strip offsets at all has it start at byte 0), or lie over the data of a
-// page before it, is no page of its own: decoding it would read the same
-// bytes again, and where a page starts inside the header of a file decoded
-// with pages of unknown starts, read the pages before it again. Pages read
-// from a copy (gathered or recoded) lie in no run of the file.
+// A directory whose strips start inside the file's header, or lie over the
+// data of a page before it, is no page of its own: decoding it would read
+// the same bytes again, once for every directory that lists them. Pages
+// read from a copy (gathered or recoded) lie in no run of the file. (A
+// directory without strip offsets is a page whose start is not known; the
+// decoder looks for it behind the page before.)
 bool liesover(const PageRec& pg, const Walk& w, Word entry) {
   if (!w.data[entry].empty()) return false;
   if (pg.pagepos < TIFFHEADER) return true;
@@ -413,7 +413,7 @@ DWord readpage(PageRec& pg, Word count, Walk& w, Word dirindex, bool& taken) {
     }
   } else {
     setstrips(pg, d, w, entry);
-    if (liesover(pg, w, entry)) {
+    if (d.stripoffsets && liesover(pg, w, entry)) {
       pg = PageRec{};
       leaveout(dirindex, OVERLAPTEXT);
       return next;

@@ -22,6 +22,11 @@ struct Checkpoint {
 
 // The coding of the page being decoded.
 Coding pagecoding = CODEMH;
+// The page being decoded is the last the container lists, and the entry
+// after it is numbered, so nothing after its end can become a page.
+bool lastlisted = false;
+// The page asked for could not be placed (see dropunreached).
+bool unplaced = false;
 
 // Pages with EOLs end with their end-of-page marker or the file; the others
 // with their data or the count of rows their file gives.
@@ -175,6 +180,7 @@ DWord findnext(bool& found) {
   bool coded = false;
   found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
+    skipzeros(std::min(pageend, faxsize));
     DWord oldpos = faxpos;
     Word len = nextline();
     if (len > 0 && !coded) {
@@ -211,6 +217,11 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
   bool found = false;
   if (notfoundRTC) {
     cpage.pageend = back2(cpage.pageend);
+  } else if (lastlisted) {
+    // What follows the container's last page is never read: a file may go
+    // on for gigabytes of padding there.
+    faxpos = cpage.pageend;
+    notfoundRTC = FALSE;
   } else {
     faxpos = findnext(found);
     notfoundRTC = FALSE;
@@ -297,6 +308,18 @@ DRes reach(Word& page) {
     if (page > maxpages) page = maxpages;
   }
   return OK;
+}
+
+// A page the pages before it give no start: its entry would have it start
+// at byte 0, over the container's header. It is no page; the table loses it
+// as it loses a page without lines, and its warning says why.
+DRes dropunreached(Word& page) {
+  readinit();
+  damagestart = 0;
+  unplaced = true;
+  delpage(page);
+  dropunplaced(page);
+  return NOSCAN;
 }
 
 // How far into a bare stream the first whole lines are looked for, and how
@@ -405,6 +428,7 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
 }
 
 PageWarning pagewarning(DRes res, Word expected, Word lines) {
+  if (unplaced) return {UNPLACEDTEXT, 0};
   if (notfoundRTC) return {10, 0};
   if (res == NOSCAN) return {13, 0};
   if (res == SPLITPAGE) return {14, 0};
@@ -415,11 +439,15 @@ PageWarning pagewarning(DRes res, Word expected, Word lines) {
 }
 
 DRes decode(WriteScan writescan, StatusFn status, Word& page) {
+  unplaced = false;
   if (reach(page) == ESC) return ESC;
+  if (page > 1 && page <= maxpages && !hasstart(ptab[page])) return dropunreached(page);
   PageRec& next = ptab[page + 1];
   PageRec npage = next;
   if (!skipdef) setskipline(ptab[page].high ? TRUE : FALSE);
+  lastlisted = page == maxpages && next.pagenum != 0;
   DRes res = decodeblock(writescan, status, ptab[page], npage);
+  lastlisted = false;
   switch (res) {
     case NOSCAN:
       next = npage;

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -241,6 +242,46 @@ long tell(File f) {
   off_t r = ::lseek(f, 0, SEEK_CUR);
   if (r < 0) lasterr = errno;
   return static_cast<long>(r);
+}
+
+namespace {
+
+// The first byte of `n` that is not 0, or n; whole pages are compared with
+// a page of zeros, which the library does at memory speed.
+std::size_t firstnonzero(const unsigned char* p, std::size_t n) {
+  static const unsigned char zeros[4096] = {};
+  std::size_t i = 0;
+  while (n - i >= sizeof zeros && std::memcmp(p + i, zeros, sizeof zeros) == 0) i += sizeof zeros;
+  while (i < n && p[i] == 0) ++i;
+  return i;
+}
+
+// Where data follows `pos` in the file: holes read as zeros and need no
+// reading. A file system that cannot tell has its data everywhere.
+off_t nextdata(File f, off_t pos, off_t limit) {
+  off_t d = ::lseek(f, pos, SEEK_DATA);
+  if (d >= 0) return d < limit ? d : limit;
+  return errno == ENXIO ? limit : pos;
+}
+
+}  // namespace
+
+DWord skip_zeros(File f, DWord from, DWord limit) {
+  constexpr std::size_t PIECE = 1 << 20;
+  static std::string buf(PIECE, '\0');
+  off_t pos = from;
+  while (pos < limit) {
+    pos = nextdata(f, pos, limit);
+    if (pos >= limit) break;
+    std::size_t want = std::min<std::size_t>(PIECE, static_cast<std::size_t>(limit - pos));
+    ssize_t n = ::pread(f, buf.data(), want, pos);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return static_cast<DWord>(pos);  // the reader meets the end or the fault itself
+    std::size_t at = firstnonzero(reinterpret_cast<const unsigned char*>(buf.data()), static_cast<std::size_t>(n));
+    if (at < static_cast<std::size_t>(n)) return static_cast<DWord>(pos + static_cast<off_t>(at));
+    pos += n;
+  }
+  return limit;
 }
 
 int close(File f) { return f >= 0 ? ::close(f) : -1; }

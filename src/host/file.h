@@ -46,6 +46,11 @@ long read(File f, void* buf, unsigned n);         // count, 0 at end, -1 on fail
 long write(File f, const void* buf, unsigned n);  // count, -1 on failure
 long lseek(File f, DWord pos);                    // absolute; new position or -1
 long tell(File f);
+// The position of the first byte that is not 0 from `from` on, or `limit`
+// when all up to it are 0: holes of a sparse file are passed over without
+// being read, the rest is read in large pieces. The file position is left
+// anywhere; the caller seeks.
+DWord skip_zeros(File f, DWord from, DWord limit);
 int close(File f);
 long filelength(File f);                          // -1 on failure
 // The file's modification time, local time, DOS packed: time word in the low

@@ -296,6 +296,42 @@ TEST_F(PageDecode, NoiseAfterTheLastPageIsNoPage) {
   EXPECT_EQ(decoded, 60);
 }
 
+// Zero bytes after a page's end-of-page code, in the block and far past it,
+// are passed over: the page after them starts exactly where its first line
+// does, and zeros up to the end give no page.
+TEST_F(PageDecode, ZerosAfterAPageArePassedOverExactly) {
+  Bitmap one = numbered(40), two = numbered(30);
+  for (std::size_t zeros : {std::size_t{3}, std::size_t{5000}, std::size_t{3} << 20}) {
+    SCOPED_TRACE(zeros);
+    std::vector<std::uint8_t> data = t4encode(std::vector<Bitmap>{one});
+    std::size_t at = data.size() + zeros;
+    data.resize(at);
+    T4Layout lay;
+    std::vector<std::uint8_t> second = t4encode(std::vector<Bitmap>{two}, {}, &lay);
+    data.insert(data.end(), second.begin(), second.end());
+    finptab();
+    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+    barefile(data);
+    Word p = 1;
+    ASSERT_EQ(decode(collect, countstatus, p), ADDPAGE);
+    ASSERT_EQ(maxpages, 2);
+    EXPECT_EQ(ptab[2].pagepos, at + byteofbit(lay.eolend[0]) - 2);
+    store = Store{};
+    p = 2;
+    ASSERT_EQ(decode(collect, countstatus, p), OK);
+    expectrows(two, 0, 30);
+    store = Store{};
+    std::vector<std::uint8_t> tail = t4encode(std::vector<Bitmap>{one});
+    tail.resize(tail.size() + zeros);
+    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+    barefile(tail);
+    p = 1;
+    EXPECT_EQ(decode(collect, countstatus, p), OK);
+    EXPECT_EQ(maxpages, 1);
+    EXPECT_EQ(decoded, 40);
+  }
+}
+
 TEST_F(PageDecode, FullTableTakesNoFurtherPage) {
   Bitmap one = numbered(20), two = numbered(20);
   // Two EOLs in front, so the last page of the table has a place of its own.

@@ -69,7 +69,7 @@ TEST_F(Phantom, TheBentPointerGivesAPageThatIsLeftOutInEveryFormat) {
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
     make(f.name, f.four);
-    std::string warning = "Page " + std::to_string(f.pages + 1) + " lies over the file's header or another page's data";
+    std::string warning = "The page has no data of its own: it would start in the file's header";
     Result info = sh(exporter() + " --info --json bad/" + f.name);
     Json j;
     std::string why;
