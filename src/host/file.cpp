@@ -444,6 +444,34 @@ void catch_interrupts() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
+// The interrupts held back while a temporary file and the name the handler
+// removes change together: no signal finds the one without the other.
+class HeldInterrupts {
+ public:
+  HeldInterrupts() {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&s, sig);
+    sigprocmask(SIG_BLOCK, &s, &old_);
+  }
+  ~HeldInterrupts() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  HeldInterrupts(const HeldInterrupts&) = delete;
+  HeldInterrupts& operator=(const HeldInterrupts&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+void name_for_interrupt(const char* path) {
+  catch_interrupts();
+  have_interrupted_file = 0;
+  if (path == nullptr) return;
+  std::size_t n = std::strlen(path);
+  if (n >= sizeof interrupted_file) return;
+  std::memcpy(interrupted_file, path, n + 1);
+  have_interrupted_file = 1;
+}
+
 }  // namespace
 
 File create_temp_beside(const char* final, char* tmpname) {
@@ -462,9 +490,11 @@ File create_temp_beside(const char* final, char* tmpname) {
       lasterr = ENAMETOOLONG;
       return -1;
     }
+    HeldInterrupts held;
     int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       std::memcpy(tmpname, name.c_str(), name.size() + 1);
+      name_for_interrupt(tmpname);
       return fd;
     }
     if (errno != EEXIST) break;
@@ -486,13 +516,8 @@ int remove(const char* path) {
 }
 
 void remove_on_interrupt(const char* path) {
-  catch_interrupts();
-  have_interrupted_file = 0;
-  if (path == nullptr) return;
-  std::size_t n = std::strlen(path);
-  if (n >= sizeof interrupted_file) return;
-  std::memcpy(interrupted_file, path, n + 1);
-  have_interrupted_file = 1;
+  HeldInterrupts held;
+  name_for_interrupt(path);
 }
 
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }
