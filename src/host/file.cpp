@@ -542,6 +542,24 @@ int make_directory(const char* path) {
   return -1;
 }
 
+bool dangling_link(const char* path, char* part, char* target) {
+  std::string p(path);
+  for (std::size_t i = 1; i <= p.size(); ++i) {
+    if (i < p.size() && p[i] != '/') continue;
+    std::string at = p.substr(0, i);
+    struct stat st;
+    if (::lstat(at.c_str(), &st) != 0) return false;
+    if (!S_ISLNK(st.st_mode) || ::stat(at.c_str(), &st) == 0 || errno != ENOENT) continue;
+    char to[MAXPATH];
+    ssize_t n = ::readlink(at.c_str(), to, sizeof to - 1);
+    if (n < 0) return false;
+    copy_part(part, MAXPATH, at.data(), at.size());
+    copy_part(target, MAXPATH, to, static_cast<std::size_t>(n));
+    return true;
+  }
+  return false;
+}
+
 bool file_identity(const char* path, unsigned long long* dev, unsigned long long* ino) {
   struct stat st;
   if (::stat(path, &st) != 0) return false;

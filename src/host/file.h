@@ -98,6 +98,11 @@ bool is_terminal(int fd);  // 0 standard input, 1 standard output, 2 standard er
 bool is_directory(const char* path);
 // Creates a directory and its missing parents; 0 when it exists afterwards.
 int make_directory(const char* path);
+// The first part of `path` (the path itself or a directory on the way to it)
+// that is a symbolic link to nothing: the part goes to `part` and what the
+// link points to to `target` (room for MAXPATH each). False when there is
+// none.
+bool dangling_link(const char* path, char* part, char* target);
 // The device and inode of an existing file, for telling whether two names
 // are one file without asking the file system again for every pair.
 bool file_identity(const char* path, unsigned long long* dev, unsigned long long* ino);
