@@ -27,6 +27,9 @@ Coding pagecoding = CODEMH;
 bool lastlisted = false;
 // The page asked for could not be placed (see dropunreached).
 bool unplaced = false;
+// The lines of a two-dimensional page that ended uncut for being longer
+// than the count of pieces goes (see uncountable), 0 for any other page.
+DWord overlong = 0;
 
 // Pages with EOLs end with their end-of-page marker or the file; the others
 // with their data or the count of rows their file gives.
@@ -168,6 +171,20 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   if (eolcoded()) cpage.pageend = run.oldpos;
   cpage.lines = decoded;
   return INSPAGE;
+}
+
+// A piece of a two-dimensional page names the lines before it in its entry's
+// 16-bit count, and decodes them again: a page of more lines than that
+// counts ends where the next piece would have to start past them (its lines
+// there are the last it gives), so no piece starts over at a line already
+// passed and the decoding of the page stays bounded.
+bool uncountable(const PageRec& cpage, const PageRun& run) {
+  if (pagecoding == CODEMH) return false;
+  Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
+  if (lastline == 0) lastline = decoded;
+  if (static_cast<DWord>(cpage.skip) + lastline <= 0xFFFF) return false;
+  overlong = static_cast<DWord>(cpage.skip) + decoded;
+  return true;
 }
 
 // After the end-of-page marker: skip empty lines up to the next coded line,
@@ -423,12 +440,13 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
       endofpage = TRUE;
     }
   }
-  if (run.inspage && !notfoundRTC) return cutpage(cpage, npage, run);
+  if (run.inspage && !notfoundRTC && !uncountable(cpage, run)) return cutpage(cpage, npage, run);
   return endpage(cpage, npage);
 }
 
 PageWarning pagewarning(DRes res, Word expected, Word lines) {
   if (unplaced) return {UNPLACEDTEXT, 0};
+  if (overlong != 0) return {OVERLONGTEXT, static_cast<unsigned>(overlong)};
   if (notfoundRTC) return {10, 0};
   if (res == NOSCAN) return {13, 0};
   if (res == SPLITPAGE) return {14, 0};
@@ -441,6 +459,7 @@ PageWarning pagewarning(DRes res, Word expected, Word lines) {
 DRes decode(WriteScan writescan, StatusFn status, Word& page) {
   unplaced = false;
   if (reach(page) == ESC) return ESC;
+  overlong = 0;
   if (page > 1 && page <= maxpages && !hasstart(ptab[page])) return dropunreached(page);
   PageRec& next = ptab[page + 1];
   PageRec npage = next;

@@ -40,6 +40,7 @@ constexpr Args catalogue[] = {
     {123, "u"},         // page over the header or another page: its number
     {122, "u"},         // pages left out: how many
     {130, "u"},         // MMR page damaged from this line on
+    {132, "u"},         // two-dimensional page too long: the line it ends after
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
