@@ -310,7 +310,7 @@ Bool nowhere(ScanRef, Bool) { return TRUE; }
 // the table; a page that gives the one after it no place (MMR and rows
 // without EOLs end where their data ends, not at a code that tells where the
 // next page starts) would give none however often it is decoded again, so
-// the search ends there and the page is read from where its entry says.
+// the search ends there (and decode drops the page, see dropunreached).
 DRes reach(Word& page) {
   for (unsigned steps = 0; page > 1 && page <= maxpages && !hasstart(ptab[page]) && steps < MAXPTAB; ++steps) {
     Word known = static_cast<Word>(page - 1);
@@ -457,8 +457,8 @@ PageWarning pagewarning(DRes res, Word expected, Word lines) {
 }
 
 DRes decode(WriteScan writescan, StatusFn status, Word& page) {
-  unplaced = false;
   if (reach(page) == ESC) return ESC;
+  unplaced = false;
   overlong = 0;
   if (page > 1 && page <= maxpages && !hasstart(ptab[page])) return dropunreached(page);
   PageRec& next = ptab[page + 1];
