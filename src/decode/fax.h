@@ -37,6 +37,11 @@ struct PageWarning {
 };
 // The page warning that names the first damaged line of an MMR page.
 constexpr Word DAMAGEDFROMTEXT = 130;
+// The warning of a page whose start the pages before it do not give.
+constexpr Word UNPLACEDTEXT = 131;
+// The warning of a two-dimensional page too long to be cut into pieces
+// further; it names the line it ends after.
+constexpr Word OVERLONGTEXT = 132;
 
 // The viewer's rule for a page about to be decoded: a fine page shows every
 // other line unless the user chose (the skip-line options).

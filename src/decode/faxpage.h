@@ -29,6 +29,14 @@ struct Decoder : LineDecoders {
  private:
   // The coding of the page being decoded.
   Coding pagecoding = CODEMH;
+  // The page being decoded is the last the container lists, and the entry
+  // after it is numbered, so nothing after its end can become a page.
+  bool lastlisted = false;
+  // The page asked for could not be placed (see dropunreached).
+  bool unplaced = false;
+  // The lines of a two-dimensional page that ended uncut for being longer
+  // than the count of pieces goes (see uncountable), 0 for any other page.
+  DWord overlong = 0;
 
   // Pages with EOLs end with their end-of-page marker or the file; the others
   // with their data or the count of rows their file gives.
@@ -43,6 +51,8 @@ struct Decoder : LineDecoders {
   void checkpoint(PageRun& run);
   bool takeline(const LineSink& writescan, PageRun& run, Word len);
   DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run);
+  bool uncountable(const PageRec& cpage, const PageRun& run);
+  DRes dropunreached(Word& page);
   DWord findnext(bool& found);
   DRes endpage(PageRec& cpage, PageRec& npage);
   DRes addfound(Word& page, PageRec& npage);
