@@ -2,9 +2,9 @@
 #include "container/faxhead.h"
 #include "decode/faxread.h"
 #include "driver/faxvhelp.h"
+#include "driver/keytable.h"
 #include "driver/viewer.h"
 #include "host/display.h"
-#include "host/keys.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
@@ -16,10 +16,6 @@ namespace ranfold {
 
 namespace {
 
-using namespace host;  // the key names
-
-// Esc as the key loop reads it: its character, not its scan code.
-constexpr Word ESCCHAR = ESCKEY & 0xFF;
 constexpr Word NOPAGE = 0xFFFF;  // no page of the table has this index
 constexpr Word KEYWAIT = 3;      // seconds a key read waits; a warning lasts as long
 // With no warning to take away, a time-out would do nothing: the key read
@@ -143,58 +139,78 @@ Word choosefile(int step) {
   return 0;
 }
 
-// The page a key chooses, 0 to leave, NOPAGE to stay on this one.
-Word choosepage(Word key) {
-  switch (key) {
-    case ']': case KEY_ALT_PGDN:
-      return choosefile(1);
-    case '[': case KEY_ALT_PGUP:
-      return choosefile(-1);
-    case ESCCHAR: case 'Q': case 'X': case KEY_ALT_Q: case KEY_ALT_X: case KEY_F10:
-      return 0;
-    case '+': case KEY_CTRL_PGDN:
-      if (page < maxpages) return static_cast<Word>(page + 1);
-      break;
-    case '-': case KEY_CTRL_PGUP:
-      if (page > 1) return static_cast<Word>(page - 1);
-      break;
-    case KEY_CTRL_HOME: case KEY_CTRL_KPMINUS:
-      if (page > 1) return 1;
-      break;
-    case KEY_CTRL_END: case KEY_CTRL_KPPLUS:
-      if (page < maxpages) return maxpages;
-      break;
-    default:
-      return NOPAGE;
-  }
+// Another page when there is one; a beep where the key can go no further.
+Word gotopage(bool can, Word to) {
+  if (can) return to;
   beep();
   return NOPAGE;
 }
 
-// Every command that stays on the page; other keys and the time-out do nothing.
-void command(Word key) {
-  switch (key) {
-    case '1': case KEY_END: return y < ymax ? scrollto(ymax) : beep();
-    case '2': case KEY_DOWN: return scrolldown(smallstep());
-    case '3': case KEY_PGDN: case KEY_CTRL_DOWN: return scrolldown(largestep());
-    case '7': case KEY_HOME: return scrollto(0);
-    case '8': case KEY_UP: return scrollup(smallstep());
-    case '9': case KEY_PGUP: case KEY_CTRL_UP: return scrollup(largestep());
-    case '4': case KEY_LEFT: return moveleft(1);
-    case '6': case KEY_RIGHT: return moveright(1);
-    case KEY_CTRL_LEFT: return moveleft(XJUMP);
-    case KEY_CTRL_RIGHT: return moveright(XJUMP);
-    case '5': case 'S': case KEY_ALT_S: case KEY_KP5: return nextzoom();
-    case 'B': case KEY_ALT_B: return nextbadmode();
-    case 'R': case KEY_ALT_R: return switchskip();
-    case '*': case 'I': case KEY_ALT_I: return switchinverse();
-    case '/': case 'F': case KEY_ALT_F: return flipfax();
-    case 'H': case KEY_ALT_H: return horflip();
-    case 'V': case KEY_ALT_V: vertflip(); return movefax();
-    case 'P': case KEY_ALT_P: return exportpage();
-    case KEY_F1: case KEY_ALT_F1: case KEY_ALT_KPPLUS: return help();
-    default: return;
+// A command that stays on the page.
+template <void (*run)()>
+Word stay() {
+  run();
+  return NOPAGE;
+}
+
+void bottom() { y < ymax ? scrollto(ymax) : beep(); }
+void down() { scrolldown(smallstep()); }
+void downfar() { scrolldown(largestep()); }
+void top() { scrollto(0); }
+void up() { scrollup(smallstep()); }
+void upfar() { scrollup(largestep()); }
+void left() { moveleft(1); }
+void right() { moveright(1); }
+void leftfar() { moveleft(XJUMP); }
+void rightfar() { moveright(XJUMP); }
+void upsidedown() {
+  vertflip();
+  movefax();
+}
+
+// What each command does on the emulated screen: the page it chooses, 0 to
+// leave, NOPAGE to stay on this one. The page view's own commands are not
+// here: on the emulated screen they beep.
+struct ScreenCommand {
+  Command command;
+  Word (*run)();
+};
+constexpr ScreenCommand screencommands[] = {
+    {Command::NEXTFILE, [] { return choosefile(1); }},
+    {Command::PREVFILE, [] { return choosefile(-1); }},
+    {Command::LEAVE, [] { return Word{0}; }},
+    {Command::NEXTPAGE, [] { return gotopage(page < maxpages, static_cast<Word>(page + 1)); }},
+    {Command::PREVPAGE, [] { return gotopage(page > 1, static_cast<Word>(page - 1)); }},
+    {Command::FIRSTPAGE, [] { return gotopage(page > 1, 1); }},
+    {Command::LASTPAGE, [] { return gotopage(page < maxpages, maxpages); }},
+    {Command::BOTTOM, stay<bottom>},
+    {Command::DOWN, stay<down>},
+    {Command::DOWNFAR, stay<downfar>},
+    {Command::TOP, stay<top>},
+    {Command::UP, stay<up>},
+    {Command::UPFAR, stay<upfar>},
+    {Command::LEFT, stay<left>},
+    {Command::RIGHT, stay<right>},
+    {Command::LEFTFAR, stay<leftfar>},
+    {Command::RIGHTFAR, stay<rightfar>},
+    {Command::WIDTH, stay<nextzoom>},
+    {Command::BADLINES, stay<nextbadmode>},
+    {Command::SKIPLINES, stay<switchskip>},
+    {Command::INVERSE, stay<switchinverse>},
+    {Command::HALFTURN, stay<flipfax>},
+    {Command::MIRROR, stay<horflip>},
+    {Command::UPSIDEDOWN, stay<upsidedown>},
+    {Command::PCX, stay<exportpage>},
+    {Command::HELP, stay<help>},
+};
+
+Word screencommand(Command c) {
+  for (const ScreenCommand& s : screencommands) {
+    if (s.command == c) return s.run();
   }
+  // A key of the page view alone, on the emulated screen.
+  if (c != Command::NONE) beep();
+  return NOPAGE;
 }
 
 }  // namespace
@@ -219,9 +235,10 @@ Word viewfax() {
     Word key = kbdread(lastwarn ? KEYWAIT : KEYWAITLONG);
     // A warning stays until the first key or the first wait without one.
     if (lastwarn) status();
-    Word chosen = choosepage(key);
+    Command c = keycommand(key);
+    if (viewcommand(c)) continue;
+    Word chosen = screencommand(c);
     if (chosen != NOPAGE) return chosen;
-    if (!viewcommand(key)) command(key);
   }
 }
 

@@ -9,10 +9,13 @@ void mainloop();
 Word viewfax();
 void status();
 
-// The page view: its painter, and its keys and mouse actions (FALSE for a
-// key that is none of them).
+enum class Command : Byte;
+
+// The page view: its painter, and the commands it does itself: the switch
+// to it and back, the mouse, and in the page view its own commands and the
+// moves (FALSE for any other).
 const Byte* paintpage(int width, int height);
-Bool viewcommand(Word key);
+Bool viewcommand(Command c);
 // The scale the status line tells; written by status alone.
 extern Word statuspercent;
 

@@ -167,10 +167,12 @@ Word csi_key(const std::string& params, char final) {
 }
 
 // "ESC O x": cursor and function keys in the terminal's other mode, and the
-// keypad in application mode.
-Word ss3_key(char c) {
+// keypad in application mode; "ESC O 5 x" with a modifier, as xterm sends
+// the keypad's keys with Ctrl, Alt or Shift in that mode.
+Word ss3_key(const std::string& params, char c) {
+  Mod m = params.empty() ? PLAIN : shift_of(std::strtol(params.c_str(), nullptr, 10));
   for (Form f : {Form::CURSOR, Form::FKEY, Form::SS3}) {
-    if (find(f, c) != nullptr) return lookup(f, c, PLAIN);
+    if (find(f, c) != nullptr) return lookup(f, c, m);
   }
   return 0;
 }
@@ -214,6 +216,14 @@ std::size_t csi_end(const std::string& s) {
   return 0;
 }
 
+// End of the SS3 that starts at 0: the index past its final byte after the
+// digits of a modifier, 0 while it runs on.
+std::size_t ss3_end(const std::string& s) {
+  std::size_t i = 2;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i < s.size() ? i + 1 : 0;
+}
+
 }  // namespace
 
 void KeyDecoder::feed(const char* bytes, std::size_t n, std::vector<Word>& keys) {
@@ -255,7 +265,9 @@ bool KeyDecoder::take(std::vector<Word>& keys, bool final) {
   }
   if (next == 'O') {
     if (held.size() == 2) return final ? emit(alt_key('O'), 2) : false;
-    return emit(ss3_key(held[2]), 3);
+    std::size_t end = ss3_end(held);
+    if (end == 0) return final || held.size() > MAXSEQUENCE ? emit(0, held.size()) : false;
+    return emit(ss3_key(held.substr(2, end - 3), held[end - 1]), end);
   }
   if (next == ']' || next == 'P' || next == '_') {
     std::size_t end = string_end(held);
