@@ -126,7 +126,8 @@ void help() {
 void exportpage() {
   // With every page gone there is nothing to write but a header that lies.
   if (maxpages == 0) return beep();
-  writepcx();
+  PcxWriter w;
+  writepcx(w);
 }
 
 // Leaves for the next or the previous file, when there is one.

@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 
 class Export : public ::testing::Test {
  protected:
+  PcxWriter writer;
   testing::TempDir tmp;
   fs::path dir = tmp.root();
   void SetUp() override {
@@ -62,7 +63,8 @@ class Export : public ::testing::Test {
   }
   std::string run() {
     ::testing::internal::CaptureStdout();
-    writepcx();
+    writer = PcxWriter{};
+    writepcx(writer);
     return ::testing::internal::GetCapturedStdout();
   }
   std::string line(int n, unsigned long kib) {
@@ -147,9 +149,9 @@ TEST_F(Export, FailingWritesGiveOneErrorThatStaysShown) {
   // that would read as a picture written.
   EXPECT_EQ(count(out, line(7, 0).substr(0, 10)), 10u) << out;  // checks at 0, 193, ... 1737
   EXPECT_EQ(out.substr(out.size() - std::strlen(framed) - 1), std::string(framed) + "\n");
-  EXPECT_EQ(pcxline, 4000) << "the export runs to its end";
-  EXPECT_EQ(ioerr, FALSE);
-  EXPECT_EQ(outfile, -1);
+  EXPECT_EQ(writer.pcxline, 4000) << "the export runs to its end";
+  EXPECT_EQ(writer.ioerr, FALSE);
+  EXPECT_EQ(writer.outfile, -1);
 }
 
 TEST_F(Export, UncreatableFileGivesErrorSixteenWithTheReason) {
