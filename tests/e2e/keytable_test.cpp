@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,33 @@ TEST(KeyTable, UnlistedKeysDoNothingAndPageViewKeysBeepOnTheScreen) {
     ASSERT_TRUE(before.ok() && after.ok()) << c.key;
     EXPECT_EQ(before.bits, after.bits) << c.key << " changed the screen";
   }
+}
+
+}  // namespace
+}  // namespace ranfold::e2e
+
+namespace ranfold::e2e {
+namespace {
+
+// In the page view too a key the table does not list leaves the view as it was.
+TEST(KeyTable, UnlistedKeysLeaveThePageViewAsItWas) {
+  TempDir dir;
+  fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(markedpage(3, 0, 40, 30, 60, 25))}));
+  const std::vector<std::string> keys = {"A", "Z", "0", "Space", "Enter", "Ins", "Del", "F3", "F12", "Alt+A", "="};
+  std::string script = snapname(dir.root(), 0);
+  for (std::size_t i = 0; i < keys.size(); ++i) script += " " + keys[i] + " " + snapname(dir.root(), static_cast<int>(i + 1));
+  // One key that moves, so that a view that took no key at all would fail.
+  script += " Down " + snapname(dir.root(), static_cast<int>(keys.size() + 1));
+  Result r = viewer(dir.root(), {fax.filename().string()}, script, "env RANFOLD_VIEW=page RANFOLD_SIZE=800x600");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto bytes = [&](int i) {
+    std::ifstream in(dir / ("s" + std::to_string(i) + ".pbm"), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  std::string first = bytes(0);
+  ASSERT_EQ(first.rfind("P5\n800 600\n", 0), 0u) << "a snapshot of the page view";
+  for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(bytes(static_cast<int>(i + 1)), first) << keys[i];
+  EXPECT_NE(bytes(static_cast<int>(keys.size() + 1)), first) << "Down moves the page view";
 }
 
 }  // namespace
