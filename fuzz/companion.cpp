@@ -9,6 +9,7 @@
 #include "harness.h"
 #include "system/lng.h"
 #include "system/options.h"
+#include "scan/faxview.h"
 #include "video/faxvinit.h"
 
 RANFOLD_FUZZ_ENTRY(companion) {
@@ -17,8 +18,11 @@ RANFOLD_FUZZ_ENTRY(companion) {
   static bool screen = [] {
     ::setenv("RANFOLD_VIDEO", "headless", 1);
     fuzz::services();
-    initview();
-    setview();
+    // The screen of every run, as the viewer's own lasts its run.
+    static VideoModes video;
+    initview(video);
+    setview(video);
+    drawon(&video);
     return true;
   }();
   (void)screen;

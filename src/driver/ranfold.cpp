@@ -90,11 +90,11 @@ void stepfile(int step) {
 
 // Steps 7 to 10: the fax file open, the graphics screen and the page loop,
 // once for each file the user goes to.
-int view() {
+int view(VideoModes& video) {
   if (!openfax(0)) return EXIT_FAILED;
   host::display_set_painter(&paintpage);
-  if (adapterasked) host::display_set_page_view(false);
-  setview();
+  if (adapter != NOADAPTER) host::display_set_page_view(false);
+  setview(video);
   for (;;) {
     reportleftout();
     filestep = 0;
@@ -105,13 +105,13 @@ int view() {
     stepfile(step);
     if (filestep == 0) break;
   }
-  finview();
+  finview(video);
   return EXIT_SHOWN;
 }
 
 }  // namespace
 
-Bool adapterasked = FALSE;
+Word adapter = NOADAPTER;
 
 bool canstep(int step) {
   int to = current + step;
@@ -122,8 +122,7 @@ Bool vfaxparam(const char* s) {
   static const char* const adapters[] = {"VGA", "EGA", "CGA", "HGC", "VGA+"};
   for (Word i = 0; i < 5; ++i)
     if (std::strcmp(s, adapters[i]) == 0) {
-      setgmode(i);
-      adapterasked = TRUE;
+      adapter = i;
       return TRUE;
     }
   return FALSE;
@@ -131,7 +130,9 @@ Bool vfaxparam(const char* s) {
 
 int ranfold_main(int argc, char** argv) {
   int status = EXIT_FAILED;
-  initview();
+  VideoModes video;
+  initview(video);
+  adapter = NOADAPTER;
   bool version = asks(argc, argv, "--version", nullptr);
   if (version || !quiet(argc, argv)) mess(BANNER);
   if (version) return EXIT_SHOWN;
@@ -142,8 +143,11 @@ int ranfold_main(int argc, char** argv) {
     bool help = asks(argc, argv, "--help", "-h");
     PRes r = help ? param(1, none, fn, CMDHELP, vfaxparam) : param(argc, argv, fn, CMDHELP, vfaxparam);
     if (r == MADE) {
-      if (initscan()) status = view();
+      if (adapter != NOADAPTER) setgmode(video, adapter);
+      drawon(&video);
+      if (initscan()) status = view(video);
       finscan();
+      drawon(nullptr);
     } else {
       status = r == HELP ? EXIT_SHOWN : EXIT_USAGE;
     }

@@ -23,8 +23,10 @@ extern Word statuspercent;
 // (+1 the next, -1 the previous), 0 when it left the viewer.
 extern int filestep;
 bool canstep(int step);
-// An adapter option was given: the emulated screen, not the page view.
-extern Bool adapterasked;
+// The adapter the command line named (a row of the video modes), NOADAPTER
+// when it named none; then the emulated screen is shown, not the page view.
+constexpr Word NOADAPTER = 0xFF;
+extern Word adapter;
 
 // The whole program; main() only calls this.
 int ranfold_main(int argc, char** argv);

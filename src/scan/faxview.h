@@ -4,6 +4,8 @@
 
 namespace ranfold {
 
+struct VideoModes;
+
 // The store.
 extern ScanRef* scanlinep;
 extern Byte* badscan;
@@ -42,6 +44,11 @@ extern Byte sqzary[80];
 extern Byte zoomary[80];
 extern Byte zoomtab[256];
 extern Byte badscanbuf[MAXSCANBYTES];
+
+// The graphics screen the renderer draws on, lent by the video modes'
+// owner until it gives another or none; without one nothing is drawn.
+void drawon(const VideoModes* screen);
+const VideoModes* drawnon();
 
 void setzoomtable();
 void showline(Word dy);

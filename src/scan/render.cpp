@@ -22,6 +22,8 @@ Byte badscanbuf[MAXSCANBYTES] = {};
 
 namespace {
 
+const VideoModes* screen = nullptr;
+
 constexpr int ROWBYTES = 80;
 constexpr Byte PADPATTERN = 0xAA;
 constexpr Byte BADPATTERN = 0x99;
@@ -61,16 +63,23 @@ constexpr std::array<std::array<Byte, 256>, 3> makesqztab() {
 }
 constexpr std::array<std::array<Byte, 256>, 3> sqztab = makesqztab();
 
-Word viewlines() { return skipline ? static_cast<Word>(2 * videolines) : videolines; }
+Word videolines() { return screen != nullptr ? screen->videolines : 0; }
+
+Word viewlines() { return skipline ? static_cast<Word>(2 * videolines()) : videolines(); }
 
 void setymax(Word vl) { ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
 
 unsigned rowoffset(Word row) {
-  if (cga) return videooff + (row & 1u) * 8192u + (row / 2u) * ROWBYTES;
-  return videooff + static_cast<unsigned>(row) * ROWBYTES;
+  if (screen->cga) return screen->videooff + (row & 1u) * 8192u + (row / 2u) * ROWBYTES;
+  return screen->videooff + static_cast<unsigned>(row) * ROWBYTES;
 }
 
+Byte* video(Word off) { return screen->videobase + off; }
+
 }  // namespace
+
+void drawon(const VideoModes* s) { screen = s; }
+const VideoModes* drawnon() { return screen; }
 
 // A bad line gives way to the pattern or to the last good line above it, as
 // displaybad asks.
@@ -97,7 +106,7 @@ void showzoom(const Byte* scan, Word off) {
   for (int i = 0; i < ROWBYTES; ++i) {
     zoomary[i] = static_cast<Byte>(zoomtab[scan[2 * i]] << 4 | zoomtab[scan[2 * i + 1]]);
   }
-  std::memcpy(videobase + off, zoomary, ROWBYTES);
+  std::memcpy(video(off), zoomary, ROWBYTES);
 }
 
 void showsqz(const Byte* scan, Word off) {
@@ -105,7 +114,7 @@ void showsqz(const Byte* scan, Word off) {
     const Byte* g = scan + 3 * i;
     sqzary[4 + i] = sqztab[0][g[0]] | sqztab[1][g[1]] | sqztab[2][g[2]];
   }
-  std::memcpy(videobase + off, sqzary, ROWBYTES);
+  std::memcpy(video(off), sqzary, ROWBYTES);
 }
 
 namespace {
@@ -121,7 +130,7 @@ void showfit(const Byte* scan, Word off) {
     }
     sqzary[4 + i] = out;
   }
-  std::memcpy(videobase + off, sqzary, ROWBYTES);
+  std::memcpy(video(off), sqzary, ROWBYTES);
 }
 
 }  // namespace
@@ -138,10 +147,10 @@ void showline(Word dy) {
   Word row = static_cast<Word>(dy - y);
   if (skipline) row >>= 1;
   // The geometry outlives the graphics screen; the text screen is not drawn on.
-  if (row >= videolines || !screenmode || videobase == nullptr) return;
+  if (row >= videolines() || !screenmode || screen->videobase == nullptr) return;
   Word off = static_cast<Word>(rowoffset(row));
   if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) {
-    std::memset(videobase + off, PADPATTERN, ROWBYTES);
+    std::memset(video(off), PADPATTERN, ROWBYTES);
     return;
   }
   const Byte* src = shownline(dy);
@@ -152,7 +161,7 @@ void showline(Word dy) {
     scanbytes == SCANBYTES ? showsqz(src, off) : showfit(src, off);
   } else {
     Word from = static_cast<Word>(8 * x);
-    std::memcpy(videobase + off, src + (from < zoom2last() ? from : zoom2last()), ROWBYTES);
+    std::memcpy(video(off), src + (from < zoom2last() ? from : zoom2last()), ROWBYTES);
   }
 }
 

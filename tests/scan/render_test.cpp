@@ -36,7 +36,9 @@ bool isbad(unsigned i) { return i <= 1 || i % 13 == 4 || i % 13 == 5 || (i >= 20
 
 class Render : public ::testing::TestWithParam<RenderCase> {
  protected:
+  VideoModes video;
   void SetUp() override {
+    drawon(&video);
     maxscanline = 700;
     ASSERT_EQ(initscan(), TRUE);
     std::mt19937 rng(1234);
@@ -47,7 +49,8 @@ class Render : public ::testing::TestWithParam<RenderCase> {
     marks = test::expectedmarks(bad);
   }
   void TearDown() override {
-    finview();
+    finview(video);
+    drawon(nullptr);
     finscan();
     zoom = x = y = 0;
     skipline = FALSE;
@@ -55,20 +58,20 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   }
 
   unsigned rowat(unsigned r) const {
-    return cga ? videooff + (r % 2) * 8192 + r / 2 * 80 : videooff + r * 80;
+    return video.cga ? video.videooff + (r % 2) * 8192 + r / 2 * 80 : video.videooff + r * 80;
   }
 
   void checkframe(unsigned top) const {
     std::vector<bool> faxbyte(65536, false);
-    for (unsigned r = 0; r < videolines; ++r) {
+    for (unsigned r = 0; r < video.videolines; ++r) {
       Line want = test::expectedrow(page, marks, r, top);
-      Line got(videobase + rowat(r), videobase + rowat(r) + 80);
+      Line got(video.videobase + rowat(r), video.videobase + rowat(r) + 80);
       ASSERT_EQ(got, want) << "fax row " << r;
       for (unsigned k = 0; k < 80; ++k) faxbyte[rowat(r) + k] = true;
     }
     for (unsigned k = 0; k < 65536; ++k) {
       if (!faxbyte[k]) {
-        ASSERT_EQ(videobase[k], UNTOUCHED) << "byte " << k;
+        ASSERT_EQ(video.videobase[k], UNTOUCHED) << "byte " << k;
       }
     }
   }
@@ -80,9 +83,9 @@ class Render : public ::testing::TestWithParam<RenderCase> {
 
 TEST_P(Render, FrameFollowsTheMapping) {
   const RenderCase& c = GetParam();
-  gmode = c.mode;
-  setview();
-  std::memset(videobase, UNTOUCHED, 65536);
+  video.gmode = c.mode;
+  setview(video);
+  std::memset(video.videobase, UNTOUCHED, 65536);
   zoom = c.zoom;
   x = c.x;
   skipline = c.skip ? TRUE : FALSE;
@@ -90,7 +93,7 @@ TEST_P(Render, FrameFollowsTheMapping) {
   y = 0;
   test::storepage(page, bad);
   ASSERT_EQ(lines, c.pagelines);
-  Word vl = static_cast<Word>(c.skip ? 2 * videolines : videolines);
+  Word vl = static_cast<Word>(c.skip ? 2 * video.videolines : video.videolines);
   Word wantymax = lines > vl ? static_cast<Word>(lines - vl) : 0;
   if (c.draw == Draw::LIVE) {
     addpadlines();
@@ -144,11 +147,12 @@ TEST(RenderTables, ZoomTableKeepsTheEvenPixels) {
 TEST(RenderTables, SqueezedRowKeepsItsMargins) {
   setzoomtable();
   static Byte mem[65536];
-  Byte* base = videobase;
-  videobase = mem;
+  VideoModes video;
+  video.videobase = mem;
+  drawon(&video);
   Line black(SCANBYTES, 0x00);
   showsqz(black.data(), 800);
-  videobase = base;
+  drawon(nullptr);
   for (int k = 0; k < 80; ++k) EXPECT_EQ(mem[800 + k], k < 4 || k >= 76 ? 0xAA : 0x00) << k;
 }
 
@@ -157,8 +161,9 @@ TEST(RenderTables, SqueezedRowKeepsItsMargins) {
 TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
   maxscanline = 20;
   ASSERT_EQ(initscan(), TRUE);
-  gmode = 0;
-  setview();
+  VideoModes video;
+  drawon(&video);
+  setview(video);
   std::mt19937 rng(11);
   Line l = test::noiseline(rng);
   clearscan();
@@ -169,13 +174,14 @@ TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
     zoom = z;
     x = static_cast<Word>(z == 2 ? 17 : 28);
     movefax();
-    Line want(videobase + videooff, videobase + videooff + 80);
+    Line want(video.videobase + video.videooff, video.videobase + video.videooff + 80);
     x = far;
     movefax();
-    EXPECT_EQ(Line(videobase + videooff, videobase + videooff + 80), want) << z << " " << far;
+    EXPECT_EQ(Line(video.videobase + video.videooff, video.videobase + video.videooff + 80), want) << z << " " << far;
   }
   zoom = x = 0;
-  finview();
+  finview(video);
+  drawon(nullptr);
   finscan();
 }
 
@@ -184,15 +190,18 @@ TEST(RenderTables, NothingIsDrawnWithoutTheScreen) {
   ASSERT_EQ(initscan(), TRUE);
   Line l(SCANBYTES, 0);
   clearscan();
-  gmode = 2;  // drawn on before, its geometry stays after finview
-  setview();
-  finview();
+  VideoModes video;
+  drawon(&video);
+  video.gmode = 2;  // drawn on before, its geometry stays after finview
+  setview(video);
+  finview(video);
   Byte* b800 = host::video_memory(0xB800);
   std::memset(b800, UNTOUCHED, 65536);
   EXPECT_EQ(writescan(l.data(), FALSE), TRUE);
   movefax();
   addpadlines();
   for (int k = 0; k < 65536; ++k) ASSERT_EQ(b800[k], UNTOUCHED);
+  drawon(nullptr);
   finscan();
 }
 

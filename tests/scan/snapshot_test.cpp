@@ -48,12 +48,15 @@ std::vector<Byte> readpbm(const fs::path& path, unsigned height) {
 
 class Snap : public ::testing::TestWithParam<SnapCase> {
  protected:
+  VideoModes video;
   void SetUp() override {
+    drawon(&video);
     maxscanline = 1200;
     ASSERT_EQ(initscan(), TRUE);
   }
   void TearDown() override {
-    finview();
+    finview(video);
+    drawon(nullptr);
     finscan();
     zoom = x = y = 0;
   }
@@ -70,8 +73,8 @@ TEST_P(Snap, FrameIsStatusRowAndMapping) {
     page.push_back(test::noiseline(rng));
     bad.push_back(i % 17 == 9 || i % 17 == 10);
   }
-  gmode = c.mode;
-  setview();
+  video.gmode = c.mode;
+  setview(video);
   zoom = c.zoom;
   x = c.x;
   test::storepage(page, bad);
@@ -85,7 +88,7 @@ TEST_P(Snap, FrameIsStatusRowAndMapping) {
   std::vector<Byte> frame = readpbm(file, c.height);
   ASSERT_EQ(frame.size(), c.height * 80u);
   std::vector<Byte> marks = test::expectedmarks(bad);
-  for (unsigned r = 0; r < videolines; ++r) {
+  for (unsigned r = 0; r < video.videolines; ++r) {
     Line want = test::expectedrow(page, marks, r, y);
     for (Byte& b : want) b = static_cast<Byte>(~b);
     unsigned f = (c.statusrows + r) * 80;

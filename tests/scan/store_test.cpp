@@ -207,8 +207,9 @@ TEST_F(Store, FullStoreRefusesTheLineAndPaintsItsRow) {
   maxscanline = 100;
   ASSERT_EQ(initscan(), TRUE);
   ASSERT_EQ(maxscanline, 108);
-  gmode = 0;
-  setview();
+  VideoModes video;
+  drawon(&video);
+  setview(video);
   std::mt19937 rng(3);
   std::vector<Line> page;
   for (int i = 0; i < 108; ++i) page.push_back(test::noiseline(rng));
@@ -220,9 +221,10 @@ TEST_F(Store, FullStoreRefusesTheLineAndPaintsItsRow) {
   EXPECT_EQ(goodline, 107);
   EXPECT_EQ(std::vector<Byte>(badscan, badscan + 108), marks);
   for (int i = 0; i < 108; ++i) ASSERT_EQ(Line(scanlinep[i], scanlinep[i] + SCANBYTES), page[i]);
-  for (int k = 0; k < 80; ++k) ASSERT_EQ(videobase[videooff + 108 * 80 + k], 0xAA);
-  for (int k = 0; k < 80; ++k) ASSERT_EQ(videobase[videooff + 109 * 80 + k], 0x00);
-  finview();
+  for (int k = 0; k < 80; ++k) ASSERT_EQ(video.videobase[video.videooff + 108 * 80 + k], 0xAA);
+  for (int k = 0; k < 80; ++k) ASSERT_EQ(video.videobase[video.videooff + 109 * 80 + k], 0x00);
+  finview(video);
+  drawon(nullptr);
 }
 
 TEST_F(Store, EverythingReleasedOnceAfterFlips) {

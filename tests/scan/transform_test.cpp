@@ -14,13 +14,16 @@ using test::pixelof;
 
 class Transform : public ::testing::Test {
  protected:
+  VideoModes video;
   void SetUp() override {
+    drawon(&video);
     test::fillswaptab();
     maxscanline = 600;
     ASSERT_EQ(initscan(), TRUE);
   }
   void TearDown() override {
-    finview();
+    finview(video);
+    drawon(nullptr);
     finscan();
     zoom = x = y = 0;
     displaybad = 3;
@@ -39,13 +42,13 @@ class Transform : public ::testing::Test {
 };
 
 TEST_F(Transform, NothingHappensOnAnEmptyPage) {
-  gmode = 0;
-  setview();
-  std::memset(videobase, 0x5A, 65536);
+  video.gmode = 0;
+  setview(video);
+  std::memset(video.videobase, 0x5A, 65536);
   lines = 0;
   void (*const ops[])() = {vertflip, horflip, flipfax, invertfax};
   for (auto op : ops) op();
-  for (int k = 0; k < 65536; ++k) ASSERT_EQ(videobase[k], 0x5A);
+  for (int k = 0; k < 65536; ++k) ASSERT_EQ(video.videobase[k], 0x5A);
 }
 
 TEST_F(Transform, VerticalFlipMovesReferencesOnly) {
@@ -111,8 +114,8 @@ TEST_F(Transform, MarksFollowTheirLinesAfterAFlip) {
   for (unsigned i = 0; i < 9; ++i) EXPECT_EQ(badscan[i] != 0, flipped[i]) << i;
   // With the repeat mode every bad line below a good one shows a good line;
   // the two above the first good line count to line 0, as while decoding.
-  gmode = 0;
-  setview();
+  video.gmode = 0;
+  setview(video);
   zoom = 2;
   displaybad = 255;
   movefax();
@@ -122,7 +125,7 @@ TEST_F(Transform, MarksFollowTheirLinesAfterAFlip) {
     if (r >= 2) {
       ASSERT_FALSE(flipped[shown]) << r;
     }
-    Line row(videobase + videooff + r * 80, videobase + videooff + r * 80 + 80);
+    Line row(video.videobase + video.videooff + r * 80, video.videobase + video.videooff + r * 80 + 80);
     EXPECT_EQ(row, Line(page[8 - shown].begin(), page[8 - shown].begin() + 80)) << r;
   }
 }
@@ -142,19 +145,19 @@ TEST_F(Transform, LongBadRunKeepsTheCapAfterAFlip) {
 }
 
 TEST_F(Transform, RedrawsOnlyTheRowsOnScreen) {
-  gmode = 0;
-  setview();
+  video.gmode = 0;
+  setview(video);
   zoom = 2;
   store(600, std::vector<bool>(600, false));
   y = 0;
-  std::memset(videobase, 0x5A, 65536);
+  std::memset(video.videobase, 0x5A, 65536);
   invertfax();
-  for (unsigned r = 0; r < videolines; ++r) {
-    Line row(videobase + videooff + r * 80, videobase + videooff + r * 80 + 80);
+  for (unsigned r = 0; r < video.videolines; ++r) {
+    Line row(video.videobase + video.videooff + r * 80, video.videobase + video.videooff + r * 80 + 80);
     ASSERT_EQ(row, Line(scanlinep[r], scanlinep[r] + 80)) << r;
   }
-  for (unsigned k = 0; k < videooff; ++k) ASSERT_EQ(videobase[k], 0x5A);
-  for (unsigned k = videooff + videolines * 80; k < 65536; ++k) ASSERT_EQ(videobase[k], 0x5A);
+  for (unsigned k = 0; k < video.videooff; ++k) ASSERT_EQ(video.videobase[k], 0x5A);
+  for (unsigned k = video.videooff + video.videolines * 80; k < 65536; ++k) ASSERT_EQ(video.videobase[k], 0x5A);
 }
 
 }  // namespace
