@@ -47,19 +47,20 @@ int main() {
     if (!writescan(line, FALSE)) break;
     ++lines;
   }
-  host::display_set_painter([](int w, int h) { return pvpaint(w, h, PvPage{SCANPIXELS, 1}); });
+  static PageView view;
+  host::display_set_painter([](int w, int h) { return pvpaint(view, w, h, PvPage{SCANPIXELS, 1}); });
   host::display_set_page_view(true);
   host::display_pump(true);
   double redraw = microseconds(100, [] {
-    pvtouch();
+    pvtouch(view);
     host::display_pump(true);
   });
   std::printf("page view, fit width, redraw   %10.1f us\n", redraw);
   long step = 36;
   double scroll = microseconds(100, [&] {
-    if (pvscroll(0, step) == FALSE) {
+    if (pvscroll(view, 0, step) == FALSE) {
       step = -step;
-      pvscroll(0, step);
+      pvscroll(view, 0, step);
     }
     host::display_pump(true);
   });

@@ -38,7 +38,7 @@ void reportpage(DRes res, Word expected) {
 
 DRes decodepage() {
   y = 0;
-  pvtop = 0;
+  onview->pv.pvtop = 0;
   Word expected = ptab[page].lines;
   clearscan();
   setscanwidth(ptab[page].width);
@@ -136,7 +136,7 @@ Word choosefile(int step) {
     beep();
     return NOPAGE;
   }
-  filestep = step;
+  onview->filestep = step;
   return 0;
 }
 
@@ -227,8 +227,6 @@ void mainloop() {
   }
 }
 
-int filestep = 0;
-Word statuspercent = 0;
 
 Word viewfax() {
   if (!lastwarn) status();
@@ -254,11 +252,12 @@ void status() {
   // The page view tells its scale and turn where the screen tells its
   // reductions.
   bool paged = host::display_page_view();
-  statuspercent = pvpercent;
+  const PageView& pv = onview->pv;
+  onview->statuspercent = pv.pvpercent;
   mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
        text(ptab[p].high ? 5 : 6), pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
-       paged ? static_cast<unsigned>(pvpercent) : skipline ? 2u : 1u,
-       paged ? 90u * pvturn : hreduction[zoom <= 2 ? zoom : 0], pagename(p),
+       paged ? static_cast<unsigned>(pv.pvpercent) : skipline ? 2u : 1u,
+       paged ? 90u * pv.pvturn : hreduction[zoom <= 2 ? zoom : 0], pagename(p),
        static_cast<unsigned>(ptab[last].pagenum));
 }
 

@@ -85,7 +85,7 @@ void stepfile(int step) {
   int from = current;
   for (int i = from + step; i >= 0 && i < faxfiles(); i += step)
     if (openfax(i)) return;
-  if (!openfax(from)) filestep = 0;
+  if (!openfax(from)) onview->filestep = 0;
 }
 
 // Steps 7 to 10: the fax file open, the graphics screen and the page loop,
@@ -97,13 +97,13 @@ int view(VideoModes& video) {
   setview(video);
   for (;;) {
     reportleftout();
-    filestep = 0;
+    onview->filestep = 0;
     mainloop();
-    int step = filestep;
+    int step = onview->filestep;
     closefax();
     if (step == 0) break;
     stepfile(step);
-    if (filestep == 0) break;
+    if (onview->filestep == 0) break;
   }
   finview(video);
   return EXIT_SHOWN;
@@ -112,6 +112,7 @@ int view(VideoModes& video) {
 }  // namespace
 
 Word adapter = NOADAPTER;
+Viewer* onview = nullptr;
 
 bool canstep(int step) {
   int to = current + step;
@@ -144,10 +145,16 @@ int ranfold_main(int argc, char** argv) {
     PRes r = help ? param(1, none, fn, CMDHELP, vfaxparam) : param(argc, argv, fn, CMDHELP, vfaxparam);
     if (r == MADE) {
       if (adapter != NOADAPTER) setgmode(video, adapter);
+      Viewer viewer;
+      onview = &viewer;
       drawon(&video);
+      viewedin(&viewer.pv);
       if (initscan()) status = view(video);
       finscan();
+      host::display_set_painter(nullptr);
+      viewedin(nullptr);
       drawon(nullptr);
+      onview = nullptr;
     } else {
       status = r == HELP ? EXIT_SHOWN : EXIT_USAGE;
     }

@@ -2,6 +2,7 @@
 // status line.
 #pragma once
 #include "host/types.h"
+#include "scan/pageview.h"
 
 namespace ranfold {
 
@@ -16,12 +17,20 @@ enum class Command : Byte;
 // moves (FALSE for any other).
 const Byte* paintpage(int width, int height);
 Bool viewcommand(Command c);
-// The scale the status line tells; written by status alone.
-extern Word statuspercent;
+// The viewer's own state, one for a run of the viewer.
+struct Viewer {
+  PageView pv;
+  // Several files: where the key loop went when it left for another file
+  // (+1 the next, -1 the previous), 0 when it left the viewer.
+  int filestep = 0;
+  // The scale the status line tells; written by status alone.
+  Word statuspercent = 0;
+};
+// The viewer of the run, for the functions the lower layers call back
+// without one (the painter of the page view, the decoder's status); none
+// outside a run.
+extern Viewer* onview;
 
-// Several files: where the key loop went when it left for another file
-// (+1 the next, -1 the previous), 0 when it left the viewer.
-extern int filestep;
 bool canstep(int step);
 // The adapter the command line named (a row of the video modes), NOADAPTER
 // when it named none; then the emulated screen is shown, not the page view.

@@ -24,9 +24,11 @@ constexpr long LARGESTEP = 256;
 constexpr long ACROSSSTEP = 64;
 constexpr long JUMP = 9;
 
+PageView& pv() { return onview->pv; }
+
 // Fax pixels in screen pixels at the scale on view, at least one.
 long onscreen(long fax) {
-  long px = fax * pvpercent / 100;
+  long px = fax * pv().pvpercent / 100;
   return px > 0 ? px : 1;
 }
 
@@ -39,18 +41,18 @@ void changed(Bool ok) {
   status();
 }
 
-Byte nextfit() { return pvfit == PVWIDTH ? PVPAGE : pvfit == PVPAGE ? PVTRUE : PVWIDTH; }
+Byte nextfit() { return pv().pvfit == PVWIDTH ? PVPAGE : pv().pvfit == PVPAGE ? PVTRUE : PVWIDTH; }
 
-void bottom() { moved(pvscrollto(pvleft, pvmaxtop())); }
-void down() { moved(pvscroll(0, onscreen(SMALLSTEP))); }
-void downfar() { moved(pvscroll(0, onscreen(LARGESTEP))); }
-void top() { moved(pvscrollto(pvleft, 0)); }
-void up() { moved(pvscroll(0, -onscreen(SMALLSTEP))); }
-void upfar() { moved(pvscroll(0, -onscreen(LARGESTEP))); }
-void left() { moved(pvscroll(-onscreen(ACROSSSTEP), 0)); }
-void right() { moved(pvscroll(onscreen(ACROSSSTEP), 0)); }
-void leftfar() { moved(pvscroll(-JUMP * onscreen(ACROSSSTEP), 0)); }
-void rightfar() { moved(pvscroll(JUMP * onscreen(ACROSSSTEP), 0)); }
+void bottom() { moved(pvscrollto(pv(), pv().pvleft, pvmaxtop(pv()))); }
+void down() { moved(pvscroll(pv(), 0, onscreen(SMALLSTEP))); }
+void downfar() { moved(pvscroll(pv(), 0, onscreen(LARGESTEP))); }
+void top() { moved(pvscrollto(pv(), pv().pvleft, 0)); }
+void up() { moved(pvscroll(pv(), 0, -onscreen(SMALLSTEP))); }
+void upfar() { moved(pvscroll(pv(), 0, -onscreen(LARGESTEP))); }
+void left() { moved(pvscroll(pv(), -onscreen(ACROSSSTEP), 0)); }
+void right() { moved(pvscroll(pv(), onscreen(ACROSSSTEP), 0)); }
+void leftfar() { moved(pvscroll(pv(), -JUMP * onscreen(ACROSSSTEP), 0)); }
+void rightfar() { moved(pvscroll(pv(), JUMP * onscreen(ACROSSSTEP), 0)); }
 
 // What the commands do in the page view, where it does them otherwise than
 // the emulated screen: the design's moving keys and the width key, and the
@@ -70,14 +72,14 @@ constexpr PageCommand pagecommands[] = {
     {Command::RIGHT, right},
     {Command::LEFTFAR, leftfar},
     {Command::RIGHTFAR, rightfar},
-    {Command::WIDTH, [] { changed(pvsetfit(nextfit())); }},
-    {Command::FITWIDTH, [] { changed(pvsetfit(PVWIDTH)); }},
-    {Command::FITPAGE, [] { changed(pvsetfit(PVPAGE)); }},
-    {Command::FITTRUE, [] { changed(pvsetfit(PVTRUE)); }},
-    {Command::ZOOMIN, [] { changed(pvzoomstep(1, -1, -1)); }},
-    {Command::ZOOMOUT, [] { changed(pvzoomstep(-1, -1, -1)); }},
-    {Command::TURNRIGHT, [] { changed(pvturnby(1)); }},
-    {Command::TURNLEFT, [] { changed(pvturnby(-1)); }},
+    {Command::WIDTH, [] { changed(pvsetfit(pv(), nextfit())); }},
+    {Command::FITWIDTH, [] { changed(pvsetfit(pv(), PVWIDTH)); }},
+    {Command::FITPAGE, [] { changed(pvsetfit(pv(), PVPAGE)); }},
+    {Command::FITTRUE, [] { changed(pvsetfit(pv(), PVTRUE)); }},
+    {Command::ZOOMIN, [] { changed(pvzoomstep(pv(), 1, -1, -1)); }},
+    {Command::ZOOMOUT, [] { changed(pvzoomstep(pv(), -1, -1, -1)); }},
+    {Command::TURNRIGHT, [] { changed(pvturnby(pv(), 1)); }},
+    {Command::TURNLEFT, [] { changed(pvturnby(pv(), -1)); }},
 };
 
 // A notch of the wheel scrolls as far as a small step.
@@ -91,12 +93,12 @@ void mouse(bool paged) {
       continue;
     }
     if (a.kind == host::MouseAct::SCROLL) {
-      moved(pvscroll(a.dx * onscreen(SMALLSTEP), a.dy * onscreen(SMALLSTEP)));
+      moved(pvscroll(pv(), a.dx * onscreen(SMALLSTEP), a.dy * onscreen(SMALLSTEP)));
     } else if (a.kind == host::MouseAct::ZOOM) {
-      for (int i = 0; i < a.dy; ++i) changed(pvzoomstep(1, a.x, a.y));
-      for (int i = 0; i > a.dy; --i) changed(pvzoomstep(-1, a.x, a.y));
+      for (int i = 0; i < a.dy; ++i) changed(pvzoomstep(pv(), 1, a.x, a.y));
+      for (int i = 0; i > a.dy; --i) changed(pvzoomstep(pv(), -1, a.x, a.y));
     } else {
-      pvscroll(-a.dx, -a.dy);
+      pvscroll(pv(), -a.dx, -a.dy);
     }
   }
 }
@@ -111,7 +113,7 @@ const Byte* paintpage(int width, int height) {
   int xdpi = ptab[p].xres != 0 ? ptab[p].xres : 204;
   int ydpi = skipline ? 196 : 98;
   int rowheight = std::max(1, (xdpi + ydpi / 2) / ydpi);
-  return pvpaint(width, height, PvPage{scanwidth, rowheight});
+  return pvpaint(pv(), width, height, PvPage{scanwidth, rowheight});
 }
 
 Bool viewcommand(Command c) {
@@ -126,7 +128,7 @@ Bool viewcommand(Command c) {
     // The key also comes when the window changed its size: a fit drawn at
     // the new size has a new scale, which the status line tells.
     if (paged) host::display_pump(true);
-    if (paged && pvpercent != statuspercent && !lastwarn) status();
+    if (paged && pv().pvpercent != onview->statuspercent && !lastwarn) status();
     return TRUE;
   }
   if (!paged) return FALSE;

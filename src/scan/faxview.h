@@ -4,6 +4,7 @@
 
 namespace ranfold {
 
+struct PageView;
 struct VideoModes;
 
 // The store.
@@ -49,6 +50,9 @@ extern Byte badscanbuf[MAXSCANBYTES];
 // owner until it gives another or none; without one nothing is drawn.
 void drawon(const VideoModes* screen);
 const VideoModes* drawnon();
+// The page view that shows the store as well, told whenever a line is drawn
+// again; none: no page view is told.
+void viewedin(PageView* pv);
 
 void setzoomtable();
 void showline(Word dy);

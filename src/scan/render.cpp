@@ -23,6 +23,7 @@ Byte badscanbuf[MAXSCANBYTES] = {};
 namespace {
 
 const VideoModes* screen = nullptr;
+PageView* pageview = nullptr;
 
 constexpr int ROWBYTES = 80;
 constexpr Byte PADPATTERN = 0xAA;
@@ -79,6 +80,7 @@ Byte* video(Word off) { return screen->videobase + off; }
 }  // namespace
 
 void drawon(const VideoModes* s) { screen = s; }
+void viewedin(PageView* pv) { pageview = pv; }
 const VideoModes* drawnon() { return screen; }
 
 // A bad line gives way to the pattern or to the last good line above it, as
@@ -142,7 +144,7 @@ Word xlimit() {
 }
 
 void showline(Word dy) {
-  pvtouch();
+  if (pageview != nullptr) pvtouch(*pageview);
   if (skipline && (dy & 1) == 0) return;
   Word row = static_cast<Word>(dy - y);
   if (skipline) row >>= 1;

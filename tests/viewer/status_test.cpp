@@ -31,7 +31,9 @@ std::string shown() {
 
 struct StatusTest : ::testing::Test {
   char id0[8] = "FILE", id2[8] = "SENDER", date1[16] = "01-Jan-97 10:00";
+  Viewer viewer;
   void SetUp() override {
+    onview = &viewer;
     ASSERT_GT(openLng(RANFOLD_BIN_DIR "/RANFOLD.LNG"), 24);
     for (PageRec& p : ptab) p = PageRec{};
     for (Byte i = 1; i <= 4; ++i) ptab[i].pagenum = i;
@@ -43,6 +45,7 @@ struct StatusTest : ::testing::Test {
     zoom = 0;
   }
   void TearDown() override {
+    onview = nullptr;
     for (PageRec& p : ptab) p = PageRec{};
     closeLng();
   }
