@@ -36,26 +36,30 @@ int main() {
   std::mt19937 rng(1);
   std::vector<Byte> noise(64 * SCANBYTES);
   for (Byte& b : noise) b = static_cast<Byte>(rng());
-  VideoModes video;
-  drawon(&video);
+  static VideoModes video;
+  static ScreenView view;
+  Renderer render;
+  render.view = &view;
+  render.screen = &video;
+  renderwith(&render);
   setview(video);
   const Word n = 4599;
   double store = microseconds(20, [&] { storepage(noise, n); });
   std::printf("writescan, per line            %10.3f us\n", store / n);
   const char* names[] = {"half size", "squeezed", "full size"};
   for (Word z = 0; z < 3; ++z) {
-    zoom = z;
-    x = 5;
-    y = 100;
+    view.zoom = z;
+    view.x = 5;
+    view.y = 100;
     double t = microseconds(2000, [] { movefax(); });
     std::printf("movefax %-10s, per screen  %10.2f us (%.3f us a row)\n", names[z], t, t / video.videolines);
   }
-  zoom = 0;
+  view.zoom = 0;
   std::printf("vertflip, %u lines          %10.2f us\n", n, microseconds(200, [] { vertflip(); }));
   std::printf("horflip, %u lines           %10.2f us\n", n, microseconds(50, [] { horflip(); }));
   std::printf("invertfax, %u lines         %10.2f us\n", n, microseconds(50, [] { invertfax(); }));
   finview(video);
-  drawon(nullptr);
+  renderwith(nullptr);
   finscan();
   return 0;
 }

@@ -20,9 +20,13 @@ RANFOLD_FUZZ_ENTRY(companion) {
     fuzz::services();
     // The screen of every run, as the viewer's own lasts its run.
     static VideoModes video;
+    static ScreenView view;
+    static Renderer render;
     initview(video);
     setview(video);
-    drawon(&video);
+    render.view = &view;
+    render.screen = &video;
+    renderwith(&render);
     return true;
   }();
   (void)screen;

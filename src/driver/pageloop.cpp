@@ -26,6 +26,9 @@ constexpr Word PAGESTATUS = 30;  // the status line of the page view
 constexpr char UNKNOWNFAX[] = "<Unknown fax>";
 constexpr char NODATE[] = "                   ";  // as wide as a date and time
 
+// What the emulated screen shows of the page.
+ScreenView& view() { return onview->view; }
+
 const char* text(Word n) {
   const char* t = getLng(n);
   return t != nullptr ? t : "";
@@ -37,7 +40,7 @@ void reportpage(DRes res, Word expected) {
 }
 
 DRes decodepage() {
-  y = 0;
+  view().y = 0;
   onview->pv.pvtop = 0;
   Word expected = ptab[page].lines;
   clearscan();
@@ -62,38 +65,43 @@ Word smallstep() { return skipline ? 32 : 16; }
 Word largestep() { return skipline ? 256 : 128; }
 
 void scrolldown(Word step) {
-  if (y >= ymax) return beep();
-  DWord to = static_cast<DWord>(y) + step;
-  y = to < ymax ? static_cast<Word>(to) : ymax;
+  ScreenView& v = view();
+  if (v.y >= v.ymax) return beep();
+  DWord to = static_cast<DWord>(v.y) + step;
+  v.y = to < v.ymax ? static_cast<Word>(to) : v.ymax;
   movefax();
 }
 
 void scrollup(Word step) {
-  if (y == 0) return beep();
-  y = y > step ? static_cast<Word>(y - step) : 0;
+  ScreenView& v = view();
+  if (v.y == 0) return beep();
+  v.y = v.y > step ? static_cast<Word>(v.y - step) : 0;
   movefax();
 }
 
 void scrollto(Word to) {
-  if (to == y) return beep();
-  y = to;
+  if (to == view().y) return beep();
+  view().y = to;
   movefax();
 }
 
 void moveleft(Word step) {
-  if (x == 0) return beep();
-  x = x > step ? static_cast<Word>(x - step) : 0;
+  ScreenView& v = view();
+  if (v.x == 0) return beep();
+  v.x = v.x > step ? static_cast<Word>(v.x - step) : 0;
   movefax();
 }
 
 void moveright(Word step) {
+  ScreenView& v = view();
   Word last = xlimit();
-  if (x >= last) return beep();
-  x = x + step < last ? static_cast<Word>(x + step) : last;
+  if (v.x >= last) return beep();
+  v.x = v.x + step < last ? static_cast<Word>(v.x + step) : last;
   movefax();
 }
 
 void nextzoom() {
+  Word& zoom = view().zoom;
   zoom = zoom >= 2 ? 0 : static_cast<Word>(zoom + 1);
   status();
   movefax();
@@ -154,7 +162,7 @@ Word stay() {
   return NOPAGE;
 }
 
-void bottom() { y < ymax ? scrollto(ymax) : beep(); }
+void bottom() { view().y < view().ymax ? scrollto(view().ymax) : beep(); }
 void down() { scrolldown(smallstep()); }
 void downfar() { scrolldown(largestep()); }
 void top() { scrollto(0); }
@@ -217,7 +225,7 @@ Word screencommand(Command c) {
 }  // namespace
 
 void mainloop() {
-  x = 0;
+  view().x = 0;
   Word shown = NOPAGE;
   for (;;) {
     if (page != shown && !showpage()) return;
@@ -257,7 +265,7 @@ void status() {
   mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
        text(ptab[p].high ? 5 : 6), pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
        paged ? static_cast<unsigned>(pv.pvpercent) : skipline ? 2u : 1u,
-       paged ? 90u * pv.pvturn : hreduction[zoom <= 2 ? zoom : 0], pagename(p),
+       paged ? 90u * pv.pvturn : hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0], pagename(p),
        static_cast<unsigned>(ptab[last].pagenum));
 }
 

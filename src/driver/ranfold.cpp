@@ -146,14 +146,15 @@ int ranfold_main(int argc, char** argv) {
     if (r == MADE) {
       if (adapter != NOADAPTER) setgmode(video, adapter);
       Viewer viewer;
+      viewer.render.view = &viewer.view;
+      viewer.render.screen = &video;
+      viewer.render.pv = &viewer.pv;
       onview = &viewer;
-      drawon(&video);
-      viewedin(&viewer.pv);
+      renderwith(&viewer.render);
       if (initscan()) status = view(video);
       finscan();
       host::display_set_painter(nullptr);
-      viewedin(nullptr);
-      drawon(nullptr);
+      renderwith(nullptr);
       onview = nullptr;
     } else {
       status = r == HELP ? EXIT_SHOWN : EXIT_USAGE;

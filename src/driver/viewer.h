@@ -2,6 +2,7 @@
 // status line.
 #pragma once
 #include "host/types.h"
+#include "scan/faxview.h"
 #include "scan/pageview.h"
 
 namespace ranfold {
@@ -19,7 +20,9 @@ const Byte* paintpage(int width, int height);
 Bool viewcommand(Command c);
 // The viewer's own state, one for a run of the viewer.
 struct Viewer {
+  ScreenView view;
   PageView pv;
+  Renderer render;
   // Several files: where the key loop went when it left for another file
   // (+1 the next, -1 the previous), 0 when it left the viewer.
   int filestep = 0;

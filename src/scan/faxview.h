@@ -1,5 +1,7 @@
 // Scan-line store, screen rendering and zoom, image transforms.
 #pragma once
+#include <array>
+
 #include "host/types.h"
 
 namespace ranfold {
@@ -37,24 +39,46 @@ Bool writescan(ScanRef scan, Bool bad);
 Byte badmark(Word i, Word good);
 
 // The renderer.
-extern Word zoom;
-extern Word x;
-extern Word y;
-extern Word ymax;
-extern Byte sqzary[80];
-extern Byte zoomary[80];
-extern Byte zoomtab[256];
-extern Byte badscanbuf[MAXSCANBYTES];
 
-// The graphics screen the renderer draws on, lent by the video modes'
-// owner until it gives another or none; without one nothing is drawn.
-void drawon(const VideoModes* screen);
-const VideoModes* drawnon();
-// The page view that shows the store as well, told whenever a line is drawn
-// again; none: no page view is told.
-void viewedin(PageView* pv);
+// What the emulated screen shows of the page: the page line at its top
+// (y, at most ymax), the position across (x) and the width (zoom: half
+// size, whole line, full size).
+struct ScreenView {
+  Word x = 0;
+  Word y = 0;
+  Word ymax = 0;
+  Word zoom = 0;
+};
 
-void setzoomtable();
+// The halving of pixel pairs (a byte's even pixels as four bits) and the
+// pattern line shown for damaged lines.
+extern const std::array<Byte, 256> zoomtab;
+extern const std::array<Byte, MAXSCANBYTES> badscanbuf;
+
+// The renderer's own tables: the rows it builds, the squeezed one with its
+// margins.
+struct RenderTables;
+void setzoomtable(RenderTables& t);
+struct RenderTables {
+  Byte sqzary[80];
+  Byte zoomary[80];
+  RenderTables() { setzoomtable(*this); }
+};
+
+// The renderer of a run: its tables, the view it shows, the graphics screen
+// it draws on and the page view it tells when lines are drawn again (each
+// lent by the viewer; without a screen nothing is drawn).
+struct Renderer {
+  RenderTables tables;
+  ScreenView* view = nullptr;
+  const VideoModes* screen = nullptr;
+  PageView* pv = nullptr;
+};
+// The renderer the store's lines and every drawing function below go to;
+// none outside a run of the viewer: then nothing is drawn.
+void renderwith(Renderer* r);
+Renderer* renderer();
+
 void showline(Word dy);
 // The line the screen shows for page line dy (a damaged line may show
 // another); null beyond the page.

@@ -11,19 +11,9 @@
 
 namespace ranfold {
 
-Word zoom = 0;
-Word x = 0;
-Word y = 0;
-Word ymax = 0;
-Byte sqzary[80] = {};
-Byte zoomary[80] = {};
-Byte zoomtab[256] = {};
-Byte badscanbuf[MAXSCANBYTES] = {};
-
 namespace {
 
-const VideoModes* screen = nullptr;
-PageView* pageview = nullptr;
+Renderer* on = nullptr;
 
 constexpr int ROWBYTES = 80;
 constexpr Byte PADPATTERN = 0xAA;
@@ -64,24 +54,37 @@ constexpr std::array<std::array<Byte, 256>, 3> makesqztab() {
 }
 constexpr std::array<std::array<Byte, 256>, 3> sqztab = makesqztab();
 
-Word videolines() { return screen != nullptr ? screen->videolines : 0; }
+constexpr std::array<Byte, 256> makezoomtab() {
+  std::array<Byte, 256> t = {};
+  for (int v = 0; v < 256; ++v) t[v] = static_cast<Byte>((v >> 4 & 8) | (v >> 3 & 4) | (v >> 2 & 2) | (v >> 1 & 1));
+  return t;
+}
+
+Word videolines() { return on != nullptr && on->screen != nullptr ? on->screen->videolines : 0; }
 
 Word viewlines() { return skipline ? static_cast<Word>(2 * videolines()) : videolines(); }
 
-void setymax(Word vl) { ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
+void setymax(ScreenView& v, Word vl) { v.ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
 
 unsigned rowoffset(Word row) {
-  if (screen->cga) return screen->videooff + (row & 1u) * 8192u + (row / 2u) * ROWBYTES;
-  return screen->videooff + static_cast<unsigned>(row) * ROWBYTES;
+  const VideoModes& s = *on->screen;
+  if (s.cga) return s.videooff + (row & 1u) * 8192u + (row / 2u) * ROWBYTES;
+  return s.videooff + static_cast<unsigned>(row) * ROWBYTES;
 }
 
-Byte* video(Word off) { return screen->videobase + off; }
+Byte* video(Word off) { return on->screen->videobase + off; }
 
 }  // namespace
 
-void drawon(const VideoModes* s) { screen = s; }
-void viewedin(PageView* pv) { pageview = pv; }
-const VideoModes* drawnon() { return screen; }
+const std::array<Byte, 256> zoomtab = makezoomtab();
+const std::array<Byte, MAXSCANBYTES> badscanbuf = [] {
+  std::array<Byte, MAXSCANBYTES> t = {};
+  t.fill(BADPATTERN);
+  return t;
+}();
+
+void renderwith(Renderer* r) { on = r; }
+Renderer* renderer() { return on; }
 
 // A bad line gives way to the pattern or to the last good line above it, as
 // displaybad asks.
@@ -89,22 +92,19 @@ const Byte* shownline(Word dy) {
   if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) return nullptr;
   Byte m = badscan[dy];
   if (m != 0) {
-    if (displaybad == 0) return badscanbuf;
+    if (displaybad == 0) return badscanbuf.data();
     if (m < displaybad && m <= dy && scanlinep[dy - m] != nullptr) return scanlinep[dy - m];
   }
   return scanlinep[dy];
 }
 
-void setzoomtable() {
-  std::memset(sqzary, PADPATTERN, sizeof sqzary);
-  std::memset(zoomary, 0, sizeof zoomary);
-  std::memset(badscanbuf, BADPATTERN, sizeof badscanbuf);
-  for (int v = 0; v < 256; ++v) {
-    zoomtab[v] = static_cast<Byte>((v >> 4 & 8) | (v >> 3 & 4) | (v >> 2 & 2) | (v >> 1 & 1));
-  }
+void setzoomtable(RenderTables& t) {
+  std::memset(t.sqzary, PADPATTERN, sizeof t.sqzary);
+  std::memset(t.zoomary, 0, sizeof t.zoomary);
 }
 
 void showzoom(const Byte* scan, Word off) {
+  Byte* zoomary = on->tables.zoomary;
   for (int i = 0; i < ROWBYTES; ++i) {
     zoomary[i] = static_cast<Byte>(zoomtab[scan[2 * i]] << 4 | zoomtab[scan[2 * i + 1]]);
   }
@@ -112,6 +112,7 @@ void showzoom(const Byte* scan, Word off) {
 }
 
 void showsqz(const Byte* scan, Word off) {
+  Byte* sqzary = on->tables.sqzary;
   for (int i = 0; i < 72; ++i) {
     const Byte* g = scan + 3 * i;
     sqzary[4 + i] = sqztab[0][g[0]] | sqztab[1][g[1]] | sqztab[2][g[2]];
@@ -124,6 +125,7 @@ namespace {
 // A line wider than SCANPIXELS squeezed into the same 576 pixels: pixel i of
 // the view is the line's pixel under its centre, (i + 1/2) * width / 576.
 void showfit(const Byte* scan, Word off) {
+  Byte* sqzary = on->tables.sqzary;
   for (int i = 0; i < SQZPIXELS / 8; ++i) {
     Byte out = 0;
     for (int b = 0; b < 8; ++b) {
@@ -139,44 +141,49 @@ void showfit(const Byte* scan, Word off) {
 
 Word xlimit() {
   if (scanbytes == SCANBYTES) return XMAX;
-  if (zoom == 0) return static_cast<Word>((zoom0last() + 1) / 2);
+  if (on->view->zoom == 0) return static_cast<Word>((zoom0last() + 1) / 2);
   return static_cast<Word>((zoom2last() + 7) / 8);
 }
 
 void showline(Word dy) {
-  if (pageview != nullptr) pvtouch(*pageview);
+  if (on == nullptr) return;
+  if (on->pv != nullptr) pvtouch(*on->pv);
   if (skipline && (dy & 1) == 0) return;
-  Word row = static_cast<Word>(dy - y);
+  const ScreenView& v = *on->view;
+  Word row = static_cast<Word>(dy - v.y);
   if (skipline) row >>= 1;
   // The geometry outlives the graphics screen; the text screen is not drawn on.
-  if (row >= videolines() || !screenmode || screen->videobase == nullptr) return;
+  if (row >= videolines() || !screenmode || on->screen->videobase == nullptr) return;
   Word off = static_cast<Word>(rowoffset(row));
   if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) {
     std::memset(video(off), PADPATTERN, ROWBYTES);
     return;
   }
   const Byte* src = shownline(dy);
-  if (zoom == 0) {
-    Word from = static_cast<Word>(2 * x);
+  if (v.zoom == 0) {
+    Word from = static_cast<Word>(2 * v.x);
     showzoom(src + (from < zoom0last() ? from : zoom0last()), off);
-  } else if (zoom == 1) {
+  } else if (v.zoom == 1) {
     scanbytes == SCANBYTES ? showsqz(src, off) : showfit(src, off);
   } else {
-    Word from = static_cast<Word>(8 * x);
+    Word from = static_cast<Word>(8 * v.x);
     std::memcpy(video(off), src + (from < zoom2last() ? from : zoom2last()), ROWBYTES);
   }
 }
 
 void movefax() {
+  if (on == nullptr) return;
+  ScreenView& v = *on->view;
   Word vl = viewlines();
-  setymax(vl);
-  if (y > ymax) y = ymax;
-  for (unsigned dy = y; dy < static_cast<unsigned>(y) + vl; ++dy) showline(static_cast<Word>(dy));
+  setymax(v, vl);
+  if (v.y > v.ymax) v.y = v.ymax;
+  for (unsigned dy = v.y; dy < static_cast<unsigned>(v.y) + vl; ++dy) showline(static_cast<Word>(dy));
 }
 
 void addpadlines() {
+  if (on == nullptr) return;
   Word vl = viewlines();
-  setymax(vl);
+  setymax(*on->view, vl);
   for (Word dy = lines; dy < vl; ++dy) showline(dy);
 }
 

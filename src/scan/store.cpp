@@ -99,7 +99,6 @@ Word takeumblines(Word i, Word maxscan) {
 }  // namespace
 
 Bool initscan() {
-  setzoomtable();
   Word needscan = needed();
   Word maxscan = tablesize(needscan);
   if (!alloctables(maxscan)) {

@@ -297,10 +297,9 @@ void count(int herz) {
 }  // namespace
 
 int runprogram(const fs::path& fax, const std::string& keys) {
-  // Options and view a previous run in this process left behind.
+  // Options a previous run in this process left behind; the view is the run's own.
   inverse = skipline = skipdef = showinfo = silence = FALSE;
   displaybad = dispbaddef = 3;
-  zoom = x = y = 0;
   lastwarn = FALSE;
   tones = 0;
   host::set_speaker(count);

@@ -57,9 +57,10 @@ inline Line shownline(const std::vector<Line>& page, const std::vector<Byte>& ma
 }
 
 // Fax row r of a view whose top page line is `top`, pixel by pixel, at the
-// zoom, x, skipline and displaybad in force.
+// zoom and x of the view, and skipline and displaybad in force.
 inline Line expectedrow(const std::vector<Line>& page, const std::vector<Byte>& marks, unsigned r,
-                        unsigned top) {
+                        unsigned top, const ScreenView& view) {
+  Word zoom = view.zoom, x = view.x;
   unsigned dy = skipline ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
   if (dy >= page.size()) return Line(80, 0xAA);
   Line src = shownline(page, marks, dy);
@@ -77,6 +78,22 @@ inline Line expectedrow(const std::vector<Line>& page, const std::vector<Byte>& 
   }
   return row;
 }
+
+// A renderer of the test's own, with its own screen and view, that the
+// store's lines and the drawing go to for as long as it lives.
+struct TestScreen {
+  VideoModes video;
+  ScreenView view;
+  Renderer render;
+  TestScreen() {
+    render.view = &view;
+    render.screen = &video;
+    renderwith(&render);
+  }
+  ~TestScreen() { renderwith(nullptr); }
+  TestScreen(const TestScreen&) = delete;
+  TestScreen& operator=(const TestScreen&) = delete;
+};
 
 inline void fillswaptab() {
   for (int v = 0; v < 256; ++v) {

@@ -36,9 +36,10 @@ bool isbad(unsigned i) { return i <= 1 || i % 13 == 4 || i % 13 == 5 || (i >= 20
 
 class Render : public ::testing::TestWithParam<RenderCase> {
  protected:
-  VideoModes video;
+  test::TestScreen screen;
+  VideoModes& video = screen.video;
+  ScreenView& view = screen.view;
   void SetUp() override {
-    drawon(&video);
     maxscanline = 700;
     ASSERT_EQ(initscan(), TRUE);
     std::mt19937 rng(1234);
@@ -50,9 +51,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   }
   void TearDown() override {
     finview(video);
-    drawon(nullptr);
     finscan();
-    zoom = x = y = 0;
     skipline = FALSE;
     displaybad = 3;
   }
@@ -64,7 +63,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   void checkframe(unsigned top) const {
     std::vector<bool> faxbyte(65536, false);
     for (unsigned r = 0; r < video.videolines; ++r) {
-      Line want = test::expectedrow(page, marks, r, top);
+      Line want = test::expectedrow(page, marks, r, top, view);
       Line got(video.videobase + rowat(r), video.videobase + rowat(r) + 80);
       ASSERT_EQ(got, want) << "fax row " << r;
       for (unsigned k = 0; k < 80; ++k) faxbyte[rowat(r) + k] = true;
@@ -86,25 +85,25 @@ TEST_P(Render, FrameFollowsTheMapping) {
   video.gmode = c.mode;
   setview(video);
   std::memset(video.videobase, UNTOUCHED, 65536);
-  zoom = c.zoom;
-  x = c.x;
+  view.zoom = c.zoom;
+  view.x = c.x;
   skipline = c.skip ? TRUE : FALSE;
   displaybad = c.bad;
-  y = 0;
+  view.y = 0;
   test::storepage(page, bad);
   ASSERT_EQ(lines, c.pagelines);
   Word vl = static_cast<Word>(c.skip ? 2 * video.videolines : video.videolines);
   Word wantymax = lines > vl ? static_cast<Word>(lines - vl) : 0;
   if (c.draw == Draw::LIVE) {
     addpadlines();
-    EXPECT_EQ(ymax, wantymax);
+    EXPECT_EQ(view.ymax, wantymax);
     checkframe(0);
   } else {
-    y = c.y;
+    view.y = c.y;
     movefax();
-    EXPECT_EQ(ymax, wantymax);
-    EXPECT_EQ(y, c.y < wantymax ? c.y : wantymax);
-    checkframe(y);
+    EXPECT_EQ(view.ymax, wantymax);
+    EXPECT_EQ(view.y, c.y < wantymax ? c.y : wantymax);
+    checkframe(view.y);
   }
   EXPECT_EQ(std::vector<Byte>(badscan, badscan + lines), marks);
 }
@@ -137,22 +136,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, Render, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderTables, ZoomTableKeepsTheEvenPixels) {
-  setzoomtable();
+  RenderTables tables;
+  setzoomtable(tables);
   const std::pair<int, int> rows[] = {{0x00, 0}, {0xFF, 15}, {0xAA, 15}, {0x55, 0}, {0x80, 8}, {0x02, 1}, {0x28, 6}};
   for (auto [v, want] : rows) EXPECT_EQ(zoomtab[v], want) << v;
-  for (int k = 0; k < 80; ++k) EXPECT_EQ(sqzary[k], 0xAA);
+  for (int k = 0; k < 80; ++k) EXPECT_EQ(tables.sqzary[k], 0xAA);
   for (int k = 0; k < SCANBYTES; ++k) EXPECT_EQ(badscanbuf[k], 0x99);
 }
 
 TEST(RenderTables, SqueezedRowKeepsItsMargins) {
-  setzoomtable();
   static Byte mem[65536];
-  VideoModes video;
-  video.videobase = mem;
-  drawon(&video);
+  test::TestScreen screen;
+  screen.video.videobase = mem;
   Line black(SCANBYTES, 0x00);
   showsqz(black.data(), 800);
-  drawon(nullptr);
   for (int k = 0; k < 80; ++k) EXPECT_EQ(mem[800 + k], k < 4 || k >= 76 ? 0xAA : 0x00) << k;
 }
 
@@ -161,8 +158,9 @@ TEST(RenderTables, SqueezedRowKeepsItsMargins) {
 TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
   maxscanline = 20;
   ASSERT_EQ(initscan(), TRUE);
-  VideoModes video;
-  drawon(&video);
+  test::TestScreen screen;
+  VideoModes& video = screen.video;
+  ScreenView& view = screen.view;
   setview(video);
   std::mt19937 rng(11);
   Line l = test::noiseline(rng);
@@ -171,17 +169,15 @@ TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
   ASSERT_EQ(lines, 1);
   const std::pair<Word, Word> views[] = {{2, 17}, {2, 200}, {0, 28}, {0, 29}, {0, 1000}};
   for (auto [z, far] : views) {
-    zoom = z;
-    x = static_cast<Word>(z == 2 ? 17 : 28);
+    view.zoom = z;
+    view.x = static_cast<Word>(z == 2 ? 17 : 28);
     movefax();
     Line want(video.videobase + video.videooff, video.videobase + video.videooff + 80);
-    x = far;
+    view.x = far;
     movefax();
     EXPECT_EQ(Line(video.videobase + video.videooff, video.videobase + video.videooff + 80), want) << z << " " << far;
   }
-  zoom = x = 0;
   finview(video);
-  drawon(nullptr);
   finscan();
 }
 
@@ -190,8 +186,8 @@ TEST(RenderTables, NothingIsDrawnWithoutTheScreen) {
   ASSERT_EQ(initscan(), TRUE);
   Line l(SCANBYTES, 0);
   clearscan();
-  VideoModes video;
-  drawon(&video);
+  test::TestScreen screen;
+  VideoModes& video = screen.video;
   video.gmode = 2;  // drawn on before, its geometry stays after finview
   setview(video);
   finview(video);
@@ -201,7 +197,6 @@ TEST(RenderTables, NothingIsDrawnWithoutTheScreen) {
   movefax();
   addpadlines();
   for (int k = 0; k < 65536; ++k) ASSERT_EQ(b800[k], UNTOUCHED);
-  drawon(nullptr);
   finscan();
 }
 

@@ -48,17 +48,16 @@ std::vector<Byte> readpbm(const fs::path& path, unsigned height) {
 
 class Snap : public ::testing::TestWithParam<SnapCase> {
  protected:
-  VideoModes video;
+  test::TestScreen screen;
+  VideoModes& video = screen.video;
+  ScreenView& view = screen.view;
   void SetUp() override {
-    drawon(&video);
     maxscanline = 1200;
     ASSERT_EQ(initscan(), TRUE);
   }
   void TearDown() override {
     finview(video);
-    drawon(nullptr);
     finscan();
-    zoom = x = y = 0;
   }
   ::ranfold::testing::TempDir tmp;
   fs::path dir = tmp.root();
@@ -75,10 +74,10 @@ TEST_P(Snap, FrameIsStatusRowAndMapping) {
   }
   video.gmode = c.mode;
   setview(video);
-  zoom = c.zoom;
-  x = c.x;
+  view.zoom = c.zoom;
+  view.x = c.x;
   test::storepage(page, bad);
-  y = c.y;
+  view.y = c.y;
   movefax();
   const std::string text = "Page 1 of 3   ZFax   Fine   297 mm   0% bad";
   mess("%s", text.c_str());
@@ -89,7 +88,7 @@ TEST_P(Snap, FrameIsStatusRowAndMapping) {
   ASSERT_EQ(frame.size(), c.height * 80u);
   std::vector<Byte> marks = test::expectedmarks(bad);
   for (unsigned r = 0; r < video.videolines; ++r) {
-    Line want = test::expectedrow(page, marks, r, y);
+    Line want = test::expectedrow(page, marks, r, view.y, view);
     for (Byte& b : want) b = static_cast<Byte>(~b);
     unsigned f = (c.statusrows + r) * 80;
     ASSERT_EQ(Line(frame.begin() + f, frame.begin() + f + 80), want) << "fax row " << r;

@@ -207,8 +207,8 @@ TEST_F(Store, FullStoreRefusesTheLineAndPaintsItsRow) {
   maxscanline = 100;
   ASSERT_EQ(initscan(), TRUE);
   ASSERT_EQ(maxscanline, 108);
-  VideoModes video;
-  drawon(&video);
+  test::TestScreen screen;
+  VideoModes& video = screen.video;
   setview(video);
   std::mt19937 rng(3);
   std::vector<Line> page;
@@ -224,7 +224,6 @@ TEST_F(Store, FullStoreRefusesTheLineAndPaintsItsRow) {
   for (int k = 0; k < 80; ++k) ASSERT_EQ(video.videobase[video.videooff + 108 * 80 + k], 0xAA);
   for (int k = 0; k < 80; ++k) ASSERT_EQ(video.videobase[video.videooff + 109 * 80 + k], 0x00);
   finview(video);
-  drawon(nullptr);
 }
 
 TEST_F(Store, EverythingReleasedOnceAfterFlips) {

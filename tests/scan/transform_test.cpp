@@ -14,18 +14,17 @@ using test::pixelof;
 
 class Transform : public ::testing::Test {
  protected:
-  VideoModes video;
+  test::TestScreen screen;
+  VideoModes& video = screen.video;
+  ScreenView& view = screen.view;
   void SetUp() override {
-    drawon(&video);
     test::fillswaptab();
     maxscanline = 600;
     ASSERT_EQ(initscan(), TRUE);
   }
   void TearDown() override {
     finview(video);
-    drawon(nullptr);
     finscan();
-    zoom = x = y = 0;
     displaybad = 3;
   }
   void store(unsigned n, const std::vector<bool>& bad) {
@@ -116,7 +115,7 @@ TEST_F(Transform, MarksFollowTheirLinesAfterAFlip) {
   // the two above the first good line count to line 0, as while decoding.
   video.gmode = 0;
   setview(video);
-  zoom = 2;
+  view.zoom = 2;
   displaybad = 255;
   movefax();
   for (unsigned r = 0; r < 9; ++r) {
@@ -147,9 +146,9 @@ TEST_F(Transform, LongBadRunKeepsTheCapAfterAFlip) {
 TEST_F(Transform, RedrawsOnlyTheRowsOnScreen) {
   video.gmode = 0;
   setview(video);
-  zoom = 2;
+  view.zoom = 2;
   store(600, std::vector<bool>(600, false));
-  y = 0;
+  view.y = 0;
   std::memset(video.videobase, 0x5A, 65536);
   invertfax();
   for (unsigned r = 0; r < video.videolines; ++r) {

@@ -42,7 +42,7 @@ struct StatusTest : ::testing::Test {
     badlines = 11;
     skipline = FALSE;
     displaybad = 3;
-    zoom = 0;
+    viewer.view.zoom = 0;
   }
   void TearDown() override {
     onview = nullptr;
@@ -64,11 +64,11 @@ TEST_F(StatusTest, SenderAndDateFromTheNearestEntryBelow) {
   page = 3;
   skipline = TRUE;
   displaybad = 0;
-  zoom = 1;
+  viewer.view.zoom = 1;
   EXPECT_EQ(shown(), expected("SENDER", "01-Jan-97 10:00", 5, "14.3 cm", 1, 21, 2, 3, "3", 3));
   page = 1;
   displaybad = 1;
-  zoom = 2;
+  viewer.view.zoom = 2;
   EXPECT_EQ(shown(), expected("FILE", "01-Jan-97 10:00", 6, "14.3 cm", 1, 22, 2, 1, "1", 3));
 }
 
