@@ -22,22 +22,22 @@ namespace {
 constexpr int WIDTH = 1920;
 constexpr int HEIGHT = 1080 - 32;
 constexpr PvPage FINE = {SCANPIXELS, 1};
-// The page view of every benchmark; the painter reaches it without a capture.
+// The store and the page view of every benchmark; the painter reaches them
+// without a capture.
+Store store;
 PageView view;
 
 bool storeletter() {
   static bool ready = false;
   if (ready) return true;
   maxscanline = 0;
-  if (initscan() != TRUE) return false;
+  if (initscan(store) != TRUE) return false;
+  view.store = &store;
   fixture::Bitmap page = fixture::letterpage(fixture::Resolution::FINE);
-  lines = 0;
-  goodline = 0;
   ScanBuf line;
   for (int r = 0; r < page.height; ++r) {
     fixture::toscan(page, r, line);
-    if (!writescan(line, FALSE)) break;
-    ++lines;
+    if (!writescan(store, line, FALSE)) break;
   }
   ready = true;
   return true;

@@ -14,10 +14,12 @@ using namespace ranfold;
 
 namespace {
 
+Store store;
+
 void storepage(const std::vector<Byte>& noise, Word n) {
-  clearscan();
+  clearscan(store);
   for (Word i = 0; i < n; ++i)
-    writescan(const_cast<Byte*>(noise.data()) + (i % 64) * SCANBYTES, i % 50 == 7 ? TRUE : FALSE);
+    writescan(store, const_cast<Byte*>(noise.data()) + (i % 64) * SCANBYTES, i % 50 == 7 ? TRUE : FALSE);
 }
 
 }  // namespace
@@ -30,7 +32,7 @@ int main() {
   }
   maxscanline = 0;
   double init = microseconds(1, [] {
-    if (initscan() != TRUE) std::fprintf(stderr, "no store\n");
+    if (initscan(store) != TRUE) std::fprintf(stderr, "no store\n");
   });
   std::printf("initscan (4599 lines)          %10.1f us\n", init);
   std::mt19937 rng(1);
@@ -39,13 +41,14 @@ int main() {
   static VideoModes video;
   static ScreenView view;
   Renderer render;
+  render.store = &store;
   render.view = &view;
   render.screen = &video;
   renderwith(&render);
   setview(video);
   const Word n = 4599;
-  double store = microseconds(20, [&] { storepage(noise, n); });
-  std::printf("writescan, per line            %10.3f us\n", store / n);
+  double filled = microseconds(20, [&] { storepage(noise, n); });
+  std::printf("writescan, per line            %10.3f us\n", filled / n);
   const char* names[] = {"half size", "squeezed", "full size"};
   for (Word z = 0; z < 3; ++z) {
     view.zoom = z;
@@ -55,11 +58,11 @@ int main() {
     std::printf("movefax %-10s, per screen  %10.2f us (%.3f us a row)\n", names[z], t, t / video.videolines);
   }
   view.zoom = 0;
-  std::printf("vertflip, %u lines          %10.2f us\n", n, microseconds(200, [] { vertflip(); }));
-  std::printf("horflip, %u lines           %10.2f us\n", n, microseconds(50, [] { horflip(); }));
-  std::printf("invertfax, %u lines         %10.2f us\n", n, microseconds(50, [] { invertfax(); }));
+  std::printf("vertflip, %u lines          %10.2f us\n", n, microseconds(200, [] { vertflip(store); }));
+  std::printf("horflip, %u lines           %10.2f us\n", n, microseconds(50, [] { horflip(store); }));
+  std::printf("invertfax, %u lines         %10.2f us\n", n, microseconds(50, [] { invertfax(store); }));
   finview(video);
   renderwith(nullptr);
-  finscan();
+  finscan(store);
   return 0;
 }

@@ -28,6 +28,10 @@ constexpr char NODATE[] = "                   ";  // as wide as a date and time
 
 // What the emulated screen shows of the page.
 ScreenView& view() { return onview->view; }
+Store& store() { return onview->store; }
+
+// The decoder's lines go to the viewer's store.
+Bool storeline(ScanRef scan, Bool bad) { return writescan(store(), scan, bad); }
 
 const char* text(Word n) {
   const char* t = getLng(n);
@@ -35,7 +39,7 @@ const char* text(Word n) {
 }
 
 void reportpage(DRes res, Word expected) {
-  PageWarning w = pagewarning(res, expected, lines);
+  PageWarning w = pagewarning(res, expected, store().lines);
   if (w.msg != 0) warning(w.msg, w.arg);
 }
 
@@ -43,9 +47,9 @@ DRes decodepage() {
   view().y = 0;
   onview->pv.pvtop = 0;
   Word expected = ptab[page].lines;
-  clearscan();
-  setscanwidth(ptab[page].width);
-  DRes res = decode(writescan, status, page);
+  clearscan(store());
+  setscanwidth(store(), ptab[page].width);
+  DRes res = decode(storeline, status, page);
   if (res != ESC) reportpage(res, expected);
   return res;
 }
@@ -122,7 +126,7 @@ void switchskip() {
 
 void switchinverse() {
   setinverse(inverse ? 0 : 1);
-  invertfax();
+  invertfax(store());
 }
 
 void help() {
@@ -135,7 +139,7 @@ void exportpage() {
   // With every page gone there is nothing to write but a header that lies.
   if (maxpages == 0) return beep();
   PcxWriter w;
-  writepcx(w);
+  writepcx(w, store());
 }
 
 // Leaves for the next or the previous file, when there is one.
@@ -172,8 +176,10 @@ void left() { moveleft(1); }
 void right() { moveright(1); }
 void leftfar() { moveleft(XJUMP); }
 void rightfar() { moveright(XJUMP); }
+void halfturn() { flipfax(store()); }
+void mirror() { horflip(store()); }
 void upsidedown() {
-  vertflip();
+  vertflip(store());
   movefax();
 }
 
@@ -206,8 +212,8 @@ constexpr ScreenCommand screencommands[] = {
     {Command::BADLINES, stay<nextbadmode>},
     {Command::SKIPLINES, stay<switchskip>},
     {Command::INVERSE, stay<switchinverse>},
-    {Command::HALFTURN, stay<flipfax>},
-    {Command::MIRROR, stay<horflip>},
+    {Command::HALFTURN, stay<halfturn>},
+    {Command::MIRROR, stay<mirror>},
     {Command::UPSIDEDOWN, stay<upsidedown>},
     {Command::PCX, stay<exportpage>},
     {Command::HELP, stay<help>},
@@ -254,6 +260,7 @@ void status() {
   const char* id = nearesttext(p, &PageRec::faxid, 0);
   const char* date = nearesttext(p, &PageRec::datetime, 0);
   static const unsigned hreduction[3] = {2, 3, 1};
+  Word lines = onview->store.lines;
   Word bad = pagebad(lines, badlines);
   const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);
   Word last = maxpages;

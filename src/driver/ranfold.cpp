@@ -146,13 +146,15 @@ int ranfold_main(int argc, char** argv) {
     if (r == MADE) {
       if (adapter != NOADAPTER) setgmode(video, adapter);
       Viewer viewer;
+      viewer.render.store = &viewer.store;
+      viewer.pv.store = &viewer.store;
       viewer.render.view = &viewer.view;
       viewer.render.screen = &video;
       viewer.render.pv = &viewer.pv;
       onview = &viewer;
       renderwith(&viewer.render);
-      if (initscan()) status = view(video);
-      finscan();
+      if (initscan(viewer.store)) status = view(video);
+      finscan(viewer.store);
       host::display_set_painter(nullptr);
       renderwith(nullptr);
       onview = nullptr;

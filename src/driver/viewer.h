@@ -20,6 +20,7 @@ const Byte* paintpage(int width, int height);
 Bool viewcommand(Command c);
 // The viewer's own state, one for a run of the viewer.
 struct Viewer {
+  Store store;
   ScreenView view;
   PageView pv;
   Renderer render;

@@ -113,7 +113,7 @@ const Byte* paintpage(int width, int height) {
   int xdpi = ptab[p].xres != 0 ? ptab[p].xres : 204;
   int ydpi = skipline ? 196 : 98;
   int rowheight = std::max(1, (xdpi + ydpi / 2) / ydpi);
-  return pvpaint(pv(), width, height, PvPage{scanwidth, rowheight});
+  return pvpaint(pv(), width, height, PvPage{onview->store.scanwidth, rowheight});
 }
 
 Bool viewcommand(Command c) {

@@ -132,6 +132,8 @@ bool Converter::pcx(const Picture& pic, const std::string& name, std::string& pr
   // option again from the next page.
   setskipline(FALSE);
   PcxWriter w;
+  w.width = static_cast<Word>(pic.width);
+  w.linebytes = static_cast<Word>(pic.rowbytes);
   pcxuse(w, f);
   pcxinit(w, static_cast<Word>(pic.height), faxbuf);
   // The writer only reads the lines it is given.

@@ -140,8 +140,6 @@ void pcxuse(PcxWriter& w, File f) {
 }
 
 void pcxinit(PcxWriter& w, Word lines, Byte* buf) {
-  w.width = scanwidth;
-  w.linebytes = scanbytes;
   PcxRec& pcx = w.pcx;
   pcx = PcxRec{};
   pcx.zsoft = 10;
@@ -248,16 +246,18 @@ void pcxdrop(PcxWriter& w) {
   w.ioerr = FALSE;
 }
 
-void writepcx(PcxWriter& w) {
+void writepcx(PcxWriter& w, const Store& s) {
   char name[host::MAXPATH] = "";
   if (!pcxopen(w, fn, page, name)) {
     error(16, name, w.selfname ? "it is the fax file itself" : lowerreason(host::error_number()));
     return;
   }
-  pcxinit(w, skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
+  w.width = s.scanwidth;
+  w.linebytes = s.scanbytes;
+  pcxinit(w, skipline ? static_cast<Word>((s.lines + 1) / 2) : s.lines, faxbuf);
   bool stopped = false;
-  for (Word i = 0; i < lines && !stopped; ++i) {
-    pcxout(w, scanlinep[i], badscan[i] != 0 ? TRUE : FALSE);
+  for (Word i = 0; i < s.lines && !stopped; ++i) {
+    pcxout(w, s.scanlinep[i], s.badscan[i] != 0 ? TRUE : FALSE);
     if (i % PROGRESSLINES == 0) {
       // The export runs to its end after a failed write, dropping the rest;
       // the progress would then hide the error as if all had gone well, so

@@ -29,8 +29,8 @@ struct PcxWriter {
   Word pcxline = 0;
   Word pcxgood = 0;  // the last good line written, copied in goodlinebuf
   Bool odd = TRUE;
-  Word width = 0;      // pixels of a row, from the store at pcxinit
-  Word linebytes = 0;  // bytes of a line of the store
+  Word width = SCANPIXELS;    // pixels of a row
+  Word linebytes = SCANBYTES;  // bytes of a line given to pcxout
   bool selfname = false;  // pcxopen refused: the picture's name is the fax file's
   // Where the picture from pcxopen lies until it is whole, and its name then.
   char tempname[host::MAXPATH] = "";
@@ -39,9 +39,11 @@ struct PcxWriter {
   Byte goodlinebuf[MAXSCANBYTES] = {};
 };
 
+struct Store;
+
 // Writes the page in the store as a picture beside the fax file, with the
 // progress, the stop key and the messages of the viewer's export.
-void writepcx(PcxWriter& w);
+void writepcx(PcxWriter& w, const Store& s);
 
 // The bytes that stand for a line under the damaged-line mode `mode`, for
 // every picture written from the store: the line itself; the pattern line in
@@ -64,6 +66,7 @@ void pcxcase(const char* fn, char* ext);
 Bool pcxopen(PcxWriter& w, const char* fn, Word page, char* name);
 // The next picture goes to the open file f.
 void pcxuse(PcxWriter& w, File f);
+// Starts a picture of `lines` rows of the writer's width.
 void pcxinit(PcxWriter& w, Word lines, Byte* buf);
 Bool pcxout(PcxWriter& w, ScanRef scan, Bool bad);
 // Flushes and closes; a picture from pcxopen then takes its name, or, after

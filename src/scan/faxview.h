@@ -9,31 +9,48 @@ namespace ranfold {
 struct PageView;
 struct VideoModes;
 
-// The store.
-extern ScanRef* scanlinep;
-extern Byte* badscan;
-extern Word lowscan;
-extern Word umbseg;
-extern Word lines;     // lines of the page in the store
-extern Word goodline;
+// The store: the lines of the page on view, each with its mark (0 for a
+// good line, else the distance to the last good one above it).
+struct Store {
+  ScanRef* scanlinep = nullptr;
+  Byte* badscan = nullptr;
+  Word lowscan = 0;  // lines from the heap; those beyond come from upper memory
+  Word umbseg = 0;
+  Word lines = 0;  // lines of the page in the store
+  Word goodline = 0;
+  // The page in the store: its own width in pixels, and the bytes each of
+  // its lines takes: SCANBYTES for pages up to SCANPIXELS wide (narrower
+  // ones are padded white on the right), (width + 7) / 8 for wider ones.
+  Word scanwidth = SCANPIXELS;
+  Word scanbytes = SCANBYTES;
+  // The store's own record of its heap blocks: the vertical flip reorders
+  // the line references, so they cannot tell where a block starts.
+  Byte** block = nullptr;
+  Word count = 0;
+  Word maxscan = 0;   // the tables have maxscan + 1 entries
+  Word capacity = 0;  // lines of SCANBYTES obtained
+  // Lines of MAXSCANBYTES for wide pages, as many as the others, and the
+  // references to the others while they are in use.
+  Byte* wide = nullptr;
+  ScanRef* narrow = nullptr;
+  bool widemode = false;
+};
 
-// The page in the store: its own width in pixels, and the bytes each of its
-// lines takes: SCANBYTES for pages up to SCANPIXELS wide (narrower ones are
-// padded white on the right), (width + 7) / 8 for wider ones.
-extern Word scanwidth;
-extern Word scanbytes;
+// The bytes a line of a page `pixels` wide takes in a store.
+Word linebytes(Word pixels);
 
-Bool initscan();
+Bool initscan(Store& s);
 // Makes the store ready for the lines of a page `pixels` wide. The lines of
 // a page wider than SCANPIXELS come from a second set taken when the first
 // such page is stored; false, leaving lines of SCANBYTES, when it cannot be
 // had. Without a store only the width is set.
-Bool setscanwidth(Word pixels);
-void finscan();
+Bool setscanwidth(Store& s, Word pixels);
+void finscan(Store& s);
 // Empties the store for a new page.
-void clearscan();
-// Adds a line below the last one and shows it; FALSE when the store is full.
-Bool writescan(ScanRef scan, Bool bad);
+void clearscan(Store& s);
+// Adds a line below the last one and shows it (when the store is the
+// renderer's); FALSE when the store is full.
+Bool writescan(Store& s, ScanRef scan, Bool bad);
 // The mark of damaged line `i` whose nearest good line above is `good` (0
 // when there is none): the distance to it, 255 at most and for line 0 itself.
 Byte badmark(Word i, Word good);
@@ -70,6 +87,7 @@ struct RenderTables {
 // lent by the viewer; without a screen nothing is drawn).
 struct Renderer {
   RenderTables tables;
+  Store* store = nullptr;
   ScreenView* view = nullptr;
   const VideoModes* screen = nullptr;
   PageView* pv = nullptr;
@@ -80,9 +98,9 @@ void renderwith(Renderer* r);
 Renderer* renderer();
 
 void showline(Word dy);
-// The line the screen shows for page line dy (a damaged line may show
-// another); null beyond the page.
-const Byte* shownline(Word dy);
+// The line the screen shows for page line dy of the store (a damaged line
+// may show another); null beyond the page.
+const Byte* shownline(const Store& s, Word dy);
 void showzoom(const Byte* scan, Word off);
 void showsqz(const Byte* scan, Word off);
 void movefax();
@@ -91,9 +109,9 @@ void addpadlines();
 Word xlimit();
 
 // The transforms.
-void vertflip();
-void horflip();
-void flipfax();
-void invertfax();
+void vertflip(Store& s);
+void horflip(Store& s);
+void flipfax(Store& s);
+void invertfax(Store& s);
 
 }  // namespace ranfold

@@ -39,6 +39,8 @@ constexpr std::array<std::array<Byte, 8>, 256> makebits() {
 }
 constexpr std::array<std::array<Byte, 8>, 256> bits = makebits();
 
+int pvlines(const PageView& v) { return v.store != nullptr ? v.store->lines : 0; }
+
 long scaledsize(double fax, double scale) { return std::max(1L, std::lround(fax * scale)); }
 
 double scaleof(const PageView& v, int w, int h, double tw, double th) {
@@ -57,6 +59,7 @@ Geometry geometry(const PageView& v, int w, int h, PvPage page, Byte turn) {
   bool across = (turn & 1) != 0;
   int pagewidth = std::max(1, page.width);
   int rowheight = std::max(1, page.rowheight);
+  int lines = pvlines(v);
   g.cols = across ? std::max<int>(1, lines) : pagewidth;
   g.rows = across ? pagewidth : std::max<int>(1, lines);
   g.ax = across ? rowheight : 1;
@@ -86,7 +89,7 @@ void makeaxis(Axis& a, long scaled, int count) {
 // The store's line `i` as the renderer would show it; a missing line is white.
 const Byte* storeline(PageView& v, long i) {
   std::vector<Byte>& white = v.st.white;
-  const Byte* l = i >= 0 && i < lines ? shownline(static_cast<Word>(i)) : nullptr;
+  const Byte* l = i >= 0 && i < pvlines(v) ? shownline(*v.store, static_cast<Word>(i)) : nullptr;
   if (l != nullptr) return l;
   white.assign(static_cast<std::size_t>(v.st.page.width + 7) / 8, 0xFF);
   return white.data();
@@ -99,7 +102,7 @@ void setbit(Byte* row, long c) { row[c >> 3] = static_cast<Byte>(row[c >> 3] | 0
 void maketurned(PageView& v, const Geometry& g, Byte turn) {
   v.st.stride = static_cast<std::size_t>(g.cols + 7) / 8;
   v.st.turned.assign(v.st.stride * static_cast<std::size_t>(g.rows), 0);
-  long n = lines, width = v.st.page.width;
+  long n = pvlines(v), width = v.st.page.width;
   for (long l = 0; l < n; ++l) {
     const Byte* src = storeline(v, l);
     for (long x = 0; x < width; ++x) {

@@ -13,6 +13,8 @@
 
 namespace ranfold {
 
+struct Store;
+
 // How the page is scaled to the view.
 enum PvFit : Byte {
   PVWIDTH,  // the page's width fills the view's width
@@ -80,6 +82,7 @@ struct PageView {
   Byte pvturn = 0;       // quarter turns clockwise, 0 to 3
   long pvleft = 0;       // scroll position: the view's top left corner on the
   long pvtop = 0;        // scaled page, in screen pixels
+  const Store* store = nullptr;  // the page viewed; none: an empty page
   PvCache st;
 };
 

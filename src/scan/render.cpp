@@ -23,8 +23,8 @@ constexpr Word XMAX = 17;        // x at the right end of a line of SCANPIXELS, 
 
 // The furthest a view may start and still read whole rows from the line:
 // bytes 56 and 136 of a line of SCANPIXELS.
-Word zoom0last() { return static_cast<Word>(scanbytes - 2 * ROWBYTES); }
-Word zoom2last() { return static_cast<Word>(scanbytes - ROWBYTES); }
+Word zoom0last(const Store& s) { return static_cast<Word>(s.scanbytes - 2 * ROWBYTES); }
+Word zoom2last(const Store& s) { return static_cast<Word>(s.scanbytes - ROWBYTES); }
 
 // The squeezed view keeps pixels 0, 3, ..., 21 of each 24-pixel group: bits
 // 7, 4, 1 of the first byte, 6, 3, 0 of the second and 5, 2 of the third.
@@ -64,7 +64,7 @@ Word videolines() { return on != nullptr && on->screen != nullptr ? on->screen->
 
 Word viewlines() { return skipline ? static_cast<Word>(2 * videolines()) : videolines(); }
 
-void setymax(ScreenView& v, Word vl) { v.ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
+void setymax(ScreenView& v, Word lines, Word vl) { v.ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
 
 unsigned rowoffset(Word row) {
   const VideoModes& s = *on->screen;
@@ -88,14 +88,14 @@ Renderer* renderer() { return on; }
 
 // A bad line gives way to the pattern or to the last good line above it, as
 // displaybad asks.
-const Byte* shownline(Word dy) {
-  if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) return nullptr;
-  Byte m = badscan[dy];
+const Byte* shownline(const Store& s, Word dy) {
+  if (dy >= s.lines || s.scanlinep == nullptr || s.scanlinep[dy] == nullptr) return nullptr;
+  Byte m = s.badscan[dy];
   if (m != 0) {
     if (displaybad == 0) return badscanbuf.data();
-    if (m < displaybad && m <= dy && scanlinep[dy - m] != nullptr) return scanlinep[dy - m];
+    if (m < displaybad && m <= dy && s.scanlinep[dy - m] != nullptr) return s.scanlinep[dy - m];
   }
-  return scanlinep[dy];
+  return s.scanlinep[dy];
 }
 
 void setzoomtable(RenderTables& t) {
@@ -129,7 +129,7 @@ void showfit(const Byte* scan, Word off) {
   for (int i = 0; i < SQZPIXELS / 8; ++i) {
     Byte out = 0;
     for (int b = 0; b < 8; ++b) {
-      unsigned long px = (2ul * (8 * i + b) + 1) * scanwidth / (2 * SQZPIXELS);
+      unsigned long px = (2ul * (8 * i + b) + 1) * on->store->scanwidth / (2 * SQZPIXELS);
       out = static_cast<Byte>(out << 1 | (scan[px / 8] >> (7 - px % 8) & 1));
     }
     sqzary[4 + i] = out;
@@ -140,9 +140,10 @@ void showfit(const Byte* scan, Word off) {
 }  // namespace
 
 Word xlimit() {
-  if (scanbytes == SCANBYTES) return XMAX;
-  if (on->view->zoom == 0) return static_cast<Word>((zoom0last() + 1) / 2);
-  return static_cast<Word>((zoom2last() + 7) / 8);
+  const Store& s = *on->store;
+  if (s.scanbytes == SCANBYTES) return XMAX;
+  if (on->view->zoom == 0) return static_cast<Word>((zoom0last(s) + 1) / 2);
+  return static_cast<Word>((zoom2last(s) + 7) / 8);
 }
 
 void showline(Word dy) {
@@ -155,19 +156,20 @@ void showline(Word dy) {
   // The geometry outlives the graphics screen; the text screen is not drawn on.
   if (row >= videolines() || !screenmode || on->screen->videobase == nullptr) return;
   Word off = static_cast<Word>(rowoffset(row));
-  if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) {
+  const Store& s = *on->store;
+  const Byte* src = shownline(s, dy);
+  if (src == nullptr) {
     std::memset(video(off), PADPATTERN, ROWBYTES);
     return;
   }
-  const Byte* src = shownline(dy);
   if (v.zoom == 0) {
     Word from = static_cast<Word>(2 * v.x);
-    showzoom(src + (from < zoom0last() ? from : zoom0last()), off);
+    showzoom(src + (from < zoom0last(s) ? from : zoom0last(s)), off);
   } else if (v.zoom == 1) {
-    scanbytes == SCANBYTES ? showsqz(src, off) : showfit(src, off);
+    s.scanbytes == SCANBYTES ? showsqz(src, off) : showfit(src, off);
   } else {
     Word from = static_cast<Word>(8 * v.x);
-    std::memcpy(video(off), src + (from < zoom2last() ? from : zoom2last()), ROWBYTES);
+    std::memcpy(video(off), src + (from < zoom2last(s) ? from : zoom2last(s)), ROWBYTES);
   }
 }
 
@@ -175,7 +177,7 @@ void movefax() {
   if (on == nullptr) return;
   ScreenView& v = *on->view;
   Word vl = viewlines();
-  setymax(v, vl);
+  setymax(v, on->store->lines, vl);
   if (v.y > v.ymax) v.y = v.ymax;
   for (unsigned dy = v.y; dy < static_cast<unsigned>(v.y) + vl; ++dy) showline(static_cast<Word>(dy));
 }
@@ -183,8 +185,8 @@ void movefax() {
 void addpadlines() {
   if (on == nullptr) return;
   Word vl = viewlines();
-  setymax(*on->view, vl);
-  for (Word dy = lines; dy < vl; ++dy) showline(dy);
+  setymax(*on->view, on->store->lines, vl);
+  for (Word dy = on->store->lines; dy < vl; ++dy) showline(dy);
 }
 
 }  // namespace ranfold

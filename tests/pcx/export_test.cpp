@@ -30,12 +30,13 @@ namespace fs = std::filesystem;
 class Export : public ::testing::Test {
  protected:
   PcxWriter writer;
+  Store store;
   testing::TempDir tmp;
   fs::path dir = tmp.root();
   void SetUp() override {
     ASSERT_TRUE(initmisc());
     maxscanline = 0;
-    ASSERT_TRUE(initscan());
+    ASSERT_TRUE(initscan(store));
     for (PageRec& p : ptab) p = PageRec{};
     ptab[1].pagenum = 1;
     page = maxpages = 1;
@@ -46,25 +47,25 @@ class Export : public ::testing::Test {
     std::snprintf(fn, sizeof fn, "%s", name.c_str());
   }
   void TearDown() override {
-    finscan();
+    finscan(store);
     finmisc();
   }
   // A page of n lines, each white with one black byte (9 bytes of PCX:
   // 63 + 37 white, the black byte, 63 + 52 white), then `white` white lines
   // (8 bytes each).
   void fill(int n, int white = 0) {
-    clearscan();
+    clearscan(store);
     for (int i = 0; i < n + white; ++i) {
       ScanBuf line;
       std::memset(line, 0xFF, sizeof line);
       if (i < n) line[100] = 0x00;
-      ASSERT_TRUE(writescan(line, FALSE));
+      ASSERT_TRUE(writescan(store, line, FALSE));
     }
   }
   std::string run() {
     ::testing::internal::CaptureStdout();
     writer = PcxWriter{};
-    writepcx(writer);
+    writepcx(writer, store);
     return ::testing::internal::GetCapturedStdout();
   }
   std::string line(int n, unsigned long kib) {

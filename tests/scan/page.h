@@ -37,11 +37,11 @@ inline std::vector<Byte> expectedmarks(const std::vector<bool>& bad) {
 }
 
 // Stores `page` from line 0 on, as a page decode does.
-inline void storepage(const std::vector<Line>& page, const std::vector<bool>& bad) {
-  clearscan();
+inline void storepage(Store& store, const std::vector<Line>& page, const std::vector<bool>& bad) {
+  clearscan(store);
   for (std::size_t i = 0; i < page.size(); ++i) {
     Line l = page[i];
-    if (!writescan(l.data(), bad[i] ? TRUE : FALSE)) return;
+    if (!writescan(store, l.data(), bad[i] ? TRUE : FALSE)) return;
   }
 }
 
@@ -82,10 +82,12 @@ inline Line expectedrow(const std::vector<Line>& page, const std::vector<Byte>& 
 // A renderer of the test's own, with its own screen and view, that the
 // store's lines and the drawing go to for as long as it lives.
 struct TestScreen {
+  Store store;
   VideoModes video;
   ScreenView view;
   Renderer render;
   TestScreen() {
+    render.store = &store;
     render.view = &view;
     render.screen = &video;
     renderwith(&render);

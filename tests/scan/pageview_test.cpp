@@ -85,14 +85,15 @@ class PageView : public ::testing::Test {
  protected:
   void SetUp() override {
     maxscanline = 2000;
-    ASSERT_EQ(initscan(), TRUE);
+    ASSERT_EQ(initscan(store), TRUE);
     ASSERT_FALSE(dir.empty());
+    view.store = &store;
   }
   void TearDown() override {
-    finscan();
+    finscan(store);
   }
 
-  void store(const Picture& p) {
+  void keep(const Picture& p) {
     std::vector<test::Line> page;
     for (int y = 0; y < p.h; ++y) {
       test::Line l(SCANBYTES, 0);
@@ -100,7 +101,7 @@ class PageView : public ::testing::Test {
         if (p.at(x, y)) l[x / 8] = static_cast<Byte>(l[x / 8] | 0x80 >> (x % 8));
       page.push_back(l);
     }
-    test::storepage(page, std::vector<bool>(page.size(), false));
+    test::storepage(store, page, std::vector<bool>(page.size(), false));
     pvtouch(view);
   }
 
@@ -109,6 +110,7 @@ class PageView : public ::testing::Test {
     return Picture{w, h, std::vector<Byte>(f, f + static_cast<std::size_t>(w) * h)};
   }
 
+  ::ranfold::Store store;
   ::ranfold::PageView view;
   ::ranfold::testing::TempDir tmp;
   std::string dir = tmp.path();
@@ -160,7 +162,7 @@ int maxdiff(const Picture& a, const Picture& b) {
 
 TEST_F(PageView, ShrinkingAveragesTheAreaOfEachScreenPixel) {
   Picture page = testpage(700, 1);
-  store(page);
+  keep(page);
   view.pvfit = PVPAGE;
   skipline = TRUE;
   Picture f = paint(640, 200, 1);
@@ -175,7 +177,7 @@ TEST_F(PageView, ShrinkingAveragesTheAreaOfEachScreenPixel) {
 
 TEST_F(PageView, ShrinkingMatchesPamscale) {
   Picture page = testpage(1100, 2);
-  store(page);
+  keep(page);
   writepbm(dir + "/page.pbm", page);
   // A normal-resolution page keeps its proportions: rows are doubled first.
   ASSERT_TRUE(run("pamenlarge -xscale 1 -yscale 2 '" + dir + "/page.pbm' > '" + dir + "/tall.pbm'"));
@@ -197,7 +199,7 @@ TEST_F(PageView, ShrinkingMatchesPamscale) {
 
 TEST_F(PageView, EveryOnePixelLineStaysDarkerThanThePaper) {
   Picture page = testpage(1100, 3);
-  store(page);
+  keep(page);
   view.pvfit = PVZOOM;
   view.pvpercent = 25;
   Picture f = paint(432, 550, 2);
@@ -210,7 +212,7 @@ TEST_F(PageView, EveryOnePixelLineStaysDarkerThanThePaper) {
 
 TEST_F(PageView, EnlargingKeepsPixelsSharp) {
   Picture page = testpage(300, 4);
-  store(page);
+  keep(page);
   view.pvfit = PVZOOM;
   view.pvpercent = 300;
   view.pvleft = 3000;
@@ -228,7 +230,7 @@ TEST_F(PageView, EnlargingKeepsPixelsSharp) {
 
 TEST_F(PageView, TrueSizeDoublesTheRowsOfNormalPages) {
   Picture page = testpage(200, 5);
-  store(page);
+  keep(page);
   view.pvfit = PVTRUE;
   Picture f = paint(SCANPIXELS, 400, 2);
   EXPECT_EQ(view.pvpercent, 100);
@@ -245,7 +247,7 @@ class PageTurn : public PageView, public ::testing::WithParamInterface<TurnCase>
 
 TEST_P(PageTurn, TurnedAsPamflipTurns) {
   Picture page = testpage(900, 6);
-  store(page);
+  keep(page);
   writepbm(dir + "/page.pbm", page);
   ASSERT_TRUE(run(std::string("pamflip ") + GetParam().pamflip + " '" + dir + "/page.pbm' > '" + dir + "/turned.pbm'"));
   Picture peer = readpnm(dir + "/turned.pbm");
@@ -267,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Both, PageTurn,
 
 TEST_F(PageView, AScrollStepDrawsWhatAFullRedrawDraws) {
   Picture page = testpage(1100, 7);
-  store(page);
+  keep(page);
   for (Byte fit : {PVWIDTH, PVZOOM}) {
     view.pvfit = fit;
     view.pvpercent = 50;
@@ -284,7 +286,7 @@ TEST_F(PageView, AScrollStepDrawsWhatAFullRedrawDraws) {
 }
 
 TEST_F(PageView, ScrollingStopsAtTheEdges) {
-  store(testpage(1100, 8));
+  keep(testpage(1100, 8));
   view.pvfit = PVWIDTH;
   paint(864, 500, 2);
   EXPECT_EQ(pvscroll(view, 0, -10), FALSE);
@@ -296,7 +298,7 @@ TEST_F(PageView, ScrollingStopsAtTheEdges) {
 
 TEST_F(PageView, ZoomKeepsThePointUnderThePointer) {
   Picture page = testpage(1100, 9);
-  store(page);
+  keep(page);
   view.pvfit = PVZOOM;
   view.pvpercent = 50;
   paint(800, 600, 2);
@@ -318,7 +320,7 @@ TEST_F(PageView, ZoomKeepsThePointUnderThePointer) {
 }
 
 TEST_F(PageView, AnEmptyStoreGivesABlankPage) {
-  lines = 0;
+  store.lines = 0;
   pvtouch(view);
   Picture f = paint(300, 200, 2);
   EXPECT_EQ(f.px.size(), 300u * 200u);

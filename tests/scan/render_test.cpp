@@ -37,11 +37,12 @@ bool isbad(unsigned i) { return i <= 1 || i % 13 == 4 || i % 13 == 5 || (i >= 20
 class Render : public ::testing::TestWithParam<RenderCase> {
  protected:
   test::TestScreen screen;
+  Store& store = screen.store;
   VideoModes& video = screen.video;
   ScreenView& view = screen.view;
   void SetUp() override {
     maxscanline = 700;
-    ASSERT_EQ(initscan(), TRUE);
+    ASSERT_EQ(initscan(store), TRUE);
     std::mt19937 rng(1234);
     for (unsigned i = 0; i < GetParam().pagelines; ++i) {
       page.push_back(test::noiseline(rng));
@@ -51,7 +52,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   }
   void TearDown() override {
     finview(video);
-    finscan();
+    finscan(store);
     skipline = FALSE;
     displaybad = 3;
   }
@@ -90,10 +91,10 @@ TEST_P(Render, FrameFollowsTheMapping) {
   skipline = c.skip ? TRUE : FALSE;
   displaybad = c.bad;
   view.y = 0;
-  test::storepage(page, bad);
-  ASSERT_EQ(lines, c.pagelines);
+  test::storepage(store, page, bad);
+  ASSERT_EQ(store.lines, c.pagelines);
   Word vl = static_cast<Word>(c.skip ? 2 * video.videolines : video.videolines);
-  Word wantymax = lines > vl ? static_cast<Word>(lines - vl) : 0;
+  Word wantymax = store.lines > vl ? static_cast<Word>(store.lines - vl) : 0;
   if (c.draw == Draw::LIVE) {
     addpadlines();
     EXPECT_EQ(view.ymax, wantymax);
@@ -105,7 +106,7 @@ TEST_P(Render, FrameFollowsTheMapping) {
     EXPECT_EQ(view.y, c.y < wantymax ? c.y : wantymax);
     checkframe(view.y);
   }
-  EXPECT_EQ(std::vector<Byte>(badscan, badscan + lines), marks);
+  EXPECT_EQ(std::vector<Byte>(store.badscan, store.badscan + store.lines), marks);
 }
 
 const RenderCase cases[] = {
@@ -156,17 +157,18 @@ TEST(RenderTables, SqueezedRowKeepsItsMargins) {
 // The key loop keeps x at 17 or below; a larger one still reads inside the
 // line and shows its right end.
 TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
-  maxscanline = 20;
-  ASSERT_EQ(initscan(), TRUE);
   test::TestScreen screen;
+  Store& store = screen.store;
   VideoModes& video = screen.video;
   ScreenView& view = screen.view;
+  maxscanline = 20;
+  ASSERT_EQ(initscan(store), TRUE);
   setview(video);
   std::mt19937 rng(11);
   Line l = test::noiseline(rng);
-  clearscan();
-  ASSERT_EQ(writescan(l.data(), FALSE), TRUE);
-  ASSERT_EQ(lines, 1);
+  clearscan(store);
+  ASSERT_EQ(writescan(store, l.data(), FALSE), TRUE);
+  ASSERT_EQ(store.lines, 1);
   const std::pair<Word, Word> views[] = {{2, 17}, {2, 200}, {0, 28}, {0, 29}, {0, 1000}};
   for (auto [z, far] : views) {
     view.zoom = z;
@@ -178,26 +180,27 @@ TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
     EXPECT_EQ(Line(video.videobase + video.videooff, video.videobase + video.videooff + 80), want) << z << " " << far;
   }
   finview(video);
-  finscan();
+  finscan(store);
 }
 
 TEST(RenderTables, NothingIsDrawnWithoutTheScreen) {
-  maxscanline = 20;
-  ASSERT_EQ(initscan(), TRUE);
-  Line l(SCANBYTES, 0);
-  clearscan();
   test::TestScreen screen;
+  Store& store = screen.store;
   VideoModes& video = screen.video;
+  maxscanline = 20;
+  ASSERT_EQ(initscan(store), TRUE);
+  Line l(SCANBYTES, 0);
+  clearscan(store);
   video.gmode = 2;  // drawn on before, its geometry stays after finview
   setview(video);
   finview(video);
   Byte* b800 = host::video_memory(0xB800);
   std::memset(b800, UNTOUCHED, 65536);
-  EXPECT_EQ(writescan(l.data(), FALSE), TRUE);
+  EXPECT_EQ(writescan(store, l.data(), FALSE), TRUE);
   movefax();
   addpadlines();
   for (int k = 0; k < 65536; ++k) ASSERT_EQ(b800[k], UNTOUCHED);
-  finscan();
+  finscan(store);
 }
 
 }  // namespace

@@ -49,15 +49,16 @@ std::vector<Byte> readpbm(const fs::path& path, unsigned height) {
 class Snap : public ::testing::TestWithParam<SnapCase> {
  protected:
   test::TestScreen screen;
+  Store& store = screen.store;
   VideoModes& video = screen.video;
   ScreenView& view = screen.view;
   void SetUp() override {
     maxscanline = 1200;
-    ASSERT_EQ(initscan(), TRUE);
+    ASSERT_EQ(initscan(store), TRUE);
   }
   void TearDown() override {
     finview(video);
-    finscan();
+    finscan(store);
   }
   ::ranfold::testing::TempDir tmp;
   fs::path dir = tmp.root();
@@ -76,7 +77,7 @@ TEST_P(Snap, FrameIsStatusRowAndMapping) {
   setview(video);
   view.zoom = c.zoom;
   view.x = c.x;
-  test::storepage(page, bad);
+  test::storepage(store, page, bad);
   view.y = c.y;
   movefax();
   const std::string text = "Page 1 of 3   ZFax   Fine   297 mm   0% bad";

@@ -38,7 +38,7 @@ struct StatusTest : ::testing::Test {
     for (PageRec& p : ptab) p = PageRec{};
     for (Byte i = 1; i <= 4; ++i) ptab[i].pagenum = i;
     maxpages = 3;
-    lines = 1100;
+    viewer.store.lines = 1100;
     badlines = 11;
     skipline = FALSE;
     displaybad = 3;
