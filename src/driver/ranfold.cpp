@@ -51,9 +51,6 @@ void reportleftout() {
   if (leftout > 1) warning(LEFTOUTTEXT, static_cast<unsigned>(leftout));
 }
 
-// The file of the command line on view.
-int current = 0;
-
 bool openfax(int i) {
   if (!faxname(faxfile_arg(i), fn)) {
     error(16, faxfile_arg(i), "file name too long");
@@ -73,7 +70,7 @@ bool openfax(int i) {
     error(16, fn, lowerreason(host::error_number()));
     return false;
   }
-  current = i;
+  onview->current = i;
   host::display_set_title(filename(fn), i + 1, faxfiles());
   return true;
 }
@@ -82,7 +79,7 @@ bool openfax(int i) {
 // open is reported and passed over, and when none does, the file that was
 // on view opens again.
 void stepfile(int step) {
-  int from = current;
+  int from = onview->current;
   for (int i = from + step; i >= 0 && i < faxfiles(); i += step)
     if (openfax(i)) return;
   if (!openfax(from)) onview->filestep = 0;
@@ -115,7 +112,7 @@ Word adapter = NOADAPTER;
 Viewer* onview = nullptr;
 
 bool canstep(int step) {
-  int to = current + step;
+  int to = onview->current + step;
   return to >= 0 && to < faxfiles();
 }
 

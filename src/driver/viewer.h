@@ -27,6 +27,7 @@ struct Viewer {
   // Several files: where the key loop went when it left for another file
   // (+1 the next, -1 the previous), 0 when it left the viewer.
   int filestep = 0;
+  int current = 0;  // the file of the command line on view
   // The scale the status line tells; written by status alone.
   Word statuspercent = 0;
 };

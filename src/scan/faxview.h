@@ -3,6 +3,7 @@
 #include <array>
 
 #include "host/types.h"
+#include "scan/umb.h"
 
 namespace ranfold {
 
@@ -34,6 +35,7 @@ struct Store {
   Byte* wide = nullptr;
   ScanRef* narrow = nullptr;
   bool widemode = false;
+  UMB umb;  // the user's upper-memory state, put back by finscan
 };
 
 // The bytes a line of a page `pixels` wide takes in a store.

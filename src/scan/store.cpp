@@ -87,7 +87,7 @@ Bool initscan(Store& s) {
   Word i = takeheaplines(s, maxscan);
   s.lowscan = i;
   s.umbseg = 0;
-  UMB::init();
+  s.umb.init();
   if (s.lowscan < maxscan && UMB::on()) i = takeumblines(s, i, maxscan);
   host::heap_free(reserve);
   setmaxscanline(i);
@@ -114,7 +114,7 @@ void finscan(Store& s) {
     if (s.umbseg != 0) host::freemem(s.umbseg);
     s.umbseg = 0;
     for (Word i = 0; i <= s.maxscan; ++i) s.scanlinep[i] = nullptr;
-    UMB::done();
+    s.umb.done();
     host::heap_free(s.scanlinep);
     s.scanlinep = nullptr;
   }
