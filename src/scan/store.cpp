@@ -190,7 +190,7 @@ Bool setscanwidth(Store& s, Word pixels) {
   Word bytes = static_cast<Word>((pixels + 7) / 8);
   bool wide = bytes > SCANBYTES;
   if (s.scanlinep == nullptr) {
-    // No store (the exporter keeps its lines itself): the width alone.
+    // A store not set up: the width alone.
   } else if (wide && !s.widemode) {
     if (!takewide(s)) return FALSE;
     for (Word i = 0; i < s.capacity; ++i) {
