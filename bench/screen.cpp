@@ -15,11 +15,13 @@ using namespace ranfold;
 namespace {
 
 Store store;
+Renderer render;
 
+// Stored and shown as they come, as the viewer shows a page being decoded.
 void storepage(const std::vector<Byte>& noise, Word n) {
   clearscan(store);
   for (Word i = 0; i < n; ++i)
-    writescan(store, const_cast<Byte*>(noise.data()) + (i % 64) * SCANBYTES, i % 50 == 7 ? TRUE : FALSE);
+    showscan(render, const_cast<Byte*>(noise.data()) + (i % 64) * SCANBYTES, i % 50 == 7 ? TRUE : FALSE);
 }
 
 }  // namespace
@@ -40,11 +42,9 @@ int main() {
   for (Byte& b : noise) b = static_cast<Byte>(rng());
   static VideoModes video;
   static ScreenView view;
-  Renderer render;
   render.store = &store;
   render.view = &view;
   render.screen = &video;
-  renderwith(&render);
   setview(video);
   const Word n = 4599;
   double filled = microseconds(20, [&] { storepage(noise, n); });
@@ -54,15 +54,14 @@ int main() {
     view.zoom = z;
     view.x = 5;
     view.y = 100;
-    double t = microseconds(2000, [] { movefax(); });
+    double t = microseconds(2000, [&] { movefax(render); });
     std::printf("movefax %-10s, per screen  %10.2f us (%.3f us a row)\n", names[z], t, t / video.videolines);
   }
   view.zoom = 0;
   std::printf("vertflip, %u lines          %10.2f us\n", n, microseconds(200, [] { vertflip(store); }));
-  std::printf("horflip, %u lines           %10.2f us\n", n, microseconds(50, [] { horflip(store); }));
-  std::printf("invertfax, %u lines         %10.2f us\n", n, microseconds(50, [] { invertfax(store); }));
+  std::printf("horflip, %u lines           %10.2f us\n", n, microseconds(50, [&] { horflip(store, &render); }));
+  std::printf("invertfax, %u lines         %10.2f us\n", n, microseconds(50, [&] { invertfax(store, &render); }));
   finview(video);
-  renderwith(nullptr);
   finscan(store);
   return 0;
 }

@@ -9,7 +9,7 @@
 #include "harness.h"
 #include "system/lng.h"
 #include "system/options.h"
-#include "scan/faxview.h"
+#include "driver/viewer.h"
 #include "video/faxvinit.h"
 
 RANFOLD_FUZZ_ENTRY(companion) {
@@ -20,13 +20,11 @@ RANFOLD_FUZZ_ENTRY(companion) {
     fuzz::services();
     // The screen of every run, as the viewer's own lasts its run.
     static VideoModes video;
-    static ScreenView view;
-    static Renderer render;
+    static Viewer viewer;
     initview(video);
     setview(video);
-    render.view = &view;
-    render.screen = &video;
-    renderwith(&render);
+    viewer.render.screen = &video;
+    onview = &viewer;
     return true;
   }();
   (void)screen;

@@ -73,8 +73,8 @@ std::string rowtext(const char* t) {
 // Text rows of the screen the page is drawn on. A help row past the last
 // would be written where the previous one ended.
 int textrows() {
-  const Renderer* r = renderer();
-  return textrows(r != nullptr && r->screen != nullptr ? *r->screen : VideoModes{});
+  const VideoModes* v = onview != nullptr ? onview->render.screen : nullptr;
+  return textrows(v != nullptr ? *v : VideoModes{});
 }
 
 }  // namespace

@@ -30,8 +30,10 @@ constexpr char NODATE[] = "                   ";  // as wide as a date and time
 ScreenView& view() { return onview->view; }
 Store& store() { return onview->store; }
 
-// The decoder's lines go to the viewer's store.
-Bool storeline(ScanRef scan, Bool bad) { return writescan(store(), scan, bad); }
+Renderer& render() { return onview->render; }
+
+// The decoder's lines go to the viewer's store and are shown as they come.
+Bool storeline(ScanRef scan, Bool bad) { return showscan(render(), scan, bad); }
 
 const char* text(Word n) {
   const char* t = getLng(n);
@@ -61,7 +63,7 @@ bool showpage() {
   DRes res = decodepage();
   while (res == NOSCAN && maxpages > 0) res = decodepage();
   if (res == ESC) return false;
-  addpadlines();
+  addpadlines(render());
   return true;
 }
 
@@ -73,66 +75,66 @@ void scrolldown(Word step) {
   if (v.y >= v.ymax) return beep();
   DWord to = static_cast<DWord>(v.y) + step;
   v.y = to < v.ymax ? static_cast<Word>(to) : v.ymax;
-  movefax();
+  movefax(render());
 }
 
 void scrollup(Word step) {
   ScreenView& v = view();
   if (v.y == 0) return beep();
   v.y = v.y > step ? static_cast<Word>(v.y - step) : 0;
-  movefax();
+  movefax(render());
 }
 
 void scrollto(Word to) {
   if (to == view().y) return beep();
   view().y = to;
-  movefax();
+  movefax(render());
 }
 
 void moveleft(Word step) {
   ScreenView& v = view();
   if (v.x == 0) return beep();
   v.x = v.x > step ? static_cast<Word>(v.x - step) : 0;
-  movefax();
+  movefax(render());
 }
 
 void moveright(Word step) {
   ScreenView& v = view();
-  Word last = xlimit();
+  Word last = xlimit(render());
   if (v.x >= last) return beep();
   v.x = v.x + step < last ? static_cast<Word>(v.x + step) : last;
-  movefax();
+  movefax(render());
 }
 
 void nextzoom() {
   Word& zoom = view().zoom;
   zoom = zoom >= 2 ? 0 : static_cast<Word>(zoom + 1);
   status();
-  movefax();
+  movefax(render());
 }
 
 void nextbadmode() {
   setdisplaybad(displaybad == 0 ? dispbaddef : displaybad == 1 ? 0 : 1);
   status();
-  movefax();
+  movefax(render());
 }
 
 void switchskip() {
   setskipline(skipline ? 0 : 1);
   setskipdef(TRUE);
   status();
-  movefax();
+  movefax(render());
 }
 
 void switchinverse() {
   setinverse(inverse ? 0 : 1);
-  invertfax(store());
+  invertfax(store(), &render());
 }
 
 void help() {
   scrhelp(fn);
   status();
-  movefax();
+  movefax(render());
 }
 
 void exportpage() {
@@ -176,11 +178,11 @@ void left() { moveleft(1); }
 void right() { moveright(1); }
 void leftfar() { moveleft(XJUMP); }
 void rightfar() { moveright(XJUMP); }
-void halfturn() { flipfax(store()); }
-void mirror() { horflip(store()); }
+void halfturn() { flipfax(store(), &render()); }
+void mirror() { horflip(store(), &render()); }
 void upsidedown() {
   vertflip(store());
-  movefax();
+  movefax(render());
 }
 
 // What each command does on the emulated screen: the page it chooses, 0 to

@@ -149,11 +149,9 @@ int ranfold_main(int argc, char** argv) {
       viewer.render.screen = &video;
       viewer.render.pv = &viewer.pv;
       onview = &viewer;
-      renderwith(&viewer.render);
       if (initscan(viewer.store)) status = view(video);
       finscan(viewer.store);
       host::display_set_painter(nullptr);
-      renderwith(nullptr);
       onview = nullptr;
     } else {
       status = r == HELP ? EXIT_SHOWN : EXIT_USAGE;

@@ -50,8 +50,7 @@ Bool setscanwidth(Store& s, Word pixels);
 void finscan(Store& s);
 // Empties the store for a new page.
 void clearscan(Store& s);
-// Adds a line below the last one and shows it (when the store is the
-// renderer's); FALSE when the store is full.
+// Adds a line below the last one; FALSE when the store is full.
 Bool writescan(Store& s, ScanRef scan, Bool bad);
 // The mark of damaged line `i` whose nearest good line above is `good` (0
 // when there is none): the distance to it, 255 at most and for line 0 itself.
@@ -84,9 +83,9 @@ struct RenderTables {
   RenderTables() { setzoomtable(*this); }
 };
 
-// The renderer of a run: its tables, the view it shows, the graphics screen
-// it draws on and the page view it tells when lines are drawn again (each
-// lent by the viewer; without a screen nothing is drawn).
+// The renderer of a run: its tables, the store and the view it shows, the
+// graphics screen it draws on and the page view it tells when lines are
+// drawn again (each lent by the viewer; without a screen nothing is drawn).
 struct Renderer {
   RenderTables tables;
   Store* store = nullptr;
@@ -94,26 +93,28 @@ struct Renderer {
   const VideoModes* screen = nullptr;
   PageView* pv = nullptr;
 };
-// The renderer the store's lines and every drawing function below go to;
-// none outside a run of the viewer: then nothing is drawn.
-void renderwith(Renderer* r);
-Renderer* renderer();
 
-void showline(Word dy);
+void showline(Renderer& r, Word dy);
+// Adds a line to the renderer's store and shows it, as the viewer shows the
+// decoder's lines as they come; FALSE when the store is full (its row then
+// shows the padding).
+Bool showscan(Renderer& r, ScanRef scan, Bool bad);
 // The line the screen shows for page line dy of the store (a damaged line
 // may show another); null beyond the page.
 const Byte* shownline(const Store& s, Word dy);
-void showzoom(const Byte* scan, Word off);
-void showsqz(const Byte* scan, Word off);
-void movefax();
-void addpadlines();
+void showzoom(Renderer& r, const Byte* scan, Word off);
+void showsqz(Renderer& r, const Byte* scan, Word off);
+void movefax(Renderer& r);
+void addpadlines(Renderer& r);
 // The largest useful horizontal position `x` at the current zoom.
-Word xlimit();
+Word xlimit(const Renderer& r);
 
 // The transforms.
+// The transforms; `shown`, when given, is the renderer that shows the store
+// and draws each line changed again.
 void vertflip(Store& s);
-void horflip(Store& s);
-void flipfax(Store& s);
-void invertfax(Store& s);
+void horflip(Store& s, Renderer* shown);
+void flipfax(Store& s, Renderer* shown);
+void invertfax(Store& s, Renderer* shown);
 
 }  // namespace ranfold

@@ -13,7 +13,6 @@ namespace ranfold {
 
 namespace {
 
-Renderer* on = nullptr;
 
 constexpr int ROWBYTES = 80;
 constexpr Byte PADPATTERN = 0xAA;
@@ -60,19 +59,19 @@ constexpr std::array<Byte, 256> makezoomtab() {
   return t;
 }
 
-Word videolines() { return on != nullptr && on->screen != nullptr ? on->screen->videolines : 0; }
+Word videolines(const Renderer& r) { return r.screen != nullptr ? r.screen->videolines : 0; }
 
-Word viewlines() { return skipline ? static_cast<Word>(2 * videolines()) : videolines(); }
+Word viewlines(const Renderer& r) { return skipline ? static_cast<Word>(2 * videolines(r)) : videolines(r); }
 
 void setymax(ScreenView& v, Word lines, Word vl) { v.ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
 
-unsigned rowoffset(Word row) {
-  const VideoModes& s = *on->screen;
+unsigned rowoffset(const Renderer& r, Word row) {
+  const VideoModes& s = *r.screen;
   if (s.cga) return s.videooff + (row & 1u) * 8192u + (row / 2u) * ROWBYTES;
   return s.videooff + static_cast<unsigned>(row) * ROWBYTES;
 }
 
-Byte* video(Word off) { return on->screen->videobase + off; }
+Byte* video(const Renderer& r, Word off) { return r.screen->videobase + off; }
 
 }  // namespace
 
@@ -83,8 +82,6 @@ const std::array<Byte, MAXSCANBYTES> badscanbuf = [] {
   return t;
 }();
 
-void renderwith(Renderer* r) { on = r; }
-Renderer* renderer() { return on; }
 
 // A bad line gives way to the pattern or to the last good line above it, as
 // displaybad asks.
@@ -103,90 +100,94 @@ void setzoomtable(RenderTables& t) {
   std::memset(t.zoomary, 0, sizeof t.zoomary);
 }
 
-void showzoom(const Byte* scan, Word off) {
-  Byte* zoomary = on->tables.zoomary;
+void showzoom(Renderer& r, const Byte* scan, Word off) {
+  Byte* zoomary = r.tables.zoomary;
   for (int i = 0; i < ROWBYTES; ++i) {
     zoomary[i] = static_cast<Byte>(zoomtab[scan[2 * i]] << 4 | zoomtab[scan[2 * i + 1]]);
   }
-  std::memcpy(video(off), zoomary, ROWBYTES);
+  std::memcpy(video(r, off), zoomary, ROWBYTES);
 }
 
-void showsqz(const Byte* scan, Word off) {
-  Byte* sqzary = on->tables.sqzary;
+void showsqz(Renderer& r, const Byte* scan, Word off) {
+  Byte* sqzary = r.tables.sqzary;
   for (int i = 0; i < 72; ++i) {
     const Byte* g = scan + 3 * i;
     sqzary[4 + i] = sqztab[0][g[0]] | sqztab[1][g[1]] | sqztab[2][g[2]];
   }
-  std::memcpy(video(off), sqzary, ROWBYTES);
+  std::memcpy(video(r, off), sqzary, ROWBYTES);
 }
 
 namespace {
 
 // A line wider than SCANPIXELS squeezed into the same 576 pixels: pixel i of
 // the view is the line's pixel under its centre, (i + 1/2) * width / 576.
-void showfit(const Byte* scan, Word off) {
-  Byte* sqzary = on->tables.sqzary;
+void showfit(Renderer& r, const Byte* scan, Word off) {
+  Byte* sqzary = r.tables.sqzary;
   for (int i = 0; i < SQZPIXELS / 8; ++i) {
     Byte out = 0;
     for (int b = 0; b < 8; ++b) {
-      unsigned long px = (2ul * (8 * i + b) + 1) * on->store->scanwidth / (2 * SQZPIXELS);
+      unsigned long px = (2ul * (8 * i + b) + 1) * r.store->scanwidth / (2 * SQZPIXELS);
       out = static_cast<Byte>(out << 1 | (scan[px / 8] >> (7 - px % 8) & 1));
     }
     sqzary[4 + i] = out;
   }
-  std::memcpy(video(off), sqzary, ROWBYTES);
+  std::memcpy(video(r, off), sqzary, ROWBYTES);
 }
 
 }  // namespace
 
-Word xlimit() {
-  const Store& s = *on->store;
+Word xlimit(const Renderer& r) {
+  const Store& s = *r.store;
   if (s.scanbytes == SCANBYTES) return XMAX;
-  if (on->view->zoom == 0) return static_cast<Word>((zoom0last(s) + 1) / 2);
+  if (r.view->zoom == 0) return static_cast<Word>((zoom0last(s) + 1) / 2);
   return static_cast<Word>((zoom2last(s) + 7) / 8);
 }
 
-void showline(Word dy) {
-  if (on == nullptr) return;
-  if (on->pv != nullptr) pvtouch(*on->pv);
+void showline(Renderer& r, Word dy) {
+  if (r.pv != nullptr) pvtouch(*r.pv);
   if (skipline && (dy & 1) == 0) return;
-  const ScreenView& v = *on->view;
+  const ScreenView& v = *r.view;
   Word row = static_cast<Word>(dy - v.y);
   if (skipline) row >>= 1;
   // The geometry outlives the graphics screen; the text screen is not drawn on.
-  if (row >= videolines() || !screenmode || on->screen->videobase == nullptr) return;
-  Word off = static_cast<Word>(rowoffset(row));
-  const Store& s = *on->store;
+  if (row >= videolines(r) || !screenmode || r.screen->videobase == nullptr) return;
+  Word off = static_cast<Word>(rowoffset(r, row));
+  const Store& s = *r.store;
   const Byte* src = shownline(s, dy);
   if (src == nullptr) {
-    std::memset(video(off), PADPATTERN, ROWBYTES);
+    std::memset(video(r, off), PADPATTERN, ROWBYTES);
     return;
   }
   if (v.zoom == 0) {
     Word from = static_cast<Word>(2 * v.x);
-    showzoom(src + (from < zoom0last(s) ? from : zoom0last(s)), off);
+    showzoom(r, src + (from < zoom0last(s) ? from : zoom0last(s)), off);
   } else if (v.zoom == 1) {
-    s.scanbytes == SCANBYTES ? showsqz(src, off) : showfit(src, off);
+    s.scanbytes == SCANBYTES ? showsqz(r, src, off) : showfit(r, src, off);
   } else {
     Word from = static_cast<Word>(8 * v.x);
-    std::memcpy(video(off), src + (from < zoom2last(s) ? from : zoom2last(s)), ROWBYTES);
+    std::memcpy(video(r, off), src + (from < zoom2last(s) ? from : zoom2last(s)), ROWBYTES);
   }
 }
 
-void movefax() {
-  if (on == nullptr) return;
-  ScreenView& v = *on->view;
-  Word vl = viewlines();
-  setymax(v, on->store->lines, vl);
-  if (v.y > v.ymax) v.y = v.ymax;
-  for (unsigned dy = v.y; dy < static_cast<unsigned>(v.y) + vl; ++dy) showline(static_cast<Word>(dy));
+Bool showscan(Renderer& r, ScanRef scan, Bool bad) {
+  Store& s = *r.store;
+  Bool stored = writescan(s, scan, bad);
+  showline(r, stored ? static_cast<Word>(s.lines - 1) : s.lines);
+  return stored;
 }
 
-void addpadlines() {
-  if (on == nullptr) return;
-  Word vl = viewlines();
-  setymax(*on->view, on->store->lines, vl);
-  for (Word dy = on->store->lines; dy < vl; ++dy) showline(dy);
+void movefax(Renderer& r) {
+  ScreenView& v = *r.view;
+  Word vl = viewlines(r);
+  setymax(v, r.store->lines, vl);
+  if (v.y > v.ymax) v.y = v.ymax;
+  for (unsigned dy = v.y; dy < static_cast<unsigned>(v.y) + vl; ++dy) showline(r, static_cast<Word>(dy));
+}
+
+void addpadlines(Renderer& r) {
+  Word vl = viewlines(r);
+  setymax(*r.view, r.store->lines, vl);
+  for (Word dy = r.store->lines; dy < vl; ++dy) showline(r, dy);
 }
 
 }  // namespace ranfold

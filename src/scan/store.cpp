@@ -129,16 +129,6 @@ void finscan(Store& s) {
   s.lowscan = 0;
 }
 
-namespace {
-
-// The store's lines are shown as they come where the renderer shows this store.
-void shown(const Store& s, Word dy) {
-  Renderer* r = renderer();
-  if (r != nullptr && r->store == &s) showline(dy);
-}
-
-}  // namespace
-
 Word linebytes(Word pixels) {
   Word bytes = static_cast<Word>((pixels + 7) / 8);
   // Even, as a PCX row must be.
@@ -154,7 +144,6 @@ Bool writescan(Store& s, ScanRef scan, Bool bad) {
   // The last table entry is always empty, so a full store ends here; lines
   // beyond the table can only come from a caller that ignored FALSE.
   if (s.scanlinep == nullptr || s.lines > s.maxscan || s.scanlinep[s.lines] == nullptr) {
-    shown(s, s.lines);
     return FALSE;
   }
   std::memcpy(s.scanlinep[s.lines], scan, s.scanbytes);
@@ -165,7 +154,6 @@ Bool writescan(Store& s, ScanRef scan, Bool bad) {
     s.goodline = s.lines;
   }
   ++s.lines;
-  shown(s, static_cast<Word>(s.lines - 1));
   return TRUE;
 }
 

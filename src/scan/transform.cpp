@@ -22,10 +22,9 @@ void remark(Store& s) {
   }
 }
 
-// A line changed in place is drawn again where the renderer shows this store.
-void redraw(const Store& s, Word i) {
-  Renderer* r = renderer();
-  if (r != nullptr && r->store == &s) showline(i);
+// A line changed in place is drawn again by the renderer that shows it.
+void redraw(Renderer* shown, Word i) {
+  if (shown != nullptr) showline(*shown, i);
 }
 
 }  // namespace
@@ -65,22 +64,22 @@ void mirrorline(Byte* s, Word width) {
 
 }  // namespace
 
-void horflip(Store& s) {
+void horflip(Store& s, Renderer* shown) {
   if (s.scanlinep == nullptr) return;
   for (Word i = 0; i < s.lines; ++i) {
     Byte* l = s.scanlinep[i];
     if (l == nullptr) continue;
     mirrorline(l, s.scanwidth);
-    redraw(s, i);
+    redraw(shown, i);
   }
 }
 
-void flipfax(Store& s) {
+void flipfax(Store& s, Renderer* shown) {
   vertflip(s);
-  horflip(s);
+  horflip(s, shown);
 }
 
-void invertfax(Store& s) {
+void invertfax(Store& s, Renderer* shown) {
   if (s.scanlinep == nullptr) return;
   const Word width = s.scanwidth;
   for (Word i = 0; i < s.lines; ++i) {
@@ -90,7 +89,7 @@ void invertfax(Store& s) {
     const int used = (width + 7) / 8;
     for (int j = 0; j < used; ++j) l[j] = static_cast<Byte>(~l[j]);
     if (width % 8 != 0) l[used - 1] |= static_cast<Byte>(0xFF >> (width % 8));
-    redraw(s, i);
+    redraw(shown, i);
   }
 }
 

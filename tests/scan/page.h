@@ -79,8 +79,7 @@ inline Line expectedrow(const std::vector<Line>& page, const std::vector<Byte>& 
   return row;
 }
 
-// A renderer of the test's own, with its own screen and view, that the
-// store's lines and the drawing go to for as long as it lives.
+// A renderer of the test's own, with its own store, screen and view.
 struct TestScreen {
   Store store;
   VideoModes video;
@@ -90,12 +89,20 @@ struct TestScreen {
     render.store = &store;
     render.view = &view;
     render.screen = &video;
-    renderwith(&render);
   }
-  ~TestScreen() { renderwith(nullptr); }
   TestScreen(const TestScreen&) = delete;
   TestScreen& operator=(const TestScreen&) = delete;
 };
+
+// Stores `page` from line 0 on and shows each line as it comes, as the
+// viewer shows a page being decoded.
+inline void showpage(Renderer& r, const std::vector<Line>& page, const std::vector<bool>& bad) {
+  clearscan(*r.store);
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    Line l = page[i];
+    if (!showscan(r, l.data(), bad[i] ? TRUE : FALSE)) return;
+  }
+}
 
 inline void fillswaptab() {
   for (int v = 0; v < 256; ++v) {

@@ -91,17 +91,17 @@ TEST_P(Render, FrameFollowsTheMapping) {
   skipline = c.skip ? TRUE : FALSE;
   displaybad = c.bad;
   view.y = 0;
-  test::storepage(store, page, bad);
+  test::showpage(screen.render, page, bad);
   ASSERT_EQ(store.lines, c.pagelines);
   Word vl = static_cast<Word>(c.skip ? 2 * video.videolines : video.videolines);
   Word wantymax = store.lines > vl ? static_cast<Word>(store.lines - vl) : 0;
   if (c.draw == Draw::LIVE) {
-    addpadlines();
+    addpadlines(screen.render);
     EXPECT_EQ(view.ymax, wantymax);
     checkframe(0);
   } else {
     view.y = c.y;
-    movefax();
+    movefax(screen.render);
     EXPECT_EQ(view.ymax, wantymax);
     EXPECT_EQ(view.y, c.y < wantymax ? c.y : wantymax);
     checkframe(view.y);
@@ -150,7 +150,7 @@ TEST(RenderTables, SqueezedRowKeepsItsMargins) {
   test::TestScreen screen;
   screen.video.videobase = mem;
   Line black(SCANBYTES, 0x00);
-  showsqz(black.data(), 800);
+  showsqz(screen.render, black.data(), 800);
   for (int k = 0; k < 80; ++k) EXPECT_EQ(mem[800 + k], k < 4 || k >= 76 ? 0xAA : 0x00) << k;
 }
 
@@ -167,16 +167,16 @@ TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
   std::mt19937 rng(11);
   Line l = test::noiseline(rng);
   clearscan(store);
-  ASSERT_EQ(writescan(store, l.data(), FALSE), TRUE);
+  ASSERT_EQ(showscan(screen.render, l.data(), FALSE), TRUE);
   ASSERT_EQ(store.lines, 1);
   const std::pair<Word, Word> views[] = {{2, 17}, {2, 200}, {0, 28}, {0, 29}, {0, 1000}};
   for (auto [z, far] : views) {
     view.zoom = z;
     view.x = static_cast<Word>(z == 2 ? 17 : 28);
-    movefax();
+    movefax(screen.render);
     Line want(video.videobase + video.videooff, video.videobase + video.videooff + 80);
     view.x = far;
-    movefax();
+    movefax(screen.render);
     EXPECT_EQ(Line(video.videobase + video.videooff, video.videobase + video.videooff + 80), want) << z << " " << far;
   }
   finview(video);
@@ -196,9 +196,9 @@ TEST(RenderTables, NothingIsDrawnWithoutTheScreen) {
   finview(video);
   Byte* b800 = host::video_memory(0xB800);
   std::memset(b800, UNTOUCHED, 65536);
-  EXPECT_EQ(writescan(store, l.data(), FALSE), TRUE);
-  movefax();
-  addpadlines();
+  EXPECT_EQ(showscan(screen.render, l.data(), FALSE), TRUE);
+  movefax(screen.render);
+  addpadlines(screen.render);
   for (int k = 0; k < 65536; ++k) ASSERT_EQ(b800[k], UNTOUCHED);
   finscan(store);
 }

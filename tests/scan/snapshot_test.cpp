@@ -79,7 +79,7 @@ TEST_P(Snap, FrameIsStatusRowAndMapping) {
   view.x = c.x;
   test::storepage(store, page, bad);
   view.y = c.y;
-  movefax();
+  movefax(screen.render);
   const std::string text = "Page 1 of 3   ZFax   Fine   297 mm   0% bad";
   mess("%s", text.c_str());
 

@@ -219,7 +219,7 @@ TEST_F(Store, FullStoreRefusesTheLineAndPaintsItsRow) {
   ASSERT_EQ(store.lines, 108);
   std::vector<Byte> marks(store.badscan, store.badscan + 108);
   Line extra(SCANBYTES, 0x00);
-  EXPECT_EQ(writescan(store, extra.data(), TRUE), FALSE);
+  EXPECT_EQ(showscan(screen.render, extra.data(), TRUE), FALSE);
   EXPECT_EQ(store.goodline, 107);
   EXPECT_EQ(std::vector<Byte>(store.badscan, store.badscan + 108), marks);
   for (int i = 0; i < 108; ++i) ASSERT_EQ(Line(store.scanlinep[i], store.scanlinep[i] + SCANBYTES), page[i]);

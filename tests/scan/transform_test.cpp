@@ -2,6 +2,8 @@
 // marks, that each twice gives the page back, and what they redraw.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/memory.h"
 #include "page.h"
 
@@ -35,6 +37,11 @@ class Transform : public ::testing::Test {
     test::storepage(store, page, bad);
     ASSERT_EQ(store.lines, n);
   }
+  // Each transform on the store shown.
+  std::vector<std::function<void()>> ops() {
+    return {[this] { vertflip(store); }, [this] { horflip(store, &screen.render); },
+            [this] { flipfax(store, &screen.render); }, [this] { invertfax(store, &screen.render); }};
+  }
   Line stored(unsigned i) const { return Line(store.scanlinep[i], store.scanlinep[i] + SCANBYTES); }
   std::vector<Byte> marks() const { return std::vector<Byte>(store.badscan, store.badscan + store.lines); }
 
@@ -46,8 +53,7 @@ TEST_F(Transform, NothingHappensOnAnEmptyPage) {
   setview(video);
   std::memset(video.videobase, 0x5A, 65536);
   store.lines = 0;
-  void (*const ops[])(Store&) = {vertflip, horflip, flipfax, invertfax};
-  for (auto op : ops) op(store);
+  for (auto op : ops()) op();
   for (int k = 0; k < 65536; ++k) ASSERT_EQ(video.videobase[k], 0x5A);
 }
 
@@ -64,7 +70,7 @@ TEST_F(Transform, VerticalFlipMovesReferencesOnly) {
 
 TEST_F(Transform, HalfTurnMovesEveryPixel) {
   keep(6, std::vector<bool>(6, false));
-  flipfax(store);
+  flipfax(store, &screen.render);
   for (unsigned r = 0; r < 6; ++r) {
     Line l = stored(5 - r);
     for (unsigned c = 0; c < SCANPIXELS; ++c) ASSERT_EQ(pixelof(l, 1727 - c), pixelof(page[r], c)) << r << "," << c;
@@ -75,7 +81,7 @@ TEST_F(Transform, MirrorOfTheLeftmostPixel) {
   keep(1, {false});
   std::memset(store.scanlinep[0], 0, SCANBYTES);
   store.scanlinep[0][0] = 0x80;
-  horflip(store);
+  horflip(store, &screen.render);
   Line want(SCANBYTES, 0);
   want[215] = 0x01;
   EXPECT_EQ(stored(0), want);
@@ -83,7 +89,7 @@ TEST_F(Transform, MirrorOfTheLeftmostPixel) {
 
 TEST_F(Transform, InvertComplementsEveryByte) {
   keep(3, std::vector<bool>(3, false));
-  invertfax(store);
+  invertfax(store, &screen.render);
   for (unsigned i = 0; i < 3; ++i) {
     for (unsigned k = 0; k < SCANBYTES; ++k) ASSERT_EQ(stored(i)[k], static_cast<Byte>(~page[i][k]));
   }
@@ -91,12 +97,11 @@ TEST_F(Transform, InvertComplementsEveryByte) {
 
 TEST_F(Transform, EachTwiceGivesThePageBack) {
   std::vector<bool> bad = {true, true, false, true, false, false, true};
-  void (*const ops[])(Store&) = {vertflip, horflip, flipfax, invertfax};
-  for (auto op : ops) {
+  for (auto op : ops()) {
     keep(7, bad);
     std::vector<Byte> before = marks();
-    op(store);
-    op(store);
+    op();
+    op();
     for (unsigned i = 0; i < 7; ++i) ASSERT_EQ(stored(i), page[i]) << i;
     EXPECT_EQ(marks(), before);
   }
@@ -118,7 +123,7 @@ TEST_F(Transform, MarksFollowTheirLinesAfterAFlip) {
   setview(video);
   view.zoom = 2;
   displaybad = 255;
-  movefax();
+  movefax(screen.render);
   for (unsigned r = 0; r < 9; ++r) {
     Byte m = store.badscan[r];
     unsigned shown = m != 0 && m < displaybad && m <= r ? r - m : r;
@@ -151,7 +156,7 @@ TEST_F(Transform, RedrawsOnlyTheRowsOnScreen) {
   keep(600, std::vector<bool>(600, false));
   view.y = 0;
   std::memset(video.videobase, 0x5A, 65536);
-  invertfax(store);
+  invertfax(store, &screen.render);
   for (unsigned r = 0; r < video.videolines; ++r) {
     Line row(video.videobase + video.videooff + r * 80, video.videobase + video.videooff + r * 80 + 80);
     ASSERT_EQ(row, Line(store.scanlinep[r], store.scanlinep[r] + 80)) << r;
@@ -180,13 +185,13 @@ TEST(TransformWidth, MirrorKeepsThePageWithinItsWidth) {
     std::vector<Byte> line(MAXSCANBYTES, 0xFF);
     line[0] = 0x3F;  // pixels 0 and 1 black
     ASSERT_EQ(writescan(store, line.data(), FALSE), TRUE);
-    horflip(store);
+    horflip(store, nullptr);
     const Byte* s = store.scanlinep[0];
     for (int px = 0; px < store.scanbytes * 8; ++px) {
       bool black = ((s[px / 8] >> (7 - px % 8)) & 1) == 0;
       EXPECT_EQ(black, px == width - 1 || px == width - 2) << px;
     }
-    horflip(store);
+    horflip(store, nullptr);
     EXPECT_EQ(s[0], 0x3F);
     for (int b = 1; b < store.scanbytes; ++b) EXPECT_EQ(s[b], 0xFF) << b;
   }
