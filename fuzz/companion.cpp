@@ -20,10 +20,9 @@ RANFOLD_FUZZ_ENTRY(companion) {
     fuzz::services();
     // The screen of every run, as the viewer's own lasts its run.
     static VideoModes video;
-    static Viewer viewer;
+    static Viewer viewer(&video);
     initview(video);
     setview(video);
-    viewer.render.screen = &video;
     onview = &viewer;
     return true;
   }();

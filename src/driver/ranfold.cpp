@@ -106,6 +106,18 @@ int view(VideoModes& video) {
   return EXIT_SHOWN;
 }
 
+// The viewer of the run, its store set up for the steps from 7 on and given
+// back after them.
+int runviewer(VideoModes& video) {
+  Viewer viewer(&video);
+  onview = &viewer;
+  int status = initscan(viewer.store) ? view(video) : EXIT_FAILED;
+  finscan(viewer.store);
+  host::display_set_painter(nullptr);
+  onview = nullptr;
+  return status;
+}
+
 }  // namespace
 
 Word adapter = NOADAPTER;
@@ -142,17 +154,7 @@ int ranfold_main(int argc, char** argv) {
     PRes r = help ? param(1, none, fn, CMDHELP, vfaxparam) : param(argc, argv, fn, CMDHELP, vfaxparam);
     if (r == MADE) {
       if (adapter != NOADAPTER) setgmode(video, adapter);
-      Viewer viewer;
-      viewer.render.store = &viewer.store;
-      viewer.pv.store = &viewer.store;
-      viewer.render.view = &viewer.view;
-      viewer.render.screen = &video;
-      viewer.render.pv = &viewer.pv;
-      onview = &viewer;
-      if (initscan(viewer.store)) status = view(video);
-      finscan(viewer.store);
-      host::display_set_painter(nullptr);
-      onview = nullptr;
+      status = runviewer(video);
     } else {
       status = r == HELP ? EXIT_SHOWN : EXIT_USAGE;
     }

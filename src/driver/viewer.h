@@ -30,6 +30,18 @@ struct Viewer {
   int current = 0;  // the file of the command line on view
   // The scale the status line tells; written by status alone.
   Word statuspercent = 0;
+
+  // The renderer and the page view show the viewer's own store and views,
+  // the renderer on the graphics screen given.
+  explicit Viewer(const VideoModes* screen = nullptr) {
+    render.store = &store;
+    render.view = &view;
+    render.screen = screen;
+    render.pv = &pv;
+    pv.store = &store;
+  }
+  Viewer(const Viewer&) = delete;
+  Viewer& operator=(const Viewer&) = delete;
 };
 // The viewer of the run, for the functions the lower layers call back
 // without one (the painter of the page view, the decoder's status); none
