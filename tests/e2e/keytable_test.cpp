@@ -161,9 +161,12 @@ std::vector<SdlInput> windowinputs() {
   for (SDL_Keycode s = SDLK_a; s <= SDLK_z; ++s) syms.push_back(s);
   for (SDL_Keycode s : syms)
     for (Uint16 m : {KMOD_NONE, KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT}) in.push_back(press(s, m));
-  static std::vector<std::string> chars;
-  chars.clear();
-  for (char c = ' '; c <= '~'; ++c) chars.emplace_back(1, c);
+  // The texts outlive the inputs that point at them.
+  static const std::vector<std::string> chars = [] {
+    std::vector<std::string> all;
+    for (char c = ' '; c <= '~'; ++c) all.emplace_back(1, c);
+    return all;
+  }();
   for (const std::string& c : chars) in.push_back(text(c.c_str()));
   return in;
 }
