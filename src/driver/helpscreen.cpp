@@ -74,7 +74,8 @@ std::string rowtext(const char* t) {
 // would be written where the previous one ended.
 int textrows() {
   const VideoModes* v = onview != nullptr ? onview->render.screen : nullptr;
-  return textrows(v != nullptr ? *v : VideoModes{});
+  if (v != nullptr) return textrows(*v);
+  return textrows(VideoModes{});
 }
 
 }  // namespace

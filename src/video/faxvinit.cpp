@@ -46,6 +46,8 @@ Byte romfont(Word height) { return height == 8 ? 0x12 : height == 14 ? 0x11 : 0x
 
 }  // namespace
 
+VideoModes::~VideoModes() { host::heap_free(vgasave); }
+
 void initview(VideoModes& v) {
   host::TextInfo ti{};
   host::gettextinfo(&ti);

@@ -19,6 +19,12 @@ struct VideoModes {
   Word videooff = 0;  // the first fax row
   Word videolines = 0;
   Byte cga = 0;  // rows in two banks
+
+  VideoModes() = default;
+  // The VGA+ state's buffer goes with the run.
+  ~VideoModes();
+  VideoModes(const VideoModes&) = delete;
+  VideoModes& operator=(const VideoModes&) = delete;
 };
 
 // The adapter the user named on the command line.
