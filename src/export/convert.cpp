@@ -143,7 +143,7 @@ bool Converter::pcx(const Picture& pic, const std::string& name, std::string& pr
   bool complete = !w.ioerr;
   if (!complete) problem = "cannot write " + name + ": " + system_reason();
   pcxfin(w);
-  return out_.end(-1, complete, problem);
+  return out_.end(f, complete, problem);
 }
 
 bool Converter::finish(std::string& problem) {

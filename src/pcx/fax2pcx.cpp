@@ -129,6 +129,7 @@ Bool pcxopen(PcxWriter& w, const char* fn, Word page, char* name) {
   // replaced, never written through.
   std::strcpy(w.finalname, name);
   w.outfile = host::create_temp_beside(name, w.tempname);
+  w.ownfile = TRUE;
   w.ioerr = w.outfile < 0 ? TRUE : FALSE;
   if (!w.ioerr) host::remove_on_interrupt(w.tempname);
   return w.ioerr ? FALSE : TRUE;
@@ -136,6 +137,7 @@ Bool pcxopen(PcxWriter& w, const char* fn, Word page, char* name) {
 
 void pcxuse(PcxWriter& w, File f) {
   w.outfile = f;
+  w.ownfile = FALSE;
   w.ioerr = FALSE;
 }
 
@@ -198,8 +200,8 @@ void putoutbuf(PcxWriter& w, Byte b) {
 void writeoutbuf(PcxWriter& w) {
   if (!w.ioerr) {
     unsigned n = static_cast<unsigned>(w.outbufp - w.outbuf);
-    if (host::write(w.outfile, w.outbuf, n) < 0) {
-      error(17, lowerreason(host::error_number()));
+    if (host::write(w.outfile, w.outbuf, n) != static_cast<long>(n)) {
+      if (w.ownfile) error(17, lowerreason(host::error_number()));
       w.ioerr = TRUE;
     }
   }
@@ -220,7 +222,7 @@ void droptemp(PcxWriter& w) {
 
 Bool pcxfin(PcxWriter& w) {
   if (!w.ioerr) writeoutbuf(w);
-  if (w.outfile >= 0 && host::close(w.outfile) != 0 && !w.ioerr) {
+  if (w.ownfile && w.outfile >= 0 && host::close(w.outfile) != 0 && !w.ioerr) {
     error(17, lowerreason(host::error_number()));
     w.ioerr = TRUE;
   }

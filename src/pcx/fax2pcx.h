@@ -26,6 +26,10 @@ struct PcxWriter {
   Byte* outbufe = nullptr;
   Word outblocks = 0;
   Bool ioerr = FALSE;
+  // The picture's file is the writer's own (pcxopen), not one a caller gave
+  // it (pcxuse): only then does the writer close it and say what failed; the
+  // caller of pcxuse does both itself, so a failure is told once.
+  Bool ownfile = FALSE;
   Word pcxline = 0;
   Word pcxgood = 0;  // the last good line written, copied in goodlinebuf
   Bool odd = TRUE;
@@ -64,12 +68,13 @@ void pcxcase(const char* fn, char* ext);
 // host::MAXPATH characters. The picture is written under a temporary name
 // beside it, which pcxfin gives it when the picture is whole.
 Bool pcxopen(PcxWriter& w, const char* fn, Word page, char* name);
-// The next picture goes to the open file f.
+// The next picture goes to the open file f. Its caller closes it and tells
+// what failed (ioerr says whether a write did): the writer says nothing.
 void pcxuse(PcxWriter& w, File f);
 // Starts a picture of `lines` rows of the writer's width.
 void pcxinit(PcxWriter& w, Word lines, Byte* buf);
 Bool pcxout(PcxWriter& w, ScanRef scan, Bool bad);
-// Flushes and closes; a picture from pcxopen then takes its name, or, after
+// Flushes, and closes a file of pcxopen; a picture from pcxopen then takes its name, or, after
 // a failure, is removed, leaving any older picture of that name as it was.
 // TRUE when all was written.
 Bool pcxfin(PcxWriter& w);
