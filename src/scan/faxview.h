@@ -45,7 +45,7 @@ Bool initscan(Store& s);
 // Makes the store ready for the lines of a page `pixels` wide. The lines of
 // a page wider than SCANPIXELS come from a second set taken when the first
 // such page is stored; false, leaving lines of SCANBYTES, when it cannot be
-// had. Without a store only the width is set.
+// had. A store not set up takes the width alone.
 Bool setscanwidth(Store& s, Word pixels);
 void finscan(Store& s);
 // Empties the store for a new page.
@@ -109,7 +109,6 @@ void addpadlines(Renderer& r);
 // The largest useful horizontal position `x` at the current zoom.
 Word xlimit(const Renderer& r);
 
-// The transforms.
 // The transforms; `shown`, when given, is the renderer that shows the store
 // and draws each line changed again.
 void vertflip(Store& s);
