@@ -207,9 +207,8 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   Word at = page;
   Word pagenum = ptab[page].pagenum;
   std::string before = pagename(page);
-  // The width the PCX writer and the damaged-line rule go by.
-  setscanwidth(ptab[page].width);
-  clear_lines(scanbytes);
+  // Lines as wide as the viewer's store keeps them.
+  clear_lines(linebytes(ptab[page].width));
   DRes res = decode(collect_line, tick, page);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";
