@@ -19,6 +19,9 @@ namespace {
 
 void nostatus() {}
 
+ranfold::Store store;
+ranfold::Bool storeline(ranfold::ScanRef scan, ranfold::Bool bad) { return ranfold::writescan(store, scan, bad); }
+
 int ranfold_once(const char* path) {
   using namespace ranfold;
   host::set_key_script("wait:1000000");
@@ -26,13 +29,13 @@ int ranfold_once(const char* path) {
   if (!initmisc()) return 1;
   maxscanline = 3000;
   Fax doc;
-  if (!initscan() || doc.readhead(path) == nullptr) return 1;
+  if (!initscan(store) || doc.readhead(path) == nullptr) return 1;
   long total = 0;
   for (Word p = 1; p <= doc.maxpages; ++p) {
     Word current = p;
-    clearscan();
-    doc.decode(writescan, nostatus, current);
-    total += lines;
+    clearscan(store);
+    doc.decode(storeline, nostatus, current);
+    total += store.lines;
   }
   std::printf("%ld lines\n", total);
   return 0;

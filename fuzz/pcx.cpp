@@ -74,16 +74,17 @@ RANFOLD_FUZZ_ENTRY(pcx) {
   doc.maxpages = 1;
   std::string fax = fuzz::workdir() + "/FAX.GR3";
   char name[host::MAXPATH];
-  fuzz::check(pcxopen(fax.c_str(), doc.pagename(1), name) != FALSE, "the picture cannot be made");
+  PcxWriter w;
+  fuzz::check(pcxopen(w, fax.c_str(), doc.pagename(1), name) != FALSE, "the picture cannot be made");
   Word total = static_cast<Word>(count);
-  pcxinit(skipline ? static_cast<Word>((total + 1) / 2) : total, buf.data());
+  pcxinit(w, skipline ? static_cast<Word>((total + 1) / 2) : total, buf.data());
   std::vector<Byte> scan(SCANBYTES);
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint8_t* line = data + 1 + k * LINE;
     scan.assign(line + 1, line + LINE);
-    pcxout(scan.data(), line[0] & 1 ? TRUE : FALSE);
+    pcxout(w, scan.data(), line[0] & 1 ? TRUE : FALSE);
   }
-  pcxfin();
+  pcxfin(w);
   auto rows = unpack(readback(name));
   std::size_t want = skipline ? (count + 1) / 2 : count;
   fuzz::check(rows.size() == want, "lines lost or added");

@@ -2,9 +2,9 @@
 #include "container/faxhead.h"
 #include "decode/fax.h"
 #include "driver/faxvhelp.h"
+#include "driver/keytable.h"
 #include "driver/viewer.h"
 #include "host/display.h"
-#include "host/keys.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
@@ -16,10 +16,6 @@ namespace ranfold {
 
 namespace {
 
-using namespace host;  // the key names
-
-// Esc as the key loop reads it: its character, not its scan code.
-constexpr Word ESCCHAR = ESCKEY & 0xFF;
 constexpr Word NOPAGE = 0xFFFF;  // no page of the table has this index
 constexpr Word KEYWAIT = 3;      // seconds a key read waits; a warning lasts as long
 // With no warning to take away, a time-out would do nothing: the key read
@@ -30,24 +26,33 @@ constexpr Word PAGESTATUS = 30;  // the status line of the page view
 constexpr char UNKNOWNFAX[] = "<Unknown fax>";
 constexpr char NODATE[] = "                   ";  // as wide as a date and time
 
+// What the emulated screen shows of the page.
+ScreenView& view() { return onview->view; }
+Store& store() { return onview->store; }
+
+Renderer& render() { return onview->render; }
+
+// The decoder's lines go to the viewer's store and are shown as they come.
+Bool storeline(ScanRef scan, Bool bad) { return showscan(render(), scan, bad); }
+
 const char* text(Word n) {
   const char* t = getLng(n);
   return t != nullptr ? t : "";
 }
 
 void reportpage(const Fax& doc, DRes res, Word expected) {
-  PageWarning w = doc.pagewarning(res, expected, lines);
+  PageWarning w = doc.pagewarning(res, expected, store().lines);
   if (w.msg != 0) warning(w.msg, w.arg);
 }
 
 DRes decodepage() {
-  y = 0;
-  pvtop = 0;
+  view().y = 0;
+  onview->pv.pvtop = 0;
   Fax& doc = viewed();
   Word expected = doc.ptab[doc.page].lines;
-  clearscan();
-  setscanwidth(doc.ptab[doc.page].width);
-  DRes res = doc.decode(writescan, status, doc.page);
+  clearscan(store());
+  setscanwidth(store(), doc.ptab[doc.page].width);
+  DRes res = doc.decode(storeline, status, doc.page);
   if (res != ESC) reportpage(doc, res, expected);
   return res;
 }
@@ -59,7 +64,7 @@ bool showpage() {
   DRes res = decodepage();
   while (res == NOSCAN && viewed().maxpages > 0) res = decodepage();
   if (res == ESC) return false;
-  addpadlines();
+  addpadlines(render());
   return true;
 }
 
@@ -67,72 +72,78 @@ Word smallstep() { return skipline ? 32 : 16; }
 Word largestep() { return skipline ? 256 : 128; }
 
 void scrolldown(Word step) {
-  if (y >= ymax) return beep();
-  DWord to = static_cast<DWord>(y) + step;
-  y = to < ymax ? static_cast<Word>(to) : ymax;
-  movefax();
+  ScreenView& v = view();
+  if (v.y >= v.ymax) return beep();
+  DWord to = static_cast<DWord>(v.y) + step;
+  v.y = to < v.ymax ? static_cast<Word>(to) : v.ymax;
+  movefax(render());
 }
 
 void scrollup(Word step) {
-  if (y == 0) return beep();
-  y = y > step ? static_cast<Word>(y - step) : 0;
-  movefax();
+  ScreenView& v = view();
+  if (v.y == 0) return beep();
+  v.y = v.y > step ? static_cast<Word>(v.y - step) : 0;
+  movefax(render());
 }
 
 void scrollto(Word to) {
-  if (to == y) return beep();
-  y = to;
-  movefax();
+  if (to == view().y) return beep();
+  view().y = to;
+  movefax(render());
 }
 
 void moveleft(Word step) {
-  if (x == 0) return beep();
-  x = x > step ? static_cast<Word>(x - step) : 0;
-  movefax();
+  ScreenView& v = view();
+  if (v.x == 0) return beep();
+  v.x = v.x > step ? static_cast<Word>(v.x - step) : 0;
+  movefax(render());
 }
 
 void moveright(Word step) {
-  Word last = xlimit();
-  if (x >= last) return beep();
-  x = x + step < last ? static_cast<Word>(x + step) : last;
-  movefax();
+  ScreenView& v = view();
+  Word last = xlimit(render());
+  if (v.x >= last) return beep();
+  v.x = v.x + step < last ? static_cast<Word>(v.x + step) : last;
+  movefax(render());
 }
 
 void nextzoom() {
+  Word& zoom = view().zoom;
   zoom = zoom >= 2 ? 0 : static_cast<Word>(zoom + 1);
   status();
-  movefax();
+  movefax(render());
 }
 
 void nextbadmode() {
   setdisplaybad(displaybad == 0 ? dispbaddef : displaybad == 1 ? 0 : 1);
   status();
-  movefax();
+  movefax(render());
 }
 
 void switchskip() {
   setskipline(skipline ? 0 : 1);
   setskipdef(TRUE);
   status();
-  movefax();
+  movefax(render());
 }
 
 void switchinverse() {
   setinverse(inverse ? 0 : 1);
-  invertfax();
+  invertfax(store(), &render());
 }
 
 void help() {
   scrhelp(fn);
   status();
-  movefax();
+  movefax(render());
 }
 
 void exportpage() {
   // With every page gone there is nothing to write but a header that lies.
   Fax& doc = viewed();
   if (doc.maxpages == 0) return beep();
-  writepcx(doc.pagename(doc.page));
+  PcxWriter w;
+  writepcx(w, store(), doc.pagename(doc.page));
 }
 
 // Leaves for the next or the previous file, when there is one.
@@ -141,70 +152,90 @@ Word choosefile(int step) {
     beep();
     return NOPAGE;
   }
-  filestep = step;
+  onview->filestep = step;
   return 0;
 }
 
-// The page a key chooses, 0 to leave, NOPAGE to stay on this one.
-Word choosepage(Word key) {
-  const Word page = viewed().page;
-  const Word maxpages = viewed().maxpages;
-  switch (key) {
-    case ']': case KEY_ALT_PGDN:
-      return choosefile(1);
-    case '[': case KEY_ALT_PGUP:
-      return choosefile(-1);
-    case ESCCHAR: case 'Q': case 'X': case KEY_ALT_Q: case KEY_ALT_X: case KEY_F10:
-      return 0;
-    case '+': case KEY_CTRL_PGDN:
-      if (page < maxpages) return static_cast<Word>(page + 1);
-      break;
-    case '-': case KEY_CTRL_PGUP:
-      if (page > 1) return static_cast<Word>(page - 1);
-      break;
-    case KEY_CTRL_HOME: case KEY_CTRL_KPMINUS:
-      if (page > 1) return 1;
-      break;
-    case KEY_CTRL_END: case KEY_CTRL_KPPLUS:
-      if (page < maxpages) return maxpages;
-      break;
-    default:
-      return NOPAGE;
-  }
+// Another page when there is one; a beep where the key can go no further.
+Word gotopage(bool can, Word to) {
+  if (can) return to;
   beep();
   return NOPAGE;
 }
 
-// Every command that stays on the page; other keys and the time-out do nothing.
-void command(Word key) {
-  switch (key) {
-    case '1': case KEY_END: return y < ymax ? scrollto(ymax) : beep();
-    case '2': case KEY_DOWN: return scrolldown(smallstep());
-    case '3': case KEY_PGDN: case KEY_CTRL_DOWN: return scrolldown(largestep());
-    case '7': case KEY_HOME: return scrollto(0);
-    case '8': case KEY_UP: return scrollup(smallstep());
-    case '9': case KEY_PGUP: case KEY_CTRL_UP: return scrollup(largestep());
-    case '4': case KEY_LEFT: return moveleft(1);
-    case '6': case KEY_RIGHT: return moveright(1);
-    case KEY_CTRL_LEFT: return moveleft(XJUMP);
-    case KEY_CTRL_RIGHT: return moveright(XJUMP);
-    case '5': case 'S': case KEY_ALT_S: case KEY_KP5: return nextzoom();
-    case 'B': case KEY_ALT_B: return nextbadmode();
-    case 'R': case KEY_ALT_R: return switchskip();
-    case '*': case 'I': case KEY_ALT_I: return switchinverse();
-    case '/': case 'F': case KEY_ALT_F: return flipfax();
-    case 'H': case KEY_ALT_H: return horflip();
-    case 'V': case KEY_ALT_V: vertflip(); return movefax();
-    case 'P': case KEY_ALT_P: return exportpage();
-    case KEY_F1: case KEY_ALT_F1: case KEY_ALT_KPPLUS: return help();
-    default: return;
+// A command that stays on the page.
+template <void (*run)()>
+Word stay() {
+  run();
+  return NOPAGE;
+}
+
+void bottom() { view().y < view().ymax ? scrollto(view().ymax) : beep(); }
+void down() { scrolldown(smallstep()); }
+void downfar() { scrolldown(largestep()); }
+void top() { scrollto(0); }
+void up() { scrollup(smallstep()); }
+void upfar() { scrollup(largestep()); }
+void left() { moveleft(1); }
+void right() { moveright(1); }
+void leftfar() { moveleft(XJUMP); }
+void rightfar() { moveright(XJUMP); }
+void halfturn() { flipfax(store(), &render()); }
+void mirror() { horflip(store(), &render()); }
+void upsidedown() {
+  vertflip(store());
+  movefax(render());
+}
+
+// What each command does on the emulated screen: the page it chooses, 0 to
+// leave, NOPAGE to stay on this one. The page view's own commands are not
+// here: on the emulated screen they beep.
+struct ScreenCommand {
+  Command command;
+  Word (*run)();
+};
+constexpr ScreenCommand screencommands[] = {
+    {Command::NEXTFILE, [] { return choosefile(1); }},
+    {Command::PREVFILE, [] { return choosefile(-1); }},
+    {Command::LEAVE, [] { return Word{0}; }},
+    {Command::NEXTPAGE, [] { Fax& d = viewed(); return gotopage(d.page < d.maxpages, static_cast<Word>(d.page + 1)); }},
+    {Command::PREVPAGE, [] { Fax& d = viewed(); return gotopage(d.page > 1, static_cast<Word>(d.page - 1)); }},
+    {Command::FIRSTPAGE, [] { return gotopage(viewed().page > 1, 1); }},
+    {Command::LASTPAGE, [] { Fax& d = viewed(); return gotopage(d.page < d.maxpages, d.maxpages); }},
+    {Command::BOTTOM, stay<bottom>},
+    {Command::DOWN, stay<down>},
+    {Command::DOWNFAR, stay<downfar>},
+    {Command::TOP, stay<top>},
+    {Command::UP, stay<up>},
+    {Command::UPFAR, stay<upfar>},
+    {Command::LEFT, stay<left>},
+    {Command::RIGHT, stay<right>},
+    {Command::LEFTFAR, stay<leftfar>},
+    {Command::RIGHTFAR, stay<rightfar>},
+    {Command::WIDTH, stay<nextzoom>},
+    {Command::BADLINES, stay<nextbadmode>},
+    {Command::SKIPLINES, stay<switchskip>},
+    {Command::INVERSE, stay<switchinverse>},
+    {Command::HALFTURN, stay<halfturn>},
+    {Command::MIRROR, stay<mirror>},
+    {Command::UPSIDEDOWN, stay<upsidedown>},
+    {Command::PCX, stay<exportpage>},
+    {Command::HELP, stay<help>},
+};
+
+Word screencommand(Command c) {
+  for (const ScreenCommand& s : screencommands) {
+    if (s.command == c) return s.run();
   }
+  // A key of the page view alone, on the emulated screen.
+  if (c != Command::NONE) beep();
+  return NOPAGE;
 }
 
 }  // namespace
 
 void mainloop() {
-  x = 0;
+  view().x = 0;
   Word shown = NOPAGE;
   Fax& doc = viewed();
   for (;;) {
@@ -215,8 +246,6 @@ void mainloop() {
   }
 }
 
-int filestep = 0;
-Word statuspercent = 0;
 
 Word viewfax() {
   if (!lastwarn) status();
@@ -224,9 +253,10 @@ Word viewfax() {
     Word key = kbdread(lastwarn ? KEYWAIT : KEYWAITLONG);
     // A warning stays until the first key or the first wait without one.
     if (lastwarn) status();
-    Word chosen = choosepage(key);
+    Command c = keycommand(key);
+    if (viewcommand(c)) continue;
+    Word chosen = screencommand(c);
     if (chosen != NOPAGE) return chosen;
-    if (!viewcommand(key)) command(key);
   }
 }
 
@@ -236,17 +266,19 @@ void status() {
   const char* id = doc.nearesttext(p, &PageRec::faxid, 0);
   const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
   static const unsigned hreduction[3] = {2, 3, 1};
+  Word lines = onview->store.lines;
   Word bad = pagebad(lines, doc.badlines);
   const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);
   Word last = doc.maxpages;
   // The page view tells its scale and turn where the screen tells its
   // reductions.
   bool paged = host::display_page_view();
-  statuspercent = pvpercent;
+  const PageView& pv = onview->pv;
+  onview->statuspercent = pv.pvpercent;
   mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
        text(doc.ptab[p].high ? 5 : 6), doc.pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
-       paged ? static_cast<unsigned>(pvpercent) : skipline ? 2u : 1u,
-       paged ? 90u * pvturn : hreduction[zoom <= 2 ? zoom : 0], doc.pagename(p),
+       paged ? static_cast<unsigned>(pv.pvpercent) : skipline ? 2u : 1u,
+       paged ? 90u * pv.pvturn : hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0], doc.pagename(p),
        static_cast<unsigned>(doc.ptab[last].pagenum));
 }
 

@@ -1,34 +1,66 @@
 // The viewer's entry: start-up, the page loop and the key loop with its
 // status line.
 #pragma once
+#include <memory>
+
 #include "decode/fax.h"
 #include "host/types.h"
+#include "scan/faxview.h"
+#include "scan/pageview.h"
 
 namespace ranfold {
-
-// The document on view: the file the viewer shows, opened with the reading
-// options of the command line; a new one for each file the user goes to.
-Fax& viewed();
-// Whether a document is held: from the first file opened until the viewer ends.
-bool viewing();
 
 void mainloop();
 Word viewfax();
 void status();
 
-// The page view: its painter, and its keys and mouse actions (FALSE for a
-// key that is none of them).
-const Byte* paintpage(int width, int height);
-Bool viewcommand(Word key);
-// The scale the status line tells; written by status alone.
-extern Word statuspercent;
+enum class Command : Byte;
 
-// Several files: where the key loop went when it left for another file
-// (+1 the next, -1 the previous), 0 when it left the viewer.
-extern int filestep;
+// The page view: its painter, and the commands it does itself: the switch
+// to it and back, the mouse, and in the page view its own commands and the
+// moves (FALSE for any other).
+const Byte* paintpage(int width, int height);
+Bool viewcommand(Command c);
+// The viewer's own state, one for a run of the viewer.
+struct Viewer {
+  Store store;
+  ScreenView view;
+  PageView pv;
+  Renderer render;
+  // The document on view: the file the viewer shows, opened with the reading
+  // options of the command line; a new one for each file the user goes to.
+  std::unique_ptr<Fax> doc;
+  // Several files: where the key loop went when it left for another file
+  // (+1 the next, -1 the previous), 0 when it left the viewer.
+  int filestep = 0;
+  int current = 0;  // the file of the command line on view
+  // The scale the status line tells; written by status alone.
+  Word statuspercent = 0;
+
+  // The renderer and the page view show the viewer's own store and views,
+  // the renderer on the graphics screen given.
+  explicit Viewer(const VideoModes* screen = nullptr) {
+    render.store = &store;
+    render.view = &view;
+    render.screen = screen;
+    render.pv = &pv;
+    pv.store = &store;
+  }
+  Viewer(const Viewer&) = delete;
+  Viewer& operator=(const Viewer&) = delete;
+};
+// The viewer of the run, for the functions the lower layers call back
+// without one (the painter of the page view, the decoder's status); none
+// outside a run.
+extern Viewer* onview;
+// The document of the viewer of the run (one, empty, until a file opens).
+Fax& viewed();
+
 bool canstep(int step);
-// An adapter option was given: the emulated screen, not the page view.
-extern Bool adapterasked;
+// The adapter the command line named (a row of the video modes), NOADAPTER
+// when it named none; then the emulated screen is shown, not the page view.
+constexpr Word NOADAPTER = 0xFF;
+extern Word adapter;
 
 // The whole program; main() only calls this.
 int ranfold_main(int argc, char** argv);

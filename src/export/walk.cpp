@@ -228,9 +228,8 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
   Word at = page;
   Word pagenum = doc.ptab[page].pagenum;
   std::string before = doc.pagename(page);
-  // The width the PCX writer and the damaged-line rule go by.
-  setscanwidth(doc.ptab[page].width);
-  clear_lines(scanbytes);
+  // Lines as wide as the viewer's store keeps them.
+  clear_lines(linebytes(doc.ptab[page].width));
   DRes res = doc.decode(collect_line, tick, page);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";

@@ -76,9 +76,10 @@ TEST(Picture, MatchesThePcxWriterInEveryMode) {
           displaybad = mode;
           skipline = skip ? TRUE : FALSE;
           inverse = inv ? TRUE : FALSE;
-          pcxinit(static_cast<Word>(skip ? (n + 1) / 2 : n), buf);
-          for (int i = 0; i < n; ++i) pcxout(pg.refs[i], pg.marks[i] != 0 ? TRUE : FALSE);
-          Rows want = unpcx(buf + 128, outbufp);
+          PcxWriter w;
+          pcxinit(w, static_cast<Word>(skip ? (n + 1) / 2 : n), buf);
+          for (int i = 0; i < n; ++i) pcxout(w, pg.refs[i], pg.marks[i] != 0 ? TRUE : FALSE);
+          Rows want = unpcx(buf + 128, w.outbufp);
           Picture pic = take_picture(pg.refs.data(), pg.marks.data(), static_cast<Word>(n), mode, skip,
                                      inv, true);
           EXPECT_EQ(rows_of(pic), want);

@@ -33,23 +33,26 @@ std::string shown() {
 // its table are their own and are taken out again before it frees any.
 struct StatusTest : ::testing::Test {
   char id0[8] = "FILE", id2[8] = "SENDER", date1[16] = "01-Jan-97 10:00";
-  Fax& doc = viewed();
+  Viewer viewer;
+  Fax& doc = *(viewer.doc = std::make_unique<Fax>());
   PageTable& ptab = doc.ptab;
   Word& page = doc.page;
   Word& maxpages = doc.maxpages;
   Word& badlines = doc.badlines;
   void SetUp() override {
+    onview = &viewer;
     ASSERT_GT(openLng(RANFOLD_BIN_DIR "/RANFOLD.LNG"), 24);
     for (PageRec& p : ptab) p = PageRec{};
     for (Byte i = 1; i <= 4; ++i) ptab[i].pagenum = i;
     maxpages = 3;
-    lines = 1100;
+    viewer.store.lines = 1100;
     badlines = 11;
     skipline = FALSE;
     displaybad = 3;
-    zoom = 0;
+    viewer.view.zoom = 0;
   }
   void TearDown() override {
+    onview = nullptr;
     for (PageRec& p : ptab) p = PageRec{};
     closeLng();
   }
@@ -68,11 +71,11 @@ TEST_F(StatusTest, SenderAndDateFromTheNearestEntryBelow) {
   page = 3;
   skipline = TRUE;
   displaybad = 0;
-  zoom = 1;
+  viewer.view.zoom = 1;
   EXPECT_EQ(shown(), expected("SENDER", "01-Jan-97 10:00", 5, "14.3 cm", 1, 21, 2, 3, "3", 3));
   page = 1;
   displaybad = 1;
-  zoom = 2;
+  viewer.view.zoom = 2;
   EXPECT_EQ(shown(), expected("FILE", "01-Jan-97 10:00", 6, "14.3 cm", 1, 22, 2, 1, "1", 3));
 }
 
