@@ -1,7 +1,8 @@
 #!/bin/sh
 # Fails when a file under src/ includes a header of a layer above its own.
 # The layers from the bottom: host, system, video, container, then scan and
-# decode side by side, pcx, then driver and export side by side at the top.
+# decode side by side, pcx and page side by side, then driver and export
+# side by side at the top.
 # Two layers on one level never include each other.
 # Usage: check-layers.sh [source folder]   (default: the project's src/)
 set -eu
@@ -10,7 +11,7 @@ src=${1:-"$(dirname "$0")/../src"}
 cd "$src"
 find . -type f \( -name '*.h' -o -name '*.cpp' \) | sort | awk '
 BEGIN {
-  n = split("host:0 system:1 video:2 container:3 scan:4 decode:4 pcx:5 driver:6 export:6", pairs, " ")
+  n = split("host:0 system:1 video:2 container:3 scan:4 decode:4 pcx:5 page:5 driver:6 export:6", pairs, " ")
   for (i = 1; i <= n; i++) { split(pairs[i], kv, ":"); rank[kv[1]] = kv[2] }
   bad = 0
 }

@@ -5,6 +5,7 @@
 #include "driver/viewer.h"
 #include "host/display.h"
 #include "host/keys.h"
+#include "page/pagewalk.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
@@ -20,7 +21,6 @@ using namespace host;  // the key names
 
 // Esc as the key loop reads it: its character, not its scan code.
 constexpr Word ESCCHAR = ESCKEY & 0xFF;
-constexpr Word NOPAGE = 0xFFFF;  // no page of the table has this index
 constexpr Word KEYWAIT = 3;      // seconds a key read waits; a warning lasts as long
 // With no warning to take away, a time-out would do nothing: the key read
 // may wait as long as there is no key (some 18 hours a read).
@@ -35,35 +35,40 @@ const char* text(Word n) {
   return t != nullptr ? t : "";
 }
 
-void reportpage(DRes res, Word expected) {
-  PageWarning w = pagewarning(res, expected, lines);
+// The walk through the pages of the file on view.
+PageWalk walk{0};
+
+void report(PageWarning w) {
   if (w.msg != 0) warning(w.msg, w.arg);
 }
 
-DRes decodepage() {
+// The piece on view goes into the store and is shown from its top.
+void putpiece() {
   y = 0;
   pvtop = 0;
-  Word expected = ptab[page].lines;
-  clearscan();
-  setscanwidth(ptab[page].width);
-  DRes res = decode(writescan, status, page);
-  if (res != ESC) reportpage(res, expected);
-  return res;
+  onview = {walk.name(), walk.current().bad};
+  walk.show();
+  if (walk.result() != NOSCAN) report(walk.warning());
+  addpadlines();
 }
 
 // A page that gives no line is gone from the table, and the page that took
 // its place is decoded at once, so the screen never shows an empty store
 // under a page's name. Each pass removes a page, so this ends.
 bool showpage() {
-  DRes res = decodepage();
-  while (res == NOSCAN && maxpages > 0) res = decodepage();
-  if (res == ESC) return false;
-  addpadlines();
+  for (;;) {
+    DRes res = walk.load(page, status);
+    if (res == ESC) return false;
+    if (res != NOSCAN) break;
+    report(walk.warningofpage());
+    if (maxpages == 0) break;
+  }
+  putpiece();
   return true;
 }
 
-Word smallstep() { return skipline ? 32 : 16; }
-Word largestep() { return skipline ? 256 : 128; }
+Word smallstep() { return skiprows ? 32 : 16; }
+Word largestep() { return skiprows ? 256 : 128; }
 
 void scrolldown(Word step) {
   if (y >= ymax) return beep();
@@ -104,20 +109,21 @@ void nextzoom() {
 }
 
 void nextbadmode() {
-  setdisplaybad(displaybad == 0 ? dispbaddef : displaybad == 1 ? 0 : 1);
+  options.displaybad = options.displaybad == 0 ? options.dispbaddef : options.displaybad == 1 ? 0 : 1;
   status();
   movefax();
 }
 
 void switchskip() {
-  setskipline(skipline ? 0 : 1);
-  setskipdef(TRUE);
+  options.skipline = skiprows ? FALSE : TRUE;
+  options.skipdef = TRUE;
+  setskiprows(skipping(options, walk.fine()));
   status();
   movefax();
 }
 
 void switchinverse() {
-  setinverse(inverse ? 0 : 1);
+  options.inverse = options.inverse ? 0 : 1;
   invertfax();
 }
 
@@ -130,45 +136,48 @@ void help() {
 void exportpage() {
   // With every page gone there is nothing to write but a header that lies.
   if (maxpages == 0) return beep();
-  writepcx();
+  writepcx(onview.name.c_str());
+}
+
+// What a key does to the walk: nothing, a move to another piece or page,
+// or leaving the file.
+enum class Chosen { NOTHING, MOVED, LEAVE };
+
+Chosen moved(Go go) {
+  if (go != Go::STAY) return Chosen::MOVED;
+  beep();
+  return Chosen::NOTHING;
 }
 
 // Leaves for the next or the previous file, when there is one.
-Word choosefile(int step) {
+Chosen choosefile(int step) {
   if (!canstep(step)) {
     beep();
-    return NOPAGE;
+    return Chosen::NOTHING;
   }
   filestep = step;
-  return 0;
+  return Chosen::LEAVE;
 }
 
-// The page a key chooses, 0 to leave, NOPAGE to stay on this one.
-Word choosepage(Word key) {
+Chosen choosepage(Word key) {
   switch (key) {
     case ']': case KEY_ALT_PGDN:
       return choosefile(1);
     case '[': case KEY_ALT_PGUP:
       return choosefile(-1);
     case ESCCHAR: case 'Q': case 'X': case KEY_ALT_Q: case KEY_ALT_X: case KEY_F10:
-      return 0;
+      return Chosen::LEAVE;
     case '+': case KEY_CTRL_PGDN:
-      if (page < maxpages) return static_cast<Word>(page + 1);
-      break;
+      return moved(walk.next(page));
     case '-': case KEY_CTRL_PGUP:
-      if (page > 1) return static_cast<Word>(page - 1);
-      break;
+      return moved(walk.prev(page));
     case KEY_CTRL_HOME: case KEY_CTRL_KPMINUS:
-      if (page > 1) return 1;
-      break;
+      return moved(walk.first(page));
     case KEY_CTRL_END: case KEY_CTRL_KPPLUS:
-      if (page < maxpages) return maxpages;
-      break;
+      return moved(walk.last(page));
     default:
-      return NOPAGE;
+      return Chosen::NOTHING;
   }
-  beep();
-  return NOPAGE;
 }
 
 // Every command that stays on the page; other keys and the time-out do nothing.
@@ -201,16 +210,21 @@ void command(Word key) {
 
 void mainloop() {
   x = 0;
-  Word shown = NOPAGE;
+  walk = PageWalk(options.maxpagelen);
+  if (!showpage()) return;
   for (;;) {
-    if (page != shown && !showpage()) return;
-    shown = page;
-    page = viewfax();
-    if (page == 0) return;
+    Word held = page;
+    if (viewfax() == 0) return;
+    // A move within the page takes the piece from the decoded page.
+    if (page == held)
+      putpiece();
+    else if (!showpage())
+      return;
   }
 }
 
 int filestep = 0;
+OnView onview;
 Word statuspercent = 0;
 
 Word viewfax() {
@@ -219,8 +233,9 @@ Word viewfax() {
     Word key = kbdread(lastwarn ? KEYWAIT : KEYWAITLONG);
     // A warning stays until the first key or the first wait without one.
     if (lastwarn) status();
-    Word chosen = choosepage(key);
-    if (chosen != NOPAGE) return chosen;
+    Chosen chosen = choosepage(key);
+    if (chosen == Chosen::LEAVE) return 0;
+    if (chosen == Chosen::MOVED) return 1;
     if (!viewcommand(key)) command(key);
   }
 }
@@ -230,17 +245,17 @@ void status() {
   const char* id = nearesttext(p, &PageRec::faxid, 0);
   const char* date = nearesttext(p, &PageRec::datetime, 0);
   static const unsigned hreduction[3] = {2, 3, 1};
-  Word bad = pagebad(lines, badlines);
-  const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);
+  Word bad = pagebad(lines, onview.bad);
+  const char* badword = text(options.displaybad == 0 ? 21 : options.displaybad == 1 ? 22 : 23);
   Word last = maxpages;
   // The page view tells its scale and turn where the screen tells its
   // reductions.
   bool paged = host::display_page_view();
   statuspercent = pvpercent;
   mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
-       text(ptab[p].high ? 5 : 6), pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
-       paged ? static_cast<unsigned>(pvpercent) : skipline ? 2u : 1u,
-       paged ? 90u * pvturn : hreduction[zoom <= 2 ? zoom : 0], pagename(p),
+       text(ptab[p].high ? 5 : 6), pagelen(lines, skiprows), static_cast<unsigned>(bad), badword,
+       paged ? static_cast<unsigned>(pvpercent) : skiprows ? 2u : 1u,
+       paged ? 90u * pvturn : hreduction[zoom <= 2 ? zoom : 0], onview.name.c_str(),
        static_cast<unsigned>(ptab[last].pagenum));
 }
 

@@ -1,13 +1,25 @@
 // The viewer's entry: start-up, the page loop and the key loop with its
 // status line.
 #pragma once
+#include <string>
+
 #include "host/types.h"
 
 namespace ranfold {
 
 void mainloop();
+// The key loop of the piece on view: 0 when the viewer leaves the file, 1
+// when a key moved the page walk to another piece or page.
 Word viewfax();
 void status();
+// The piece on view as the status line and its picture name it: the page
+// walk's name and the damaged lines among the store's; set whenever a piece
+// goes into the store.
+struct OnView {
+  std::string name;
+  Word bad = 0;
+};
+extern OnView onview;
 
 // The page view: its painter, and its keys and mouse actions (FALSE for a
 // key that is none of them).

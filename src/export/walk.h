@@ -30,6 +30,7 @@ struct PageReport {
   std::string date_iso;     // the same in ISO 8601; empty when there is none
   std::string date_source;  // "page", "file header" or "file time"; empty: none
   std::vector<std::string> warnings;  // UTF-8
+  bool split = false;  // the warning is the viewer's note that the page was cut
   // The page's picture (or this piece of it): rows of the shaped lines
   // (pagelines), and its vertical dots per inch.
   Word first_row = 0;

@@ -127,11 +127,13 @@ void pcxcase(const char* fn, char* ext) {
     if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
 }
 
-Bool pcxopen(const char* fn, Word page, char* name) {
+Bool pcxopen(const char* fn, Word page, char* name) { return pcxopen(fn, pagename(page), name); }
+
+Bool pcxopen(const char* fn, const char* label, char* name) {
   static char drive[host::MAXDRIVE], dir[host::MAXDIR], file[host::MAXFILE], ext[host::MAXEXT];
   host::fnsplit(fn, drive, dir, file, ext);
   char newext[24] = "";
-  pcxext(pagename(page), newext);
+  pcxext(label, newext);
   pcxcase(fn, newext);
   host::fnmerge(name, drive, dir, file, newext);
   // A fax file named like its own picture (X.P1, page 1) would be replaced
@@ -180,7 +182,7 @@ void pcxinit(Word lines, Byte* buf) {
   pcxline = 0;
   serialise(pcx, buf);
   std::memset(badlinebuf, 0x99, sizeof badlinebuf);
-  std::memset(goodlinebuf, inverse ? 0x00 : 0xFF, sizeof goodlinebuf);
+  std::memset(goodlinebuf, options.inverse ? 0x00 : 0xFF, sizeof goodlinebuf);
 }
 
 const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& lastindex, Byte* lastgood,
@@ -198,10 +200,10 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
 }
 
 Bool pcxout(ScanRef scan, Bool bad) {
-  const Byte* src = shownline(scan, bad, pcxline, displaybad, pcxgood, goodlinebuf, badlinebuf, scanbytes);
+  const Byte* src = shownline(scan, bad, pcxline, options.displaybad, pcxgood, goodlinebuf, badlinebuf, scanbytes);
   ++pcxline;
   odd = odd ? FALSE : TRUE;
-  if (skipline && odd) return TRUE;
+  if (skiprows && odd) return TRUE;
   encodeline(src);
   return TRUE;
 }
@@ -262,13 +264,15 @@ void pcxdrop() {
   ioerr = FALSE;
 }
 
-void writepcx() {
+void writepcx() { writepcx(pagename(page)); }
+
+void writepcx(const char* label) {
   static char name[host::MAXPATH] = "";
-  if (!pcxopen(fn, page, name)) {
+  if (!pcxopen(fn, label, name)) {
     error(16, name, selfname ? "it is the fax file itself" : lowerreason(host::error_number()));
     return;
   }
-  pcxinit(skipline ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
+  pcxinit(skiprows ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
   bool stopped = false;
   for (Word i = 0; i < lines && !stopped; ++i) {
     pcxout(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE);

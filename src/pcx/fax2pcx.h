@@ -28,6 +28,9 @@ extern Bool odd;
 extern Byte badlinebuf[MAXSCANBYTES];
 extern Byte goodlinebuf[MAXSCANBYTES];
 
+// The page in the store as the picture of the page or piece named `label`
+// (the page walk's name); without one, the name of the table's page.
+void writepcx(const char* label);
 void writepcx();
 // The bytes that stand for a line under the damaged-line mode `mode`, for
 // every picture written from the store: the line itself; the pattern line in
@@ -47,6 +50,7 @@ void pcxcase(const char* fn, char* ext);
 // Opens the picture of the page beside the fax file; name has room for
 // host::MAXPATH characters. The picture is written under a temporary name
 // beside it, which pcxfin gives it when the picture is whole.
+Bool pcxopen(const char* fn, const char* label, char* name);
 Bool pcxopen(const char* fn, Word page, char* name);
 // The next picture goes to the open file f.
 void pcxuse(File f);

@@ -11,6 +11,15 @@ extern Word lowscan;
 extern Word umbseg;
 extern Word lines;     // lines of the page in the store
 extern Word goodline;
+// Lines the store is asked to hold (0: its default) until initscan, then
+// the lines it holds; the store's own, set before it is made.
+extern Word maxscanline;
+void setmaxscanline(Word n);
+// Every other line of the page in the store is left out on the screen and
+// in its picture: the user's choice or the page's resolution decides
+// (skipping in system/options.h), for each page the viewer shows.
+extern Bool skiprows;
+void setskiprows(Bool on);
 
 // The page in the store: its own width in pixels, and the bytes each of its
 // lines takes: SCANBYTES for pages up to SCANPIXELS wide (narrower ones are

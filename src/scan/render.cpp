@@ -61,7 +61,7 @@ constexpr std::array<std::array<Byte, 256>, 3> makesqztab() {
 }
 constexpr std::array<std::array<Byte, 256>, 3> sqztab = makesqztab();
 
-Word viewlines() { return skipline ? static_cast<Word>(2 * videolines) : videolines; }
+Word viewlines() { return skiprows ? static_cast<Word>(2 * videolines) : videolines; }
 
 void setymax(Word vl) { ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
 
@@ -78,8 +78,8 @@ const Byte* shownline(Word dy) {
   if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) return nullptr;
   Byte m = badscan[dy];
   if (m != 0) {
-    if (displaybad == 0) return badscanbuf;
-    if (m < displaybad && m <= dy && scanlinep[dy - m] != nullptr) return scanlinep[dy - m];
+    if (options.displaybad == 0) return badscanbuf;
+    if (m < options.displaybad && m <= dy && scanlinep[dy - m] != nullptr) return scanlinep[dy - m];
   }
   return scanlinep[dy];
 }
@@ -134,9 +134,9 @@ Word xlimit() {
 
 void showline(Word dy) {
   pvtouch();
-  if (skipline && (dy & 1) == 0) return;
+  if (skiprows && (dy & 1) == 0) return;
   Word row = static_cast<Word>(dy - y);
-  if (skipline) row >>= 1;
+  if (skiprows) row >>= 1;
   // The geometry outlives the graphics screen; the text screen is not drawn on.
   if (row >= videolines || !screenmode || videobase == nullptr) return;
   Word off = static_cast<Word>(rowoffset(row));

@@ -2,11 +2,11 @@
 // from the heap and, beyond them, lines cut from one upper-memory block.
 #include <cstring>
 
+#include "container/faxhead.h"
 #include "host/memory.h"
 #include "scan/faxview.h"
 #include "scan/umb.h"
 #include "system/faxmisc.h"
-#include "system/options.h"
 #include "system/workbuf.h"
 
 namespace ranfold {
@@ -19,10 +19,16 @@ Word lines = 0;
 Word goodline = 0;
 Word scanwidth = SCANPIXELS;
 Word scanbytes = SCANBYTES;
+Word maxscanline = 0;
+Bool skiprows = FALSE;
+
+void setmaxscanline(Word n) { maxscanline = n; }
+void setskiprows(Bool on) { skiprows = on; }
 
 namespace {
 
-constexpr Word MAXSCAN = 16380;
+// The longest page the decoder hands over whole fits.
+constexpr Word MAXSCAN = MAXPAGELINES;
 constexpr Word DEFSCAN = 4600;
 constexpr Word BLOCKLINES = 9;
 constexpr std::size_t BLOCKBYTES = BLOCKLINES * SCANBYTES;  // 1944
@@ -42,8 +48,7 @@ struct {
   bool widemode = false;
 } store;
 
-// No store holds more than MAXSCAN lines, so a page length beyond it asks for
-// MAXSCAN: requiring more would fail on every machine.
+// No page has more than MAXSCAN lines, so a wish beyond it asks for MAXSCAN.
 Word needed() { return maxscanline > MAXSCAN ? MAXSCAN : maxscanline; }
 
 Word tablesize(Word needscan) {

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "container/faxhead.h"
 #include "driver/faxvhelp.h"
 #include "host/file.h"
 #include "host/keys.h"
+#include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
 #include "system/options.h"
@@ -18,9 +20,9 @@ namespace {
 // The option globals as main finds them, before the command line is read.
 void reset_options() {
   fn[0] = '\0';
-  revbitord = inverse = skipline = skipdef = silence = showinfo = FALSE;
-  displaybad = dispbaddef = 3;
-  maxpagelen = 0;
+  options.revbitord = options.inverse = options.skipline = options.skipdef = options.silence = options.showinfo = FALSE;
+  options.displaybad = options.dispbaddef = 3;
+  options.maxpagelen = 0;
   maxscanline = 0;
   gmode = 0xFF;
 }
@@ -57,7 +59,7 @@ class Param : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(initmisc());
     host::set_key_script("wait:100000");
-    silence = TRUE;
+    options.silence = TRUE;
     screenmode = FALSE;
     reset_options();
   }
@@ -71,6 +73,8 @@ struct OptionCase {
   std::vector<std::string> args;
   PRes result;
   Bool revbitord, inverse, skipline, skipdef, silence, showinfo;
+  // maxscanline: the store is asked for the longest piece a page can give,
+  // in fine lines, whatever the line skipping.
   Word displaybad, dispbaddef, maxpagelen, maxscanline, gmode;
 };
 
@@ -79,44 +83,44 @@ constexpr Word NONE = 0xFF;  // gmode untouched
 
 TEST_F(Param, OptionTable) {
   const OptionCase cases[] = {
-      {{"FAX"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "/REV"}, MADE, T, F, F, F, F, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "/inv"}, MADE, F, T, F, F, F, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "-INV"}, MADE, F, T, F, F, F, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "/HIGH"}, MADE, F, F, T, T, F, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "/HIGH", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "/BAD"}, MADE, F, F, F, F, F, F, 0, 3, 0, 0, NONE},
-      {{"FAX", "/B"}, MADE, F, F, F, F, F, F, 0, 2, 0, 0, NONE},
-      {{"FAX", "/B1"}, MADE, F, F, F, F, F, F, 1, 2, 0, 0, NONE},
-      {{"FAX", "/B2"}, MADE, F, F, F, F, F, F, 2, 2, 0, 0, NONE},
-      {{"FAX", "/B7"}, MADE, F, F, F, F, F, F, 7, 7, 0, 0, NONE},
-      {{"FAX", "/b+5"}, MADE, F, F, F, F, F, F, 5, 5, 0, 0, NONE},
-      {{"FAX", "/B 4"}, MADE, F, F, F, F, F, F, 4, 4, 0, 0, NONE},
-      {{"FAX", "/B-1"}, MADE, F, F, F, F, F, F, 0xFFFF, 0xFFFF, 0, 0, NONE},
-      {{"FAX", "/B65538"}, MADE, F, F, F, F, F, F, 2, 2, 0, 0, NONE},
+      {{"FAX"}, MADE, F, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/REV"}, MADE, T, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/inv"}, MADE, F, T, F, F, F, F, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "-INV"}, MADE, F, T, F, F, F, F, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/HIGH"}, MADE, F, F, T, T, F, F, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/HIGH", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/BAD"}, MADE, F, F, F, F, F, F, 0, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/B"}, MADE, F, F, F, F, F, F, 0, 2, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/B1"}, MADE, F, F, F, F, F, F, 1, 2, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/B2"}, MADE, F, F, F, F, F, F, 2, 2, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/B7"}, MADE, F, F, F, F, F, F, 7, 7, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/b+5"}, MADE, F, F, F, F, F, F, 5, 5, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/B 4"}, MADE, F, F, F, F, F, F, 4, 4, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/B-1"}, MADE, F, F, F, F, F, F, 0xFFFF, 0xFFFF, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/B65538"}, MADE, F, F, F, F, F, F, 2, 2, 0, MAXPAGELINES, NONE},
       {{"FAX", "/L300"}, MADE, F, F, F, F, F, F, 3, 3, 300, 2315, NONE},
-      {{"FAX", "/L300", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 300, 1157, NONE},
-      {{"FAX", "/LOW", "/L300"}, MADE, F, F, F, T, F, F, 3, 3, 300, 1157, NONE},
+      {{"FAX", "/L300", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 300, 2315, NONE},
+      {{"FAX", "/LOW", "/L300"}, MADE, F, F, F, T, F, F, 3, 3, 300, 2315, NONE},
       {{"FAX", "/L300", "/HIGH"}, MADE, F, F, T, T, F, F, 3, 3, 300, 2315, NONE},
-      {{"FAX", "/L300", "/LONG"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "/L"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/L300", "/LONG"}, MADE, F, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/L"}, MADE, F, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, NONE},
       {{"FAX", "/L70000"}, MADE, F, F, F, F, F, F, 3, 3, 4464, 34447, NONE},
-      {{"FAX", "/L1234567890123"}, MADE, F, F, F, F, F, F, 3, 3, 52501, 65535, NONE},
-      {{"FAX", "/L8493"}, MADE, F, F, F, F, F, F, 3, 3, 8493, 65535, NONE},
-      {{"FAX", "/SIL"}, MADE, F, F, F, F, T, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "/korvel"}, MADE, F, F, F, F, F, T, 3, 3, 0, 0, NONE},
-      {{"FAX", "-Korvel"}, MADE, F, F, F, F, F, T, 3, 3, 0, 0, NONE},
-      {{"FAX", "/VGA"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 0},
-      {{"FAX", "/ega"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 1},
-      {{"FAX", "-CGA"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 2},
-      {{"FAX", "/HGC"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 3},
-      {{"FAX", "/vga+"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 4},
-      {{"FAX", "/VGA", "/INV"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 0},
-      {{"FAX", "/INV", "/VGA"}, MADE, F, T, F, F, F, F, 3, 3, 0, 0, 0},
-      {{"FAX", "/VGA", "/XYZ"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 0},
-      {{"FAX", "Tamsk", "/XYZ"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "/INV", "TAMSK", "/XYZ"}, MADE, F, T, F, F, F, F, 3, 3, 0, 0, NONE},
+      {{"FAX", "/L1234567890123"}, MADE, F, F, F, F, F, F, 3, 3, 52501, MAXPAGELINES, NONE},
+      {{"FAX", "/L8493"}, MADE, F, F, F, F, F, F, 3, 3, 8493, MAXPAGELINES, NONE},
+      {{"FAX", "/SIL"}, MADE, F, F, F, F, T, F, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/korvel"}, MADE, F, F, F, F, F, T, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "-Korvel"}, MADE, F, F, F, F, F, T, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/VGA"}, MADE, F, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, 0},
+      {{"FAX", "/ega"}, MADE, F, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, 1},
+      {{"FAX", "-CGA"}, MADE, F, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, 2},
+      {{"FAX", "/HGC"}, MADE, F, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, 3},
+      {{"FAX", "/vga+"}, MADE, F, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, 4},
+      {{"FAX", "/VGA", "/INV"}, MADE, F, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, 0},
+      {{"FAX", "/INV", "/VGA"}, MADE, F, T, F, F, F, F, 3, 3, 0, MAXPAGELINES, 0},
+      {{"FAX", "/VGA", "/XYZ"}, MADE, F, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, 0},
+      {{"FAX", "Tamsk", "/XYZ"}, MADE, F, F, F, F, F, F, 3, 3, 0, MAXPAGELINES, NONE},
+      {{"FAX", "/INV", "TAMSK", "/XYZ"}, MADE, F, T, F, F, F, F, 3, 3, 0, MAXPAGELINES, NONE},
       {{"FAX", "/L300", "Tamsk", "/LOW"}, MADE, F, F, F, F, F, F, 3, 3, 300, 2315, NONE},
   };
   for (const OptionCase& c : cases) {
@@ -125,15 +129,15 @@ TEST_F(Param, OptionTable) {
     for (const std::string& a : c.args) name += "[" + a + "]";
     Outcome r = run(c.args);
     EXPECT_EQ(r.result, c.result) << name;
-    EXPECT_EQ(revbitord, c.revbitord) << name;
-    EXPECT_EQ(inverse, c.inverse) << name;
-    EXPECT_EQ(skipline, c.skipline) << name;
-    EXPECT_EQ(skipdef, c.skipdef) << name;
-    EXPECT_EQ(silence, c.silence) << name;
-    EXPECT_EQ(showinfo, c.showinfo) << name;
-    EXPECT_EQ(displaybad, c.displaybad) << name;
-    EXPECT_EQ(dispbaddef, c.dispbaddef) << name;
-    EXPECT_EQ(maxpagelen, c.maxpagelen) << name;
+    EXPECT_EQ(options.revbitord, c.revbitord) << name;
+    EXPECT_EQ(options.inverse, c.inverse) << name;
+    EXPECT_EQ(options.skipline, c.skipline) << name;
+    EXPECT_EQ(options.skipdef, c.skipdef) << name;
+    EXPECT_EQ(options.silence, c.silence) << name;
+    EXPECT_EQ(options.showinfo, c.showinfo) << name;
+    EXPECT_EQ(options.displaybad, c.displaybad) << name;
+    EXPECT_EQ(options.dispbaddef, c.dispbaddef) << name;
+    EXPECT_EQ(options.maxpagelen, c.maxpagelen) << name;
     EXPECT_EQ(maxscanline, c.maxscanline) << name;
     EXPECT_EQ(gmode, c.gmode) << name;
     EXPECT_EQ(r.out, "") << name;
@@ -162,12 +166,12 @@ TEST_F(Param, BadArguments) {
   };
   for (const BadCase& c : cases) {
     reset_options();
-    silence = TRUE;
+    options.silence = TRUE;
     Outcome r = run(c.args);
     EXPECT_EQ(r.result, BAD) << c.reported;
     EXPECT_EQ(r.out, error9(c.reported)) << c.reported;
-    EXPECT_EQ(inverse, c.inverse) << c.reported;
-    EXPECT_EQ(silence, TRUE) << c.reported;
+    EXPECT_EQ(options.inverse, c.inverse) << c.reported;
+    EXPECT_EQ(options.silence, TRUE) << c.reported;
   }
 }
 
@@ -179,7 +183,7 @@ TEST_F(Param, FurtherFiles) {
   Outcome r = run({"FAX", "INV", "/inv", "tamsk", "Tamsk2", "c.sfx"});
   EXPECT_EQ(r.result, MADE);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(inverse, T);
+  EXPECT_EQ(options.inverse, T);
   ASSERT_EQ(faxfiles(), 5);
   const char* want[] = {"FAX", "INV", "tamsk", "Tamsk2", "c.sfx"};
   for (int i = 0; i < 5; ++i) EXPECT_STREQ(faxfile_arg(i), want[i]);
@@ -254,7 +258,7 @@ TEST_F(Param, AnalyzeSeesTheCutUpperCaseWordFirst) {
   Outcome r = run({"FAX", "/inv", "-Stop", "/never"}, recording);
   EXPECT_EQ(r.result, MADE);
   EXPECT_EQ(seen, (std::vector<std::string>{"INV", "STOP"}));
-  EXPECT_EQ(inverse, TRUE);
+  EXPECT_EQ(options.inverse, TRUE);
   seen.clear();
   r = run({"FAX", arg}, recording);
   EXPECT_EQ(r.result, BAD);

@@ -30,8 +30,8 @@ void count(int herz) {
 // One run of the whole program on `fax` with a key script.
 void runprogram(const fs::path& fax, const std::string& keys) {
   // Options and view a previous run in this process left behind.
-  inverse = skipline = skipdef = showinfo = silence = FALSE;
-  displaybad = dispbaddef = 3;
+  options.inverse = options.skipline = options.skipdef = options.showinfo = options.silence = FALSE;
+  options.displaybad = options.dispbaddef = 3;
   zoom = x = y = 0;
   lastwarn = FALSE;
   tones = 0;

@@ -7,6 +7,7 @@
 
 #include "export/picture.h"
 #include "pcx/fax2pcx.h"
+#include "scan/faxview.h"
 #include "system/options.h"
 
 namespace ranfold::exporter {
@@ -73,9 +74,9 @@ TEST(Picture, MatchesThePcxWriterInEveryMode) {
           SCOPED_TRACE(::testing::Message() << "mode " << mode << " skip " << skip << " inverse " << inv
                                             << " lines " << n);
           Page pg = makepage(n, mode * 100 + n + (skip ? 7 : 0));
-          displaybad = mode;
-          skipline = skip ? TRUE : FALSE;
-          inverse = inv ? TRUE : FALSE;
+          options.displaybad = mode;
+          setskiprows(skip ? TRUE : FALSE);
+          options.inverse = inv ? TRUE : FALSE;
           pcxinit(static_cast<Word>(skip ? (n + 1) / 2 : n), buf);
           for (int i = 0; i < n; ++i) pcxout(pg.refs[i], pg.marks[i] != 0 ? TRUE : FALSE);
           Rows want = unpcx(buf + 128, outbufp);
@@ -87,8 +88,9 @@ TEST(Picture, MatchesThePcxWriterInEveryMode) {
       }
     }
   }
-  displaybad = 3;
-  skipline = inverse = FALSE;
+  options.displaybad = 3;
+  setskiprows(FALSE);
+  options.inverse = FALSE;
 }
 
 TEST(Picture, ResolutionFollowsThePageAndTheSkipping) {

@@ -51,8 +51,8 @@ inline int pixelof(const Line& l, unsigned p) { return l[p / 8] >> (7 - p % 8) &
 // the good line its mark names, as displaybad asks.
 inline Line shownline(const std::vector<Line>& page, const std::vector<Byte>& marks, unsigned dy) {
   Byte m = marks[dy];
-  if (m != 0 && displaybad == 0) return Line(SCANBYTES, 0x99);
-  if (m != 0 && m < displaybad && m <= dy) return page[dy - m];
+  if (m != 0 && options.displaybad == 0) return Line(SCANBYTES, 0x99);
+  if (m != 0 && m < options.displaybad && m <= dy) return page[dy - m];
   return page[dy];
 }
 
@@ -60,7 +60,7 @@ inline Line shownline(const std::vector<Line>& page, const std::vector<Byte>& ma
 // zoom, x, skipline and displaybad in force.
 inline Line expectedrow(const std::vector<Line>& page, const std::vector<Byte>& marks, unsigned r,
                         unsigned top) {
-  unsigned dy = skipline ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
+  unsigned dy = skiprows ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
   if (dy >= page.size()) return Line(80, 0xAA);
   Line src = shownline(page, marks, dy);
   Line row(80, 0);

@@ -50,8 +50,8 @@ class Render : public ::testing::TestWithParam<RenderCase> {
     finview();
     finscan();
     zoom = x = y = 0;
-    skipline = FALSE;
-    displaybad = 3;
+    setskiprows(FALSE);
+    options.displaybad = 3;
   }
 
   unsigned rowat(unsigned r) const {
@@ -85,8 +85,8 @@ TEST_P(Render, FrameFollowsTheMapping) {
   std::memset(videobase, UNTOUCHED, 65536);
   zoom = c.zoom;
   x = c.x;
-  skipline = c.skip ? TRUE : FALSE;
-  displaybad = c.bad;
+  setskiprows(c.skip ? TRUE : FALSE);
+  options.displaybad = c.bad;
   y = 0;
   test::storepage(page, bad);
   ASSERT_EQ(lines, c.pagelines);

@@ -68,7 +68,9 @@ struct CapacityCase {
 TEST_F(Store, CapacityFromHeapAndUpperMemory) {
   const CapacityCase cases[] = {
       {0, 0, 4599, 4599, 4600},       {0, 14, 4600, 4599, 4600},     {100, 0, 108, 108, 109},
-      {100, 27, 109, 108, 109},       {20000, 0, 16380, 16380, 16389}, {16380, 0, 16380, 16380, 16389},
+      {100, 27, 109, 108, 109},       {20000, 0, 20007, 20007, 20009}, {16380, 0, 16380, 16380, 16389},
+      // No page has more lines than the decoder hands over.
+      {65535, 0, 65520, 65520, 65529}, {65520, 0, 65520, 65520, 65529},
       {1, 0, 9, 9, 10},               {1, 2, 9, 9, 10},
   };
   for (const CapacityCase& c : cases) {

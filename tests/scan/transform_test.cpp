@@ -23,7 +23,7 @@ class Transform : public ::testing::Test {
     finview();
     finscan();
     zoom = x = y = 0;
-    displaybad = 3;
+    options.displaybad = 3;
   }
   void store(unsigned n, const std::vector<bool>& bad) {
     std::mt19937 rng(99);
@@ -114,11 +114,11 @@ TEST_F(Transform, MarksFollowTheirLinesAfterAFlip) {
   gmode = 0;
   setview();
   zoom = 2;
-  displaybad = 255;
+  options.displaybad = 255;
   movefax();
   for (unsigned r = 0; r < 9; ++r) {
     Byte m = badscan[r];
-    unsigned shown = m != 0 && m < displaybad && m <= r ? r - m : r;
+    unsigned shown = m != 0 && m < options.displaybad && m <= r ? r - m : r;
     if (r >= 2) {
       ASSERT_FALSE(flipped[shown]) << r;
     }

@@ -37,9 +37,9 @@ struct StatusTest : ::testing::Test {
     for (Byte i = 1; i <= 4; ++i) ptab[i].pagenum = i;
     maxpages = 3;
     lines = 1100;
-    badlines = 11;
-    skipline = FALSE;
-    displaybad = 3;
+    onview.bad = 11;
+    setskiprows(FALSE);
+    options.displaybad = 3;
     zoom = 0;
   }
   void TearDown() override {
@@ -50,6 +50,7 @@ struct StatusTest : ::testing::Test {
 
 TEST_F(StatusTest, NothingKnownOfTheFax) {
   page = 2;
+  onview.name = "2";
   EXPECT_EQ(shown(), expected("<Unknown fax>", "                   ", 6, "28.5 cm", 1, 23, 1, 2, "2", 3));
 }
 
@@ -59,12 +60,14 @@ TEST_F(StatusTest, SenderAndDateFromTheNearestEntryBelow) {
   ptab[1].datetime = date1;
   ptab[3].high = 1;
   page = 3;
-  skipline = TRUE;
-  displaybad = 0;
+  onview.name = "3";
+  setskiprows(TRUE);
+  options.displaybad = 0;
   zoom = 1;
   EXPECT_EQ(shown(), expected("SENDER", "01-Jan-97 10:00", 5, "14.3 cm", 1, 21, 2, 3, "3", 3));
   page = 1;
-  displaybad = 1;
+  onview.name = "1";
+  options.displaybad = 1;
   zoom = 2;
   EXPECT_EQ(shown(), expected("FILE", "01-Jan-97 10:00", 6, "14.3 cm", 1, 22, 2, 1, "1", 3));
 }
