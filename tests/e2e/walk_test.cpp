@@ -5,6 +5,7 @@
 // its P key writes; the exporter's off its --json report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -222,6 +223,105 @@ TEST(Walk, ViewerAndExporterListTheSamePiecesOfEverySample) {
     for (const auto& f : fs::directory_iterator(e.path().parent_path()))
       writefax(dir.root(), f.path().filename().string(), fixture::read_file(f.path()));
     agree(dir.root(), name);
+  }
+}
+
+// A QLIIFAX file of a page of 200 lines, a page without a line and a page
+// of 1000 standard lines, under a page length of 50 mm (193 lines): both
+// programs give 1A, 1B, 3A to 3F; the viewer's + reaches every piece and -
+// comes back, each piece showing its own lines and none of another's.
+TEST(Walk, LongPageAfterADroppedOneComesInPiecesInBothPrograms) {
+  TempDir dir;
+  Bitmap one = page(5, 200), three = page(6, 1000);
+  writefax(dir.root(), "GAP.QFX",
+           fixture::qfax_file({fixture::t4encode(one), Bytes(200, 0), fixture::t4encode(three)}));
+  const std::vector<std::string> names = {"1A", "1B", "3A", "3B", "3C", "3D", "3E", "3F"};
+  const std::vector<int> rows = {193, 7, 193, 193, 193, 193, 193, 1000 - 5 * 193};
+  const int n = static_cast<int>(names.size());
+  // P on each piece going forward, + once more at the end, then - back to
+  // the start; the status row is read after the warnings' time (two
+  // warnings on the way to 3A: the dropped page's and 3A's own).
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += " wait:5 " + snapname(dir.root(), i) + " P +";
+  keys += " wait:5 " + snapname(dir.root(), n);
+  for (int i = 1; i < n; ++i) keys += " - wait:5 " + snapname(dir.root(), n + i);
+  Result r = viewer(dir.root(), {"GAP.QFX", "/L50"}, keys);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto name = [&](int i) { return shownname(statustext(snapshot(dir / ("s" + std::to_string(i) + ".pbm")))); };
+  for (int i = 0; i < n; ++i) EXPECT_EQ(name(i), names[static_cast<std::size_t>(i)]) << "+ " << i;
+  EXPECT_EQ(name(n), "3F") << "+ after the last piece stays";
+  for (int i = 1; i < n; ++i) EXPECT_EQ(name(n + i), names[static_cast<std::size_t>(n - 1 - i)]) << "- " << i;
+  // The second piece of page 3 starts with the line after the first's last.
+  Page all = storelines(three);
+  Page second(all.begin() + 193, all.begin() + 2 * 193);
+  EXPECT_EQ(firstdiff(snapshot(dir / "s3.pbm"), second, {}), -1);
+  // The pictures of P and of the exporter: the same names and rows.
+  fs::create_directory(dir / "out");
+  std::string exe = (fs::path(RANFOLD_BIN_DIR) / "ranfold-export").string();
+  sh_out(dir.root(), exe + " -q -f pbm --max-length=50 -o out GAP.QFX");
+  std::vector<std::string> pictures;
+  for (const auto& e : fs::directory_iterator(dir / "out")) pictures.push_back(e.path().filename().string());
+  std::sort(pictures.begin(), pictures.end());
+  std::vector<std::string> want;
+  for (const std::string& l : names) want.push_back("GAP-" + l + ".pbm");
+  EXPECT_EQ(pictures, want);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    Bitmap b = fixture::readpbm((dir / "out" / ("GAP-" + names[i] + ".pbm")).string());
+    EXPECT_EQ(b.height, rows[i]) << names[i];
+    EXPECT_EQ(pcxrows(dir / ("GAP.P" + names[i])), rows[i]) << names[i];
+  }
+}
+
+// What one file says of its bits and colours stays with it: each file looks
+// the same after ] and [ from files of other kinds and polarities as when it
+// is shown alone, in the viewer and in the exporter.
+TEST(Walk, EachFileLooksAsAloneAfterOthers) {
+  TempDir dir;
+  std::vector<Bitmap> pages = {page(7, 300), page(8, 250)};
+  fixture::FaxTags photo;
+  photo.photometric = 1;
+  fixture::FaxTags lsb;  // FillOrder 2, as the fixture writes it
+  lsb.fillorder = 2;
+  writefax(dir.root(), "K.K01", fixture::korvel_file(coded(pages), {photo, photo}).bytes);
+  writefax(dir.root(), "T.TIF", fixture::fax_tiff_file(coded(pages), {lsb, lsb}).bytes);
+  writefax(dir.root(), "Z.ZFX", fixture::zfax_file(coded(pages)));
+  writefax(dir.root(), "MEMO.GR3", fixture::read_file(fs::path(RANFOLD_SOURCE_DIR) / "samples" / "MEMO.GR3"));
+  const std::vector<std::string> files = {"K.K01", "T.TIF", "Z.ZFX", "MEMO.GR3"};
+  // Forward with ] to the last file, back with [ to the first.
+  std::vector<std::size_t> shown = {0, 1, 2, 3, 2, 1, 0};
+  std::string keys = "wait:5 " + snapname(dir.root(), 0);
+  for (std::size_t i = 1; i < shown.size(); ++i)
+    keys += std::string(shown[i] > shown[i - 1] ? " ]" : " [") + " wait:5 " + snapname(dir.root(), static_cast<int>(i));
+  Result r = viewer(dir.root(), files, keys);
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<Frame> along;
+  for (std::size_t i = 0; i < shown.size(); ++i) along.push_back(snapshot(dir / ("s" + std::to_string(i) + ".pbm")));
+  fs::path alone = dir / "alone";
+  fs::create_directory(alone);
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    Result one = viewer(dir.root(), {files[f]}, "wait:5 snap:" + (alone / (files[f] + ".pbm")).string());
+    ASSERT_EQ(one.status, 0) << one.err;
+    Frame want = snapshot(alone / (files[f] + ".pbm"));
+    ASSERT_TRUE(want.ok()) << files[f];
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (shown[i] == f) {
+        EXPECT_TRUE(along[i].bits == want.bits) << files[f] << " as step " << i;
+      }
+  }
+  // The exporter: every file's pictures as when it is converted alone.
+  std::string exe = (fs::path(RANFOLD_BIN_DIR) / "ranfold-export").string();
+  fs::create_directory(dir / "all");
+  sh_out(dir.root(), exe + " -q -f pbm -o all K.K01 T.TIF Z.ZFX MEMO.GR3");
+  for (const std::string& f : files) {
+    fs::path own = dir / ("own-" + f);
+    fs::create_directory(own);
+    sh_out(dir.root(), exe + " -q -f pbm -o " + own.string() + " " + f);
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(own)) {
+      ++n;
+      EXPECT_EQ(fixture::read_file(e.path()), fixture::read_file(dir / "all" / e.path().filename())) << e.path();
+    }
+    EXPECT_GT(n, 0) << f;
   }
 }
 
