@@ -135,7 +135,7 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
     }
   }
   // The store holds every piece whole: the page length in fine lines, or
-  // the longest page there is.
+  // whole pages, as many lines as it can have.
   setmaxscanline(longestpiece(options.maxpagelen));
   return MADE;
 }

@@ -14,7 +14,7 @@ Word piecelines(Word mm, Bool fine) { return mm == 0 ? 0 : mmtolines(mm, fine); 
 
 Word longestpiece(Word mm) {
   Word per = piecelines(mm, TRUE);
-  return per == 0 || per > MAXPAGELINES ? MAXPAGELINES : per;
+  return per > MAXPAGELINES ? MAXPAGELINES : per;
 }
 
 std::vector<Piece> cutpieces(Word lines, const Byte* marks, Word per) {

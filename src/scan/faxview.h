@@ -11,8 +11,9 @@ extern Word lowscan;
 extern Word umbseg;
 extern Word lines;     // lines of the page in the store
 extern Word goodline;
-// Lines the store is asked to hold (0: its default) until initscan, then
-// the lines it holds; the store's own, set before it is made.
+// Lines the store is asked to hold until initscan (0: as many as it can
+// have, up to the longest page, and no error when it gets fewer), then the
+// lines it holds; the store's own, set before it is made.
 extern Word maxscanline;
 void setmaxscanline(Word n);
 // Every other line of the page in the store is left out on the screen and

@@ -29,7 +29,6 @@ namespace {
 
 // The longest page the decoder hands over whole fits.
 constexpr Word MAXSCAN = MAXPAGELINES;
-constexpr Word DEFSCAN = 4600;
 constexpr Word BLOCKLINES = 9;
 constexpr std::size_t BLOCKBYTES = BLOCKLINES * SCANBYTES;  // 1944
 constexpr std::size_t RESERVE = 1000;
@@ -51,9 +50,9 @@ struct {
 // No page has more than MAXSCAN lines, so a wish beyond it asks for MAXSCAN.
 Word needed() { return maxscanline > MAXSCAN ? MAXSCAN : maxscanline; }
 
-Word tablesize(Word needscan) {
-  return needscan == 0 ? DEFSCAN : static_cast<Word>(needscan + BLOCKLINES);
-}
+// Asked for nothing in particular (no page length), the store takes as many
+// lines as it can have, up to the longest page.
+Word tablesize(Word needscan) { return static_cast<Word>((needscan == 0 ? MAXSCAN : needscan) + BLOCKLINES); }
 
 bool alloctables(Word maxscan) {
   std::size_t entries = static_cast<std::size_t>(maxscan) + 1;

@@ -33,7 +33,7 @@ TEST(PieceLength, ThePageLengthInTheLinesOfThePage) {
 }
 
 TEST(PieceLength, TheStoreHoldsTheLongestPiece) {
-  EXPECT_EQ(longestpiece(0), MAXPAGELINES);
+  EXPECT_EQ(longestpiece(0), 0);  // a whole page: the store takes all it can
   EXPECT_EQ(longestpiece(297), 2292);  // in fine lines, whatever the page
   EXPECT_EQ(longestpiece(50), 386);
   EXPECT_EQ(longestpiece(65535), MAXPAGELINES);
