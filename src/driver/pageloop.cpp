@@ -57,7 +57,11 @@ void putpiece() {
 // under a page's name. Each pass removes a page, so this ends.
 bool showpage() {
   for (;;) {
-    DRes res = walk.load(page, status);
+    // The page shows as it is decoded, under its name.
+    y = 0;
+    pvtop = 0;
+    onview = {pagename(page), 0};
+    DRes res = walk.load(page, status, writescan);
     if (res == ESC) return false;
     if (res != NOSCAN) break;
     report(walk.warningofpage());

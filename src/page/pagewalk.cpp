@@ -31,14 +31,41 @@ std::vector<Piece> cutpieces(Word lines, const Byte* marks, Word per) {
   return out;
 }
 
-DRes PageWalk::load(Word& page, StatusFn status) {
+namespace {
+
+// Where the lines of the first piece go as well while a page is decoded,
+// and how many of them.
+WriteScan tee = nullptr;
+DWord teelines = 0;
+DWord teed = 0;
+
+Bool collectandshow(ScanRef scan, Bool bad) {
+  if (!collect_line(scan, bad)) return FALSE;
+  if (teed < teelines && tee(scan, bad)) ++teed;
+  return TRUE;
+}
+
+}  // namespace
+
+DRes PageWalk::load(Word& page, StatusFn status, WriteScan first) {
   expected_ = ptab[page].lines;
   base_ = pagename(page);
   // The width the store, the collector and the damaged-line rule go by.
   setscanwidth(ptab[page].width);
   clear_lines(scanbytes);
   inverted_ = options.inverse;
-  res_ = decode(collect_line, status, page);
+  Bool fine = ptab[page].high ? TRUE : FALSE;
+  bool teeing = first != nullptr && wanted_ == 0;
+  tee = first;
+  teed = 0;
+  Word per = piecelines(mm_, fine);
+  teelines = !teeing ? 0 : per == 0 ? MAXPAGELINES : per;
+  if (teeing) {
+    setskiprows(skipping(options, fine));
+    clearscan();
+  }
+  res_ = decode(teeing ? collectandshow : collect_line, status, page);
+  tee = nullptr;
   if (res_ == ESC) return res_;
   warning_ = pagewarning(res_, expected_, collected());
   if (res_ == NOSCAN) {
@@ -53,6 +80,9 @@ DRes PageWalk::load(Word& page, StatusFn status) {
   if (pieces_.size() > 1) warning_ = pagewarning(SPLITPAGE, expected_, collected());
   stand(wanted_ == LAST ? static_cast<Word>(pieces_.size() - 1) : 0);
   wanted_ = 0;
+  // The store holds the first piece already unless the page turned out
+  // otherwise than its entry said.
+  instore_ = teeing && fine == fine_ && teed == current().lines;
   return res_;
 }
 
@@ -123,8 +153,12 @@ void invertinto(const Byte* from, Byte* to, Word bytes) {
 
 }  // namespace
 
-void PageWalk::show() const {
+void PageWalk::show() {
   setskiprows(skipping(options, fine_));
+  if (instore_) {
+    instore_ = false;
+    return;
+  }
   clearscan();
   const Piece& p = current();
   Byte* rows = collected_rows();

@@ -47,8 +47,10 @@ class PageWalk {
   // the piece the last move asked for (the first, or the last when the move
   // went backwards). The result is decode's: on NOSCAN the page gave no line
   // and left the table, and `page` tells where the walk now stands; on ESC
-  // the user broke off. `status` is called while the page is decoded.
-  DRes load(Word& page, StatusFn status);
+  // the user broke off. `status` is called while the page is decoded, and
+  // `first`, when given, takes the lines of the first piece as they come
+  // (the viewer's store, which so shows the page as it is decoded).
+  DRes load(Word& page, StatusFn status, WriteScan first = nullptr);
 
   // The moves of the keys + - and the first and the last page: they change
   // `page` when they leave the page the walk holds.
@@ -75,8 +77,9 @@ class PageWalk {
   const char* name() const { return name_.c_str(); }
 
   // Copies the piece on view into the store, each line shown as it comes,
-  // and sets the store's line skipping for the page.
-  void show() const;
+  // and sets the store's line skipping for the page; the first piece that
+  // load gave the store as it came is there already.
+  void show();
 
  private:
   Word mm_;
@@ -86,6 +89,7 @@ class PageWalk {
   Word expected_ = 0;
   Bool fine_ = FALSE;
   Bool inverted_ = FALSE;  // the colours the page was decoded in
+  bool instore_ = false;   // the store holds the piece on view as load gave it
   PageWarning warning_{0, 0};
   std::string base_;  // the page's name
   std::string name_;
