@@ -163,6 +163,16 @@ PageReport shaped(const PageWalk& walk) {
   return r;
 }
 
+// Each piece of the page, as + goes over them; false when `ready` stopped.
+bool report_pieces(Walk& w, PageWalk& walk, const PageReady& ready) {
+  for (;;) {
+    w.report.pages.push_back(shaped(walk));
+    if (!ready(w.report.pages.back())) return false;
+    Word on = page;
+    if (walk.next(on) != Go::PIECE) return true;
+  }
+}
+
 // Decodes the current page and reports its pieces; says where the walk goes on.
 Step step(Walk& w, PageWalk& walk, const PageReady& ready, void (*tick)()) {
   bool last = page == maxpages;
@@ -187,12 +197,7 @@ Step step(Walk& w, PageWalk& walk, const PageReady& ready, void (*tick)()) {
     // current page went back to the last one, which is done.
     return last || page < at ? Step::STOP : Step::SAME;
   }
-  for (;;) {
-    w.report.pages.push_back(shaped(walk));
-    if (!ready(w.report.pages.back())) return Step::STOP;
-    Word on = page;
-    if (walk.next(on) != Go::PIECE) break;
-  }
+  if (!report_pieces(w, walk, ready)) return Step::STOP;
   w.found = res == ADDPAGE;
   return Step::NEXT;
 }

@@ -45,6 +45,16 @@ Bool collectandshow(ScanRef scan, Bool bad) {
   return TRUE;
 }
 
+// The first piece of a page of that resolution goes to `first` too, into an
+// empty store that skips lines as the page will.
+void teeto(WriteScan first, Word per, Bool fine) {
+  tee = first;
+  teed = 0;
+  teelines = per == 0 ? MAXPAGELINES : per;
+  setskiprows(skipping(options, fine));
+  clearscan();
+}
+
 }  // namespace
 
 DRes PageWalk::load(Word& page, StatusFn status, WriteScan first) {
@@ -56,14 +66,7 @@ DRes PageWalk::load(Word& page, StatusFn status, WriteScan first) {
   inverted_ = options.inverse;
   Bool fine = ptab[page].high ? TRUE : FALSE;
   bool teeing = first != nullptr && wanted_ == 0;
-  tee = first;
-  teed = 0;
-  Word per = piecelines(mm_, fine);
-  teelines = !teeing ? 0 : per == 0 ? MAXPAGELINES : per;
-  if (teeing) {
-    setskiprows(skipping(options, fine));
-    clearscan();
-  }
+  if (teeing) teeto(first, piecelines(mm_, fine), fine);
   res_ = decode(teeing ? collectandshow : collect_line, status, page);
   tee = nullptr;
   if (res_ == ESC) return res_;
@@ -73,6 +76,14 @@ DRes PageWalk::load(Word& page, StatusFn status, WriteScan first) {
     stand(0);
     return res_;
   }
+  cut(page);
+  // The store holds the first piece already unless the page turned out
+  // otherwise than its entry said.
+  instore_ = teeing && fine == fine_ && teed == current().lines;
+  return res_;
+}
+
+void PageWalk::cut(Word page) {
   base_ = pagename(page);
   fine_ = ptab[page].high ? TRUE : FALSE;
   pieces_ = cutpieces(collected(), collected_marks(), piecelines(mm_, fine_));
@@ -80,10 +91,6 @@ DRes PageWalk::load(Word& page, StatusFn status, WriteScan first) {
   if (pieces_.size() > 1) warning_ = pagewarning(SPLITPAGE, expected_, collected());
   stand(wanted_ == LAST ? static_cast<Word>(pieces_.size() - 1) : 0);
   wanted_ = 0;
-  // The store holds the first piece already unless the page turned out
-  // otherwise than its entry said.
-  instore_ = teeing && fine == fine_ && teed == current().lines;
-  return res_;
 }
 
 void PageWalk::stand(Word k) {

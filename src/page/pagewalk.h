@@ -97,6 +97,7 @@ class PageWalk {
 
   static constexpr Word LAST = 0xFFFF;
   void stand(Word k);
+  void cut(Word page);
 };
 
 }  // namespace ranfold
