@@ -175,6 +175,21 @@ std::vector<Bytes> coded(const std::vector<Bitmap>& pages) {
   return out;
 }
 
+// A TIFF-F file of pages in Compression 2: rows without EOLs, each on a byte
+// boundary, as many as ImageLength says.
+Bytes rletiff(const std::vector<Bitmap>& pages) {
+  std::vector<fixture::TiffPage> tp;
+  for (const Bitmap& b : pages) {
+    fixture::FaxTags t;
+    t.imagelength = static_cast<std::uint32_t>(b.height);
+    fixture::TiffPage pg{fixture::rleencode(b), fixture::fax_entries(t)};
+    for (fixture::TiffEntry& e : pg.entries)
+      if (e.tag == 259) e.values = {2};
+    tp.push_back(pg);
+  }
+  return fixture::tiff_file(tp).bytes;
+}
+
 // A fixture of every kind the writers make; its pages are long enough to
 // be cut at 50 mm (193 standard lines, 386 fine) and one of them is not.
 std::vector<std::pair<std::string, Bytes>> fixtures() {
@@ -201,6 +216,7 @@ std::vector<std::pair<std::string, Bytes>> fixtures() {
   std::vector<fixture::CorpusPage> cp = {fixture::corpuspage(normal[1], false), fixture::corpuspage(fine[0], true)};
   out.push_back({"MR.TIF", fixture::corpus_tiff2d(cp, false)});
   out.push_back({"MMR.TIF", fixture::corpus_tiff2d(cp, true)});
+  out.push_back({"RLE.TIF", rletiff(normal)});
   out.push_back({"BARE.GR3", fixture::t4encode(normal)});
   out.push_back({"BAREMR.GR3", fixture::mrencode(normal[1])});
   return out;
