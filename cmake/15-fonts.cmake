@@ -23,4 +23,4 @@ add_custom_command(
   DEPENDS psf2c ${rom_font_files}
   COMMENT "Turning the console fonts into the ROM fonts"
   VERBATIM)
-target_sources(ranfold_core PRIVATE ${rom_font_source})
+target_sources(ranfold_host PRIVATE ${rom_font_source})

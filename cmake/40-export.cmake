@@ -1,8 +1,7 @@
 # The command-line converter: the viewer's modules without a screen, with
-# libdeflate for PNG pictures, libtiff for TIFF files and qpdf for PDF files.
-pkg_check_modules(DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# libdeflate for PNG pictures, libtiff for TIFF files (both linked by the
+# ranfold_export layer) and qpdf for PDF files.
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
-target_link_libraries(ranfold_core PUBLIC PkgConfig::DEFLATE TIFF::TIFF ZLIB::ZLIB)
 
 # The PDF writer is a module of its own, loaded by the runs that write PDF
 # files only: qpdf and the libraries it brings (a TLS stack among them) cost
@@ -10,11 +9,7 @@ target_link_libraries(ranfold_core PUBLIC PkgConfig::DEFLATE TIFF::TIFF ZLIB::ZL
 # stands beside the programs, and installed in lib/ranfold/plugins beside
 # bin (a folder that no library search takes in).
 set(RANFOLD_PDF_MODULE ${CMAKE_SOURCE_DIR}/src/export/pdfmodule.cpp)
-get_target_property(core_sources ranfold_core SOURCES)
-list(REMOVE_ITEM core_sources ${RANFOLD_PDF_MODULE})
-set_property(TARGET ranfold_core PROPERTY SOURCES ${core_sources})
-add_library(ranfold-pdf MODULE ${RANFOLD_PDF_MODULE} ${CMAKE_SOURCE_DIR}/src/export/pdfpage.cpp
-  ${CMAKE_SOURCE_DIR}/src/decode/g4encode.cpp)
+add_library(ranfold-pdf MODULE ${RANFOLD_PDF_SOURCES} ${CMAKE_SOURCE_DIR}/src/decode/g4encode.cpp)
 target_include_directories(ranfold-pdf PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(ranfold-pdf PRIVATE PkgConfig::QPDF)
 # Every symbol the module needs comes from its own sources and its libraries.
@@ -30,7 +25,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/src/export/cli.cpp PROPERTIES
   COMPILE_DEFINITIONS "RANFOLD_VERSION=\"${PROJECT_VERSION}\"")
 
 add_executable(ranfold-export ${CMAKE_SOURCE_DIR}/src/export/main.cpp)
-target_link_libraries(ranfold-export PRIVATE ranfold_core)
+target_link_libraries(ranfold-export PRIVATE ranfold_export)
 add_dependencies(ranfold-export ranfold-pdf)
 install(TARGETS ranfold-export RUNTIME DESTINATION bin)
 

@@ -1,5 +1,24 @@
 # One GoogleTest binary per folder of tests/ (tests/<name>/*.cpp -> test_<name>),
-# linked with the core and the fixture writers.
+# linked with the fixture writers and the layer it tests: ranfold_<name> when
+# the folder is named after a layer, the one in the table below otherwise,
+# and for the tests that run whole programs both programs' top layers.
+set(RANFOLD_TEST_LAYERS
+  badinput=ranfold_viewer cmdline=ranfold_viewer container=ranfold_pcx decode=ranfold_decode,ranfold_scan
+  display=ranfold_host e2e=ranfold_viewer g4encode=ranfold_decode presentation=ranfold_host
+  system=ranfold_viewer tty=ranfold_host)
+function(ranfold_test_layers out name)
+  set(layers ${RANFOLD_TOP_LAYERS})
+  if(TARGET ranfold_${name})
+    set(layers ranfold_${name})
+  endif()
+  foreach(entry ${RANFOLD_TEST_LAYERS})
+    if(entry MATCHES "^${name}=(.*)$")
+      string(REPLACE "," ";" layers "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(${out} ${layers} PARENT_SCOPE)
+endfunction()
+
 if(RANFOLD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
@@ -11,7 +30,8 @@ if(RANFOLD_TESTS)
       if(test_sources)
         get_filename_component(name ${dir} NAME)
         add_executable(test_${name} ${test_sources})
-        target_link_libraries(test_${name} PRIVATE ranfold_core GTest::gtest GTest::gmock GTest::gtest_main)
+        ranfold_test_layers(layers ${name})
+        target_link_libraries(test_${name} PRIVATE ${layers} GTest::gtest GTest::gmock GTest::gtest_main)
         if(TARGET ranfold_fixture)
           target_link_libraries(test_${name} PRIVATE ranfold_fixture)
         endif()

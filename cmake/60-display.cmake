@@ -31,10 +31,10 @@ if(RANFOLD_TESTS AND TARGET showframe)
                        RESOURCE_LOCK xserver RUN_SERIAL TRUE TIMEOUT 240)
 endif()
 
-# The window's own benchmark (bench/*.cpp link the core only).
+# The window's own benchmark, which draws the page view.
 if(TARGET ranfold_sdl)
   add_executable(bench_window ${CMAKE_SOURCE_DIR}/bench/sdl/window.cpp)
-  target_link_libraries(bench_window PRIVATE ranfold_sdl)
+  target_link_libraries(bench_window PRIVATE ranfold_sdl ranfold_scan)
 endif()
 
 # The font converter's test writes gzipped fonts.

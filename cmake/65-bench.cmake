@@ -1,10 +1,14 @@
-# Benchmarks: bench/<name>.cpp -> bench_<name>, linked with the core (and the
-# fixture writers). They are built with everything but run only by hand.
+# Benchmarks: bench/<name>.cpp -> bench_<name>, linked with the layer they
+# measure (as the tests are, cmake/50-tests.cmake) and the fixture writers.
+# They are built with everything but run only by hand.
+set(RANFOLD_TEST_LAYERS ${RANFOLD_TEST_LAYERS}
+  decodeonce=ranfold_decode,ranfold_scan mkcorpus=ranfold_decode pageview=ranfold_scan screen=ranfold_scan)
 file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
 foreach(src ${bench_sources})
   get_filename_component(name ${src} NAME_WE)
   add_executable(bench_${name} ${src})
-  target_link_libraries(bench_${name} PRIVATE ranfold_core)
+  ranfold_test_layers(layers ${name})
+  target_link_libraries(bench_${name} PRIVATE ${layers})
   if(TARGET ranfold_fixture)
     target_link_libraries(bench_${name} PRIVATE ranfold_fixture)
   endif()

@@ -49,8 +49,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${RANFOLD_GZ_DIR}/changelo
 # packages with: checked string and memory functions, and relocations made
 # read-only before the program starts.
 if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
-  target_compile_options(ranfold_core PUBLIC
-    "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
+  foreach(layer ${RANFOLD_LAYERS})
+    target_compile_options(${layer} PUBLIC
+      "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
+  endforeach()
   # The exporter's PDF module is built from sources of its own.
   if(TARGET ranfold-pdf)
     target_compile_options(ranfold-pdf PRIVATE
@@ -64,7 +66,7 @@ if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
 endif()
 
 # The Debian package. dpkg-shlibdeps works out the run-time libraries the
-# programs link (SDL2, libtiff, libpng, zlib, the C++ library); the triggers
+# programs link (SDL2, libtiff, libdeflate, zlib, the C++ library); the triggers
 # of shared-mime-info, desktop-file-utils and the icon theme refresh their
 # caches, so the package needs no maintainer scripts.
 set(CPACK_GENERATOR DEB)
@@ -104,7 +106,8 @@ if(RANFOLD_TESTS)
   # would make a package that depends on the sanitizer run-times.
   if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
     add_test(NAME install.package COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/package.sh)
+    # cpack builds the tree first, so it takes the build folder's lock.
     set_tests_properties(install.package PROPERTIES ENVIRONMENT "${RANFOLD_INSTALL_TEST_ENV}"
-      TIMEOUT 600 RUN_SERIAL FALSE)
+      TIMEOUT 600 RUN_SERIAL FALSE RESOURCE_LOCK build_tree)
   endif()
 endif()

@@ -1,9 +1,11 @@
 #!/bin/sh
 # Fails when a file under src/ includes a header of a layer above its own.
 # The layers from the bottom: host, system, video, container, then scan and
-# decode side by side, pcx and page side by side, then driver and export
-# side by side at the top.
-# Two layers on one level never include each other.
+# decode side by side, pcx and page side by side, then driver and export side
+# by side at the top.
+# Two layers on one level never include each other. No source declares a
+# weak symbol either: a weak call into a higher layer would link as a null
+# function and so pass the link check of cmake/52-layers.cmake.
 # Usage: check-layers.sh [source folder]   (default: the project's src/)
 set -eu
 src=${1:-"$(dirname "$0")/../src"}
@@ -20,6 +22,9 @@ BEGIN {
   layer = file; sub(/\/.*/, "", layer)
   if (!(layer in rank)) { printf "%s: folder %s is in no layer\n", file, layer; bad = 1; next }
   while ((getline line < $0) > 0) {
+    if (line ~ /__attribute__[ \t]*\(\([ \t]*weak|gnu::weak|#[ \t]*pragma[ \t]+weak/) {
+      printf "%s: declares a weak symbol, which the link check cannot see\n", file; bad = 1
+    }
     if (line !~ /^[ \t]*#[ \t]*include[ \t]*"[a-z]+\//) continue
     inc = line; sub(/^[^"]*"/, "", inc); sub(/".*/, "", inc)
     to = inc; sub(/\/.*/, "", to)

@@ -1,0 +1,7 @@
+// Planted in the decoder: a line handed straight to the store, a layer on
+// the decoder's own level, not to the WriteScan function it is given.
+#include "scan/faxview.h"
+
+namespace ranfold {
+void planted_decode_beside(ScanRef scan) { writescan(scan, false); }
+}  // namespace ranfold
