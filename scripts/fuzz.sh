@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the libFuzzer harnesses with clang, ASan and UBSan, replays their seed
 # corpora and regression inputs, then fuzzes each for a bounded time, with a
-# timeout per input and a memory limit. Any finding fails the run; the input
+# timeout per input (3 s for the readers and decoders, FUZZ_TIMEOUT) and a
+# memory limit. Any finding fails the run; the input
 # is kept as build-fuzz/crash-<harness>-*.
 #   scripts/fuzz.sh [SECONDS_PER_HARNESS]   (default 45)
 # FUZZ_PARALLEL harnesses run at once (default 3); FUZZ_ONLY="a b" picks some.
@@ -21,7 +22,16 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export RANFOLD_VIDEO=headless
 rm -rf $B/seeds
 $B/bin/mkseeds $B/seeds $B/bin/RANFOLD.LNG
-LIMITS="-timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=512"
+LIMITS="-rss_limit_mb=1024 -malloc_limit_mb=512"
+# The readers and decoders do work in proportion to the bytes they are given:
+# an input of a fuzzer's size that takes seconds there is a finding. The
+# other harnesses write pictures and may take longer under the sanitizers.
+timeout_of() {
+  case $1 in
+    readhead|tiff|decode|d1decode|decode_diff|coding_diff) echo "${FUZZ_TIMEOUT:-3}" ;;
+    *) echo 10 ;;
+  esac
+}
 
 # One harness: replay, then fuzz; its output goes to $B/log-<name>.txt.
 run_one() {
@@ -31,16 +41,17 @@ run_one() {
   work=$B/corpus/$name
   # A harness without seeds of its own starts from an empty corpus.
   mkdir -p "$work" "$B/seeds/$name"
+  limits="-timeout=$(timeout_of "$name") $LIMITS"
   regress=""
   [ -d "fuzz/regressions/$name" ] && regress="fuzz/regressions/$name"
   # shellcheck disable=SC2086
-  if ! "$h" -runs=0 $LIMITS $B/seeds/$name $regress >"$log" 2>&1; then
+  if ! "$h" -runs=0 $limits $B/seeds/$name $regress >"$log" 2>&1; then
     echo "== $name: replay FAILED (see $log)"
     tail -n 40 "$log"
     return 1
   fi
   # shellcheck disable=SC2086
-  if ! "$h" -max_total_time="$SECONDS_EACH" $LIMITS -print_final_stats=1 \
+  if ! "$h" -max_total_time="$SECONDS_EACH" $limits -print_final_stats=1 \
       -artifact_prefix="$B/crash-$name-" "$work" $B/seeds/$name >>"$log" 2>&1; then
     echo "== $name: FINDING (see $log)"
     grep -v '^#\|^ranfold' "$log" | tail -n 60

@@ -42,6 +42,8 @@ constexpr DWord CCITTRLE = 2;
 constexpr DWord CCITTG3 = 3;
 constexpr DWord CCITTG4 = 4;
 constexpr DWord T4TWODIM = 1;
+// The byte order, the signature and the first directory's position.
+constexpr DWord TIFFHEADER = 8;
 
 // The numbers of the file are in its own byte order: "II" little-endian,
 // "MM" big-endian.
@@ -359,6 +361,27 @@ void leaveout(Word dirindex, Word reason) {
   leftpages[leftout++] = {static_cast<Word>(dirindex + 1), reason};
 }
 
+// The bytes a page is read from when they lie in one run in the file: to its
+// end, or only its first byte while its end is open.
+bool sharebytes(const PageRec& a, const PageRec& b) {
+  auto end = [](const PageRec& p) { return p.pageend != 0 ? p.pageend : p.pagepos + 1ull; };
+  return a.pagepos < end(b) && b.pagepos < end(a) && a.pagepos < end(a) && b.pagepos < end(b);
+}
+
+// A directory whose strips start inside the file's header, or lie over the
+// data of a page before it, is no page of its own: decoding it would read
+// the same bytes again, once for every directory that lists them. Pages
+// read from a copy (gathered or recoded) lie in no run of the file. (A
+// directory without strip offsets is a page whose start is not known; the
+// decoder looks for it behind the page before.)
+bool liesover(const PageRec& pg, const Walk& w, Word entry) {
+  if (!w.data[entry].empty()) return false;
+  if (pg.pagepos < TIFFHEADER) return true;
+  for (Word i = 1; i < entry; ++i)
+    if (w.data[i].empty() && sharebytes(ptab[i], pg)) return true;
+  return false;
+}
+
 // One directory gives one page, or none when the page is no fax; returns
 // the position of the next directory.
 DWord readpage(PageRec& pg, Word count, Walk& w, Word dirindex, bool& taken) {
@@ -389,6 +412,11 @@ DWord readpage(PageRec& pg, Word count, Walk& w, Word dirindex, bool& taken) {
     }
   } else {
     setstrips(pg, d, w, entry);
+    if (d.stripoffsets && liesover(pg, w, entry)) {
+      pg = PageRec{};
+      leaveout(dirindex, OVERLAPTEXT);
+      return next;
+    }
   }
   pg.high = finepage(d) ? 1 : 0;
   pg.coding = form == Form::RECODE ? Byte{CODEMH} : pagecoding(d);

@@ -65,7 +65,8 @@ char* rec2time(const IfdRec& rec, char*& olddatetime);
 // file of kind TIFF takes its bit order and colours from its own directory
 // (a FillOrder left out is the TIFF default 1); the mailer's container sets
 // them for the whole file from the last directory that has them. Pages that
-// are no black-and-white fax pages are left out of the table, and listed in
+// are no black-and-white fax pages, or lie over the header or the data of
+// a page before them, are left out of the table, and listed in
 // leftpages; the pages keep their numbers in the file.
 Bool readtiff(DWord ifdpos, FaxType kind, Bool bigendian);
 
@@ -77,6 +78,7 @@ struct LeftOut {
 };
 constexpr Word NOTBILEVELTEXT = 120;   // "Page %u is not a black-and-white page"
 constexpr Word UNREADABLETEXT = 121;   // "Page %u cannot be read"
+constexpr Word OVERLAPTEXT = 123;      // "Page %u lies over the file's header or another page's data"
 constexpr Word LEFTOUTTEXT = 122;      // "%u pages are left out: ..."
 extern Word leftout;
 extern LeftOut leftpages[MAXFAXPAGES];

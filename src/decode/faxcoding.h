@@ -37,6 +37,11 @@ extern Bool codingend;
 extern Word damagestart;
 // The page warning that names that line.
 constexpr Word DAMAGEDFROMTEXT = 130;
+// The warning of a page whose start the pages before it do not give.
+constexpr Word UNPLACEDTEXT = 131;
+// The warning of a two-dimensional page too long to be cut into pieces
+// further; it names the line it ends after.
+constexpr Word OVERLONGTEXT = 132;
 
 // For a page of `columns` pixels (1 to MAXCOLUMNS) coded as `c`: the first
 // reference line all white, the first line coded in one dimension. Called

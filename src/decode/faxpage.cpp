@@ -22,6 +22,14 @@ struct Checkpoint {
 
 // The coding of the page being decoded.
 Coding pagecoding = CODEMH;
+// The page being decoded is the last the container lists, and the entry
+// after it is numbered, so nothing after its end can become a page.
+bool lastlisted = false;
+// The page asked for could not be placed (see dropunreached).
+bool unplaced = false;
+// The lines of a two-dimensional page that ended uncut for being longer
+// than the count of pieces goes (see uncountable), 0 for any other page.
+DWord overlong = 0;
 
 // Pages with EOLs end with their end-of-page marker or the file; the others
 // with their data or the count of rows their file gives.
@@ -165,6 +173,20 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   return INSPAGE;
 }
 
+// A piece of a two-dimensional page names the lines before it in its entry's
+// 16-bit count, and decodes them again: a page of more lines than that
+// counts ends where the next piece would have to start past them (its lines
+// there are the last it gives), so no piece starts over at a line already
+// passed and the decoding of the page stays bounded.
+bool uncountable(const PageRec& cpage, const PageRun& run) {
+  if (pagecoding == CODEMH) return false;
+  Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
+  if (lastline == 0) lastline = decoded;
+  if (static_cast<DWord>(cpage.skip) + lastline <= 0xFFFF) return false;
+  overlong = static_cast<DWord>(cpage.skip) + decoded;
+  return true;
+}
+
 // After the end-of-page marker: skip empty lines up to the next coded line,
 // where a further page starts. A reader that has run dry has nothing more to
 // give, whatever the page end says, so the search stops there too. Bytes
@@ -175,6 +197,7 @@ DWord findnext(bool& found) {
   bool coded = false;
   found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
+    skipzeros(std::min(pageend, faxsize));
     DWord oldpos = faxpos;
     Word len = nextline();
     if (len > 0 && !coded) {
@@ -211,6 +234,11 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
   bool found = false;
   if (notfoundRTC) {
     cpage.pageend = back2(cpage.pageend);
+  } else if (lastlisted) {
+    // What follows the container's last page is never read: a file may go
+    // on for gigabytes of padding there.
+    faxpos = cpage.pageend;
+    notfoundRTC = FALSE;
   } else {
     faxpos = findnext(found);
     notfoundRTC = FALSE;
@@ -278,6 +306,11 @@ void dropunplaced(Word& page) {
 Bool nowhere(ScanRef, Bool) { return TRUE; }
 
 
+// Each step decodes one page and either places the page after it or changes
+// the table; a page that gives the one after it no place (MMR and rows
+// without EOLs end where their data ends, not at a code that tells where the
+// next page starts) would give none however often it is decoded again, so
+// the search ends there (and decode drops the page, see dropunreached).
 DRes reach(Word& page) {
   for (unsigned steps = 0; page > 1 && page <= maxpages && !hasstart(ptab[page]) && steps < MAXPTAB; ++steps) {
     Word known = static_cast<Word>(page - 1);
@@ -286,11 +319,24 @@ DRes reach(Word& page) {
     Word at = known;
     DRes res = decode(nowhere, nullptr, at);
     if (res == ESC) return ESC;
+    if (maxpages == before && !hasstart(ptab[known + 1])) break;
     // The pages before the one asked for changed in number: it moved.
     page = static_cast<Word>(page + maxpages - before);
     if (page > maxpages) page = maxpages;
   }
   return OK;
+}
+
+// A page the pages before it give no start: its entry would have it start
+// at byte 0, over the container's header. It is no page; the table loses it
+// as it loses a page without lines, and its warning says why.
+DRes dropunreached(Word& page) {
+  readinit();
+  damagestart = 0;
+  unplaced = true;
+  delpage(page);
+  dropunplaced(page);
+  return NOSCAN;
 }
 
 // How far into a bare stream the first whole lines are looked for, and how
@@ -394,11 +440,13 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
       endofpage = TRUE;
     }
   }
-  if (run.inspage && !notfoundRTC) return cutpage(cpage, npage, run);
+  if (run.inspage && !notfoundRTC && !uncountable(cpage, run)) return cutpage(cpage, npage, run);
   return endpage(cpage, npage);
 }
 
 PageWarning pagewarning(DRes res, Word expected, Word lines) {
+  if (unplaced) return {UNPLACEDTEXT, 0};
+  if (overlong != 0) return {OVERLONGTEXT, static_cast<unsigned>(overlong)};
   if (notfoundRTC) return {10, 0};
   if (res == NOSCAN) return {13, 0};
   if (res == SPLITPAGE) return {SPLITTEXT, 0};
@@ -410,9 +458,14 @@ PageWarning pagewarning(DRes res, Word expected, Word lines) {
 
 DRes decode(WriteScan writescan, StatusFn status, Word& page) {
   if (reach(page) == ESC) return ESC;
+  unplaced = false;
+  overlong = 0;
+  if (page > 1 && page <= maxpages && !hasstart(ptab[page])) return dropunreached(page);
   PageRec& next = ptab[page + 1];
   PageRec npage = next;
+  lastlisted = page == maxpages && next.pagenum != 0;
   DRes res = decodeblock(writescan, status, ptab[page], npage);
+  lastlisted = false;
   switch (res) {
     case NOSCAN:
       next = npage;

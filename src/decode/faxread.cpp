@@ -170,6 +170,51 @@ void skiptoeol() {
   faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
 }
 
+namespace {
+
+// Two zero bytes are 16 zero bits: more than any code holds, so a line
+// meets them as fill, wherever it stands.
+constexpr DWord ZEROSKEPT = 2;
+
+// The first byte of the block from `q` on that is not 0, or its end.
+Byte* zerosend(Byte* q, Byte* end) {
+  while (q < end && (reinterpret_cast<std::uintptr_t>(q) & 7) != 0 && *q == 0) ++q;
+  while (end - q >= 8 && load64(q) == 0) q += 8;
+  while (q < end && *q == 0) ++q;
+  return q;
+}
+
+}  // namespace
+
+void skipzeros(DWord limit) {
+  if (!started || (curbyte >> (bufbit + 1)) != 0 || blockpos + bytesread <= faxpos) return;
+  DWord blockend = blockpos + bytesread;
+  DWord stop = std::min(limit, blockend);
+  if (stop <= faxpos + 1) return;
+  Byte* q = zerosend(faxptr + 1, faxbuf + (stop - blockpos));
+  DWord nonzero = blockpos + static_cast<DWord>(q - faxbuf);
+  if (nonzero == blockend && blockend < limit && !endoffile) {
+    nonzero = host::skip_zeros(faxfile, blockend, limit);
+    host::lseek(faxfile, blockend);
+  }
+  if (nonzero < faxpos + 1 + ZEROSKEPT + 1) return;
+  DWord at = nonzero - ZEROSKEPT;  // the first byte still to be read
+  if (at <= blockend) {
+    faxptr = faxbuf + (at - 1 - blockpos);
+    faxpos = at - 1;
+  } else {
+    // A fresh block from there: its first bit comes from readblock.
+    host::lseek(faxfile, at);
+    blockpos = at;
+    bytesread = 0;
+    faxptr = faxend = faxbuf;
+    started = false;
+    faxpos = at;
+  }
+  curbyte = 0;
+  bufbit = 7;
+}
+
 void readinit() {
   endoffile = FALSE;
   endofpage = FALSE;

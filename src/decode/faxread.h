@@ -55,6 +55,12 @@ Word d1decode();
 // Reads up to and including the next EOL wherever it lies, even inside what
 // would be a code; brings faxpos up to date.
 void skiptoeol();
+// Between lines, where nothing but 0 bits follow the last bit taken: passes
+// over those zero bytes in one go, up to the first byte that is not 0 or
+// `limit`, keeping the last two to be read. However many zeros there were,
+// the next line reads as the same fill and EOL (or as the same end of the
+// data), so only the time changes.
+void skipzeros(DWord limit);
 
 enum DRes : Word { ESC = 0, NOSCAN = 1, OK = 2, INSPAGE = 3, ADDPAGE = 4, SPLITPAGE = 5 };
 using WriteScan = Bool (*)(ScanRef scan, Bool bad);

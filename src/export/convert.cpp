@@ -139,7 +139,7 @@ bool Converter::pcx(const Picture& pic, const std::string& name, std::string& pr
   bool complete = !ioerr;
   if (!complete) problem = "cannot write " + name + ": " + system_reason();
   pcxfin();
-  return out_.end(-1, complete, problem);
+  return out_.end(f, complete, problem);
 }
 
 bool Converter::finish(std::string& problem) {

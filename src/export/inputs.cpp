@@ -5,8 +5,10 @@
 #include <cstring>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "export/names.h"
+#include "host/file.h"
 
 namespace ranfold::exporter {
 namespace {
@@ -25,6 +27,48 @@ NameParts parts_of(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The names of a list as they come, and what makes it no list of names.
+class NameReader {
+ public:
+  NameReader(bool nul, std::vector<std::string>& names) : sep_(nul ? '\0' : '\n'), names_(names) {}
+
+  // False, with the reason, once the bytes cannot be a list of names.
+  bool take(char c, std::string& problem) {
+    if (c == sep_) return end(problem);
+    if (c == '\0') {
+      problem = "a name in it holds a NUL byte (a list of such names needs --null)";
+      return false;
+    }
+    name_ += c;
+    empty_ = 0;
+    if (name_.size() < static_cast<std::size_t>(host::MAXPATH)) return true;
+    problem = "a name in it is longer than " + std::to_string(host::MAXPATH - 1) + " bytes; is it a list of names?";
+    return false;
+  }
+  bool end(std::string& problem) {
+    // A list written on another system ends its lines in CR LF.
+    if (sep_ == '\n' && !name_.empty() && name_.back() == '\r') name_.pop_back();
+    if (!name_.empty()) {
+      names_.push_back(name_);
+      name_.clear();
+      return true;
+    }
+    if (++empty_ < static_cast<std::size_t>(host::MAXPATH)) return true;
+    problem = "it gives nothing but empty names; is it a list of names?";
+    return false;
+  }
+
+ private:
+  char sep_;
+  std::vector<std::string>& names_;
+  std::string name_;
+  std::size_t empty_ = 0;  // empty names in a row
+};
+
+}  // namespace
+
 bool read_name_list(const std::string& path, bool nul, std::vector<std::string>& names, std::string& problem) {
   bool in = path == "-";
   std::FILE* f = in ? stdin : std::fopen(path.c_str(), "rb");
@@ -32,29 +76,37 @@ bool read_name_list(const std::string& path, bool nul, std::vector<std::string>&
     problem = std::strerror(errno);
     return false;
   }
-  char sep = nul ? '\0' : '\n';
-  std::string name;
+  NameReader reader(nul, names);
+  bool good = true;
   char buf[65536];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (buf[i] != sep) {
-        name += buf[i];
-        continue;
-      }
-      if (!name.empty()) names.push_back(name);
-      name.clear();
-    }
-  }
-  bool failed = std::ferror(f) != 0;
+  while (good && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    for (std::size_t i = 0; good && i < n; ++i) good = reader.take(buf[i], problem);
+  bool failed = good && std::ferror(f) != 0;
   int err = errno;
   if (!in) std::fclose(f);
-  if (failed) {
-    problem = std::strerror(err);
-    return false;
+  if (failed) problem = std::strerror(err);
+  return good && !failed && reader.end(problem);
+}
+
+std::vector<std::string> once(const std::vector<std::string>& files, std::vector<Repeat>& repeats) {
+  std::map<std::pair<unsigned long long, unsigned long long>, std::string> by_identity;
+  std::map<std::string, bool> named;
+  std::vector<std::string> out;
+  for (const std::string& f : files) {
+    unsigned long long dev = 0, ino = 0;
+    std::string first = named.count(f) != 0 ? f : "";
+    if (first.empty() && host::file_identity(f.c_str(), &dev, &ino)) {
+      auto [it, fresh] = by_identity.emplace(std::make_pair(dev, ino), f);
+      if (!fresh) first = it->second;
+    }
+    named[f] = true;
+    if (first.empty())
+      out.push_back(f);
+    else
+      repeats.push_back({f, first});
   }
-  if (!name.empty()) names.push_back(name);
-  return true;
+  return out;
 }
 
 std::vector<std::string> faxes_of(const std::vector<std::string>& files, std::vector<Companion>& skipped) {

@@ -31,7 +31,10 @@ bool Outputs::may_write(const std::string& name, std::string& problem) const {
   }
   Place where;
   if (written_names_.count(name) != 0 || (place(name, where) && written_.count(where) != 0)) {
-    problem = name + " was already written in this run from another fax file; use -o to keep them apart";
+    // Two faxes of one stem meet in one folder, their own or that of -o:
+    // only runs into different folders keep them apart.
+    problem = name + " was already written in this run from another fax file; convert them in separate runs "
+                     "with different -o folders";
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "export/cli.h"
 #include "export/convert.h"
@@ -104,6 +105,12 @@ int usage(const std::string& problem) {
 // directory has fails at once.
 bool prepare_outdir(const Options& opt) {
   if (opt.outdir.empty() || opt.info) return true;
+  std::vector<char> part(host::MAXPATH), target(host::MAXPATH);
+  if (host::dangling_link(opt.outdir.c_str(), part.data(), target.data())) {
+    say(opt.outdir, std::string("cannot create the directory: ") + part.data() + " is a symbolic link to " +
+                        target.data() + ", which does not exist");
+    return false;
+  }
   unsigned long long dev = 0, ino = 0;
   if (host::is_directory(opt.outdir.c_str()) || !host::file_identity(opt.outdir.c_str(), &dev, &ino)) return true;
   say(opt.outdir, "cannot create the directory: it is not a directory");
@@ -120,9 +127,14 @@ bool gather(const Options& opt, std::vector<std::string>& all, std::vector<std::
     return false;
   }
   std::vector<Companion> skipped;
-  faxes = shard_of(faxes_of(all, skipped), opt.shard, opt.shards);
+  std::vector<Repeat> repeats;
+  faxes = shard_of(once(faxes_of(all, skipped), repeats), opt.shard, opt.shards);
   if (opt.verbose)
     for (const Companion& c : skipped) say(c.record, "the companion record of " + c.fax + ", no fax file: skipped");
+  if (!opt.quiet)
+    for (const Repeat& r : repeats)
+      say(r.again, (r.again == r.first ? std::string("named again") : "the same file as " + r.first) +
+                       ": converted once");
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -243,6 +244,46 @@ long tell(File f) {
   return static_cast<long>(r);
 }
 
+namespace {
+
+// The first byte of `n` that is not 0, or n; whole pages are compared with
+// a page of zeros, which the library does at memory speed.
+std::size_t firstnonzero(const unsigned char* p, std::size_t n) {
+  static const unsigned char zeros[4096] = {};
+  std::size_t i = 0;
+  while (n - i >= sizeof zeros && std::memcmp(p + i, zeros, sizeof zeros) == 0) i += sizeof zeros;
+  while (i < n && p[i] == 0) ++i;
+  return i;
+}
+
+// Where data follows `pos` in the file: holes read as zeros and need no
+// reading. A file system that cannot tell has its data everywhere.
+off_t nextdata(File f, off_t pos, off_t limit) {
+  off_t d = ::lseek(f, pos, SEEK_DATA);
+  if (d >= 0) return d < limit ? d : limit;
+  return errno == ENXIO ? limit : pos;
+}
+
+}  // namespace
+
+DWord skip_zeros(File f, DWord from, DWord limit) {
+  constexpr std::size_t PIECE = 1 << 20;
+  static std::string buf(PIECE, '\0');
+  off_t pos = from;
+  while (pos < limit) {
+    pos = nextdata(f, pos, limit);
+    if (pos >= limit) break;
+    std::size_t want = std::min<std::size_t>(PIECE, static_cast<std::size_t>(limit - pos));
+    ssize_t n = ::pread(f, buf.data(), want, pos);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return static_cast<DWord>(pos);  // the reader meets the end or the fault itself
+    std::size_t at = firstnonzero(reinterpret_cast<const unsigned char*>(buf.data()), static_cast<std::size_t>(n));
+    if (at < static_cast<std::size_t>(n)) return static_cast<DWord>(pos + static_cast<off_t>(at));
+    pos += n;
+  }
+  return limit;
+}
+
 int close(File f) { return f >= 0 ? ::close(f) : -1; }
 
 long filelength(File f) {
@@ -403,6 +444,34 @@ void catch_interrupts() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
+// The interrupts held back while a temporary file and the name the handler
+// removes change together: no signal finds the one without the other.
+class HeldInterrupts {
+ public:
+  HeldInterrupts() {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&s, sig);
+    sigprocmask(SIG_BLOCK, &s, &old_);
+  }
+  ~HeldInterrupts() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
+  HeldInterrupts(const HeldInterrupts&) = delete;
+  HeldInterrupts& operator=(const HeldInterrupts&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+void name_for_interrupt(const char* path) {
+  catch_interrupts();
+  have_interrupted_file = 0;
+  if (path == nullptr) return;
+  std::size_t n = std::strlen(path);
+  if (n >= sizeof interrupted_file) return;
+  std::memcpy(interrupted_file, path, n + 1);
+  have_interrupted_file = 1;
+}
+
 }  // namespace
 
 File create_temp_beside(const char* final, char* tmpname) {
@@ -421,9 +490,11 @@ File create_temp_beside(const char* final, char* tmpname) {
       lasterr = ENAMETOOLONG;
       return -1;
     }
+    HeldInterrupts held;
     int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       std::memcpy(tmpname, name.c_str(), name.size() + 1);
+      name_for_interrupt(tmpname);
       return fd;
     }
     if (errno != EEXIST) break;
@@ -445,13 +516,8 @@ int remove(const char* path) {
 }
 
 void remove_on_interrupt(const char* path) {
-  catch_interrupts();
-  have_interrupted_file = 0;
-  if (path == nullptr) return;
-  std::size_t n = std::strlen(path);
-  if (n >= sizeof interrupted_file) return;
-  std::memcpy(interrupted_file, path, n + 1);
-  have_interrupted_file = 1;
+  HeldInterrupts held;
+  name_for_interrupt(path);
 }
 
 bool is_terminal(int fd) { return ::isatty(fd) == 1; }
@@ -474,6 +540,24 @@ int make_directory(const char* path) {
   if (is_directory(path)) return 0;
   lasterr = ENOTDIR;
   return -1;
+}
+
+bool dangling_link(const char* path, char* part, char* target) {
+  std::string p(path);
+  for (std::size_t i = 1; i <= p.size(); ++i) {
+    if (i < p.size() && p[i] != '/') continue;
+    std::string at = p.substr(0, i);
+    struct stat st;
+    if (::lstat(at.c_str(), &st) != 0) return false;
+    if (!S_ISLNK(st.st_mode) || ::stat(at.c_str(), &st) == 0 || errno != ENOENT) continue;
+    char to[MAXPATH];
+    ssize_t n = ::readlink(at.c_str(), to, sizeof to - 1);
+    if (n < 0) return false;
+    copy_part(part, MAXPATH, at.data(), at.size());
+    copy_part(target, MAXPATH, to, static_cast<std::size_t>(n));
+    return true;
+  }
+  return false;
 }
 
 bool file_identity(const char* path, unsigned long long* dev, unsigned long long* ino) {

@@ -46,6 +46,11 @@ long read(File f, void* buf, unsigned n);         // count, 0 at end, -1 on fail
 long write(File f, const void* buf, unsigned n);  // count, -1 on failure
 long lseek(File f, DWord pos);                    // absolute; new position or -1
 long tell(File f);
+// The position of the first byte that is not 0 from `from` on, or `limit`
+// when all up to it are 0: holes of a sparse file are passed over without
+// being read, the rest is read in large pieces. The file position is left
+// anywhere; the caller seeks.
+DWord skip_zeros(File f, DWord from, DWord limit);
 int close(File f);
 long filelength(File f);                          // -1 on failure
 // The file's modification time, local time, DOS packed: time word in the low
@@ -79,6 +84,8 @@ bool is_special(const char* path);
 // Creates a new empty file for reading and writing, with read and write
 // permission, under a hidden unique name in the directory of `final`; the
 // name goes to tmpname (room for MAXPATH). -1 with the error number set.
+// From the moment it exists an interrupt removes it, as remove_on_interrupt
+// says, until another name or none is set.
 File create_temp_beside(const char* final, char* tmpname);
 // Renames, replacing a file of the new name in one step. 0, or -1.
 int rename(const char* from, const char* to);
@@ -91,6 +98,11 @@ bool is_terminal(int fd);  // 0 standard input, 1 standard output, 2 standard er
 bool is_directory(const char* path);
 // Creates a directory and its missing parents; 0 when it exists afterwards.
 int make_directory(const char* path);
+// The first part of `path` (the path itself or a directory on the way to it)
+// that is a symbolic link to nothing: the part goes to `part` and what the
+// link points to to `target` (room for MAXPATH each). False when there is
+// none.
+bool dangling_link(const char* path, char* part, char* target);
 // The device and inode of an existing file, for telling whether two names
 // are one file without asking the file system again for every pair.
 bool file_identity(const char* path, unsigned long long* dev, unsigned long long* ino);

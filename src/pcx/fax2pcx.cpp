@@ -23,6 +23,10 @@ Byte* outbufp = nullptr;
 Byte* outbufe = nullptr;
 Word outblocks = 0;
 Bool ioerr = FALSE;
+// The picture's file is the writer's own (pcxopen), not one a caller gave it
+// (pcxuse): only then does the writer close it and say what failed; the
+// caller of pcxuse does both itself, so a failure is told once.
+static Bool ownfile = FALSE;
 Word pcxline = 0;
 Word pcxgood = 0;
 Bool odd = TRUE;
@@ -149,6 +153,7 @@ Bool pcxopen(const char* fn, const char* label, char* name) {
   // replaced, never written through.
   std::strcpy(finalname, name);
   outfile = host::create_temp_beside(name, tempname);
+  ownfile = TRUE;
   ioerr = outfile < 0 ? TRUE : FALSE;
   if (!ioerr) host::remove_on_interrupt(tempname);
   return ioerr ? FALSE : TRUE;
@@ -156,6 +161,7 @@ Bool pcxopen(const char* fn, const char* label, char* name) {
 
 void pcxuse(File f) {
   outfile = f;
+  ownfile = FALSE;
   ioerr = FALSE;
 }
 
@@ -216,8 +222,8 @@ void putoutbuf(Byte b) {
 void writeoutbuf() {
   if (!ioerr) {
     unsigned n = static_cast<unsigned>(outbufp - outbuf);
-    if (host::write(outfile, outbuf, n) < 0) {
-      error(17, lowerreason(host::error_number()));
+    if (host::write(outfile, outbuf, n) != static_cast<long>(n)) {
+      if (ownfile) error(17, lowerreason(host::error_number()));
       ioerr = TRUE;
     }
   }
@@ -238,7 +244,7 @@ void droptemp() {
 
 Bool pcxfin() {
   if (!ioerr) writeoutbuf();
-  if (outfile >= 0 && host::close(outfile) != 0 && !ioerr) {
+  if (ownfile && outfile >= 0 && host::close(outfile) != 0 && !ioerr) {
     error(17, lowerreason(host::error_number()));
     ioerr = TRUE;
   }

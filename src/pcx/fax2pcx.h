@@ -52,11 +52,12 @@ void pcxcase(const char* fn, char* ext);
 // beside it, which pcxfin gives it when the picture is whole.
 Bool pcxopen(const char* fn, const char* label, char* name);
 Bool pcxopen(const char* fn, Word page, char* name);
-// The next picture goes to the open file f.
+// The next picture goes to the open file f. Its caller closes it and tells
+// what failed (ioerr says whether a write did): the writer says nothing.
 void pcxuse(File f);
 void pcxinit(Word lines, Byte* buf);
 Bool pcxout(ScanRef scan, Bool bad);
-// Flushes and closes; a picture from pcxopen then takes its name, or, after
+// Flushes, and closes a file of pcxopen; a picture from pcxopen then takes its name, or, after
 // a failure, is removed, leaving any older picture of that name as it was.
 // TRUE when all was written.
 Bool pcxfin();

@@ -37,8 +37,10 @@ constexpr Args catalogue[] = {
     {110, "ss"},        // not a fax file: file name, reason
     {120, "u"},         // page left out: its number in the file
     {121, "u"},         // page unreadable: its number in the file
+    {123, "u"},         // page over the header or another page: its number
     {122, "u"},         // pages left out: how many
     {130, "u"},         // MMR page damaged from this line on
+    {132, "u"},         // two-dimensional page too long: the line it ends after
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }

@@ -318,8 +318,30 @@ TEST_F(Tiff, SeveralStripsMakeOnePage) {
   TiffEntry cnt = tiff_entry(IFDstripbytecounts, T_LONG, {300, 300, 300});
   TiffEntry soff = tiff_entry(IFDstripoffsets, T_SHORT, {8, 458});  // two SHORTs in the entry
   TiffEntry scnt = tiff_entry(IFDstripbytecounts, T_SHORT, {450, 450});
-  openpages({withentries(data, {off, cnt}), withentries(data, {soff, scnt})});
-  expect_pages({{8, 908, 0, 0, 1}, {8, 908, 0, 0, 2}});
+  for (const auto& strips : {std::vector<TiffEntry>{off, cnt}, std::vector<TiffEntry>{soff, scnt}}) {
+    openpages({withentries(data, strips)});
+    expect_pages({{8, 908, 0, 0, 1}});
+  }
+}
+
+// Strips that start in the file's header or lie over another page's data
+// give no page: the directory is left out and named, and the pages after it
+// keep their numbers.
+TEST_F(Tiff, StripsOverTheHeaderOrAnotherPageAreLeftOut) {
+  TiffEntry over = tiff_entry(IFDstripoffsets, T_LONG, {108});
+  TiffEntry head = tiff_entry(IFDstripoffsets, T_LONG, {2});
+  TiffEntry cnt = tiff_entry(IFDstripbytecounts, T_LONG, {100});
+  TiffEntry open = tiff_entry(IFDstripoffsets, T_LONG, {8});
+  openpages({withentries(P1, {tiff_stripoffsets(), tiff_stripbytecounts()}), withentries(P2, {over, cnt}),
+             withentries(P3, {head, cnt}), withentries(P3, {open}), fax(P3)});
+  ASSERT_EQ(maxpages, 2);
+  EXPECT_EQ(ptab[1].pagenum, 1);
+  EXPECT_EQ(ptab[2].pagenum, 5);
+  ASSERT_EQ(leftout, 3);
+  for (Word i = 0; i < 3; ++i) {
+    EXPECT_EQ(leftpages[i].page, i + 2);
+    EXPECT_EQ(leftpages[i].reason, OVERLAPTEXT);
+  }
 }
 
 TEST_F(Tiff, StripCountsThatCannotBeReadLeaveTheEndOpen) {

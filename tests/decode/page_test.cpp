@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container/faxhead.h"
+#include "decode/faxcoding.h"
 #include "decode/faxread.h"
 #include "fixture/bits.h"
 #include "fixture/t4encode.h"
@@ -294,6 +295,73 @@ TEST_F(PageDecode, NoiseAfterTheLastPageIsNoPage) {
   EXPECT_EQ(decode(collect, countstatus, p), OK);
   EXPECT_EQ(maxpages, 1);
   EXPECT_EQ(decoded, 60);
+}
+
+// Zero bytes after a page's end-of-page code, in the block and far past it,
+// are passed over: the page after them starts exactly where its first line
+// does, and zeros up to the end give no page.
+TEST_F(PageDecode, ZerosAfterAPageArePassedOverExactly) {
+  Bitmap one = numbered(40), two = numbered(30);
+  for (std::size_t zeros : {std::size_t{3}, std::size_t{5000}, std::size_t{3} << 20}) {
+    SCOPED_TRACE(zeros);
+    std::vector<std::uint8_t> data = t4encode(std::vector<Bitmap>{one});
+    std::size_t at = data.size() + zeros;
+    data.resize(at);
+    T4Layout lay;
+    std::vector<std::uint8_t> second = t4encode(std::vector<Bitmap>{two}, {}, &lay);
+    data.insert(data.end(), second.begin(), second.end());
+    finptab();
+    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+    barefile(data);
+    Word p = 1;
+    ASSERT_EQ(decode(collect, countstatus, p), ADDPAGE);
+    ASSERT_EQ(maxpages, 2);
+    EXPECT_EQ(ptab[2].pagepos, at + byteofbit(lay.eolend[0]) - 2);
+    store = Store{};
+    p = 2;
+    ASSERT_EQ(decode(collect, countstatus, p), OK);
+    expectrows(two, 0, 30);
+    store = Store{};
+    std::vector<std::uint8_t> tail = t4encode(std::vector<Bitmap>{one});
+    tail.resize(tail.size() + zeros);
+    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+    barefile(tail);
+    p = 1;
+    EXPECT_EQ(decode(collect, countstatus, p), OK);
+    EXPECT_EQ(maxpages, 1);
+    EXPECT_EQ(decoded, 40);
+  }
+}
+
+// A Group 4 page of white lines (one bit each) far longer than its pieces
+// can count: it is cut into pieces until the lines before the next would
+// pass 65,535, then ends there with a warning naming its last line; the
+// walk over it ends after a bounded number of pieces.
+TEST_F(PageDecode, TwoDimensionalPageTooLongForPiecesEnds) {
+  std::vector<std::uint8_t> data(200000 / 8, 0xFF);
+  in_ = std::make_unique<FaxInput>(data);
+  ptab[1] = PageRec{0, static_cast<DWord>(data.size()), 0, nullptr, nullptr, 0, 1};
+  ptab[1].coding = CODEMMR;
+  ptab[1].exact = 1;
+  ptab[2].pagenum = 2;
+  maxpages = 1;
+  maxscanread = 3000;
+  Word p = 1;
+  DRes res = OK;
+  int pieces = 0;
+  for (; pieces < 100; ++pieces, ++p) {
+    store = Store{};
+    res = decode(collect, countstatus, p);
+    if (res != SPLITPAGE && res != INSPAGE) break;
+  }
+  EXPECT_EQ(res, OK);
+  EXPECT_LT(pieces, 30);
+  EXPECT_EQ(maxpages, pieces + 1);
+  PageWarning w = pagewarning(res, 0, decoded);
+  EXPECT_EQ(w.msg, OVERLONGTEXT);
+  EXPECT_GT(w.arg, 60000u);
+  EXPECT_LE(w.arg, 0xFFFFu + 3000u);
+  EXPECT_EQ(store.scans.size(), decoded);
 }
 
 TEST_F(PageDecode, FullTableTakesNoFurtherPage) {

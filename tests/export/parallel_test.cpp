@@ -3,6 +3,7 @@
 // files come from a file or standard input and can be shared among runs.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "corpus.h"
@@ -90,17 +91,51 @@ TEST_F(Parallel, ListsThePagesInTheOrderOfTheFiles) {
   EXPECT_EQ(table.both, convert("-j 1 --info in/*").both);
 }
 
+// Stopped by SIGINT or SIGTERM at several moments of a run of many files at
+// a time (the first temporary file, the first picture, the tenth), in every
+// format: no temporary file is left, and every picture there is whole, the
+// same as a run to the end writes it. The signal waits for the event, not
+// for a time.
 TEST_F(Parallel, AnInterruptLeavesNoPartialFile) {
   // Large pages, so that the signal comes while pictures are being written.
   fs::create_directories(dir / "big");
-  for (unsigned i = 0; i < 16; ++i) fixture::write_file(dir / "big" / ("B" + std::to_string(i) + ".G3"), fax_of_kind(0, 100 + i).bytes);
-  Result r = run(dir.path(), exporter() + " -j 4 -f pdf -o out big/* & pid=$!; sleep 0.05; kill -INT $pid; wait $pid; echo $?");
-  // The folder is made with the first picture: a signal before that leaves
-  // no folder at all.
-  std::error_code ec;
-  for (auto& e : fs::directory_iterator(dir / "out", ec))
-    EXPECT_NE(e.path().filename().string()[0], '.') << "a temporary file is left: " << e.path();
-  (void)r;
+  for (unsigned i = 0; i < 40; ++i)
+    fixture::write_file(dir / "big" / ("B" + std::to_string(i) + ".G3"), fax_of_kind(0, 100 + i).bytes);
+  struct Moment {
+    const char* name;
+    const char* ready;  // a shell test of the output folder
+  } moments[] = {
+      {"first temporary file", "ls -A out 2>/dev/null | grep -q '[.]part$'"},
+      {"first picture", "ls out 2>/dev/null | grep -q ."},
+      {"tenth picture", "[ \"$(ls out 2>/dev/null | wc -l)\" -ge 10 ]"},
+  };
+  for (const char* fmt : {"png", "pbm", "pcx", "tiff", "pdf"}) {
+    SCOPED_TRACE(fmt);
+    std::string convert = exporter() + " -q -j 15 -f " + fmt + " -o out big/*";
+    fs::remove_all(dir / "out");
+    ASSERT_EQ(run(dir.path(), convert).status, 0);
+    std::map<std::string, std::string> whole = tree(dir / "out");
+    int stopped = 0;  // runs the signal ended, not their last file
+    for (const Moment& m : moments) {
+      for (const char* sig : {"INT", "TERM"}) {
+        SCOPED_TRACE(std::string(m.name) + " " + sig);
+        fs::remove_all(dir / "out");
+        Result r = run(dir.path(), convert + " & pid=$!; while kill -0 $pid 2>/dev/null && ! " + m.ready +
+                                       "; do :; done; kill -" + sig + " $pid; wait $pid; echo $?");
+        int status = std::atoi(r.out.c_str());
+        EXPECT_TRUE(status == 0 || status == (std::string(sig) == "INT" ? 130 : 143)) << r.out << r.err;
+        stopped += status != 0;
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(dir / "out", ec))
+          EXPECT_NE(e.path().filename().string()[0], '.') << "a temporary file is left: " << e.path();
+        for (const auto& [name, bytes] : tree(dir / "out")) {
+          ASSERT_EQ(whole.count(name), 1u) << name;
+          EXPECT_TRUE(bytes == whole[name]) << name << " is not whole";
+        }
+      }
+    }
+    EXPECT_GE(stopped, 3);
+  }
 }
 
 TEST_F(Parallel, FilesComeFromAList) {

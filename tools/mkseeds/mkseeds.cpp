@@ -7,7 +7,9 @@
 // structure of the files rather than on long runs of ordinary lines.
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,26 @@ Bytes oddlines() {
   return fx::packbits(bits);
 }
 
+// A TIFF file of pages in another coding than the default one: Compression
+// and Group3Options set for each, the last next-directory pointer written
+// as `lastnext` when given (2 points into the header).
+Bytes coded_tiff(const std::vector<Bytes>& pages, std::uint32_t compression, std::uint32_t t4options,
+                 std::optional<std::uint32_t> lastnext = {}) {
+  std::vector<fx::TiffPage> tp;
+  for (const Bytes& b : pages) {
+    fx::TiffPage p;
+    p.data = b;
+    p.entries = fx::fax_entries();
+    for (fx::TiffEntry& e : p.entries) {
+      if (e.tag == 259) e.values = {compression};
+      if (e.tag == 292) e.values = {t4options};
+    }
+    tp.push_back(p);
+  }
+  if (lastnext) tp.back().next = lastnext;
+  return fx::tiff_file(tp).bytes;
+}
+
 struct Containers {
   std::vector<std::pair<std::string, Bytes>> files;
 };
@@ -86,6 +108,15 @@ Containers containers() {
   add("tiff.tif", fx::fax_tiff_file({p1, p2}, {named, {.fine = true}}).bytes);
   add("tiff-mm.tif", fx::fax_tiff_file({p1}, {}, {.motorola = true}).bytes);
   add("tiff-loop.tif", fx::tiff_file({{p1, fx::fax_entries(), 0}}).bytes);
+  // Several pages in the two-dimensional codings, and the same with the last
+  // directory pointing into the header, where a page without data lies.
+  std::vector<Bytes> g4, mr;
+  for (const char* w : {"G4 ONE", "G4 TWO", "G4 THREE"}) g4.push_back(fx::mmrencode(strip(w)));
+  for (const char* w : {"MR ONE", "MR TWO", "MR THREE"}) mr.push_back(fx::mrencode(strip(w)));
+  add("tiff-g4.tif", coded_tiff(g4, 4, 0));
+  add("tiff-mr.tif", coded_tiff(mr, 3, 1));
+  add("tiff-g4-next2.tif", coded_tiff(g4, 4, 0, 2));
+  add("tiff-mr-next2.tif", coded_tiff(mr, 3, 1, 2));
   add("korvel.k01", fx::korvel_file({p1, p2}, {}, {.record_faxid = "Korvel 1", .record_datetime = "05.03.97"}).bytes);
   return c;
 }
