@@ -19,19 +19,22 @@ namespace {
 
 void nostatus() {}
 
+ranfold::Store store;
+ranfold::Bool storeline(ranfold::ScanRef scan, ranfold::Bool bad) { return ranfold::writescan(store, scan, bad); }
+
 int ranfold_once(const char* path) {
   using namespace ranfold;
   host::set_key_script("wait:1000000");
   // Set up as the exporter does: buffers, then the store for 3000 lines.
   if (!initmisc()) return 1;
   maxscanline = 3000;
-  if (!initscan() || readhead(path) == nullptr) return 1;
+  if (!initscan(store) || readhead(path) == nullptr) return 1;
   long total = 0;
   for (Word p = 1; p <= maxpages; ++p) {
     Word current = p;
-    clearscan();
-    decode(writescan, nostatus, current);
-    total += lines;
+    clearscan(store);
+    decode(storeline, nostatus, current);
+    total += store.lines;
   }
   std::printf("%ld lines\n", total);
   return 0;

@@ -22,20 +22,22 @@ namespace {
 constexpr int WIDTH = 1920;
 constexpr int HEIGHT = 1080 - 32;
 constexpr PvPage FINE = {SCANPIXELS, 1};
+// The store and the page view of every benchmark; the painter reaches them
+// without a capture.
+Store store;
+PageView view;
 
 bool storeletter() {
   static bool ready = false;
   if (ready) return true;
   maxscanline = 0;
-  if (initscan() != TRUE) return false;
+  if (initscan(store) != TRUE) return false;
+  view.store = &store;
   fixture::Bitmap page = fixture::letterpage(fixture::Resolution::FINE);
-  lines = 0;
-  goodline = 0;
   ScanBuf line;
   for (int r = 0; r < page.height; ++r) {
     fixture::toscan(page, r, line);
-    if (!writescan(line, FALSE)) break;
-    ++lines;
+    if (!writescan(store, line, FALSE)) break;
   }
   ready = true;
   return true;
@@ -43,38 +45,38 @@ bool storeletter() {
 
 void BM_RedrawFitWidth(benchmark::State& state) {
   if (!storeletter()) return state.SkipWithError("no store");
-  pvfit = PVWIDTH;
-  pvtop = 400;
+  view.pvfit = PVWIDTH;
+  view.pvtop = 400;
   for (auto _ : state) {
-    pvtouch();
-    benchmark::DoNotOptimize(pvpaint(WIDTH, HEIGHT, FINE));
+    pvtouch(view);
+    benchmark::DoNotOptimize(pvpaint(view, WIDTH, HEIGHT, FINE));
   }
 }
 BENCHMARK(BM_RedrawFitWidth)->Unit(benchmark::kMillisecond);
 
 void BM_ScrollStep(benchmark::State& state) {
   if (!storeletter()) return state.SkipWithError("no store");
-  pvfit = PVWIDTH;
-  pvtop = 0;
-  pvtouch();
-  pvpaint(WIDTH, HEIGHT, FINE);
+  view.pvfit = PVWIDTH;
+  view.pvtop = 0;
+  pvtouch(view);
+  pvpaint(view, WIDTH, HEIGHT, FINE);
   long step = 36;  // 32 fax lines at 1920 / 1728
   for (auto _ : state) {
-    if (pvscroll(0, step) == FALSE) {
+    if (pvscroll(view, 0, step) == FALSE) {
       step = -step;
-      pvscroll(0, step);
+      pvscroll(view, 0, step);
     }
-    benchmark::DoNotOptimize(pvpaint(WIDTH, HEIGHT, FINE));
+    benchmark::DoNotOptimize(pvpaint(view, WIDTH, HEIGHT, FINE));
   }
 }
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawFitPage(benchmark::State& state) {
   if (!storeletter()) return state.SkipWithError("no store");
-  pvfit = PVPAGE;
+  view.pvfit = PVPAGE;
   for (auto _ : state) {
-    pvtouch();
-    benchmark::DoNotOptimize(pvpaint(WIDTH, HEIGHT, FINE));
+    pvtouch(view);
+    benchmark::DoNotOptimize(pvpaint(view, WIDTH, HEIGHT, FINE));
   }
 }
 BENCHMARK(BM_RedrawFitPage)->Unit(benchmark::kMillisecond);
@@ -85,18 +87,18 @@ void composed(benchmark::State& state, bool scroll) {
   setenv("RANFOLD_VIDEO", "headless", 1);
   setenv("RANFOLD_VIEW", "page", 1);
   setenv("RANFOLD_SIZE", "1920x1080", 1);
-  host::display_set_painter([](int w, int h) { return pvpaint(w, h, FINE); });
+  host::display_set_painter([](int w, int h) { return pvpaint(view, w, h, FINE); });
   host::bios_set_mode(0x11);
   if (!host::display_page_view()) return state.SkipWithError("no page view");
-  pvfit = PVWIDTH;
+  view.pvfit = PVWIDTH;
   host::display_pump(true);
   long step = 36;
   for (auto _ : state) {
     if (!scroll) {
-      pvtouch();
-    } else if (pvscroll(0, step) == FALSE) {
+      pvtouch(view);
+    } else if (pvscroll(view, 0, step) == FALSE) {
       step = -step;
-      pvscroll(0, step);
+      pvscroll(view, 0, step);
     }
     host::display_pump(true);
   }

@@ -24,12 +24,12 @@ double export_ms(const std::vector<std::vector<Byte>>& lines, int rounds, DWord*
   static Byte buf[FAXBUFSIZE];
   auto start = std::chrono::steady_clock::now();
   for (int r = 0; r < rounds; ++r) {
-    outfile = host::create_rw("/dev/null");
-    ioerr = FALSE;
-    pcxinit(static_cast<Word>(lines.size()), buf);
-    for (const auto& l : lines) pcxout(const_cast<Byte*>(l.data()), FALSE);
-    *bytes = static_cast<DWord>(outblocks) * FAXBUFSIZE + static_cast<DWord>(outbufp - outbuf);
-    pcxfin();
+    PcxWriter w;
+    pcxuse(w, host::create_rw("/dev/null"));
+    pcxinit(w, static_cast<Word>(lines.size()), buf);
+    for (const auto& l : lines) pcxout(w, const_cast<Byte*>(l.data()), FALSE);
+    *bytes = static_cast<DWord>(w.outblocks) * FAXBUFSIZE + static_cast<DWord>(w.outbufp - w.outbuf);
+    pcxfin(w);
   }
   std::chrono::duration<double, std::milli> d = std::chrono::steady_clock::now() - start;
   return d.count() / rounds;

@@ -14,10 +14,14 @@ using namespace ranfold;
 
 namespace {
 
+Store store;
+Renderer render;
+
+// Stored and shown as they come, as the viewer shows a page being decoded.
 void storepage(const std::vector<Byte>& noise, Word n) {
-  clearscan();
+  clearscan(store);
   for (Word i = 0; i < n; ++i)
-    writescan(const_cast<Byte*>(noise.data()) + (i % 64) * SCANBYTES, i % 50 == 7 ? TRUE : FALSE);
+    showscan(render, const_cast<Byte*>(noise.data()) + (i % 64) * SCANBYTES, i % 50 == 7 ? TRUE : FALSE);
 }
 
 }  // namespace
@@ -30,30 +34,34 @@ int main() {
   }
   maxscanline = 0;
   double init = microseconds(1, [] {
-    if (initscan() != TRUE) std::fprintf(stderr, "no store\n");
+    if (initscan(store) != TRUE) std::fprintf(stderr, "no store\n");
   });
   std::printf("initscan (4599 lines)          %10.1f us\n", init);
   std::mt19937 rng(1);
   std::vector<Byte> noise(64 * SCANBYTES);
   for (Byte& b : noise) b = static_cast<Byte>(rng());
-  gmode = 0;
-  setview();
+  static VideoModes video;
+  static ScreenView view;
+  render.store = &store;
+  render.view = &view;
+  render.screen = &video;
+  setview(video);
   const Word n = 4599;
-  double store = microseconds(20, [&] { storepage(noise, n); });
-  std::printf("writescan, per line            %10.3f us\n", store / n);
+  double filled = microseconds(20, [&] { storepage(noise, n); });
+  std::printf("writescan, per line            %10.3f us\n", filled / n);
   const char* names[] = {"half size", "squeezed", "full size"};
   for (Word z = 0; z < 3; ++z) {
-    zoom = z;
-    x = 5;
-    y = 100;
-    double t = microseconds(2000, [] { movefax(); });
-    std::printf("movefax %-10s, per screen  %10.2f us (%.3f us a row)\n", names[z], t, t / videolines);
+    view.zoom = z;
+    view.x = 5;
+    view.y = 100;
+    double t = microseconds(2000, [&] { movefax(render); });
+    std::printf("movefax %-10s, per screen  %10.2f us (%.3f us a row)\n", names[z], t, t / video.videolines);
   }
-  zoom = 0;
-  std::printf("vertflip, %u lines          %10.2f us\n", n, microseconds(200, [] { vertflip(); }));
-  std::printf("horflip, %u lines           %10.2f us\n", n, microseconds(50, [] { horflip(); }));
-  std::printf("invertfax, %u lines         %10.2f us\n", n, microseconds(50, [] { invertfax(); }));
-  finview();
-  finscan();
+  view.zoom = 0;
+  std::printf("vertflip, %u lines          %10.2f us\n", n, microseconds(200, [] { vertflip(store); }));
+  std::printf("horflip, %u lines           %10.2f us\n", n, microseconds(50, [&] { horflip(store, &render); }));
+  std::printf("invertfax, %u lines         %10.2f us\n", n, microseconds(50, [&] { invertfax(store, &render); }));
+  finview(video);
+  finscan(store);
   return 0;
 }

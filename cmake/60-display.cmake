@@ -11,6 +11,11 @@ if(TARGET test_display)
                                       ${CMAKE_SOURCE_DIR}/src/host/sdl/tone.cpp)
   target_include_directories(test_display PRIVATE ${SDL2_INCLUDE_DIRS})
 endif()
+# The key table's test types every key in the window as well as in the terminal.
+if(TARGET test_e2e)
+  target_sources(test_e2e PRIVATE ${CMAKE_SOURCE_DIR}/src/host/sdl/keymap.cpp)
+  target_include_directories(test_e2e PRIVATE ${SDL2_INCLUDE_DIRS})
+endif()
 
 # The window itself, under Xvfb: the test picture of each adapter, and the
 # viewer after a few keys, each compared with its headless snapshot.

@@ -9,6 +9,7 @@
 #include "harness.h"
 #include "system/lng.h"
 #include "system/options.h"
+#include "driver/viewer.h"
 #include "video/faxvinit.h"
 
 RANFOLD_FUZZ_ENTRY(companion) {
@@ -17,8 +18,12 @@ RANFOLD_FUZZ_ENTRY(companion) {
   static bool screen = [] {
     ::setenv("RANFOLD_VIDEO", "headless", 1);
     fuzz::services();
-    initview();
-    setview();
+    // The screen of every run, as the viewer's own lasts its run.
+    static VideoModes video;
+    static Viewer viewer(&video);
+    initview(video);
+    setview(video);
+    onview = &viewer;
     return true;
   }();
   (void)screen;

@@ -10,8 +10,14 @@
 
 namespace {
 
+// The store of every run, as the viewer's lasts its run; the decoder's lines
+// go to it.
+ranfold::Store store;
+ranfold::Bool storeline(ranfold::ScanRef scan, ranfold::Bool bad) { return ranfold::writescan(store, scan, bad); }
+
 void sound_state(ranfold::Word p) {
   using namespace ranfold;
+  Word lines = store.lines;
   fuzz::check(maxpages <= MAXFAXPAGES, "maxpages");
   fuzz::check(lines <= maxscanread, "more lines than a page may have");
   // The damaged line that ends a cut page is counted, though not stored.
@@ -27,7 +33,7 @@ RANFOLD_FUZZ_ENTRY(decode) {
   if (size == 0) return 0;
   fuzz::services();
   maxscanline = 2292;
-  fuzz::check(initscan() != FALSE, "the store");
+  fuzz::check(initscan(store) != FALSE, "the store");
   static const Word lengths[4] = {0, 297, 40, 3};
   Byte opts = data[0];
   fuzz::mount(fuzz::faxname(), data + 1, size - 1);
@@ -44,8 +50,8 @@ RANFOLD_FUZZ_ENTRY(decode) {
   while (page >= 1 && page <= maxpages) {
     fuzz::check(++walks <= 4 * MAXFAXPAGES, "the page walk does not end");
     bool last = page == maxpages;
-    clearscan();
-    DRes res = decode(writescan, nullptr, page);
+    clearscan(store);
+    DRes res = decode(storeline, nullptr, page);
     fuzz::check(res != ESC, "stopped without a key");
     sound_state(page);
     if (res == NOSCAN) {
@@ -57,6 +63,6 @@ RANFOLD_FUZZ_ENTRY(decode) {
   host::close(faxfile);
   faxfile = -1;
   finptab();
-  finscan();
+  finscan(store);
   return 0;
 }

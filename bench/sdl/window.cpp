@@ -39,32 +39,33 @@ int main() {
   std::printf("window pump, nothing changed   %10.1f us\n", idle);
   // A fine page of 2200 lines of text-like stripes in the store.
   setmaxscanline(0);
-  if (initscan() != TRUE) return 1;
+  static Store store;
+  if (initscan(store) != TRUE) return 1;
   ScanBuf line;
-  lines = 0;
   for (int r = 0; r < 2200; ++r) {
     for (int b = 0; b < SCANBYTES; ++b) line[b] = (r % 24 < 14 && b % 9 < 6) ? static_cast<Byte>(0x55 << (r & 1)) : 0xFF;
-    if (!writescan(line, FALSE)) break;
-    ++lines;
+    if (!writescan(store, line, FALSE)) break;
   }
-  host::display_set_painter([](int w, int h) { return pvpaint(w, h, PvPage{SCANPIXELS, 1}); });
+  static PageView view;
+  view.store = &store;
+  host::display_set_painter([](int w, int h) { return pvpaint(view, w, h, PvPage{SCANPIXELS, 1}); });
   host::display_set_page_view(true);
   host::display_pump(true);
   double redraw = microseconds(100, [] {
-    pvtouch();
+    pvtouch(view);
     host::display_pump(true);
   });
   std::printf("page view, fit width, redraw   %10.1f us\n", redraw);
   long step = 36;
   double scroll = microseconds(100, [&] {
-    if (pvscroll(0, step) == FALSE) {
+    if (pvscroll(view, 0, step) == FALSE) {
       step = -step;
-      pvscroll(0, step);
+      pvscroll(view, 0, step);
     }
     host::display_pump(true);
   });
   std::printf("page view, scroll step         %10.1f us\n", scroll);
-  finscan();
+  finscan(store);
   host::bios_set_mode(3);
   return 0;
 }

@@ -141,7 +141,7 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
 }
 
 const char* filename(const char* fn) {
-  static char drive[host::MAXDRIVE], dir[host::MAXDIR], name[host::MAXFILE], ext[host::MAXEXT];
+  char drive[host::MAXDRIVE], dir[host::MAXDIR], name[host::MAXFILE], ext[host::MAXEXT];
   host::fnsplit(fn, drive, dir, name, ext);
   std::strcpy(filnam, name);
   std::strcat(filnam, ext);

@@ -9,6 +9,7 @@
 #include "driver/viewer.h"
 #include "host/console.h"
 #include "host/file.h"
+#include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
 #include "system/options.h"
@@ -69,11 +70,12 @@ std::string rowtext(const char* t) {
   return s;
 }
 
-// Text rows of the graphics screen: the status row and the fax rows below it.
-// A help row past the last would be written where the previous one ended.
+// Text rows of the screen the page is drawn on. A help row past the last
+// would be written where the previous one ended.
 int textrows() {
-  const Word* mode = gfx[gmode < 5 ? gmode : 0];
-  return mode[3] > 0 ? (mode[1] + mode[3]) / mode[3] : 25;
+  const VideoModes* v = onview != nullptr ? onview->render.screen : nullptr;
+  if (v != nullptr) return textrows(*v);
+  return textrows(VideoModes{});
 }
 
 }  // namespace

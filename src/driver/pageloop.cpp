@@ -2,9 +2,9 @@
 #include "container/faxhead.h"
 #include "decode/faxread.h"
 #include "driver/faxvhelp.h"
+#include "driver/keytable.h"
 #include "driver/viewer.h"
 #include "host/display.h"
-#include "host/keys.h"
 #include "page/pagewalk.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
@@ -17,10 +17,10 @@ namespace ranfold {
 
 namespace {
 
-using namespace host;  // the key names
-
-// Esc as the key loop reads it: its character, not its scan code.
-constexpr Word ESCCHAR = ESCKEY & 0xFF;
+// What a command does to the walk: 0 leaves the file, NOPAGE stays on the
+// piece, MOVED has gone to another piece or page.
+constexpr Word NOPAGE = 0xFFFF;
+constexpr Word MOVED = 1;
 constexpr Word KEYWAIT = 3;      // seconds a key read waits; a warning lasts as long
 // With no warning to take away, a time-out would do nothing: the key read
 // may wait as long as there is no key (some 18 hours a read).
@@ -29,6 +29,15 @@ constexpr Word XJUMP = 9;
 constexpr Word PAGESTATUS = 30;  // the status line of the page view
 constexpr char UNKNOWNFAX[] = "<Unknown fax>";
 constexpr char NODATE[] = "                   ";  // as wide as a date and time
+
+// What the emulated screen shows of the page.
+ScreenView& view() { return onview->view; }
+Store& store() { return onview->store; }
+
+Renderer& render() { return onview->render; }
+
+// The decoder's lines go to the viewer's store and are shown as they come.
+Bool storeline(ScanRef scan, Bool bad) { return showscan(render(), scan, bad); }
 
 const char* text(Word n) {
   const char* t = getLng(n);
@@ -44,12 +53,13 @@ void report(PageWarning w) {
 
 // The piece on view goes into the store and is shown from its top.
 void putpiece() {
-  y = 0;
-  pvtop = 0;
-  onview = {walk.name(), walk.current().bad};
-  walk.show();
+  view().y = 0;
+  onview->pv.pvtop = 0;
+  onview->piecename = walk.name();
+  onview->piecebad = walk.current().bad;
+  walk.show(store(), storeline);
   if (walk.result() != NOSCAN) report(walk.warning());
-  addpadlines();
+  addpadlines(render());
 }
 
 // A page that gives no line is gone from the table, and the page that took
@@ -58,10 +68,11 @@ void putpiece() {
 bool showpage() {
   for (;;) {
     // The page shows as it is decoded, under its name.
-    y = 0;
-    pvtop = 0;
-    onview = {pagename(page), 0};
-    DRes res = walk.load(page, status, writescan);
+    view().y = 0;
+    onview->pv.pvtop = 0;
+    onview->piecename = pagename(page);
+    onview->piecebad = 0;
+    DRes res = walk.load(page, status, &store(), storeline);
     if (res == ESC) return false;
     if (res != NOSCAN) break;
     report(walk.warningofpage());
@@ -71,149 +82,175 @@ bool showpage() {
   return true;
 }
 
-Word smallstep() { return skiprows ? 32 : 16; }
-Word largestep() { return skiprows ? 256 : 128; }
+Word smallstep() { return store().skiprows ? 32 : 16; }
+Word largestep() { return store().skiprows ? 256 : 128; }
 
 void scrolldown(Word step) {
-  if (y >= ymax) return beep();
-  DWord to = static_cast<DWord>(y) + step;
-  y = to < ymax ? static_cast<Word>(to) : ymax;
-  movefax();
+  ScreenView& v = view();
+  if (v.y >= v.ymax) return beep();
+  DWord to = static_cast<DWord>(v.y) + step;
+  v.y = to < v.ymax ? static_cast<Word>(to) : v.ymax;
+  movefax(render());
 }
 
 void scrollup(Word step) {
-  if (y == 0) return beep();
-  y = y > step ? static_cast<Word>(y - step) : 0;
-  movefax();
+  ScreenView& v = view();
+  if (v.y == 0) return beep();
+  v.y = v.y > step ? static_cast<Word>(v.y - step) : 0;
+  movefax(render());
 }
 
 void scrollto(Word to) {
-  if (to == y) return beep();
-  y = to;
-  movefax();
+  if (to == view().y) return beep();
+  view().y = to;
+  movefax(render());
 }
 
 void moveleft(Word step) {
-  if (x == 0) return beep();
-  x = x > step ? static_cast<Word>(x - step) : 0;
-  movefax();
+  ScreenView& v = view();
+  if (v.x == 0) return beep();
+  v.x = v.x > step ? static_cast<Word>(v.x - step) : 0;
+  movefax(render());
 }
 
 void moveright(Word step) {
-  Word last = xlimit();
-  if (x >= last) return beep();
-  x = x + step < last ? static_cast<Word>(x + step) : last;
-  movefax();
+  ScreenView& v = view();
+  Word last = xlimit(render());
+  if (v.x >= last) return beep();
+  v.x = v.x + step < last ? static_cast<Word>(v.x + step) : last;
+  movefax(render());
 }
 
 void nextzoom() {
+  Word& zoom = view().zoom;
   zoom = zoom >= 2 ? 0 : static_cast<Word>(zoom + 1);
   status();
-  movefax();
+  movefax(render());
 }
 
 void nextbadmode() {
   options.displaybad = options.displaybad == 0 ? options.dispbaddef : options.displaybad == 1 ? 0 : 1;
   status();
-  movefax();
+  movefax(render());
 }
 
 void switchskip() {
-  options.skipline = skiprows ? FALSE : TRUE;
+  options.skipline = store().skiprows ? FALSE : TRUE;
   options.skipdef = TRUE;
-  setskiprows(skipping(options, walk.fine()));
+  store().skiprows = skipping(options, walk.fine());
   status();
-  movefax();
+  movefax(render());
 }
 
 void switchinverse() {
-  options.inverse = options.inverse ? 0 : 1;
-  invertfax();
+  options.inverse = options.inverse ? FALSE : TRUE;
+  invertfax(store(), &render());
 }
 
 void help() {
   scrhelp(fn);
   status();
-  movefax();
+  movefax(render());
 }
 
 void exportpage() {
   // With every page gone there is nothing to write but a header that lies.
   if (maxpages == 0) return beep();
-  writepcx(onview.name.c_str());
-}
-
-// What a key does to the walk: nothing, a move to another piece or page,
-// or leaving the file.
-enum class Chosen { NOTHING, MOVED, LEAVE };
-
-Chosen moved(Go go) {
-  if (go != Go::STAY) return Chosen::MOVED;
-  beep();
-  return Chosen::NOTHING;
+  PcxWriter w;
+  writepcx(w, store(), onview->piecename.c_str());
 }
 
 // Leaves for the next or the previous file, when there is one.
-Chosen choosefile(int step) {
+Word choosefile(int step) {
   if (!canstep(step)) {
     beep();
-    return Chosen::NOTHING;
+    return NOPAGE;
   }
-  filestep = step;
-  return Chosen::LEAVE;
+  onview->filestep = step;
+  return 0;
 }
 
-Chosen choosepage(Word key) {
-  switch (key) {
-    case ']': case KEY_ALT_PGDN:
-      return choosefile(1);
-    case '[': case KEY_ALT_PGUP:
-      return choosefile(-1);
-    case ESCCHAR: case 'Q': case 'X': case KEY_ALT_Q: case KEY_ALT_X: case KEY_F10:
-      return Chosen::LEAVE;
-    case '+': case KEY_CTRL_PGDN:
-      return moved(walk.next(page));
-    case '-': case KEY_CTRL_PGUP:
-      return moved(walk.prev(page));
-    case KEY_CTRL_HOME: case KEY_CTRL_KPMINUS:
-      return moved(walk.first(page));
-    case KEY_CTRL_END: case KEY_CTRL_KPPLUS:
-      return moved(walk.last(page));
-    default:
-      return Chosen::NOTHING;
-  }
+// Another piece or page when there is one; a beep where the walk can go no
+// further.
+Word moved(Go go) {
+  if (go != Go::STAY) return MOVED;
+  beep();
+  return NOPAGE;
 }
 
-// Every command that stays on the page; other keys and the time-out do nothing.
-void command(Word key) {
-  switch (key) {
-    case '1': case KEY_END: return y < ymax ? scrollto(ymax) : beep();
-    case '2': case KEY_DOWN: return scrolldown(smallstep());
-    case '3': case KEY_PGDN: case KEY_CTRL_DOWN: return scrolldown(largestep());
-    case '7': case KEY_HOME: return scrollto(0);
-    case '8': case KEY_UP: return scrollup(smallstep());
-    case '9': case KEY_PGUP: case KEY_CTRL_UP: return scrollup(largestep());
-    case '4': case KEY_LEFT: return moveleft(1);
-    case '6': case KEY_RIGHT: return moveright(1);
-    case KEY_CTRL_LEFT: return moveleft(XJUMP);
-    case KEY_CTRL_RIGHT: return moveright(XJUMP);
-    case '5': case 'S': case KEY_ALT_S: case KEY_KP5: return nextzoom();
-    case 'B': case KEY_ALT_B: return nextbadmode();
-    case 'R': case KEY_ALT_R: return switchskip();
-    case '*': case 'I': case KEY_ALT_I: return switchinverse();
-    case '/': case 'F': case KEY_ALT_F: return flipfax();
-    case 'H': case KEY_ALT_H: return horflip();
-    case 'V': case KEY_ALT_V: vertflip(); return movefax();
-    case 'P': case KEY_ALT_P: return exportpage();
-    case KEY_F1: case KEY_ALT_F1: case KEY_ALT_KPPLUS: return help();
-    default: return;
+// A command that stays on the page.
+template <void (*run)()>
+Word stay() {
+  run();
+  return NOPAGE;
+}
+
+void bottom() { view().y < view().ymax ? scrollto(view().ymax) : beep(); }
+void down() { scrolldown(smallstep()); }
+void downfar() { scrolldown(largestep()); }
+void top() { scrollto(0); }
+void up() { scrollup(smallstep()); }
+void upfar() { scrollup(largestep()); }
+void left() { moveleft(1); }
+void right() { moveright(1); }
+void leftfar() { moveleft(XJUMP); }
+void rightfar() { moveright(XJUMP); }
+void halfturn() { flipfax(store(), &render()); }
+void mirror() { horflip(store(), &render()); }
+void upsidedown() {
+  vertflip(store());
+  movefax(render());
+}
+
+// What each command does on the emulated screen: MOVED to another piece or
+// page, 0 to leave, NOPAGE to stay on this one. The page view's own commands are not
+// here: on the emulated screen they beep.
+struct ScreenCommand {
+  Command command;
+  Word (*run)();
+};
+constexpr ScreenCommand screencommands[] = {
+    {Command::NEXTFILE, [] { return choosefile(1); }},
+    {Command::PREVFILE, [] { return choosefile(-1); }},
+    {Command::LEAVE, [] { return Word{0}; }},
+    {Command::NEXTPAGE, [] { return moved(walk.next(page)); }},
+    {Command::PREVPAGE, [] { return moved(walk.prev(page)); }},
+    {Command::FIRSTPAGE, [] { return moved(walk.first(page)); }},
+    {Command::LASTPAGE, [] { return moved(walk.last(page)); }},
+    {Command::BOTTOM, stay<bottom>},
+    {Command::DOWN, stay<down>},
+    {Command::DOWNFAR, stay<downfar>},
+    {Command::TOP, stay<top>},
+    {Command::UP, stay<up>},
+    {Command::UPFAR, stay<upfar>},
+    {Command::LEFT, stay<left>},
+    {Command::RIGHT, stay<right>},
+    {Command::LEFTFAR, stay<leftfar>},
+    {Command::RIGHTFAR, stay<rightfar>},
+    {Command::WIDTH, stay<nextzoom>},
+    {Command::BADLINES, stay<nextbadmode>},
+    {Command::SKIPLINES, stay<switchskip>},
+    {Command::INVERSE, stay<switchinverse>},
+    {Command::HALFTURN, stay<halfturn>},
+    {Command::MIRROR, stay<mirror>},
+    {Command::UPSIDEDOWN, stay<upsidedown>},
+    {Command::PCX, stay<exportpage>},
+    {Command::HELP, stay<help>},
+};
+
+Word screencommand(Command c) {
+  for (const ScreenCommand& s : screencommands) {
+    if (s.command == c) return s.run();
   }
+  // A key of the page view alone, on the emulated screen.
+  if (c != Command::NONE) beep();
+  return NOPAGE;
 }
 
 }  // namespace
 
 void mainloop() {
-  x = 0;
+  view().x = 0;
   walk = PageWalk(options.maxpagelen);
   if (!showpage()) return;
   for (;;) {
@@ -227,9 +264,6 @@ void mainloop() {
   }
 }
 
-int filestep = 0;
-OnView onview;
-Word statuspercent = 0;
 
 Word viewfax() {
   if (!lastwarn) status();
@@ -237,10 +271,10 @@ Word viewfax() {
     Word key = kbdread(lastwarn ? KEYWAIT : KEYWAITLONG);
     // A warning stays until the first key or the first wait without one.
     if (lastwarn) status();
-    Chosen chosen = choosepage(key);
-    if (chosen == Chosen::LEAVE) return 0;
-    if (chosen == Chosen::MOVED) return 1;
-    if (!viewcommand(key)) command(key);
+    Command c = keycommand(key);
+    if (viewcommand(c)) continue;
+    Word chosen = screencommand(c);
+    if (chosen != NOPAGE) return chosen;
   }
 }
 
@@ -249,17 +283,20 @@ void status() {
   const char* id = nearesttext(p, &PageRec::faxid, 0);
   const char* date = nearesttext(p, &PageRec::datetime, 0);
   static const unsigned hreduction[3] = {2, 3, 1};
-  Word bad = pagebad(lines, onview.bad);
+  Word lines = onview->store.lines;
+  Word bad = pagebad(lines, onview->piecebad);
   const char* badword = text(options.displaybad == 0 ? 21 : options.displaybad == 1 ? 22 : 23);
   Word last = maxpages;
   // The page view tells its scale and turn where the screen tells its
   // reductions.
   bool paged = host::display_page_view();
-  statuspercent = pvpercent;
+  const PageView& pv = onview->pv;
+  onview->statuspercent = pv.pvpercent;
   mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
-       text(ptab[p].high ? 5 : 6), pagelen(lines, skiprows), static_cast<unsigned>(bad), badword,
-       paged ? static_cast<unsigned>(pvpercent) : skiprows ? 2u : 1u,
-       paged ? 90u * pvturn : hreduction[zoom <= 2 ? zoom : 0], onview.name.c_str(),
+       text(ptab[p].high ? 5 : 6), pagelen(lines, onview->store.skiprows), static_cast<unsigned>(bad), badword,
+       paged ? static_cast<unsigned>(pv.pvpercent) : onview->store.skiprows ? 2u : 1u,
+       paged ? 90u * pv.pvturn : hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0],
+       onview->piecename.c_str(),
        static_cast<unsigned>(ptab[last].pagenum));
 }
 

@@ -51,9 +51,6 @@ void reportleftout() {
   if (leftout > 1) warning(LEFTOUTTEXT, static_cast<unsigned>(leftout));
 }
 
-// The file of the command line on view.
-int current = 0;
-
 bool openfax(int i) {
   if (!faxname(faxfile_arg(i), fn)) {
     error(16, faxfile_arg(i), "file name too long");
@@ -73,7 +70,7 @@ bool openfax(int i) {
     error(16, fn, lowerreason(host::error_number()));
     return false;
   }
-  current = i;
+  onview->current = i;
   host::display_set_title(filename(fn), i + 1, faxfiles());
   return true;
 }
@@ -82,39 +79,52 @@ bool openfax(int i) {
 // open is reported and passed over, and when none does, the file that was
 // on view opens again.
 void stepfile(int step) {
-  int from = current;
+  int from = onview->current;
   for (int i = from + step; i >= 0 && i < faxfiles(); i += step)
     if (openfax(i)) return;
-  if (!openfax(from)) filestep = 0;
+  if (!openfax(from)) onview->filestep = 0;
 }
 
 // Steps 7 to 10: the fax file open, the graphics screen and the page loop,
 // once for each file the user goes to.
-int view() {
+int view(VideoModes& video) {
   if (!openfax(0)) return EXIT_FAILED;
   host::display_set_painter(&paintpage);
-  if (adapterasked) host::display_set_page_view(false);
-  setview();
+  if (adapter != NOADAPTER) host::display_set_page_view(false);
+  setview(video);
   for (;;) {
     reportleftout();
-    filestep = 0;
+    onview->filestep = 0;
     mainloop();
-    int step = filestep;
+    int step = onview->filestep;
     closefax();
     if (step == 0) break;
     stepfile(step);
-    if (filestep == 0) break;
+    if (onview->filestep == 0) break;
   }
-  finview();
+  finview(video);
   return EXIT_SHOWN;
+}
+
+// The viewer of the run, its store set up for the steps from 7 on and given
+// back after them.
+int runviewer(VideoModes& video) {
+  Viewer viewer(&video);
+  onview = &viewer;
+  int status = initscan(viewer.store) ? view(video) : EXIT_FAILED;
+  finscan(viewer.store);
+  host::display_set_painter(nullptr);
+  onview = nullptr;
+  return status;
 }
 
 }  // namespace
 
-Bool adapterasked = FALSE;
+Word adapter = NOADAPTER;
+Viewer* onview = nullptr;
 
 bool canstep(int step) {
-  int to = current + step;
+  int to = onview->current + step;
   return to >= 0 && to < faxfiles();
 }
 
@@ -122,8 +132,7 @@ Bool vfaxparam(const char* s) {
   static const char* const adapters[] = {"VGA", "EGA", "CGA", "HGC", "VGA+"};
   for (Word i = 0; i < 5; ++i)
     if (std::strcmp(s, adapters[i]) == 0) {
-      setgmode(i);
-      adapterasked = TRUE;
+      adapter = i;
       return TRUE;
     }
   return FALSE;
@@ -131,7 +140,9 @@ Bool vfaxparam(const char* s) {
 
 int ranfold_main(int argc, char** argv) {
   int status = EXIT_FAILED;
-  initview();
+  VideoModes video;
+  initview(video);
+  adapter = NOADAPTER;
   bool version = asks(argc, argv, "--version", nullptr);
   if (version || !quiet(argc, argv)) mess(BANNER);
   if (version) return EXIT_SHOWN;
@@ -142,8 +153,8 @@ int ranfold_main(int argc, char** argv) {
     bool help = asks(argc, argv, "--help", "-h");
     PRes r = help ? param(1, none, fn, CMDHELP, vfaxparam) : param(argc, argv, fn, CMDHELP, vfaxparam);
     if (r == MADE) {
-      if (initscan()) status = view();
-      finscan();
+      if (adapter != NOADAPTER) setgmode(video, adapter);
+      status = runviewer(video);
     } else {
       status = r == HELP ? EXIT_SHOWN : EXIT_USAGE;
     }

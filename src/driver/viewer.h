@@ -4,36 +4,64 @@
 #include <string>
 
 #include "host/types.h"
+#include "scan/faxview.h"
+#include "scan/pageview.h"
 
 namespace ranfold {
 
 void mainloop();
 // The key loop of the piece on view: 0 when the viewer leaves the file, 1
-// when a key moved the page walk to another piece or page.
+// when a command moved the page walk to another piece or page.
 Word viewfax();
 void status();
-// The piece on view as the status line and its picture name it: the page
-// walk's name and the damaged lines among the store's; set whenever a piece
-// goes into the store.
-struct OnView {
-  std::string name;
-  Word bad = 0;
-};
-extern OnView onview;
 
-// The page view: its painter, and its keys and mouse actions (FALSE for a
-// key that is none of them).
+enum class Command : Byte;
+
+// The page view: its painter, and the commands it does itself: the switch
+// to it and back, the mouse, and in the page view its own commands and the
+// moves (FALSE for any other).
 const Byte* paintpage(int width, int height);
-Bool viewcommand(Word key);
-// The scale the status line tells; written by status alone.
-extern Word statuspercent;
+Bool viewcommand(Command c);
+// The viewer's own state, one for a run of the viewer.
+struct Viewer {
+  Store store;
+  ScreenView view;
+  PageView pv;
+  Renderer render;
+  // Several files: where the key loop went when it left for another file
+  // (+1 the next, -1 the previous), 0 when it left the viewer.
+  int filestep = 0;
+  int current = 0;  // the file of the command line on view
+  // The scale the status line tells; written by status alone.
+  Word statuspercent = 0;
+  // The piece on view as the status line and its picture name it: the page
+  // walk's name and the damaged lines among the store's; set whenever a
+  // piece goes into the store.
+  std::string piecename;
+  Word piecebad = 0;
 
-// Several files: where the key loop went when it left for another file
-// (+1 the next, -1 the previous), 0 when it left the viewer.
-extern int filestep;
+  // The renderer and the page view show the viewer's own store and views,
+  // the renderer on the graphics screen given.
+  explicit Viewer(const VideoModes* screen = nullptr) {
+    render.store = &store;
+    render.view = &view;
+    render.screen = screen;
+    render.pv = &pv;
+    pv.store = &store;
+  }
+  Viewer(const Viewer&) = delete;
+  Viewer& operator=(const Viewer&) = delete;
+};
+// The viewer of the run, for the functions the lower layers call back
+// without one (the painter of the page view, the decoder's status); none
+// outside a run.
+extern Viewer* onview;
+
 bool canstep(int step);
-// An adapter option was given: the emulated screen, not the page view.
-extern Bool adapterasked;
+// The adapter the command line named (a row of the video modes), NOADAPTER
+// when it named none; then the emulated screen is shown, not the page view.
+constexpr Word NOADAPTER = 0xFF;
+extern Word adapter;
 
 // The whole program; main() only calls this.
 int ranfold_main(int argc, char** argv);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "container/faxhead.h"
+#include "driver/keytable.h"
 #include "driver/viewer.h"
 #include "host/display.h"
 #include "host/keys.h"
@@ -23,11 +24,11 @@ constexpr long LARGESTEP = 256;
 constexpr long ACROSSSTEP = 64;
 constexpr long JUMP = 9;
 
-constexpr Word SWITCHKEY = host::KEY_F2;
+PageView& pv() { return onview->pv; }
 
 // Fax pixels in screen pixels at the scale on view, at least one.
 long onscreen(long fax) {
-  long px = fax * pvpercent / 100;
+  long px = fax * pv().pvpercent / 100;
   return px > 0 ? px : 1;
 }
 
@@ -40,49 +41,46 @@ void changed(Bool ok) {
   status();
 }
 
-Byte nextfit() { return pvfit == PVWIDTH ? PVPAGE : pvfit == PVPAGE ? PVTRUE : PVWIDTH; }
+Byte nextfit() { return pv().pvfit == PVWIDTH ? PVPAGE : pv().pvfit == PVPAGE ? PVTRUE : PVWIDTH; }
 
-// The design's moving keys and the width key, in the page view.
-bool designkey(Word key) {
-  switch (key) {
-    case '1': case host::KEY_END: moved(pvscrollto(pvleft, pvmaxtop())); return true;
-    case '2': case host::KEY_DOWN: moved(pvscroll(0, onscreen(SMALLSTEP))); return true;
-    case '3': case host::KEY_PGDN: case host::KEY_CTRL_DOWN: moved(pvscroll(0, onscreen(LARGESTEP))); return true;
-    case '7': case host::KEY_HOME: moved(pvscrollto(pvleft, 0)); return true;
-    case '8': case host::KEY_UP: moved(pvscroll(0, -onscreen(SMALLSTEP))); return true;
-    case '9': case host::KEY_PGUP: case host::KEY_CTRL_UP: moved(pvscroll(0, -onscreen(LARGESTEP))); return true;
-    case '4': case host::KEY_LEFT: moved(pvscroll(-onscreen(ACROSSSTEP), 0)); return true;
-    case '6': case host::KEY_RIGHT: moved(pvscroll(onscreen(ACROSSSTEP), 0)); return true;
-    case host::KEY_CTRL_LEFT: moved(pvscroll(-JUMP * onscreen(ACROSSSTEP), 0)); return true;
-    case host::KEY_CTRL_RIGHT: moved(pvscroll(JUMP * onscreen(ACROSSSTEP), 0)); return true;
-    case '5': case 'S': case host::KEY_ALT_S: case host::KEY_KP5: changed(pvsetfit(nextfit())); return true;
-    default: return false;
-  }
-}
+void bottom() { moved(pvscrollto(pv(), pv().pvleft, pvmaxtop(pv()))); }
+void down() { moved(pvscroll(pv(), 0, onscreen(SMALLSTEP))); }
+void downfar() { moved(pvscroll(pv(), 0, onscreen(LARGESTEP))); }
+void top() { moved(pvscrollto(pv(), pv().pvleft, 0)); }
+void up() { moved(pvscroll(pv(), 0, -onscreen(SMALLSTEP))); }
+void upfar() { moved(pvscroll(pv(), 0, -onscreen(LARGESTEP))); }
+void left() { moved(pvscroll(pv(), -onscreen(ACROSSSTEP), 0)); }
+void right() { moved(pvscroll(pv(), onscreen(ACROSSSTEP), 0)); }
+void leftfar() { moved(pvscroll(pv(), -JUMP * onscreen(ACROSSSTEP), 0)); }
+void rightfar() { moved(pvscroll(pv(), JUMP * onscreen(ACROSSSTEP), 0)); }
 
-// Keys of the page view alone; in the emulated screen they beep.
-bool viewkey(Word key, bool paged) {
-  switch (key) {
-    case 'W': case 'E': case 'T': case '.': case '>': case ',': case '<': case 'C': case 'K':
-      break;
-    default:
-      return false;
-  }
-  if (!paged) {
-    beep();
-    return true;
-  }
-  switch (key) {
-    case 'W': changed(pvsetfit(PVWIDTH)); break;
-    case 'E': changed(pvsetfit(PVPAGE)); break;
-    case 'T': changed(pvsetfit(PVTRUE)); break;
-    case '.': case '>': changed(pvzoomstep(1, -1, -1)); break;
-    case ',': case '<': changed(pvzoomstep(-1, -1, -1)); break;
-    case 'C': changed(pvturnby(1)); break;
-    default: changed(pvturnby(-1)); break;
-  }
-  return true;
-}
+// What the commands do in the page view, where it does them otherwise than
+// the emulated screen: the design's moving keys and the width key, and the
+// page view's own keys. The others do there what they do on the screen.
+struct PageCommand {
+  Command command;
+  void (*run)();
+};
+constexpr PageCommand pagecommands[] = {
+    {Command::BOTTOM, bottom},
+    {Command::DOWN, down},
+    {Command::DOWNFAR, downfar},
+    {Command::TOP, top},
+    {Command::UP, up},
+    {Command::UPFAR, upfar},
+    {Command::LEFT, left},
+    {Command::RIGHT, right},
+    {Command::LEFTFAR, leftfar},
+    {Command::RIGHTFAR, rightfar},
+    {Command::WIDTH, [] { changed(pvsetfit(pv(), nextfit())); }},
+    {Command::FITWIDTH, [] { changed(pvsetfit(pv(), PVWIDTH)); }},
+    {Command::FITPAGE, [] { changed(pvsetfit(pv(), PVPAGE)); }},
+    {Command::FITTRUE, [] { changed(pvsetfit(pv(), PVTRUE)); }},
+    {Command::ZOOMIN, [] { changed(pvzoomstep(pv(), 1, -1, -1)); }},
+    {Command::ZOOMOUT, [] { changed(pvzoomstep(pv(), -1, -1, -1)); }},
+    {Command::TURNRIGHT, [] { changed(pvturnby(pv(), 1)); }},
+    {Command::TURNLEFT, [] { changed(pvturnby(pv(), -1)); }},
+};
 
 // A notch of the wheel scrolls as far as a small step.
 void mouse(bool paged) {
@@ -95,12 +93,12 @@ void mouse(bool paged) {
       continue;
     }
     if (a.kind == host::MouseAct::SCROLL) {
-      moved(pvscroll(a.dx * onscreen(SMALLSTEP), a.dy * onscreen(SMALLSTEP)));
+      moved(pvscroll(pv(), a.dx * onscreen(SMALLSTEP), a.dy * onscreen(SMALLSTEP)));
     } else if (a.kind == host::MouseAct::ZOOM) {
-      for (int i = 0; i < a.dy; ++i) changed(pvzoomstep(1, a.x, a.y));
-      for (int i = 0; i > a.dy; --i) changed(pvzoomstep(-1, a.x, a.y));
+      for (int i = 0; i < a.dy; ++i) changed(pvzoomstep(pv(), 1, a.x, a.y));
+      for (int i = 0; i > a.dy; --i) changed(pvzoomstep(pv(), -1, a.x, a.y));
     } else {
-      pvscroll(-a.dx, -a.dy);
+      pvscroll(pv(), -a.dx, -a.dy);
     }
   }
 }
@@ -113,28 +111,33 @@ void mouse(bool paged) {
 const Byte* paintpage(int width, int height) {
   Word p = page;
   int xdpi = ptab[p].xres != 0 ? ptab[p].xres : 204;
-  int ydpi = skiprows ? 196 : 98;
+  int ydpi = onview->store.skiprows ? 196 : 98;
   int rowheight = std::max(1, (xdpi + ydpi / 2) / ydpi);
-  return pvpaint(width, height, PvPage{scanwidth, rowheight});
+  return pvpaint(pv(), width, height, PvPage{onview->store.scanwidth, rowheight});
 }
 
-Bool viewcommand(Word key) {
+Bool viewcommand(Command c) {
   bool paged = host::display_page_view();
-  if (key == SWITCHKEY) {
+  if (c == Command::SWITCHVIEW) {
     if (!host::display_set_page_view(!paged)) return beep(), TRUE;
     status();
     return TRUE;
   }
-  if (key == host::MOUSEKEY) {
+  if (c == Command::MOUSE) {
     mouse(paged);
     // The key also comes when the window changed its size: a fit drawn at
     // the new size has a new scale, which the status line tells.
     if (paged) host::display_pump(true);
-    if (paged && pvpercent != statuspercent && !lastwarn) status();
+    if (paged && pv().pvpercent != onview->statuspercent && !lastwarn) status();
     return TRUE;
   }
-  if (viewkey(key, paged)) return TRUE;
-  return paged && designkey(key) ? TRUE : FALSE;
+  if (!paged) return FALSE;
+  for (const PageCommand& p : pagecommands) {
+    if (p.command != c) continue;
+    p.run();
+    return TRUE;
+  }
+  return FALSE;
 }
 
 }  // namespace ranfold

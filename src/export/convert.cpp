@@ -128,17 +128,19 @@ bool Converter::write(const PageReport& p, const std::string& name, std::string&
 bool Converter::pcx(const Picture& pic, const std::string& name, std::string& problem) {
   File f = out_.begin(name, problem);
   if (f < 0) return false;
-  // The rows come shaped, skipped lines left out.
-  setskiprows(FALSE);
-  pcxuse(f);
-  pcxinit(static_cast<Word>(pic.height), faxbuf);
+  // The rows come shaped, skipped lines left out: the writer skips none.
+  PcxWriter w;
+  w.width = static_cast<Word>(pic.width);
+  w.linebytes = static_cast<Word>(pic.rowbytes);
+  pcxuse(w, f);
+  pcxinit(w, static_cast<Word>(pic.height), faxbuf);
   // The writer only reads the lines it is given.
-  for (int i = 0; i < pic.height; ++i) pcxout(const_cast<Byte*>(pic.row(i)), FALSE);
+  for (int i = 0; i < pic.height; ++i) pcxout(w, const_cast<Byte*>(pic.row(i)), FALSE);
   // The writer forgets a failed write when it closes, so ask before.
-  writeoutbuf();
-  bool complete = !ioerr;
+  writeoutbuf(w);
+  bool complete = !w.ioerr;
   if (!complete) problem = "cannot write " + name + ": " + system_reason();
-  pcxfin();
+  pcxfin(w);
   return out_.end(f, complete, problem);
 }
 

@@ -19,17 +19,6 @@
 namespace ranfold::host {
 namespace {
 
-// Scan codes of the US layout for the printable ASCII characters from the
-// blank on, shifted characters on the scan code of their key.
-constexpr Byte asciiscan[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ' '../
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,  // 0..?
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // @..O
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,  // P.._
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,  // `..o
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // p..~
-};
-
 // The endless Esc at the end of a script comes at a typist's pace, so that a
 // beep's clearing of type-ahead ends and every key wait still ends soon.
 constexpr std::uint64_t ESC_PACE_MS = 100;
@@ -71,14 +60,6 @@ constexpr Name alt_names[] = {
     {"KP*", KEY_ALT_KPSTAR},
 };
 
-// The named Alt letters and function keys are what the script's Alt+ and F
-// tokens compute.
-constexpr Word altletter(char c) { return static_cast<Word>(asciiscan[c - ' '] << 8); }
-static_assert(KEY_ALT_B == altletter('B') && KEY_ALT_F == altletter('F') && KEY_ALT_H == altletter('H') &&
-              KEY_ALT_I == altletter('I') && KEY_ALT_P == altletter('P') && KEY_ALT_Q == altletter('Q') &&
-              KEY_ALT_R == altletter('R') && KEY_ALT_S == altletter('S') && KEY_ALT_V == altletter('V') &&
-              KEY_ALT_X == altletter('X'));
-static_assert(KEY_F2 == KEY_F1 + (1 << 8) && KEY_F10 == KEY_F1 + (9 << 8));
 struct State {
   bool started = false;
   bool has_script = false;
@@ -114,12 +95,13 @@ Word find_name(const Name* table, std::size_t n, const char* s) {
   return 0;
 }
 
+// Fn from the F1 of the shift state `first`.
 Word function_key(const char* s, Word first) {
   if ((s[0] != 'F' && s[0] != 'f') || s[1] == '\0') return 0;
   char* end = nullptr;
   long k = std::strtol(s + 1, &end, 10);
   if (*end != '\0' || k < 1 || k > 10 || s[1] == '+' || s[1] == '-') return 0;
-  return static_cast<Word>((first + k - 1) << 8);
+  return fkey(first, static_cast<int>(k));
 }
 
 Word letter(const char* s) {
@@ -130,16 +112,15 @@ Word letter(const char* s) {
 }
 
 Word ctrl_key(const char* s) {
-  if (Word l = letter(s)) return static_cast<Word>((ascii_scan(static_cast<Byte>(l)) << 8) | (l & 0x1F));
-  if (Word f = function_key(s, 0x5E)) return f;
+  if (Word l = letter(s)) return ctrl_letter(static_cast<Byte>(l));
+  if (Word f = function_key(s, KEY_CTRL_F1)) return f;
   return find_name(ctrl_names, std::size(ctrl_names), s);
 }
 
 Word alt_key(const char* s) {
-  if (Word l = letter(s)) return static_cast<Word>(ascii_scan(static_cast<Byte>(l)) << 8);
-  if (s[0] >= '0' && s[0] <= '9' && s[1] == '\0')
-    return static_cast<Word>((s[0] == '0' ? 0x81 : 0x78 + (s[0] - '1')) << 8);
-  if (Word f = function_key(s, KEY_ALT_F1 >> 8)) return f;
+  if (Word l = letter(s)) return alt_char(static_cast<Byte>(l));
+  if (s[0] >= '0' && s[0] <= '9' && s[1] == '\0') return alt_char(static_cast<Byte>(s[0]));
+  if (Word f = function_key(s, KEY_ALT_F1)) return f;
   return find_name(alt_names, std::size(alt_names), s);
 }
 
@@ -261,7 +242,7 @@ void take_snapshots() {
 
 }  // namespace
 
-Byte ascii_scan(Byte c) { return c >= ' ' && c <= '~' ? asciiscan[c - ' '] : 0; }
+Byte ascii_scan(Byte c) { return scan_of(c); }
 
 Word key_token(const char* t) {
   if (t == nullptr || t[0] == '\0') return 0;
@@ -273,7 +254,7 @@ Word key_token(const char* t) {
   }
   if (strncasecmp(t, "Ctrl+", 5) == 0) return ctrl_key(t + 5);
   if (strncasecmp(t, "Alt+", 4) == 0) return alt_key(t + 4);
-  if (Word f = function_key(t, KEY_F1 >> 8)) return f;
+  if (Word f = function_key(t, KEY_F1)) return f;
   return find_name(plain_names, std::size(plain_names), t);
 }
 

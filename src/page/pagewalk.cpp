@@ -47,26 +47,28 @@ Bool collectandshow(ScanRef scan, Bool bad) {
 
 // The first piece of a page of that resolution goes to `first` too, into an
 // empty store that skips lines as the page will.
-void teeto(WriteScan first, Word per, Bool fine) {
+void teeto(Store& s, WriteScan first, Word per, Bool fine) {
   tee = first;
   teed = 0;
   teelines = per == 0 ? MAXPAGELINES : per;
-  setskiprows(skipping(options, fine));
-  clearscan();
+  s.skiprows = skipping(options, fine);
+  clearscan(s);
 }
 
 }  // namespace
 
-DRes PageWalk::load(Word& page, StatusFn status, WriteScan first) {
+DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) {
   expected_ = ptab[page].lines;
   base_ = pagename(page);
-  // The width the store, the collector and the damaged-line rule go by.
-  setscanwidth(ptab[page].width);
-  clear_lines(scanbytes);
+  // The width the store, the collector and the damaged-line rule go by:
+  // lines as wide as the viewer's store keeps them.
+  width_ = ptab[page].width;
+  if (shown != nullptr) setscanwidth(*shown, width_);
+  clear_lines(linebytes(width_));
   inverted_ = options.inverse;
   Bool fine = ptab[page].high ? TRUE : FALSE;
-  bool teeing = first != nullptr && wanted_ == 0;
-  if (teeing) teeto(first, piecelines(mm_, fine), fine);
+  bool teeing = shown != nullptr && first != nullptr && wanted_ == 0;
+  if (teeing) teeto(*shown, first, piecelines(mm_, fine), fine);
   res_ = decode(teeing ? collectandshow : collect_line, status, page);
   tee = nullptr;
   if (res_ == ESC) return res_;
@@ -150,23 +152,23 @@ Go PageWalk::last(Word& page) {
 
 namespace {
 
-// Black and white exchanged over the page's own pixels; what pads a
-// narrower page stays white.
-void invertinto(const Byte* from, Byte* to, Word bytes) {
-  Word used = static_cast<Word>((scanwidth + 7) / 8);
+// Black and white exchanged over the page's own `width` pixels; what pads
+// a narrower page stays white.
+void invertinto(const Byte* from, Byte* to, Word bytes, Word width) {
+  Word used = static_cast<Word>((width + 7) / 8);
   for (Word j = 0; j < bytes; ++j) to[j] = j < used ? static_cast<Byte>(~from[j]) : from[j];
-  if (scanwidth % 8 != 0) to[used - 1] |= static_cast<Byte>(0xFF >> (scanwidth % 8));
+  if (width % 8 != 0) to[used - 1] |= static_cast<Byte>(0xFF >> (width % 8));
 }
 
 }  // namespace
 
-void PageWalk::show() {
-  setskiprows(skipping(options, fine_));
+void PageWalk::show(Store& s, WriteScan put) {
+  s.skiprows = skipping(options, fine_);
   if (instore_) {
     instore_ = false;
     return;
   }
-  clearscan();
+  clearscan(s);
   const Piece& p = current();
   Byte* rows = collected_rows();
   const Byte* marks = collected_marks();
@@ -179,11 +181,11 @@ void PageWalk::show() {
     std::size_t at = static_cast<std::size_t>(p.first) + i;
     Byte* src = rows + at * bytes;
     if (turn) {
-      invertinto(src, line, bytes);
+      invertinto(src, line, bytes, width_);
       src = line;
     }
     // A store too small for the piece (the heap gave out) shows what it holds.
-    if (!writescan(src, marks[at] != 0 ? TRUE : FALSE)) break;
+    if (!put(src, marks[at] != 0 ? TRUE : FALSE)) break;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "decode/faxread.h"
 #include "host/types.h"
+#include "scan/faxview.h"
 
 namespace ranfold {
 
@@ -48,9 +49,9 @@ class PageWalk {
   // went backwards). The result is decode's: on NOSCAN the page gave no line
   // and left the table, and `page` tells where the walk now stands; on ESC
   // the user broke off. `status` is called while the page is decoded, and
-  // `first`, when given, takes the lines of the first piece as they come
-  // (the viewer's store, which so shows the page as it is decoded).
-  DRes load(Word& page, StatusFn status, WriteScan first = nullptr);
+  // with a store, `first` takes the lines of the first piece into it as
+  // they come (the viewer's, which so shows the page as it is decoded).
+  DRes load(Word& page, StatusFn status, Store* shown = nullptr, WriteScan first = nullptr);
 
   // The moves of the keys + - and the first and the last page: they change
   // `page` when they leave the page the walk holds.
@@ -76,10 +77,10 @@ class PageWalk {
   // that gave no line keeps the name it had.
   const char* name() const { return name_.c_str(); }
 
-  // Copies the piece on view into the store, each line shown as it comes,
-  // and sets the store's line skipping for the page; the first piece that
-  // load gave the store as it came is there already.
-  void show();
+  // Copies the piece on view into the store through `put` (which shows each
+  // line as it comes) and sets the store's line skipping for the page; the
+  // first piece that load gave the store as it came is there already.
+  void show(Store& s, WriteScan put);
 
  private:
   Word mm_;
@@ -89,6 +90,7 @@ class PageWalk {
   Word expected_ = 0;
   Bool fine_ = FALSE;
   Bool inverted_ = FALSE;  // the colours the page was decoded in
+  Word width_ = SCANPIXELS;  // the page's pixels a line
   bool instore_ = false;   // the store holds the piece on view as load gave it
   PageWarning warning_{0, 0};
   std::string base_;  // the page's name

@@ -16,34 +16,12 @@
 
 namespace ranfold {
 
-PcxRec pcx = {};
-File outfile = -1;
-Byte* outbuf = nullptr;
-Byte* outbufp = nullptr;
-Byte* outbufe = nullptr;
-Word outblocks = 0;
-Bool ioerr = FALSE;
-// The picture's file is the writer's own (pcxopen), not one a caller gave it
-// (pcxuse): only then does the writer close it and say what failed; the
-// caller of pcxuse does both itself, so a failure is told once.
-static Bool ownfile = FALSE;
-Word pcxline = 0;
-Word pcxgood = 0;
-Bool odd = TRUE;
-Byte badlinebuf[MAXSCANBYTES] = {};
-Byte goodlinebuf[MAXSCANBYTES] = {};
-
 namespace {
 
 constexpr int OUTBUFSIZE = 16384;
 constexpr int HEADERSIZE = 128;
 constexpr Word PROGRESSLINES = 193;
 
-// The last pcxopen refused because the picture's name is the fax file's.
-bool selfname = false;
-// Where the picture being written lies until it is whole.
-char tempname[host::MAXPATH] = "";
-char finalname[host::MAXPATH] = "";
 // The message that the picture was not written because the user stopped it.
 constexpr int STOPPED = 25;
 
@@ -71,40 +49,40 @@ void serialise(const PcxRec& h, Byte* out) {
   putword(out + 72, h.yssize);
 }
 
-void encoderun(Byte c, int n) {
+void encoderun(PcxWriter& w, Byte c, int n) {
   if (n == 1) {
-    if (c >= 0xC0) putoutbuf(0xC1);
-    putoutbuf(c);
+    if (c >= 0xC0) putoutbuf(w, 0xC1);
+    putoutbuf(w, c);
     return;
   }
   for (; n > 63; n -= 63) {
-    putoutbuf(0xFF);
-    putoutbuf(c);
+    putoutbuf(w, 0xFF);
+    putoutbuf(w, c);
   }
-  putoutbuf(static_cast<Byte>(0xC0 + n));
-  putoutbuf(c);
+  putoutbuf(w, static_cast<Byte>(0xC0 + n));
+  putoutbuf(w, c);
 }
 
 // The bytes of a picture row: the page's own width, made even as the format
 // asks (the store's lines have room for the byte added).
-Word rowbytes() { return static_cast<Word>(((scanwidth + 7) / 8 + 1) & ~1); }
+Word rowbytes(Word width) { return static_cast<Word>(((width + 7) / 8 + 1) & ~1); }
 
-void encodeline(const Byte* scan) {
+void encodeline(PcxWriter& w, const Byte* scan) {
   int i = 0;
-  const int n = rowbytes();
+  const int n = w.pcx.byteline;
   while (i < n) {
     int j = i + 1;
     while (j < n && scan[j] == scan[i]) ++j;
-    encoderun(scan[i], j - i);
+    encoderun(w, scan[i], j - i);
     i = j;
   }
 }
 
-DWord written() {
-  return static_cast<DWord>(outblocks) * OUTBUFSIZE + static_cast<DWord>(outbufp - outbuf);
+DWord written(const PcxWriter& w) {
+  return static_cast<DWord>(w.outblocks) * OUTBUFSIZE + static_cast<DWord>(w.outbufp - w.outbuf);
 }
 
-unsigned long kilobytes() { return static_cast<unsigned long>((written() + 512) / 1024); }
+unsigned long kilobytes(const PcxWriter& w) { return static_cast<unsigned long>((written(w) + 512) / 1024); }
 
 }  // namespace
 
@@ -131,10 +109,10 @@ void pcxcase(const char* fn, char* ext) {
     if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
 }
 
-Bool pcxopen(const char* fn, Word page, char* name) { return pcxopen(fn, pagename(page), name); }
+Bool pcxopen(PcxWriter& w, const char* fn, Word page, char* name) { return pcxopen(w, fn, pagename(page), name); }
 
-Bool pcxopen(const char* fn, const char* label, char* name) {
-  static char drive[host::MAXDRIVE], dir[host::MAXDIR], file[host::MAXFILE], ext[host::MAXEXT];
+Bool pcxopen(PcxWriter& w, const char* fn, const char* label, char* name) {
+  char drive[host::MAXDRIVE], dir[host::MAXDIR], file[host::MAXFILE], ext[host::MAXEXT];
   host::fnsplit(fn, drive, dir, file, ext);
   char newext[24] = "";
   pcxext(label, newext);
@@ -142,53 +120,54 @@ Bool pcxopen(const char* fn, const char* label, char* name) {
   host::fnmerge(name, drive, dir, file, newext);
   // A fax file named like its own picture (X.P1, page 1) would be replaced
   // by the picture while it is still being viewed.
-  selfname = host::same_file(name, fn);
-  if (selfname) {
-    ioerr = TRUE;
+  w.selfname = host::same_file(name, fn);
+  if (w.selfname) {
+    w.ioerr = TRUE;
     return FALSE;
   }
   // The picture is written under a name of its own beside the final one and
   // takes the final name only when whole: a failed or stopped export leaves
   // an older picture as it was, and a link planted under the name is
   // replaced, never written through.
-  std::strcpy(finalname, name);
-  outfile = host::create_temp_beside(name, tempname);
-  ownfile = TRUE;
-  ioerr = outfile < 0 ? TRUE : FALSE;
-  if (!ioerr) host::remove_on_interrupt(tempname);
-  return ioerr ? FALSE : TRUE;
+  std::strcpy(w.finalname, name);
+  w.outfile = host::create_temp_beside(name, w.tempname);
+  w.ownfile = TRUE;
+  w.ioerr = w.outfile < 0 ? TRUE : FALSE;
+  if (!w.ioerr) host::remove_on_interrupt(w.tempname);
+  return w.ioerr ? FALSE : TRUE;
 }
 
-void pcxuse(File f) {
-  outfile = f;
-  ownfile = FALSE;
-  ioerr = FALSE;
+void pcxuse(PcxWriter& w, File f) {
+  w.outfile = f;
+  w.ownfile = FALSE;
+  w.ioerr = FALSE;
 }
 
-void pcxinit(Word lines, Byte* buf) {
+void pcxinit(PcxWriter& w, Word lines, Byte* buf) {
+  PcxRec& pcx = w.pcx;
   pcx = PcxRec{};
   pcx.zsoft = 10;
   pcx.version = 5;
   pcx.encoding = 1;
   pcx.bitpix = 1;
-  pcx.dimens[2] = static_cast<Word>(scanwidth - 1);
+  pcx.dimens[2] = static_cast<Word>(w.width - 1);
   pcx.dimens[3] = static_cast<Word>(lines - 1);
   pcx.hres = pcx.xssize = 204;
   pcx.vres = pcx.yssize = 98;
   std::memset(pcx.palette + 3, 255, 3);  // colour 1, the set bits, is white
   pcx.planes = 1;
-  pcx.byteline = rowbytes();
+  pcx.byteline = rowbytes(w.width);
   pcx.paltype = 1;
-  outbuf = buf;
-  outbufe = buf + OUTBUFSIZE;
-  outbufp = buf + HEADERSIZE;
-  outblocks = 0;
-  odd = TRUE;
-  pcxgood = 0;
-  pcxline = 0;
+  w.outbuf = buf;
+  w.outbufe = buf + OUTBUFSIZE;
+  w.outbufp = buf + HEADERSIZE;
+  w.outblocks = 0;
+  w.odd = TRUE;
+  w.pcxgood = 0;
+  w.pcxline = 0;
   serialise(pcx, buf);
-  std::memset(badlinebuf, 0x99, sizeof badlinebuf);
-  std::memset(goodlinebuf, options.inverse ? 0x00 : 0xFF, sizeof goodlinebuf);
+  std::memset(w.badlinebuf, 0x99, sizeof w.badlinebuf);
+  std::memset(w.goodlinebuf, options.inverse ? 0x00 : 0xFF, sizeof w.goodlinebuf);
 }
 
 const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& lastindex, Byte* lastgood,
@@ -205,98 +184,102 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
   return static_cast<Word>(index - lastindex) < mode ? lastgood : scan;
 }
 
-Bool pcxout(ScanRef scan, Bool bad) {
-  const Byte* src = shownline(scan, bad, pcxline, options.displaybad, pcxgood, goodlinebuf, badlinebuf, scanbytes);
-  ++pcxline;
-  odd = odd ? FALSE : TRUE;
-  if (skiprows && odd) return TRUE;
-  encodeline(src);
+Bool pcxout(PcxWriter& w, ScanRef scan, Bool bad) {
+  const Byte* src =
+      shownline(scan, bad, w.pcxline, options.displaybad, w.pcxgood, w.goodlinebuf, w.badlinebuf, w.linebytes);
+  ++w.pcxline;
+  w.odd = w.odd ? FALSE : TRUE;
+  if (w.skip && w.odd) return TRUE;
+  encodeline(w, src);
   return TRUE;
 }
 
-void putoutbuf(Byte b) {
-  if (outbufp >= outbufe) writeoutbuf();
-  *outbufp++ = b;
+void putoutbuf(PcxWriter& w, Byte b) {
+  if (w.outbufp >= w.outbufe) writeoutbuf(w);
+  *w.outbufp++ = b;
 }
 
-void writeoutbuf() {
-  if (!ioerr) {
-    unsigned n = static_cast<unsigned>(outbufp - outbuf);
-    if (host::write(outfile, outbuf, n) != static_cast<long>(n)) {
-      if (ownfile) error(17, lowerreason(host::error_number()));
-      ioerr = TRUE;
+void writeoutbuf(PcxWriter& w) {
+  if (!w.ioerr) {
+    unsigned n = static_cast<unsigned>(w.outbufp - w.outbuf);
+    if (host::write(w.outfile, w.outbuf, n) != static_cast<long>(n)) {
+      if (w.ownfile) error(17, lowerreason(host::error_number()));
+      w.ioerr = TRUE;
     }
   }
-  outbufp = outbuf;
-  ++outblocks;
+  w.outbufp = w.outbuf;
+  ++w.outblocks;
 }
 
 namespace {
 
 // Gives up the picture being written: what was written of it goes.
-void droptemp() {
-  if (tempname[0] != '\0') host::remove(tempname);
-  tempname[0] = '\0';
+void droptemp(PcxWriter& w) {
+  if (w.tempname[0] != '\0') host::remove(w.tempname);
+  w.tempname[0] = '\0';
   host::remove_on_interrupt(nullptr);
 }
 
 }  // namespace
 
-Bool pcxfin() {
-  if (!ioerr) writeoutbuf();
-  if (ownfile && outfile >= 0 && host::close(outfile) != 0 && !ioerr) {
+Bool pcxfin(PcxWriter& w) {
+  if (!w.ioerr) writeoutbuf(w);
+  if (w.ownfile && w.outfile >= 0 && host::close(w.outfile) != 0 && !w.ioerr) {
     error(17, lowerreason(host::error_number()));
-    ioerr = TRUE;
+    w.ioerr = TRUE;
   }
-  outfile = -1;
-  if (tempname[0] != '\0' && !ioerr) {
-    if (host::rename(tempname, finalname) == 0) {
-      tempname[0] = '\0';
+  w.outfile = -1;
+  if (w.tempname[0] != '\0' && !w.ioerr) {
+    if (host::rename(w.tempname, w.finalname) == 0) {
+      w.tempname[0] = '\0';
     } else {
       error(17, lowerreason(host::error_number()));
-      ioerr = TRUE;
+      w.ioerr = TRUE;
     }
   }
-  droptemp();
-  Bool whole = ioerr ? FALSE : TRUE;
-  ioerr = FALSE;
+  droptemp(w);
+  Bool whole = w.ioerr ? FALSE : TRUE;
+  w.ioerr = FALSE;
   return whole;
 }
 
-void pcxdrop() {
-  if (outfile >= 0) host::close(outfile);
-  outfile = -1;
-  droptemp();
-  ioerr = FALSE;
+void pcxdrop(PcxWriter& w) {
+  if (w.outfile >= 0) host::close(w.outfile);
+  w.outfile = -1;
+  droptemp(w);
+  w.ioerr = FALSE;
 }
 
-void writepcx() { writepcx(pagename(page)); }
+void writepcx(PcxWriter& w, const Store& s) { writepcx(w, s, pagename(page)); }
 
-void writepcx(const char* label) {
-  static char name[host::MAXPATH] = "";
-  if (!pcxopen(fn, label, name)) {
-    error(16, name, selfname ? "it is the fax file itself" : lowerreason(host::error_number()));
+void writepcx(PcxWriter& w, const Store& s, const char* label) {
+  char name[host::MAXPATH] = "";
+  if (!pcxopen(w, fn, label, name)) {
+    error(16, name, w.selfname ? "it is the fax file itself" : lowerreason(host::error_number()));
     return;
   }
-  pcxinit(skiprows ? static_cast<Word>((lines + 1) / 2) : lines, faxbuf);
+  w.width = s.scanwidth;
+  w.linebytes = s.scanbytes;
+  w.skip = s.skiprows;
+  pcxinit(w, w.skip ? static_cast<Word>((s.lines + 1) / 2) : s.lines, faxbuf);
   bool stopped = false;
-  for (Word i = 0; i < lines && !stopped; ++i) {
-    pcxout(scanlinep[i], badscan[i] != 0 ? TRUE : FALSE);
+  for (Word i = 0; i < s.lines && !stopped; ++i) {
+    pcxout(w, s.scanlinep[i], s.badscan[i] != 0 ? TRUE : FALSE);
     if (i % PROGRESSLINES == 0) {
       // The export runs to its end after a failed write, dropping the rest;
       // the progress would then hide the error as if all had gone well, so
       // it is shown only while writing succeeds.
-      if (!ioerr) mess(7, name, kilobytes());
+      if (!w.ioerr) mess(7, name, kilobytes(w));
       stopped = kbdcheck() != FALSE;
     }
   }
-  unsigned long size = kilobytes();
+  unsigned long size = kilobytes(w);
   if (stopped) {
     // A picture of fewer rows than its header states is no picture.
-    bool failed = ioerr != FALSE;
-    pcxdrop();
+    bool failed = w.ioerr != FALSE;
+    pcxdrop(w);
     if (!failed) mess(STOPPED, name);
-  } else if (pcxfin()) {
+  } else if (pcxfin(w)) {
     mess(8, name, size);
   }
   keepnotice();

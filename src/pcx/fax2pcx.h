@@ -1,5 +1,6 @@
 // PCX writer and the export command.
 #pragma once
+#include "host/file.h"
 #include "host/types.h"
 
 namespace ranfold {
@@ -15,23 +16,43 @@ struct PcxRec {
 };
 static_assert(sizeof(PcxRec) == 128);
 
-extern PcxRec pcx;
-extern File outfile;
-extern Byte* outbuf;
-extern Byte* outbufp;
-extern Byte* outbufe;
-extern Word outblocks;
-extern Bool ioerr;
-extern Word pcxline;
-extern Word pcxgood;  // the last good line written, copied in goodlinebuf
-extern Bool odd;
-extern Byte badlinebuf[MAXSCANBYTES];
-extern Byte goodlinebuf[MAXSCANBYTES];
+// One picture being written: its header, where its bytes go and how far it
+// has come. Each picture has its own; the output buffer is lent to it.
+struct PcxWriter {
+  PcxRec pcx{};
+  File outfile = -1;
+  Byte* outbuf = nullptr;
+  Byte* outbufp = nullptr;
+  Byte* outbufe = nullptr;
+  Word outblocks = 0;
+  Bool ioerr = FALSE;
+  // The picture's file is the writer's own (pcxopen), not one a caller gave
+  // it (pcxuse): only then does the writer close it and say what failed; the
+  // caller of pcxuse does both itself, so a failure is told once.
+  Bool ownfile = FALSE;
+  Word pcxline = 0;
+  Word pcxgood = 0;  // the last good line written, copied in goodlinebuf
+  Bool odd = TRUE;
+  Bool skip = FALSE;  // every other line is left out (the store's skiprows)
+  Word width = SCANPIXELS;    // pixels of a row
+  Word linebytes = SCANBYTES;  // bytes of a line given to pcxout
+  bool selfname = false;  // pcxopen refused: the picture's name is the fax file's
+  // Where the picture from pcxopen lies until it is whole, and its name then.
+  char tempname[host::MAXPATH] = "";
+  char finalname[host::MAXPATH] = "";
+  Byte badlinebuf[MAXSCANBYTES] = {};
+  Byte goodlinebuf[MAXSCANBYTES] = {};
+};
 
-// The page in the store as the picture of the page or piece named `label`
-// (the page walk's name); without one, the name of the table's page.
-void writepcx(const char* label);
-void writepcx();
+struct Store;
+
+// Writes the page in the store as a picture beside the fax file, with the
+// progress, the stop key and the messages of the viewer's export.
+void writepcx(PcxWriter& w, const Store& s);
+// The same as the picture of the page or piece named `label` (the page
+// walk's name); without one, the name of the table's page.
+void writepcx(PcxWriter& w, const Store& s, const char* label);
+
 // The bytes that stand for a line under the damaged-line mode `mode`, for
 // every picture written from the store: the line itself; the pattern line in
 // mode 0; the last good line when a damaged line lies fewer than `mode` lines
@@ -50,20 +71,21 @@ void pcxcase(const char* fn, char* ext);
 // Opens the picture of the page beside the fax file; name has room for
 // host::MAXPATH characters. The picture is written under a temporary name
 // beside it, which pcxfin gives it when the picture is whole.
-Bool pcxopen(const char* fn, const char* label, char* name);
-Bool pcxopen(const char* fn, Word page, char* name);
+Bool pcxopen(PcxWriter& w, const char* fn, Word page, char* name);
+Bool pcxopen(PcxWriter& w, const char* fn, const char* label, char* name);
 // The next picture goes to the open file f. Its caller closes it and tells
 // what failed (ioerr says whether a write did): the writer says nothing.
-void pcxuse(File f);
-void pcxinit(Word lines, Byte* buf);
-Bool pcxout(ScanRef scan, Bool bad);
+void pcxuse(PcxWriter& w, File f);
+// Starts a picture of `lines` rows of the writer's width.
+void pcxinit(PcxWriter& w, Word lines, Byte* buf);
+Bool pcxout(PcxWriter& w, ScanRef scan, Bool bad);
 // Flushes, and closes a file of pcxopen; a picture from pcxopen then takes its name, or, after
 // a failure, is removed, leaving any older picture of that name as it was.
 // TRUE when all was written.
-Bool pcxfin();
+Bool pcxfin(PcxWriter& w);
 // Closes and removes a picture from pcxopen that will not be finished.
-void pcxdrop();
-void putoutbuf(Byte b);
-void writeoutbuf();
+void pcxdrop(PcxWriter& w);
+void putoutbuf(PcxWriter& w, Byte b);
+void writeoutbuf(PcxWriter& w);
 
 }  // namespace ranfold

@@ -20,13 +20,10 @@
 
 namespace ranfold {
 
-Byte pvfit = PVWIDTH;
-Word pvpercent = 100;
-Byte pvturn = 0;
-long pvleft = 0;
-long pvtop = 0;
-
 namespace {
+
+using Geometry = PvGeometry;
+using Axis = PvAxis;
 
 constexpr int SUB = 256;  // sub-pixel steps of an area's edges
 constexpr Byte WHITE = 255;
@@ -42,69 +39,37 @@ constexpr std::array<std::array<Byte, 8>, 256> makebits() {
 }
 constexpr std::array<std::array<Byte, 8>, 256> bits = makebits();
 
-// The page as drawn: bitmap, its scale and where it lies in the view.
-struct Geometry {
-  int w = 0, h = 0;          // the view
-  int cols = 0, rows = 0;    // the bitmap
-  int ax = 1, ay = 1;        // fax pixels of a bitmap pixel
-  long sw = 0, sh = 0;       // the scaled page
-  long ox = 0, oy = 0;       // where the scaled page's corner lies in the view
-  bool operator==(const Geometry&) const = default;
-};
-
-// An axis of the scaling: for each screen pixel of the scaled page, either
-// the bitmap pixel under its centre or the edges of its area.
-struct Axis {
-  bool nearest = true;
-  std::vector<int> at;     // nearest: the bitmap pixel
-  std::vector<long> from;  // area: edges in 1/SUB bitmap pixels
-  std::vector<long> to;
-};
-
-struct State {
-  Geometry geo;            // of the last paint
-  PvPage page = {SCANPIXELS, 1};
-  Byte turn = 0;
-  bool stale = true;       // the store changed since the last paint
-  std::vector<Byte> frame;
-  std::vector<Byte> turned;  // the bitmap of a turned page, rows of `stride` bytes
-  std::size_t stride = 0;
-  bool turnedvalid = false;
-  Axis across, down;       // for screen columns and rows from the page's corner
-  std::vector<Byte> linebytes;   // one bitmap row, a byte a pixel
-  std::vector<std::uint32_t> prefix;  // white pixels before each column
-  std::vector<std::uint64_t> acc;
-  long lastrow = -1;       // bitmap row of the last nearest screen row
-} st;
+int pvlines(const PageView& v) { return v.store != nullptr ? v.store->lines : 0; }
 
 long scaledsize(double fax, double scale) { return std::max(1L, std::lround(fax * scale)); }
 
-double scaleof(int w, int h, double tw, double th) {
-  switch (pvfit) {
+double scaleof(const PageView& v, int w, int h, double tw, double th) {
+  switch (v.pvfit) {
     case PVWIDTH: return w / tw;
     case PVPAGE: return std::min(w / tw, h / th);
     case PVTRUE: return 1.0;
-    default: return pvpercent / 100.0;
+    default: return v.pvpercent / 100.0;
   }
 }
 
-Geometry geometry(int w, int h, PvPage page, Byte turn) {
+Geometry geometry(const PageView& v, int w, int h, PvPage page, Byte turn) {
   Geometry g;
   g.w = w;
   g.h = h;
   bool across = (turn & 1) != 0;
   int pagewidth = std::max(1, page.width);
   int rowheight = std::max(1, page.rowheight);
+  int lines = pvlines(v);
   g.cols = across ? std::max<int>(1, lines) : pagewidth;
   g.rows = across ? pagewidth : std::max<int>(1, lines);
   g.ax = across ? rowheight : 1;
   g.ay = across ? 1 : rowheight;
   double tw = static_cast<double>(g.cols) * g.ax, th = static_cast<double>(g.rows) * g.ay;
-  double s = scaleof(std::max(1, w), std::max(1, h), tw, th);
+  double s = scaleof(v, std::max(1, w), std::max(1, h), tw, th);
   g.sw = scaledsize(tw, s);
   g.sh = scaledsize(th, s);
-  g.ox = g.sw <= w ? (w - g.sw) / 2 : -std::clamp(pvleft, 0L, g.sw - w);
-  g.oy = g.sh <= h ? (h - g.sh) / 2 : -std::clamp(pvtop, 0L, g.sh - h);
+  g.ox = g.sw <= w ? (w - g.sw) / 2 : -std::clamp(v.pvleft, 0L, g.sw - w);
+  g.oy = g.sh <= h ? (h - g.sh) / 2 : -std::clamp(v.pvtop, 0L, g.sh - h);
   return g;
 }
 
@@ -122,11 +87,11 @@ void makeaxis(Axis& a, long scaled, int count) {
 }
 
 // The store's line `i` as the renderer would show it; a missing line is white.
-const Byte* storeline(long i) {
-  static std::vector<Byte> white;
-  const Byte* l = i >= 0 && i < lines ? shownline(static_cast<Word>(i)) : nullptr;
+const Byte* storeline(PageView& v, long i) {
+  std::vector<Byte>& white = v.st.white;
+  const Byte* l = i >= 0 && i < pvlines(v) ? shownline(*v.store, static_cast<Word>(i)) : nullptr;
   if (l != nullptr) return l;
-  white.assign(static_cast<std::size_t>(st.page.width + 7) / 8, 0xFF);
+  white.assign(static_cast<std::size_t>(v.st.page.width + 7) / 8, 0xFF);
   return white.data();
 }
 
@@ -134,12 +99,12 @@ void setbit(Byte* row, long c) { row[c >> 3] = static_cast<Byte>(row[c >> 3] | 0
 
 // The turned page as a bitmap of its own: white bits set where the page is
 // white, each pixel moved once.
-void maketurned(const Geometry& g, Byte turn) {
-  st.stride = static_cast<std::size_t>(g.cols + 7) / 8;
-  st.turned.assign(st.stride * static_cast<std::size_t>(g.rows), 0);
-  long n = lines, width = st.page.width;
+void maketurned(PageView& v, const Geometry& g, Byte turn) {
+  v.st.stride = static_cast<std::size_t>(g.cols + 7) / 8;
+  v.st.turned.assign(v.st.stride * static_cast<std::size_t>(g.rows), 0);
+  long n = pvlines(v), width = v.st.page.width;
   for (long l = 0; l < n; ++l) {
-    const Byte* src = storeline(l);
+    const Byte* src = storeline(v, l);
     for (long x = 0; x < width; ++x) {
       if ((src[x >> 3] & (0x80 >> (x & 7))) == 0) continue;
       long r, c;
@@ -150,71 +115,71 @@ void maketurned(const Geometry& g, Byte turn) {
       } else {
         r = n - 1 - l, c = width - 1 - x;
       }
-      setbit(&st.turned[static_cast<std::size_t>(r) * st.stride], c);
+      setbit(&v.st.turned[static_cast<std::size_t>(r) * v.st.stride], c);
     }
   }
-  st.turnedvalid = true;
+  v.st.turnedvalid = true;
 }
 
-const Byte* bitmaprow(long r) {
-  if (st.turn == 0) return storeline(r);
-  return &st.turned[static_cast<std::size_t>(r) * st.stride];
+const Byte* bitmaprow(PageView& v, long r) {
+  if (v.st.turn == 0) return storeline(v, r);
+  return &v.st.turned[static_cast<std::size_t>(r) * v.st.stride];
 }
 
 // Bitmap row r as one byte a pixel, 0 or 1.
-const Byte* expand(long r, int cols) {
-  const Byte* src = bitmaprow(r);
-  st.linebytes.resize(static_cast<std::size_t>(cols + 7) / 8 * 8);
-  Byte* out = st.linebytes.data();
+const Byte* expand(PageView& v, long r, int cols) {
+  const Byte* src = bitmaprow(v, r);
+  v.st.linebytes.resize(static_cast<std::size_t>(cols + 7) / 8 * 8);
+  Byte* out = v.st.linebytes.data();
   for (int k = 0; k < (cols + 7) / 8; ++k) std::memcpy(out + 8 * k, bits[src[k]].data(), 8);
   return out;
 }
 
 // The columns of screen pixels first to last of the view, from one bitmap
 // row: white share in 1/SUB units, of `den` for each pixel.
-void rowshare(long r, const Geometry& g, long first, long last, std::uint64_t weight) {
-  if (st.across.nearest) {
-    const Byte* px = expand(r, g.cols);
+void rowshare(PageView& v, long r, const Geometry& g, long first, long last, std::uint64_t weight) {
+  if (v.st.across.nearest) {
+    const Byte* px = expand(v, r, g.cols);
     for (long i = first; i < last; ++i)
-      st.acc[static_cast<std::size_t>(i)] += weight * SUB * px[st.across.at[static_cast<std::size_t>(i - g.ox)]];
+      v.st.acc[static_cast<std::size_t>(i)] += weight * SUB * px[v.st.across.at[static_cast<std::size_t>(i - g.ox)]];
     return;
   }
   // White pixels before each byte of the row, and from them the white before
   // any edge: whole pixels, then the share of the pixel the edge cuts.
-  const Byte* src = bitmaprow(r);
+  const Byte* src = bitmaprow(v, r);
   std::size_t nbytes = static_cast<std::size_t>(g.cols + 7) / 8;
-  st.prefix.resize(nbytes + 1);
+  v.st.prefix.resize(nbytes + 1);
   std::uint32_t sum = 0;
   for (std::size_t k = 0; k < nbytes; ++k) {
-    st.prefix[k] = sum;
+    v.st.prefix[k] = sum;
     sum += static_cast<std::uint32_t>(std::popcount(src[k]));
   }
-  st.prefix[nbytes] = sum;
+  v.st.prefix[nbytes] = sum;
   auto edge = [&](long e) -> std::uint64_t {
     long c = e / SUB;
     auto k = static_cast<std::size_t>(c >> 3);
     int b = static_cast<int>(c & 7);
-    std::uint64_t whole = st.prefix[k];
+    std::uint64_t whole = v.st.prefix[k];
     if (b != 0) whole += static_cast<std::uint64_t>(std::popcount(static_cast<Byte>(src[k] >> (8 - b))));
     std::uint64_t cut = c < g.cols ? (src[k] >> (7 - b) & 1u) * static_cast<std::uint64_t>(e % SUB) : 0;
     return whole * SUB + cut;
   };
   // Each pixel's area begins where the one before it ends.
-  std::uint64_t from = edge(st.across.from[static_cast<std::size_t>(first - g.ox)]);
+  std::uint64_t from = edge(v.st.across.from[static_cast<std::size_t>(first - g.ox)]);
   for (long i = first; i < last; ++i) {
-    std::uint64_t to = edge(st.across.to[static_cast<std::size_t>(i - g.ox)]);
-    st.acc[static_cast<std::size_t>(i)] += weight * (to - from);
+    std::uint64_t to = edge(v.st.across.to[static_cast<std::size_t>(i - g.ox)]);
+    v.st.acc[static_cast<std::size_t>(i)] += weight * (to - from);
     from = to;
   }
 }
 
-long acrossden(long k) {
-  return st.across.nearest ? SUB : st.across.to[static_cast<std::size_t>(k)] - st.across.from[static_cast<std::size_t>(k)];
+long acrossden(const PageView& v, long k) {
+  return v.st.across.nearest ? SUB : v.st.across.to[static_cast<std::size_t>(k)] - v.st.across.from[static_cast<std::size_t>(k)];
 }
 
 // Screen row j of the view.
-void paintrow(long j, const Geometry& g) {
-  Byte* out = &st.frame[static_cast<std::size_t>(j) * g.w];
+void paintrow(PageView& v, long j, const Geometry& g) {
+  Byte* out = &v.st.frame[static_cast<std::size_t>(j) * g.w];
   long y = j - g.oy;
   if (y < 0 || y >= g.sh) {
     std::memset(out, PVBACKGROUND, static_cast<std::size_t>(g.w));
@@ -224,62 +189,62 @@ void paintrow(long j, const Geometry& g) {
   std::memset(out, PVBACKGROUND, static_cast<std::size_t>(first));
   std::memset(out + last, PVBACKGROUND, static_cast<std::size_t>(g.w - last));
   auto yk = static_cast<std::size_t>(y);
-  if (st.down.nearest && st.across.nearest) {
+  if (v.st.down.nearest && v.st.across.nearest) {
     // Enlarged both ways: one bitmap row, each pixel taken as it is.
-    long r = st.down.at[yk];
-    if (r == st.lastrow && j > 0) {
+    long r = v.st.down.at[yk];
+    if (r == v.st.lastrow && j > 0) {
       std::memcpy(out + first, out + first - g.w, static_cast<std::size_t>(last - first));
       return;
     }
-    st.lastrow = r;
-    const Byte* px = expand(r, g.cols);
-    const int* at = &st.across.at[static_cast<std::size_t>(first - g.ox)];
+    v.st.lastrow = r;
+    const Byte* px = expand(v, r, g.cols);
+    const int* at = &v.st.across.at[static_cast<std::size_t>(first - g.ox)];
     for (long i = first; i < last; ++i) out[i] = px[*at++] ? WHITE : 0;
     return;
   }
-  st.lastrow = -1;
-  st.acc.assign(static_cast<std::size_t>(g.w), 0);
+  v.st.lastrow = -1;
+  v.st.acc.assign(static_cast<std::size_t>(g.w), 0);
   long vden;
-  if (st.down.nearest) {
-    rowshare(st.down.at[yk], g, first, last, SUB);
+  if (v.st.down.nearest) {
+    rowshare(v, v.st.down.at[yk], g, first, last, SUB);
     vden = SUB;
   } else {
-    long a = st.down.from[yk], b = st.down.to[yk];
+    long a = v.st.down.from[yk], b = v.st.down.to[yk];
     for (long r = a / SUB; r * SUB < b; ++r) {
       long lo = std::max(a, r * SUB), hi = std::min(b, (r + 1) * SUB);
-      if (hi > lo) rowshare(r, g, first, last, static_cast<std::uint64_t>(hi - lo));
+      if (hi > lo) rowshare(v, r, g, first, last, static_cast<std::uint64_t>(hi - lo));
     }
     vden = b - a;
   }
   for (long i = first; i < last; ++i) {
-    std::uint64_t den = static_cast<std::uint64_t>(vden) * static_cast<std::uint64_t>(acrossden(i - g.ox));
-    out[i] = static_cast<Byte>((st.acc[static_cast<std::size_t>(i)] * WHITE + den / 2) / den);
+    std::uint64_t den = static_cast<std::uint64_t>(vden) * static_cast<std::uint64_t>(acrossden(v, i - g.ox));
+    out[i] = static_cast<Byte>((v.st.acc[static_cast<std::size_t>(i)] * WHITE + den / 2) / den);
   }
 }
 
-void paintrows(long from, long to, const Geometry& g) {
-  st.lastrow = -1;
-  for (long j = from; j < to; ++j) paintrow(j, g);
+void paintrows(PageView& v, long from, long to, const Geometry& g) {
+  v.st.lastrow = -1;
+  for (long j = from; j < to; ++j) paintrow(v, j, g);
 }
 
 // Only the scroll position down the page moved: the rows still on view are
 // moved, and the rows that came into view drawn.
-bool scrolled(const Geometry& before, const Geometry& g) {
+bool scrolled(PageView& v, const Geometry& before, const Geometry& g) {
   Geometry was = before;
   was.oy = g.oy;
-  if (!(was == g) || st.frame.size() != static_cast<std::size_t>(g.w) * g.h) return false;
+  if (!(was == g) || v.st.frame.size() != static_cast<std::size_t>(g.w) * g.h) return false;
   long d = g.oy - before.oy;
   if (d == 0) return true;
   if (std::labs(d) >= g.h) return false;
   auto rowbytes = static_cast<std::size_t>(g.w);
   auto moved = static_cast<std::size_t>(std::labs(d)) * rowbytes;
-  std::size_t kept = st.frame.size() - moved;
+  std::size_t kept = v.st.frame.size() - moved;
   if (d > 0) {
-    std::memmove(st.frame.data() + moved, st.frame.data(), kept);
-    paintrows(0, d, g);
+    std::memmove(v.st.frame.data() + moved, v.st.frame.data(), kept);
+    paintrows(v, 0, d, g);
   } else {
-    std::memmove(st.frame.data(), st.frame.data() + moved, kept);
-    paintrows(g.h + d, g.h, g);
+    std::memmove(v.st.frame.data(), v.st.frame.data() + moved, kept);
+    paintrows(v, g.h + d, g.h, g);
   }
   return true;
 }
@@ -287,76 +252,76 @@ bool scrolled(const Geometry& before, const Geometry& g) {
 long clampto(long v, long hi) { return std::clamp(v, 0L, std::max(0L, hi)); }
 
 // The scale of a fit, for the view of the last paint.
-void reckon() {
-  if (pvfit == PVZOOM || st.geo.w == 0) return;
-  Geometry g = geometry(st.geo.w, st.geo.h, st.page, pvturn);
-  pvpercent = static_cast<Word>(std::lround(100.0 * g.sw / (static_cast<double>(g.cols) * g.ax)));
+void reckon(PageView& v) {
+  if (v.pvfit == PVZOOM || v.st.geo.w == 0) return;
+  Geometry g = geometry(v, v.st.geo.w, v.st.geo.h, v.st.page, v.pvturn);
+  v.pvpercent = static_cast<Word>(std::lround(100.0 * g.sw / (static_cast<double>(g.cols) * g.ax)));
 }
 
 }  // namespace
 
-void pvtouch() {
-  st.stale = true;
+void pvtouch(PageView& v) {
+  v.st.stale = true;
   host::display_page_changed();
 }
 
-PvSize pvscaled(int w, int h, PvPage page) {
-  Geometry g = geometry(w, h, page, pvturn);
+PvSize pvscaled(const PageView& v, int w, int h, PvPage page) {
+  Geometry g = geometry(v, w, h, page, v.pvturn);
   return {g.sw, g.sh};
 }
 
-const Byte* pvpaint(int w, int h, PvPage page) {
+const Byte* pvpaint(PageView& v, int w, int h, PvPage page) {
   w = std::max(1, w);
   h = std::max(1, h);
-  if (page.width != st.page.width || page.rowheight != st.page.rowheight || pvturn != st.turn) st.stale = true;
-  st.page = page;
-  Geometry g = geometry(w, h, page, pvturn);
-  Geometry before = st.geo;
-  st.geo = g;
-  reckon();
-  pvleft = g.sw <= w ? 0 : -g.ox;
-  pvtop = g.sh <= h ? 0 : -g.oy;
-  if (!st.stale && scrolled(before, g)) return st.frame.data();
-  if (st.stale || !st.turnedvalid) {
-    st.turn = pvturn;
-    st.turnedvalid = false;
-    if (pvturn != 0) maketurned(g, pvturn);
+  if (page.width != v.st.page.width || page.rowheight != v.st.page.rowheight || v.pvturn != v.st.turn) v.st.stale = true;
+  v.st.page = page;
+  Geometry g = geometry(v, w, h, page, v.pvturn);
+  Geometry before = v.st.geo;
+  v.st.geo = g;
+  reckon(v);
+  v.pvleft = g.sw <= w ? 0 : -g.ox;
+  v.pvtop = g.sh <= h ? 0 : -g.oy;
+  if (!v.st.stale && scrolled(v, before, g)) return v.st.frame.data();
+  if (v.st.stale || !v.st.turnedvalid) {
+    v.st.turn = v.pvturn;
+    v.st.turnedvalid = false;
+    if (v.pvturn != 0) maketurned(v, g, v.pvturn);
   }
-  st.stale = false;
-  makeaxis(st.across, g.sw, g.cols);
-  makeaxis(st.down, g.sh, g.rows);
-  st.frame.resize(static_cast<std::size_t>(w) * h);
-  st.geo = g;
-  paintrows(0, h, g);
-  return st.frame.data();
+  v.st.stale = false;
+  makeaxis(v.st.across, g.sw, g.cols);
+  makeaxis(v.st.down, g.sh, g.rows);
+  v.st.frame.resize(static_cast<std::size_t>(w) * h);
+  v.st.geo = g;
+  paintrows(v, 0, h, g);
+  return v.st.frame.data();
 }
 
-long pvmaxleft() { return std::max(0L, st.geo.sw - st.geo.w); }
-long pvmaxtop() { return std::max(0L, st.geo.sh - st.geo.h); }
+long pvmaxleft(const PageView& v) { return std::max(0L, v.st.geo.sw - v.st.geo.w); }
+long pvmaxtop(const PageView& v) { return std::max(0L, v.st.geo.sh - v.st.geo.h); }
 
-Bool pvscrollto(long left, long top) {
-  left = clampto(left, pvmaxleft());
-  top = clampto(top, pvmaxtop());
-  if (left == pvleft && top == pvtop) return FALSE;
-  pvleft = left;
-  pvtop = top;
+Bool pvscrollto(PageView& v, long left, long top) {
+  left = clampto(left, pvmaxleft(v));
+  top = clampto(top, pvmaxtop(v));
+  if (left == v.pvleft && top == v.pvtop) return FALSE;
+  v.pvleft = left;
+  v.pvtop = top;
   host::display_page_changed();
   return TRUE;
 }
 
-Bool pvscroll(long dx, long dy) { return pvscrollto(pvleft + dx, pvtop + dy); }
+Bool pvscroll(PageView& v, long dx, long dy) { return pvscrollto(v, v.pvleft + dx, v.pvtop + dy); }
 
-Bool pvsetfit(Byte fit) {
-  if (fit == pvfit && fit != PVZOOM) return FALSE;
-  pvfit = fit;
-  pvleft = pvtop = 0;
-  reckon();
+Bool pvsetfit(PageView& v, Byte fit) {
+  if (fit == v.pvfit && fit != PVZOOM) return FALSE;
+  v.pvfit = fit;
+  v.pvleft = v.pvtop = 0;
+  reckon(v);
   host::display_page_changed();
   return TRUE;
 }
 
-Bool pvzoomstep(int dir, int px, int py) {
-  Word from = pvpercent;
+Bool pvzoomstep(PageView& v, int dir, int px, int py) {
+  Word from = v.pvpercent;
   Word to = from;
   if (dir > 0) {
     for (Word s : ZOOMSTEPS)
@@ -369,32 +334,32 @@ Bool pvzoomstep(int dir, int px, int py) {
       if (s < from) to = s;
   }
   to = std::clamp<Word>(to, PVZOOMMIN, PVZOOMMAX);
-  if (to == from && pvfit == PVZOOM) return FALSE;
+  if (to == from && v.pvfit == PVZOOM) return FALSE;
   // The page point under (px, py) stays under it.
-  const Geometry& g = st.geo;
+  const Geometry& g = v.st.geo;
   if (px < 0) {
     px = g.w / 2;
     py = g.h / 2;
   }
   double fx = (px - g.ox) / static_cast<double>(std::max(1L, g.sw));
   double fy = (py - g.oy) / static_cast<double>(std::max(1L, g.sh));
-  pvfit = PVZOOM;
-  pvpercent = to;
+  v.pvfit = PVZOOM;
+  v.pvpercent = to;
   double k = to / static_cast<double>(std::max<Word>(1, from));
   long sw = std::lround(g.sw * k), sh = std::lround(g.sh * k);
-  pvleft = std::lround(fx * sw - px);
-  pvtop = std::lround(fy * sh - py);
-  if (sw > 0 && g.w > 0) pvleft = clampto(pvleft, sw - g.w);
-  if (sh > 0 && g.h > 0) pvtop = clampto(pvtop, sh - g.h);
+  v.pvleft = std::lround(fx * sw - px);
+  v.pvtop = std::lround(fy * sh - py);
+  if (sw > 0 && g.w > 0) v.pvleft = clampto(v.pvleft, sw - g.w);
+  if (sh > 0 && g.h > 0) v.pvtop = clampto(v.pvtop, sh - g.h);
   host::display_page_changed();
   return TRUE;
 }
 
-Bool pvturnby(int quarters) {
-  pvturn = static_cast<Byte>(((pvturn + quarters) % 4 + 4) % 4);
-  pvleft = pvtop = 0;
-  reckon();
-  pvtouch();
+Bool pvturnby(PageView& v, int quarters) {
+  v.pvturn = static_cast<Byte>(((v.pvturn + quarters) % 4 + 4) % 4);
+  v.pvleft = v.pvtop = 0;
+  reckon(v);
+  pvtouch(v);
   return TRUE;
 }
 

@@ -11,16 +11,8 @@
 
 namespace ranfold {
 
-Word zoom = 0;
-Word x = 0;
-Word y = 0;
-Word ymax = 0;
-Byte sqzary[80] = {};
-Byte zoomary[80] = {};
-Byte zoomtab[256] = {};
-Byte badscanbuf[MAXSCANBYTES] = {};
-
 namespace {
+
 
 constexpr int ROWBYTES = 80;
 constexpr Byte PADPATTERN = 0xAA;
@@ -30,8 +22,8 @@ constexpr Word XMAX = 17;        // x at the right end of a line of SCANPIXELS, 
 
 // The furthest a view may start and still read whole rows from the line:
 // bytes 56 and 136 of a line of SCANPIXELS.
-Word zoom0last() { return static_cast<Word>(scanbytes - 2 * ROWBYTES); }
-Word zoom2last() { return static_cast<Word>(scanbytes - ROWBYTES); }
+Word zoom0last(const Store& s) { return static_cast<Word>(s.scanbytes - 2 * ROWBYTES); }
+Word zoom2last(const Store& s) { return static_cast<Word>(s.scanbytes - ROWBYTES); }
 
 // The squeezed view keeps pixels 0, 3, ..., 21 of each 24-pixel group: bits
 // 7, 4, 1 of the first byte, 6, 3, 0 of the second and 5, 2 of the third.
@@ -61,112 +53,143 @@ constexpr std::array<std::array<Byte, 256>, 3> makesqztab() {
 }
 constexpr std::array<std::array<Byte, 256>, 3> sqztab = makesqztab();
 
-Word viewlines() { return skiprows ? static_cast<Word>(2 * videolines) : videolines; }
-
-void setymax(Word vl) { ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
-
-unsigned rowoffset(Word row) {
-  if (cga) return videooff + (row & 1u) * 8192u + (row / 2u) * ROWBYTES;
-  return videooff + static_cast<unsigned>(row) * ROWBYTES;
+constexpr std::array<Byte, 256> makezoomtab() {
+  std::array<Byte, 256> t = {};
+  for (int v = 0; v < 256; ++v) t[v] = static_cast<Byte>((v >> 4 & 8) | (v >> 3 & 4) | (v >> 2 & 2) | (v >> 1 & 1));
+  return t;
 }
+
+Word videolines(const Renderer& r) { return r.screen != nullptr ? r.screen->videolines : 0; }
+
+Word viewlines(const Renderer& r) {
+  return r.store->skiprows ? static_cast<Word>(2 * videolines(r)) : videolines(r);
+}
+
+void setymax(ScreenView& v, Word lines, Word vl) { v.ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
+
+unsigned rowoffset(const Renderer& r, Word row) {
+  const VideoModes& s = *r.screen;
+  if (s.cga) return s.videooff + (row & 1u) * 8192u + (row / 2u) * ROWBYTES;
+  return s.videooff + static_cast<unsigned>(row) * ROWBYTES;
+}
+
+Byte* video(const Renderer& r, Word off) { return r.screen->videobase + off; }
 
 }  // namespace
 
+const std::array<Byte, 256> zoomtab = makezoomtab();
+const std::array<Byte, MAXSCANBYTES> badscanbuf = [] {
+  std::array<Byte, MAXSCANBYTES> t = {};
+  t.fill(BADPATTERN);
+  return t;
+}();
+
+
 // A bad line gives way to the pattern or to the last good line above it, as
 // displaybad asks.
-const Byte* shownline(Word dy) {
-  if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) return nullptr;
-  Byte m = badscan[dy];
+const Byte* shownline(const Store& s, Word dy) {
+  if (dy >= s.lines || s.scanlinep == nullptr || s.scanlinep[dy] == nullptr) return nullptr;
+  Byte m = s.badscan[dy];
   if (m != 0) {
-    if (options.displaybad == 0) return badscanbuf;
-    if (m < options.displaybad && m <= dy && scanlinep[dy - m] != nullptr) return scanlinep[dy - m];
+    if (options.displaybad == 0) return badscanbuf.data();
+    if (m < options.displaybad && m <= dy && s.scanlinep[dy - m] != nullptr) return s.scanlinep[dy - m];
   }
-  return scanlinep[dy];
+  return s.scanlinep[dy];
 }
 
-void setzoomtable() {
-  std::memset(sqzary, PADPATTERN, sizeof sqzary);
-  std::memset(zoomary, 0, sizeof zoomary);
-  std::memset(badscanbuf, BADPATTERN, sizeof badscanbuf);
-  for (int v = 0; v < 256; ++v) {
-    zoomtab[v] = static_cast<Byte>((v >> 4 & 8) | (v >> 3 & 4) | (v >> 2 & 2) | (v >> 1 & 1));
-  }
+void setzoomtable(RenderTables& t) {
+  std::memset(t.sqzary, PADPATTERN, sizeof t.sqzary);
+  std::memset(t.zoomary, 0, sizeof t.zoomary);
 }
 
-void showzoom(const Byte* scan, Word off) {
+void showzoom(Renderer& r, const Byte* scan, Word off) {
+  Byte* zoomary = r.tables.zoomary;
   for (int i = 0; i < ROWBYTES; ++i) {
     zoomary[i] = static_cast<Byte>(zoomtab[scan[2 * i]] << 4 | zoomtab[scan[2 * i + 1]]);
   }
-  std::memcpy(videobase + off, zoomary, ROWBYTES);
+  std::memcpy(video(r, off), zoomary, ROWBYTES);
 }
 
-void showsqz(const Byte* scan, Word off) {
+void showsqz(Renderer& r, const Byte* scan, Word off) {
+  Byte* sqzary = r.tables.sqzary;
   for (int i = 0; i < 72; ++i) {
     const Byte* g = scan + 3 * i;
     sqzary[4 + i] = sqztab[0][g[0]] | sqztab[1][g[1]] | sqztab[2][g[2]];
   }
-  std::memcpy(videobase + off, sqzary, ROWBYTES);
+  std::memcpy(video(r, off), sqzary, ROWBYTES);
 }
 
 namespace {
 
 // A line wider than SCANPIXELS squeezed into the same 576 pixels: pixel i of
 // the view is the line's pixel under its centre, (i + 1/2) * width / 576.
-void showfit(const Byte* scan, Word off) {
+void showfit(Renderer& r, const Byte* scan, Word off) {
+  Byte* sqzary = r.tables.sqzary;
   for (int i = 0; i < SQZPIXELS / 8; ++i) {
     Byte out = 0;
     for (int b = 0; b < 8; ++b) {
-      unsigned long px = (2ul * (8 * i + b) + 1) * scanwidth / (2 * SQZPIXELS);
+      unsigned long px = (2ul * (8 * i + b) + 1) * r.store->scanwidth / (2 * SQZPIXELS);
       out = static_cast<Byte>(out << 1 | (scan[px / 8] >> (7 - px % 8) & 1));
     }
     sqzary[4 + i] = out;
   }
-  std::memcpy(videobase + off, sqzary, ROWBYTES);
+  std::memcpy(video(r, off), sqzary, ROWBYTES);
 }
 
 }  // namespace
 
-Word xlimit() {
-  if (scanbytes == SCANBYTES) return XMAX;
-  if (zoom == 0) return static_cast<Word>((zoom0last() + 1) / 2);
-  return static_cast<Word>((zoom2last() + 7) / 8);
+Word xlimit(const Renderer& r) {
+  const Store& s = *r.store;
+  if (s.scanbytes == SCANBYTES) return XMAX;
+  if (r.view->zoom == 0) return static_cast<Word>((zoom0last(s) + 1) / 2);
+  return static_cast<Word>((zoom2last(s) + 7) / 8);
 }
 
-void showline(Word dy) {
-  pvtouch();
-  if (skiprows && (dy & 1) == 0) return;
-  Word row = static_cast<Word>(dy - y);
-  if (skiprows) row >>= 1;
+void showline(Renderer& r, Word dy) {
+  if (r.pv != nullptr) pvtouch(*r.pv);
+  if (r.store->skiprows && (dy & 1) == 0) return;
+  const ScreenView& v = *r.view;
+  Word row = static_cast<Word>(dy - v.y);
+  if (r.store->skiprows) row >>= 1;
   // The geometry outlives the graphics screen; the text screen is not drawn on.
-  if (row >= videolines || !screenmode || videobase == nullptr) return;
-  Word off = static_cast<Word>(rowoffset(row));
-  if (dy >= lines || scanlinep == nullptr || scanlinep[dy] == nullptr) {
-    std::memset(videobase + off, PADPATTERN, ROWBYTES);
+  if (row >= videolines(r) || !screenmode || r.screen->videobase == nullptr) return;
+  Word off = static_cast<Word>(rowoffset(r, row));
+  const Store& s = *r.store;
+  const Byte* src = shownline(s, dy);
+  if (src == nullptr) {
+    std::memset(video(r, off), PADPATTERN, ROWBYTES);
     return;
   }
-  const Byte* src = shownline(dy);
-  if (zoom == 0) {
-    Word from = static_cast<Word>(2 * x);
-    showzoom(src + (from < zoom0last() ? from : zoom0last()), off);
-  } else if (zoom == 1) {
-    scanbytes == SCANBYTES ? showsqz(src, off) : showfit(src, off);
+  if (v.zoom == 0) {
+    Word from = static_cast<Word>(2 * v.x);
+    showzoom(r, src + (from < zoom0last(s) ? from : zoom0last(s)), off);
+  } else if (v.zoom == 1) {
+    s.scanbytes == SCANBYTES ? showsqz(r, src, off) : showfit(r, src, off);
   } else {
-    Word from = static_cast<Word>(8 * x);
-    std::memcpy(videobase + off, src + (from < zoom2last() ? from : zoom2last()), ROWBYTES);
+    Word from = static_cast<Word>(8 * v.x);
+    std::memcpy(video(r, off), src + (from < zoom2last(s) ? from : zoom2last(s)), ROWBYTES);
   }
 }
 
-void movefax() {
-  Word vl = viewlines();
-  setymax(vl);
-  if (y > ymax) y = ymax;
-  for (unsigned dy = y; dy < static_cast<unsigned>(y) + vl; ++dy) showline(static_cast<Word>(dy));
+Bool showscan(Renderer& r, ScanRef scan, Bool bad) {
+  Store& s = *r.store;
+  Bool stored = writescan(s, scan, bad);
+  showline(r, stored ? static_cast<Word>(s.lines - 1) : s.lines);
+  return stored;
 }
 
-void addpadlines() {
-  Word vl = viewlines();
-  setymax(vl);
-  for (Word dy = lines; dy < vl; ++dy) showline(dy);
+void movefax(Renderer& r) {
+  ScreenView& v = *r.view;
+  Word vl = viewlines(r);
+  setymax(v, r.store->lines, vl);
+  if (v.y > v.ymax) v.y = v.ymax;
+  for (unsigned dy = v.y; dy < static_cast<unsigned>(v.y) + vl; ++dy) showline(r, static_cast<Word>(dy));
+}
+
+void addpadlines(Renderer& r) {
+  Word vl = viewlines(r);
+  setymax(*r.view, r.store->lines, vl);
+  for (Word dy = r.store->lines; dy < vl; ++dy) showline(r, dy);
 }
 
 }  // namespace ranfold

@@ -11,19 +11,8 @@
 
 namespace ranfold {
 
-ScanRef* scanlinep = nullptr;
-Byte* badscan = nullptr;
-Word lowscan = 0;
-Word umbseg = 0;
-Word lines = 0;
-Word goodline = 0;
-Word scanwidth = SCANPIXELS;
-Word scanbytes = SCANBYTES;
 Word maxscanline = 0;
-Bool skiprows = FALSE;
-
 void setmaxscanline(Word n) { maxscanline = n; }
-void setskiprows(Bool on) { skiprows = on; }
 
 namespace {
 
@@ -33,19 +22,6 @@ constexpr Word BLOCKLINES = 9;
 constexpr std::size_t BLOCKBYTES = BLOCKLINES * SCANBYTES;  // 1944
 constexpr std::size_t RESERVE = 1000;
 
-// The store's own record of its heap blocks: the vertical flip reorders the
-// line references, so they cannot tell where a block starts.
-struct {
-  Byte** block = nullptr;
-  Word count = 0;
-  Word maxscan = 0;  // the tables have maxscan + 1 entries
-  Word capacity = 0;  // lines of SCANBYTES obtained
-  // Lines of MAXSCANBYTES for wide pages, as many as the others, and the
-  // references to the others while they are in use.
-  Byte* wide = nullptr;
-  ScanRef* narrow = nullptr;
-  bool widemode = false;
-} store;
 
 // No page has more than MAXSCAN lines, so a wish beyond it asks for MAXSCAN.
 Word needed() { return maxscanline > MAXSCAN ? MAXSCAN : maxscanline; }
@@ -54,46 +30,46 @@ Word needed() { return maxscanline > MAXSCAN ? MAXSCAN : maxscanline; }
 // lines as it can have, up to the longest page.
 Word tablesize(Word needscan) { return static_cast<Word>((needscan == 0 ? MAXSCAN : needscan) + BLOCKLINES); }
 
-bool alloctables(Word maxscan) {
+bool alloctables(Store& s, Word maxscan) {
   std::size_t entries = static_cast<std::size_t>(maxscan) + 1;
   if (!allocfaxbuf()) return false;
-  scanlinep = static_cast<ScanRef*>(host::heap_alloc(entries * sizeof(ScanRef)));
-  if (scanlinep == nullptr) return false;
-  for (std::size_t i = 0; i < entries; ++i) scanlinep[i] = nullptr;
-  store.maxscan = maxscan;
-  badscan = static_cast<Byte*>(host::heap_alloc(entries));
-  if (badscan == nullptr) return false;
-  store.block = static_cast<Byte**>(host::heap_alloc((maxscan / BLOCKLINES + 1) * sizeof(Byte*)));
-  return store.block != nullptr;
+  s.scanlinep = static_cast<ScanRef*>(host::heap_alloc(entries * sizeof(ScanRef)));
+  if (s.scanlinep == nullptr) return false;
+  for (std::size_t i = 0; i < entries; ++i) s.scanlinep[i] = nullptr;
+  s.maxscan = maxscan;
+  s.badscan = static_cast<Byte*>(host::heap_alloc(entries));
+  if (s.badscan == nullptr) return false;
+  s.block = static_cast<Byte**>(host::heap_alloc((maxscan / BLOCKLINES + 1) * sizeof(Byte*)));
+  return s.block != nullptr;
 }
 
 // The nine entries of slack in the tables let every block be used whole: the
 // last block taken starts below maxscan - 9 and so ends by maxscan.
-Word takeheaplines(Word maxscan) {
+Word takeheaplines(Store& s, Word maxscan) {
   Word i = 0;
   while (i < maxscan - BLOCKLINES) {
     Byte* b = static_cast<Byte*>(host::heap_alloc(BLOCKBYTES));
     if (b == nullptr) break;
-    store.block[store.count++] = b;
-    for (Word k = 0; k < BLOCKLINES && i < maxscan; ++k) scanlinep[i++] = b + k * SCANBYTES;
+    s.block[s.count++] = b;
+    for (Word k = 0; k < BLOCKLINES && i < maxscan; ++k) s.scanlinep[i++] = b + k * SCANBYTES;
   }
   return i;
 }
 
 // The largest free upper-memory block, cut into lines after the heap lines.
-Word takeumblines(Word i, Word maxscan) {
+Word takeumblines(Store& s, Word i, Word maxscan) {
   UMB::mode(0x40);
   Word seg = 0;
   int largest = host::allocmem(0xFFFF, &seg);
   if (largest >= 0 && host::allocmem(static_cast<Word>(largest), &seg) == -1) {
-    umbseg = seg;
+    s.umbseg = seg;
     Byte* base = host::dos_pointer(seg);
     DWord bytes = static_cast<DWord>(largest) * 16;
     DWord umbscan = bytes == 0 ? 0 : (bytes - 1) / SCANBYTES;
-    DWord end = lowscan + umbscan < maxscan ? lowscan + umbscan : maxscan;
-    for (; i < end; ++i) scanlinep[i] = base + static_cast<std::size_t>(i - lowscan) * SCANBYTES;
+    DWord end = s.lowscan + umbscan < maxscan ? s.lowscan + umbscan : maxscan;
+    for (; i < end; ++i) s.scanlinep[i] = base + static_cast<std::size_t>(i - s.lowscan) * SCANBYTES;
   } else {
-    umbseg = 0;
+    s.umbseg = 0;
   }
   UMB::mode(0);
   UMB::off();
@@ -102,23 +78,22 @@ Word takeumblines(Word i, Word maxscan) {
 
 }  // namespace
 
-Bool initscan() {
-  setzoomtable();
+Bool initscan(Store& s) {
   Word needscan = needed();
   Word maxscan = tablesize(needscan);
-  if (!alloctables(maxscan)) {
+  if (!alloctables(s, maxscan)) {
     error(18);
     return FALSE;
   }
   void* reserve = host::heap_alloc(RESERVE);
-  Word i = takeheaplines(maxscan);
-  lowscan = i;
-  umbseg = 0;
-  UMB::init();
-  if (lowscan < maxscan && UMB::on()) i = takeumblines(i, maxscan);
+  Word i = takeheaplines(s, maxscan);
+  s.lowscan = i;
+  s.umbseg = 0;
+  s.umb.init();
+  if (s.lowscan < maxscan && UMB::on()) i = takeumblines(s, i, maxscan);
   host::heap_free(reserve);
   setmaxscanline(i);
-  store.capacity = i;
+  s.capacity = i;
   if (needscan != 0 && i < needscan) {
     error(19);
     return FALSE;
@@ -126,34 +101,40 @@ Bool initscan() {
   return TRUE;
 }
 
-void finscan() {
-  host::heap_free(store.wide);
-  host::heap_free(store.narrow);
-  store.wide = nullptr;
-  store.narrow = nullptr;
-  store.widemode = false;
-  scanwidth = SCANPIXELS;
-  scanbytes = SCANBYTES;
-  if (scanlinep != nullptr) {
-    for (Word b = 0; b < store.count; ++b) host::heap_free(store.block[b]);
-    store.count = 0;
+void finscan(Store& s) {
+  host::heap_free(s.wide);
+  host::heap_free(s.narrow);
+  s.wide = nullptr;
+  s.narrow = nullptr;
+  s.widemode = false;
+  s.scanwidth = SCANPIXELS;
+  s.scanbytes = SCANBYTES;
+  if (s.scanlinep != nullptr) {
+    for (Word b = 0; b < s.count; ++b) host::heap_free(s.block[b]);
+    s.count = 0;
     UMB::on();
-    if (umbseg != 0) host::freemem(umbseg);
-    umbseg = 0;
-    for (Word i = 0; i <= store.maxscan; ++i) scanlinep[i] = nullptr;
-    UMB::done();
-    host::heap_free(scanlinep);
-    scanlinep = nullptr;
+    if (s.umbseg != 0) host::freemem(s.umbseg);
+    s.umbseg = 0;
+    for (Word i = 0; i <= s.maxscan; ++i) s.scanlinep[i] = nullptr;
+    s.umb.done();
+    host::heap_free(s.scanlinep);
+    s.scanlinep = nullptr;
   }
-  host::heap_free(store.block);
-  store.block = nullptr;
-  if (badscan != nullptr) {
-    host::heap_free(badscan);
-    badscan = nullptr;
+  host::heap_free(s.block);
+  s.block = nullptr;
+  if (s.badscan != nullptr) {
+    host::heap_free(s.badscan);
+    s.badscan = nullptr;
   }
   freefaxbuf();
-  store.maxscan = 0;
-  lowscan = 0;
+  s.maxscan = 0;
+  s.lowscan = 0;
+}
+
+Word linebytes(Word pixels) {
+  Word bytes = static_cast<Word>((pixels + 7) / 8);
+  // Even, as a PCX row must be.
+  return bytes > SCANBYTES ? static_cast<Word>((bytes + 1) & ~1) : static_cast<Word>(SCANBYTES);
 }
 
 Byte badmark(Word i, Word good) {
@@ -161,66 +142,63 @@ Byte badmark(Word i, Word good) {
   return i <= good ? 255 : d < 255 ? static_cast<Byte>(d) : 255;
 }
 
-Bool writescan(ScanRef scan, Bool bad) {
+Bool writescan(Store& s, ScanRef scan, Bool bad) {
   // The last table entry is always empty, so a full store ends here; lines
   // beyond the table can only come from a caller that ignored FALSE.
-  if (scanlinep == nullptr || lines > store.maxscan || scanlinep[lines] == nullptr) {
-    showline(lines);
+  if (s.scanlinep == nullptr || s.lines > s.maxscan || s.scanlinep[s.lines] == nullptr) {
     return FALSE;
   }
-  std::memcpy(scanlinep[lines], scan, scanbytes);
+  std::memcpy(s.scanlinep[s.lines], scan, s.scanbytes);
   if (bad) {
-    badscan[lines] = badmark(lines, goodline);
+    s.badscan[s.lines] = badmark(s.lines, s.goodline);
   } else {
-    badscan[lines] = 0;
-    goodline = lines;
+    s.badscan[s.lines] = 0;
+    s.goodline = s.lines;
   }
-  ++lines;
-  showline(static_cast<Word>(lines - 1));
+  ++s.lines;
   return TRUE;
 }
 
 namespace {
 
-bool takewide() {
-  if (store.wide != nullptr) return true;
-  std::size_t n = store.capacity;
-  store.wide = static_cast<Byte*>(host::heap_alloc(n * MAXSCANBYTES));
-  store.narrow = static_cast<ScanRef*>(host::heap_alloc((n + 1) * sizeof(ScanRef)));
-  if (store.wide != nullptr && store.narrow != nullptr) return true;
-  host::heap_free(store.wide);
-  host::heap_free(store.narrow);
-  store.wide = nullptr;
-  store.narrow = nullptr;
+bool takewide(Store& s) {
+  if (s.wide != nullptr) return true;
+  std::size_t n = s.capacity;
+  s.wide = static_cast<Byte*>(host::heap_alloc(n * MAXSCANBYTES));
+  s.narrow = static_cast<ScanRef*>(host::heap_alloc((n + 1) * sizeof(ScanRef)));
+  if (s.wide != nullptr && s.narrow != nullptr) return true;
+  host::heap_free(s.wide);
+  host::heap_free(s.narrow);
+  s.wide = nullptr;
+  s.narrow = nullptr;
   return false;
 }
 
 }  // namespace
 
-Bool setscanwidth(Word pixels) {
+Bool setscanwidth(Store& s, Word pixels) {
   Word bytes = static_cast<Word>((pixels + 7) / 8);
   bool wide = bytes > SCANBYTES;
-  if (scanlinep == nullptr) {
-    // No store (the exporter keeps its lines itself): the width alone.
-  } else if (wide && !store.widemode) {
-    if (!takewide()) return FALSE;
-    for (Word i = 0; i < store.capacity; ++i) {
-      store.narrow[i] = scanlinep[i];
-      scanlinep[i] = store.wide + static_cast<std::size_t>(i) * MAXSCANBYTES;
+  if (s.scanlinep == nullptr) {
+    // A store not set up: the width alone.
+  } else if (wide && !s.widemode) {
+    if (!takewide(s)) return FALSE;
+    for (Word i = 0; i < s.capacity; ++i) {
+      s.narrow[i] = s.scanlinep[i];
+      s.scanlinep[i] = s.wide + static_cast<std::size_t>(i) * MAXSCANBYTES;
     }
-  } else if (!wide && store.widemode) {
-    for (Word i = 0; i < store.capacity; ++i) scanlinep[i] = store.narrow[i];
+  } else if (!wide && s.widemode) {
+    for (Word i = 0; i < s.capacity; ++i) s.scanlinep[i] = s.narrow[i];
   }
-  store.widemode = wide;
-  scanwidth = pixels;
-  // Even, as a PCX row must be.
-  scanbytes = wide ? static_cast<Word>((bytes + 1) & ~1) : static_cast<Word>(SCANBYTES);
+  s.widemode = wide;
+  s.scanwidth = pixels;
+  s.scanbytes = linebytes(pixels);
   return TRUE;
 }
 
-void clearscan() {
-  lines = 0;
-  goodline = 0;
+void clearscan(Store& s) {
+  s.lines = 0;
+  s.goodline = 0;
 }
 
 }  // namespace ranfold

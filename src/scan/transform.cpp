@@ -11,28 +11,33 @@ namespace {
 // once the order of the lines changes the distances are counted afresh, by the
 // same rule as while the page was stored: to the nearest good line above, or
 // to line 0 when there is none, 255 at most and for line 0 itself.
-void remark() {
+void remark(Store& s) {
   Word good = 0;
-  for (Word i = 0; i < lines; ++i) {
-    if (badscan[i] == 0) {
+  for (Word i = 0; i < s.lines; ++i) {
+    if (s.badscan[i] == 0) {
       good = i;
     } else {
-      badscan[i] = badmark(i, good);
+      s.badscan[i] = badmark(i, good);
     }
   }
+}
+
+// A line changed in place is drawn again by the renderer that shows it.
+void redraw(Renderer* shown, Word i) {
+  if (shown != nullptr) showline(*shown, i);
 }
 
 }  // namespace
 
 // The marks move with their lines; only references move, never line data.
-void vertflip() {
-  if (scanlinep == nullptr) return;
-  for (Word i = 0; i < lines / 2; ++i) {
-    Word j = static_cast<Word>(lines - 1 - i);
-    std::swap(scanlinep[i], scanlinep[j]);
-    std::swap(badscan[i], badscan[j]);
+void vertflip(Store& s) {
+  if (s.scanlinep == nullptr) return;
+  for (Word i = 0; i < s.lines / 2; ++i) {
+    Word j = static_cast<Word>(s.lines - 1 - i);
+    std::swap(s.scanlinep[i], s.scanlinep[j]);
+    std::swap(s.badscan[i], s.badscan[j]);
   }
-  remark();
+  remark(s);
 }
 
 namespace {
@@ -41,15 +46,15 @@ namespace {
 // reversal table; a page whose width is no whole number of bytes has its
 // pixels moved back to the left edge, and its padding stays white on the
 // right.
-void mirrorline(Byte* s) {
-  const int used = (scanwidth + 7) / 8;
+void mirrorline(Byte* s, Word width) {
+  const int used = (width + 7) / 8;
   for (int j = 0; j < used / 2; ++j) {
     Byte t = swaptab[s[used - 1 - j]];
     s[used - 1 - j] = swaptab[s[j]];
     s[j] = t;
   }
   if (used % 2 != 0) s[used / 2] = swaptab[s[used / 2]];
-  const int shift = used * 8 - scanwidth;
+  const int shift = used * 8 - width;
   if (shift == 0) return;
   for (int j = 0; j < used; ++j) {
     Byte next = j + 1 < used ? s[j + 1] : 0xFF;
@@ -59,31 +64,32 @@ void mirrorline(Byte* s) {
 
 }  // namespace
 
-void horflip() {
-  if (scanlinep == nullptr) return;
-  for (Word i = 0; i < lines; ++i) {
-    Byte* s = scanlinep[i];
-    if (s == nullptr) continue;
-    mirrorline(s);
-    showline(i);
+void horflip(Store& s, Renderer* shown) {
+  if (s.scanlinep == nullptr) return;
+  for (Word i = 0; i < s.lines; ++i) {
+    Byte* l = s.scanlinep[i];
+    if (l == nullptr) continue;
+    mirrorline(l, s.scanwidth);
+    redraw(shown, i);
   }
 }
 
-void flipfax() {
-  vertflip();
-  horflip();
+void flipfax(Store& s, Renderer* shown) {
+  vertflip(s);
+  horflip(s, shown);
 }
 
-void invertfax() {
-  if (scanlinep == nullptr) return;
-  for (Word i = 0; i < lines; ++i) {
-    Byte* s = scanlinep[i];
-    if (s == nullptr) continue;
+void invertfax(Store& s, Renderer* shown) {
+  if (s.scanlinep == nullptr) return;
+  const Word width = s.scanwidth;
+  for (Word i = 0; i < s.lines; ++i) {
+    Byte* l = s.scanlinep[i];
+    if (l == nullptr) continue;
     // A narrower page's padding stays white.
-    const int used = (scanwidth + 7) / 8;
-    for (int j = 0; j < used; ++j) s[j] = static_cast<Byte>(~s[j]);
-    if (scanwidth % 8 != 0) s[used - 1] |= static_cast<Byte>(0xFF >> (scanwidth % 8));
-    showline(i);
+    const int used = (width + 7) / 8;
+    for (int j = 0; j < used; ++j) l[j] = static_cast<Byte>(~l[j]);
+    if (width % 8 != 0) l[used - 1] |= static_cast<Byte>(0xFF >> (width % 8));
+    redraw(shown, i);
   }
 }
 

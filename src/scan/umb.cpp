@@ -6,9 +6,6 @@
 
 namespace ranfold {
 
-Word UMB::oldStatus = 0;
-Word UMB::oldMode = 0;
-
 void UMB::init() {
   oldStatus = host::dos_get_link_state();
   oldMode = host::dos_get_strategy();

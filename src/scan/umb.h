@@ -5,12 +5,13 @@
 
 namespace ranfold {
 
+// The user's state, kept by the store from init to done.
 class UMB {
  public:
-  static Word oldStatus;
-  static Word oldMode;
-  static void init();
-  static void done();
+  Word oldStatus = 0;
+  Word oldMode = 0;
+  void init();
+  void done();
   static Bool on();
   static void off();
   static Word mode(Word mode);

@@ -31,7 +31,7 @@ void fill_swaptab() {
 // share/ranfold beside bin; it is found from the program's own place, so a
 // moved installation still finds it.
 Bool open_installed_lng() {
-  static char path[host::MAXPATH];
+  char path[host::MAXPATH];
   const char* self = host::program_path();
   const char* slash = std::strrchr(self, '/');
   static const char rest[] = "../share/ranfold/RANFOLD.LNG";
@@ -58,7 +58,7 @@ const char* lowerreason(int err) {
 Bool initmisc() {
   InitMulti();
   fill_swaptab();
-  static char path[host::MAXPATH];
+  char path[host::MAXPATH];
   std::strncpy(path, host::program_path(), sizeof path - 1);
   path[sizeof path - 1] = '\0';
   setext(path, "RANFOLD.LNG", TRUE);
@@ -67,7 +67,7 @@ Bool initmisc() {
     if (open_installed_lng()) return TRUE;
     // Written whole, not through the 100-character message buffer: a Linux
     // path is often longer, and a cut line would lose the reason.
-    static char line[sizeof path + REASONMAX + 32];
+    char line[sizeof path + REASONMAX + 32];
     std::snprintf(line, sizeof line, "Error: cannot open %s (%s)\n", path, lowerreason(err));
     host::console_write(line);
     lastwarn = FALSE;
@@ -79,8 +79,7 @@ Bool initmisc() {
 void finmisc() { closeLng(); }
 
 void setext(char* fn, const char* newname, Bool always) {
-  static char drive[2][host::MAXDRIVE], dir[2][host::MAXDIR], name[2][host::MAXFILE],
-      ext[2][host::MAXEXT];
+  char drive[2][host::MAXDRIVE], dir[2][host::MAXDIR], name[2][host::MAXFILE], ext[2][host::MAXEXT];
   int have = host::fnsplit(fn, drive[0], dir[0], name[0], ext[0]);
   int has = host::fnsplit(newname, drive[1], dir[1], name[1], ext[1]);
   int take = always ? has : ~have;

@@ -21,16 +21,6 @@ const Word gfx[5][6] = {
     {0x11, 464, 0xA000, 16, 1280, 80},  // VGA+, state saved around the run
 };
 
-Word gmode = 0;
-Word oldmode = 3;
-Word fontsize = 16;
-Byte* vgasave = nullptr;
-Word vgasize = 0;
-Byte* videobase = nullptr;
-Word videooff = 0;
-Word videolines = 0;
-Byte cga = 0;
-
 namespace {
 
 constexpr Word STATEMASK = 3;  // hardware state and BIOS data
@@ -39,65 +29,73 @@ constexpr int MODE4350 = 64;
 
 // Only VGA+ keeps the state of the 43/50-line mode; any failure leaves
 // vgasize 0 and the way back is then the plain mode set.
-void savestate() {
+void savestate(VideoModes& v) {
   Word blocks = 0;
-  vgasize = 0;
+  v.vgasize = 0;
   if (host::bios_state_size(STATEMASK, &blocks) != 0x1C || blocks >= MAXSTATEBLOCKS) return;
   Word size = static_cast<Word>(blocks * 64);
   // Set up once a run; a buffer of an earlier entry is no use for this size.
-  host::heap_free(vgasave);
-  vgasave = static_cast<Byte*>(host::heap_alloc(size));
-  if (vgasave == nullptr) return;
-  std::memset(vgasave, 0, size);
-  if (host::bios_state_save(STATEMASK, vgasave) == 0x1C) vgasize = size;
+  host::heap_free(v.vgasave);
+  v.vgasave = static_cast<Byte*>(host::heap_alloc(size));
+  if (v.vgasave == nullptr) return;
+  std::memset(v.vgasave, 0, size);
+  if (host::bios_state_save(STATEMASK, v.vgasave) == 0x1C) v.vgasize = size;
 }
 
 Byte romfont(Word height) { return height == 8 ? 0x12 : height == 14 ? 0x11 : 0x14; }
 
 }  // namespace
 
-void initview() {
+VideoModes::~VideoModes() { host::heap_free(vgasave); }
+
+void initview(VideoModes& v) {
   host::TextInfo ti{};
   host::gettextinfo(&ti);
-  oldmode = static_cast<Word>(ti.currmode);
-  fontsize = host::bios_font_height();
+  v.oldmode = static_cast<Word>(ti.currmode);
+  v.fontsize = host::bios_font_height();
   if (host::bios_ega_info() == 0x10) {
-    gmode = 2;
+    v.gmode = 2;
     return;
   }
   if (host::bios_display_combination() == 0x1A) {
-    gmode = oldmode == MODE4350 ? 4 : 0;
+    v.gmode = v.oldmode == MODE4350 ? 4 : 0;
   } else {
-    gmode = 1;
+    v.gmode = 1;
   }
 }
 
-void setgmode(Word mode) { gmode = mode; }
+void setgmode(VideoModes& v, Word mode) { v.gmode = mode; }
 
-void setview() {
+void setview(VideoModes& v) {
   if (screenmode) return;
-  if (gmode == 4) savestate();
+  if (v.gmode == 4) savestate(v);
+  const Word* g = gfx[v.gmode];
   host::set_directvideo(0);
-  host::bios_set_mode(static_cast<Byte>(gfx[gmode][0]));
-  videolines = gfx[gmode][1];
-  videobase = host::video_memory(gfx[gmode][2]);
-  videooff = gfx[gmode][4];
+  host::bios_set_mode(static_cast<Byte>(g[0]));
+  v.videolines = g[1];
+  v.videobase = host::video_memory(g[2]);
+  v.videooff = g[4];
   setscreenmode(TRUE);
-  cga = gmode == 2 ? 1 : 0;
+  v.cga = v.gmode == 2 ? 1 : 0;
 }
 
-void finview() {
+void finview(VideoModes& v) {
   if (!screenmode) return;
-  if (gmode == 4 && vgasize > 0) {
-    host::textmode(oldmode == MODE4350 ? 3 : oldmode);
-    host::bios_load_rom_font(romfont(fontsize));
-    host::bios_state_restore(STATEMASK, vgasave);
+  if (v.gmode == 4 && v.vgasize > 0) {
+    host::textmode(v.oldmode == MODE4350 ? 3 : v.oldmode);
+    host::bios_load_rom_font(romfont(v.fontsize));
+    host::bios_state_restore(STATEMASK, v.vgasave);
     host::clrscr();
   } else {
-    if (oldmode == MODE4350) host::textmode(3);
-    host::textmode(oldmode);
+    if (v.oldmode == MODE4350) host::textmode(3);
+    host::textmode(v.oldmode);
   }
   setscreenmode(FALSE);
+}
+
+int textrows(const VideoModes& v) {
+  const Word* mode = gfx[v.gmode < 5 ? v.gmode : 0];
+  return mode[3] > 0 ? (mode[1] + mode[3]) / mode[3] : 25;
 }
 
 }  // namespace ranfold

@@ -6,6 +6,7 @@
 
 #include "container/faxhead.h"
 #include "driver/faxvhelp.h"
+#include "driver/viewer.h"
 #include "host/file.h"
 #include "host/keys.h"
 #include "scan/faxview.h"
@@ -24,7 +25,7 @@ void reset_options() {
   options.displaybad = options.dispbaddef = 3;
   options.maxpagelen = 0;
   maxscanline = 0;
-  gmode = 0xFF;
+  adapter = NOADAPTER;
 }
 
 struct Outcome {
@@ -79,7 +80,7 @@ struct OptionCase {
 };
 
 constexpr Bool T = TRUE, F = FALSE;
-constexpr Word NONE = 0xFF;  // gmode untouched
+constexpr Word NONE = NOADAPTER;  // no adapter named
 
 TEST_F(Param, OptionTable) {
   const OptionCase cases[] = {
@@ -139,7 +140,7 @@ TEST_F(Param, OptionTable) {
     EXPECT_EQ(options.dispbaddef, c.dispbaddef) << name;
     EXPECT_EQ(options.maxpagelen, c.maxpagelen) << name;
     EXPECT_EQ(maxscanline, c.maxscanline) << name;
-    EXPECT_EQ(gmode, c.gmode) << name;
+    EXPECT_EQ(adapter, c.gmode) << name;
     EXPECT_EQ(r.out, "") << name;
   }
 }
@@ -278,11 +279,11 @@ TEST_F(Param, NoArgumentPrintsTheHelp) {
 TEST(Vfaxparam, AdapterWords) {
   const std::pair<const char*, Word> cases[] = {
       {"VGA", 0}, {"EGA", 1}, {"CGA", 2}, {"HGC", 3}, {"VGA+", 4},
-      {"vga", 0xFF}, {"VGA2", 0xFF}, {"VG", 0xFF}, {"", 0xFF}, {"MDA", 0xFF}};
+      {"vga", NOADAPTER}, {"VGA2", NOADAPTER}, {"VG", NOADAPTER}, {"", NOADAPTER}, {"MDA", NOADAPTER}};
   for (auto [word, mode] : cases) {
-    gmode = 0xFF;
-    EXPECT_EQ(vfaxparam(word), mode == 0xFF ? FALSE : TRUE) << word;
-    EXPECT_EQ(gmode, mode) << word;
+    adapter = NOADAPTER;
+    EXPECT_EQ(vfaxparam(word), mode == NOADAPTER ? FALSE : TRUE) << word;
+    EXPECT_EQ(adapter, mode) << word;
   }
 }
 

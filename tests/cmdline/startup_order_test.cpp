@@ -12,6 +12,7 @@
 #include "fixture/t4encode.h"
 #include "fixture/testfiles.h"
 #include "host/keys.h"
+#include "host/memory.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
@@ -33,9 +34,12 @@ std::string run_main(std::vector<std::string> args, const char* keys, int status
   return ::testing::internal::GetCapturedStdout();
 }
 
-void expect_released(const std::string& name) {
+// The scan-line store is the run's own; what it took of the heap is given
+// back when the run ends.
+void expect_released(const std::string& name, std::size_t heapbefore, std::size_t blocksbefore) {
   EXPECT_EQ(getLng(0), nullptr) << name << ": language file";
-  EXPECT_EQ(scanlinep, nullptr) << name << ": scan-line store";
+  EXPECT_EQ(host::heap_in_use(), heapbefore) << name << ": scan-line store";
+  EXPECT_EQ(host::heap_blocks(), blocksbefore) << name << ": scan-line store";
   EXPECT_EQ(faxbuf, nullptr) << name << ": coded-data buffer";
   EXPECT_EQ(faxfile, -1) << name << ": fax file";
   EXPECT_EQ(screenmode, FALSE) << name << ": graphics screen";
@@ -64,9 +68,10 @@ TEST(StartupOrder, EveryRunReleasesWhatItSetUp) {
       {"script spent", {fax, "/SIL"}, "", 0},
   };
   for (const auto& c : cases) {
+    std::size_t heap = host::heap_in_use(), blocks = host::heap_blocks();
     std::string out = run_main(c.args, c.keys, c.status);
     EXPECT_EQ(out.rfind("Ranfold 0.95", 0), 0u) << c.name << ": " << out;
-    expect_released(c.name);
+    expect_released(c.name, heap, blocks);
   }
 }
 

@@ -14,7 +14,12 @@
 #include "fixture/bits.h"
 #include "fixture/containers.h"
 #include "fixture/t4encode.h"
+#include "driver/viewer.h"
+#include "host/keys.h"
 #include "host/romfont.h"
+#include "scan/faxview.h"
+#include "system/faxmisc.h"
+#include "system/options.h"
 #include "system/lng.h"
 
 namespace ranfold::e2e {
@@ -277,6 +282,33 @@ fixture::Bitmap markedpage(unsigned seed, int rows, int x, int y, int w, int h, 
   }
   b.fill(x, y, w, h);
   return b;
+}
+
+}  // namespace ranfold::e2e
+
+namespace ranfold::e2e {
+namespace {
+
+int tones = 0;
+void count(int herz) {
+  if (herz > 0) ++tones;
+}
+
+}  // namespace
+
+int runprogram(const fs::path& fax, const std::string& keys) {
+  // Options a previous run in this process left behind; the view is the run's own.
+  options.inverse = options.skipline = options.skipdef = options.showinfo = options.silence = FALSE;
+  options.displaybad = options.dispbaddef = 3;
+  lastwarn = FALSE;
+  tones = 0;
+  host::set_speaker(count);
+  host::set_key_script(typed(keys).c_str());
+  std::string name = fax.string();
+  std::vector<char*> argv = {const_cast<char*>("ranfold"), name.data()};
+  ranfold_main(static_cast<int>(argv.size()), argv.data());
+  host::set_speaker(nullptr);
+  return tones;
 }
 
 }  // namespace ranfold::e2e

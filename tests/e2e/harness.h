@@ -113,3 +113,9 @@ namespace ranfold::e2e {
 // no glyph read as '\x01'.
 std::string textrow(const Frame& f, int row, int glyph = 16);
 }  // namespace ranfold::e2e
+
+namespace ranfold::e2e {
+// One run of the whole viewer inside the test on `fax` with the key script
+// as a user types it; gives the tones its speaker sounded.
+int runprogram(const fs::path& fax, const std::string& keys);
+}  // namespace ranfold::e2e

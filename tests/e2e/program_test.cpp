@@ -22,27 +22,6 @@
 namespace ranfold::e2e {
 namespace {
 
-int tones = 0;
-void count(int herz) {
-  if (herz > 0) ++tones;
-}
-
-// One run of the whole program on `fax` with a key script.
-void runprogram(const fs::path& fax, const std::string& keys) {
-  // Options and view a previous run in this process left behind.
-  options.inverse = options.skipline = options.skipdef = options.showinfo = options.silence = FALSE;
-  options.displaybad = options.dispbaddef = 3;
-  zoom = x = y = 0;
-  lastwarn = FALSE;
-  tones = 0;
-  host::set_speaker(count);
-  host::set_key_script(typed(keys).c_str());
-  std::string name = fax.string();
-  std::vector<char*> argv = {const_cast<char*>("ranfold"), name.data()};
-  ranfold_main(static_cast<int>(argv.size()), argv.data());
-  host::set_speaker(nullptr);
-}
-
 class Leave : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(Leave, BackInTextModeAndNoFurtherKeyRead) {
@@ -51,7 +30,7 @@ TEST_P(Leave, BackInTextModeAndNoFurtherKeyRead) {
                           fixture::zfax_file({fixture::t4encode(fixture::letterpage(fixture::Resolution::NORMAL, 1)),
                                               fixture::t4encode(fixture::formpage(fixture::Resolution::NORMAL))}));
   // On the second page, so that leaving is not mistaken for the end of the script.
-  runprogram(fax, "+ " + snapname(dir.root(), 0) + " " + GetParam() + " " + snapname(dir.root(), 1) + " +");
+  int tones = runprogram(fax, "+ " + snapname(dir.root(), 0) + " " + GetParam() + " " + snapname(dir.root(), 1) + " +");
   EXPECT_TRUE(snapshot(dir / "s0.pbm").ok());
   EXPECT_FALSE(fs::exists(dir / "s1.pbm"));
   EXPECT_EQ(host::graphics_mode(), nullptr);
@@ -76,18 +55,19 @@ TEST(PageKeys, BeepAtTheEndsOnly) {
   fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file(pages));
   const char* back[] = {"-", "Ctrl+PgUp", "Ctrl+Home", "Ctrl+KP-"};
   const char* ahead[] = {"+", "Ctrl+PgDn", "Ctrl+End", "Ctrl+KP+"};
+  int tones = 0;
   for (const char* k : back) {
-    runprogram(fax, k);
+    tones = runprogram(fax, k);
     EXPECT_EQ(tones, 1) << k << " on the first page";
-    runprogram(fax, std::string("Ctrl+End ") + k);
+    tones = runprogram(fax, std::string("Ctrl+End ") + k);
     EXPECT_EQ(tones, 0) << k << " on the last page";
   }
   for (const char* k : ahead) {
-    runprogram(fax, k);
+    tones = runprogram(fax, k);
     EXPECT_EQ(tones, 0) << k << " on the first page";
-    runprogram(fax, std::string("Ctrl+End ") + k);
+    tones = runprogram(fax, std::string("Ctrl+End ") + k);
     EXPECT_EQ(tones, 1) << k << " on the last page";
-    runprogram(fax, std::string("+ ") + k);
+    tones = runprogram(fax, std::string("+ ") + k);
     EXPECT_EQ(tones, 0) << k << " on the middle page";
   }
 }
@@ -114,14 +94,14 @@ TEST(ExportFailure, ErrorSeventeenOnceWhenEveryWriteFails) {
   rlimit limit = was;
   limit.rlim_cur = 40000;
   setrlimit(RLIMIT_FSIZE, &limit);
-  runprogram(fax, "P " + snapname(dir.root(), 0));
+  int tones = runprogram(fax, "P " + snapname(dir.root(), 0));
   setrlimit(RLIMIT_FSIZE, &was);
   EXPECT_EQ(tones, 1);
   ASSERT_TRUE(snapshot(dir / "s0.pbm").ok());
   EXPECT_FALSE(fs::exists(dir / "FAX.P1"));
-  runprogram(fax, "Home");
+  tones = runprogram(fax, "Home");
   EXPECT_EQ(tones, 1);  // the tone of a key that can do nothing: one tone is one message
-  runprogram(fax, "P " + snapname(dir.root(), 1));
+  tones = runprogram(fax, "P " + snapname(dir.root(), 1));
   EXPECT_EQ(tones, 0);
   EXPECT_GT(fs::file_size(dir / "FAX.P1"), 3u * 16384u);
 }

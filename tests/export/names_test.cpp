@@ -51,9 +51,9 @@ TEST(Names, PcxMatchesTheViewersWriter) {
   for (Word i = 0; i < maxpages; ++i) ptab[i + 1].pagenum = nums[i];
   std::vector<char> name(host::MAXPATH);
   for (Word p = 1; p <= maxpages; ++p) {
-    ASSERT_TRUE(pcxopen(fax.c_str(), p, name.data()));
-    host::close(outfile);
-    outfile = -1;
+    PcxWriter w;
+    ASSERT_TRUE(pcxopen(w, fax.c_str(), p, name.data()));
+    pcxdrop(w);
     std::string label = p == 2 ? "2A" : p == 3 ? "2B" : std::to_string(nums[p - 1]);
     EXPECT_EQ(pcx_name("", fax, label), std::string(name.data()));
   }

@@ -7,7 +7,6 @@
 
 #include "export/picture.h"
 #include "pcx/fax2pcx.h"
-#include "scan/faxview.h"
 #include "system/options.h"
 
 namespace ranfold::exporter {
@@ -75,11 +74,12 @@ TEST(Picture, MatchesThePcxWriterInEveryMode) {
                                             << " lines " << n);
           Page pg = makepage(n, mode * 100 + n + (skip ? 7 : 0));
           options.displaybad = mode;
-          setskiprows(skip ? TRUE : FALSE);
           options.inverse = inv ? TRUE : FALSE;
-          pcxinit(static_cast<Word>(skip ? (n + 1) / 2 : n), buf);
-          for (int i = 0; i < n; ++i) pcxout(pg.refs[i], pg.marks[i] != 0 ? TRUE : FALSE);
-          Rows want = unpcx(buf + 128, outbufp);
+          PcxWriter w;
+          w.skip = skip ? TRUE : FALSE;
+          pcxinit(w, static_cast<Word>(skip ? (n + 1) / 2 : n), buf);
+          for (int i = 0; i < n; ++i) pcxout(w, pg.refs[i], pg.marks[i] != 0 ? TRUE : FALSE);
+          Rows want = unpcx(buf + 128, w.outbufp);
           Picture pic = take_picture(pg.refs.data(), pg.marks.data(), static_cast<Word>(n), mode, skip,
                                      inv, true);
           EXPECT_EQ(rows_of(pic), want);
@@ -89,7 +89,6 @@ TEST(Picture, MatchesThePcxWriterInEveryMode) {
     }
   }
   options.displaybad = 3;
-  setskiprows(FALSE);
   options.inverse = FALSE;
 }
 

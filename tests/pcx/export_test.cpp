@@ -29,16 +29,18 @@ namespace fs = std::filesystem;
 
 class Export : public ::testing::Test {
  protected:
+  PcxWriter writer;
+  Store store;
   testing::TempDir tmp;
   fs::path dir = tmp.root();
   void SetUp() override {
     ASSERT_TRUE(initmisc());
     maxscanline = 0;
-    ASSERT_TRUE(initscan());
+    ASSERT_TRUE(initscan(store));
     for (PageRec& p : ptab) p = PageRec{};
     ptab[1].pagenum = 1;
     page = maxpages = 1;
-    setskiprows(FALSE);
+    store.skiprows = FALSE;
     options.inverse = FALSE;
     options.displaybad = 3;
     host::set_key_script("wait:1000");  // no key unless the test gives one
@@ -46,24 +48,25 @@ class Export : public ::testing::Test {
     std::snprintf(fn, sizeof fn, "%s", name.c_str());
   }
   void TearDown() override {
-    finscan();
+    finscan(store);
     finmisc();
   }
   // A page of n lines, each white with one black byte (9 bytes of PCX:
   // 63 + 37 white, the black byte, 63 + 52 white), then `white` white lines
   // (8 bytes each).
   void fill(int n, int white = 0) {
-    clearscan();
+    clearscan(store);
     for (int i = 0; i < n + white; ++i) {
       ScanBuf line;
       std::memset(line, 0xFF, sizeof line);
       if (i < n) line[100] = 0x00;
-      ASSERT_TRUE(writescan(line, FALSE));
+      ASSERT_TRUE(writescan(store, line, FALSE));
     }
   }
   std::string run() {
     ::testing::internal::CaptureStdout();
-    writepcx();
+    writer = PcxWriter{};
+    writepcx(writer, store);
     return ::testing::internal::GetCapturedStdout();
   }
   std::string line(int n, unsigned long kib) {
@@ -148,9 +151,9 @@ TEST_F(Export, FailingWritesGiveOneErrorThatStaysShown) {
   // that would read as a picture written.
   EXPECT_EQ(count(out, line(7, 0).substr(0, 10)), 10u) << out;  // checks at 0, 193, ... 1737
   EXPECT_EQ(out.substr(out.size() - std::strlen(framed) - 1), std::string(framed) + "\n");
-  EXPECT_EQ(pcxline, 4000) << "the export runs to its end";
-  EXPECT_EQ(ioerr, FALSE);
-  EXPECT_EQ(outfile, -1);
+  EXPECT_EQ(writer.pcxline, 4000) << "the export runs to its end";
+  EXPECT_EQ(writer.ioerr, FALSE);
+  EXPECT_EQ(writer.outfile, -1);
 }
 
 TEST_F(Export, UncreatableFileGivesErrorSixteenWithTheReason) {

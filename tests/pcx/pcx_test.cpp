@@ -33,25 +33,26 @@ using testing::TempDir;
 class Pcx : public ::testing::Test {
  protected:
   Byte buf[FAXBUFSIZE] = {};
+  PcxWriter writer;
   void SetUp() override {
     options.displaybad = 3;
-    setskiprows(FALSE);
+    writer.skip = FALSE;
     options.inverse = FALSE;
     for (PageRec& p : ptab) p = PageRec{};
   }
   // The bytes the lines encode to, header left out.
   Bytes encode(const std::vector<Line>& lines, const std::vector<bool>& bad = {}) {
-    pcxinit(static_cast<Word>(lines.size()), buf);
+    pcxinit(writer, static_cast<Word>(lines.size()), buf);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       Line l = lines[i];
-      pcxout(l.data(), i < bad.size() && bad[i] ? TRUE : FALSE);
+      pcxout(writer, l.data(), i < bad.size() && bad[i] ? TRUE : FALSE);
     }
-    return Bytes(outbuf + 128, outbufp);
+    return Bytes(writer.outbuf + 128, writer.outbufp);
   }
 };
 
 TEST_F(Pcx, HeaderFieldsByteByByte) {
-  pcxinit(1100, buf);
+  pcxinit(writer, 1100, buf);
   Bytes want(128, 0);
   Byte head[] = {10, 5, 1, 1, 0, 0, 0, 0, 0xBF, 0x06, 0x4B, 0x04, 204, 0, 98, 0};
   std::memcpy(want.data(), head, sizeof head);
@@ -62,13 +63,13 @@ TEST_F(Pcx, HeaderFieldsByteByByte) {
   want[70] = 204;
   want[72] = 98;
   EXPECT_EQ(Bytes(buf, buf + 128), want);
-  EXPECT_EQ(outbufp, buf + 128);
-  EXPECT_EQ(outbufe, buf + FAXBUFSIZE);
-  EXPECT_EQ(outblocks, 0);
+  EXPECT_EQ(writer.outbufp, buf + 128);
+  EXPECT_EQ(writer.outbufe, buf + FAXBUFSIZE);
+  EXPECT_EQ(writer.outblocks, 0);
 }
 
 TEST_F(Pcx, HeightZeroDeclaresTheLargestWord) {
-  pcxinit(0, buf);
+  pcxinit(writer, 0, buf);
   EXPECT_EQ(buf[10], 0xFF);
   EXPECT_EQ(buf[11], 0xFF);
 }
@@ -165,7 +166,7 @@ TEST_F(Pcx, DamagedLines) {
 }
 
 TEST_F(Pcx, LineSkippingWritesEvenLines) {
-  setskiprows(TRUE);
+  writer.skip = TRUE;
   for (int n : {4, 5}) {
     std::vector<Line> in;
     Bytes want;
@@ -177,7 +178,7 @@ TEST_F(Pcx, LineSkippingWritesEvenLines) {
       }
     }
     EXPECT_EQ(encode(in), want) << n << " lines";
-    EXPECT_EQ(pcxline, n);
+    EXPECT_EQ(writer.pcxline, n);
   }
 }
 
@@ -187,15 +188,15 @@ TEST_F(Pcx, FullBufferIsFlushedBeforeTheNextByte) {
   std::ofstream(fax) << "x";
   ptab[1].pagenum = 1;
   char name[host::MAXPATH];
-  ASSERT_TRUE(pcxopen(fax.c_str(), 1, name));
-  pcxinit(4000, buf);
+  ASSERT_TRUE(pcxopen(writer, fax.c_str(), 1, name));
+  pcxinit(writer, 4000, buf);
   Line l = tagged(0x01);
-  for (int i = 0; i < 4000; ++i) pcxout(l.data(), FALSE);  // 9 bytes a line
-  EXPECT_EQ(outblocks, (128 + 36000) / FAXBUFSIZE);
-  pcxfin();
+  for (int i = 0; i < 4000; ++i) pcxout(writer, l.data(), FALSE);  // 9 bytes a line
+  EXPECT_EQ(writer.outblocks, (128 + 36000) / FAXBUFSIZE);
+  pcxfin(writer);
   EXPECT_EQ(fs::file_size(name), 128u + 36000u);
-  EXPECT_EQ(outfile, -1);
-  EXPECT_EQ(ioerr, FALSE);
+  EXPECT_EQ(writer.outfile, -1);
+  EXPECT_EQ(writer.ioerr, FALSE);
 }
 
 struct NameCase {
@@ -223,8 +224,8 @@ TEST_F(Pcx, OutputNamesBesideTheFax) {
     maxpages = static_cast<Word>(c.pagenums.size());
     std::string fax = (dir.root() / c.fax).string();
     char name[host::MAXPATH];
-    ASSERT_TRUE(pcxopen(fax.c_str(), c.page, name)) << c.want;
-    pcxfin();
+    ASSERT_TRUE(pcxopen(writer, fax.c_str(), c.page, name)) << c.want;
+    pcxfin(writer);
     EXPECT_EQ(std::string(name), (dir.root() / c.want).string());
     EXPECT_TRUE(fs::exists(dir.root() / c.want));
   }
@@ -237,8 +238,8 @@ TEST_F(Pcx, NeverOverwritesTheFaxItself) {
   ptab[1].pagenum = 1;
   maxpages = 1;
   char name[host::MAXPATH];
-  EXPECT_FALSE(pcxopen(fax.c_str(), 1, name));
-  EXPECT_EQ(ioerr, TRUE);
+  EXPECT_FALSE(pcxopen(writer, fax.c_str(), 1, name));
+  EXPECT_EQ(writer.ioerr, TRUE);
   EXPECT_EQ(std::string(name), fax);
   std::ifstream in(fax);
   std::string s((std::istreambuf_iterator<char>(in)), {});
@@ -255,9 +256,9 @@ TEST_F(Pcx, PictureInTheCaseOfTheFaxName) {
   ptab[2].pagenum = 2;
   maxpages = 2;
   char name[host::MAXPATH];
-  EXPECT_FALSE(pcxopen(fax.c_str(), 1, name));
-  EXPECT_TRUE(pcxopen(fax.c_str(), 2, name));
-  EXPECT_TRUE(pcxfin());
+  EXPECT_FALSE(pcxopen(writer, fax.c_str(), 1, name));
+  EXPECT_TRUE(pcxopen(writer, fax.c_str(), 2, name));
+  EXPECT_TRUE(pcxfin(writer));
   EXPECT_TRUE(fs::exists(dir.root() / "in" / "x.p2"));
   EXPECT_FALSE(fs::exists(dir.root() / "in" / "X.P2"));
   std::ifstream in(fax);
@@ -267,8 +268,8 @@ TEST_F(Pcx, PictureInTheCaseOfTheFaxName) {
 TEST_F(Pcx, CreateFailureSetsTheErrorFlag) {
   ptab[1].pagenum = 1;
   char name[host::MAXPATH];
-  EXPECT_FALSE(pcxopen("/nonexistent-dir-of-ranfold/FAX.001", 1, name));
-  EXPECT_EQ(ioerr, TRUE);
+  EXPECT_FALSE(pcxopen(writer, "/nonexistent-dir-of-ranfold/FAX.001", 1, name));
+  EXPECT_EQ(writer.ioerr, TRUE);
 }
 
 // The pixels netpbm reads from a PCX file, as rows of 1728 bytes, 1 = white.
@@ -309,10 +310,10 @@ TEST_F(Pcx, NetpbmReadsBackThePage) {
     page.push_back(l);
   }
   char name[host::MAXPATH];
-  ASSERT_TRUE(pcxopen(fax.c_str(), 1, name));
-  pcxinit(static_cast<Word>(page.size()), buf);
-  for (Line& l : page) pcxout(l.data(), FALSE);
-  pcxfin();
+  ASSERT_TRUE(pcxopen(writer, fax.c_str(), 1, name));
+  pcxinit(writer, static_cast<Word>(page.size()), buf);
+  for (Line& l : page) pcxout(writer, l.data(), FALSE);
+  pcxfin(writer);
   int h = 0;
   std::vector<Line> got = pcxpixels(name, &h);
   ASSERT_EQ(h, 300);

@@ -37,18 +37,18 @@ inline std::vector<Byte> expectedmarks(const std::vector<bool>& bad) {
 }
 
 // Stores `page` from line 0 on, as a page decode does.
-inline void storepage(const std::vector<Line>& page, const std::vector<bool>& bad) {
-  clearscan();
+inline void storepage(Store& store, const std::vector<Line>& page, const std::vector<bool>& bad) {
+  clearscan(store);
   for (std::size_t i = 0; i < page.size(); ++i) {
     Line l = page[i];
-    if (!writescan(l.data(), bad[i] ? TRUE : FALSE)) return;
+    if (!writescan(store, l.data(), bad[i] ? TRUE : FALSE)) return;
   }
 }
 
 inline int pixelof(const Line& l, unsigned p) { return l[p / 8] >> (7 - p % 8) & 1; }
 
 // The line shown for page line dy: a bad line gives way to the pattern or to
-// the good line its mark names, as displaybad asks.
+// the good line its mark names, as options.displaybad asks.
 inline Line shownline(const std::vector<Line>& page, const std::vector<Byte>& marks, unsigned dy) {
   Byte m = marks[dy];
   if (m != 0 && options.displaybad == 0) return Line(SCANBYTES, 0x99);
@@ -57,10 +57,12 @@ inline Line shownline(const std::vector<Line>& page, const std::vector<Byte>& ma
 }
 
 // Fax row r of a view whose top page line is `top`, pixel by pixel, at the
-// zoom, x, skipline and displaybad in force.
+// zoom and x of the view, with every other line left out when `skip` (the
+// store's skiprows), and options.displaybad in force.
 inline Line expectedrow(const std::vector<Line>& page, const std::vector<Byte>& marks, unsigned r,
-                        unsigned top) {
-  unsigned dy = skiprows ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
+                        unsigned top, const ScreenView& view, Bool skip = FALSE) {
+  Word zoom = view.zoom, x = view.x;
+  unsigned dy = skip ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
   if (dy >= page.size()) return Line(80, 0xAA);
   Line src = shownline(page, marks, dy);
   Line row(80, 0);
@@ -76,6 +78,31 @@ inline Line expectedrow(const std::vector<Line>& page, const std::vector<Byte>& 
     row[p / 8] = static_cast<Byte>(row[p / 8] | v << (7 - p % 8));
   }
   return row;
+}
+
+// A renderer of the test's own, with its own store, screen and view.
+struct TestScreen {
+  Store store;
+  VideoModes video;
+  ScreenView view;
+  Renderer render;
+  TestScreen() {
+    render.store = &store;
+    render.view = &view;
+    render.screen = &video;
+  }
+  TestScreen(const TestScreen&) = delete;
+  TestScreen& operator=(const TestScreen&) = delete;
+};
+
+// Stores `page` from line 0 on and shows each line as it comes, as the
+// viewer shows a page being decoded.
+inline void showpage(Renderer& r, const std::vector<Line>& page, const std::vector<bool>& bad) {
+  clearscan(*r.store);
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    Line l = page[i];
+    if (!showscan(r, l.data(), bad[i] ? TRUE : FALSE)) return;
+  }
 }
 
 inline void fillswaptab() {

@@ -85,18 +85,15 @@ class PageView : public ::testing::Test {
  protected:
   void SetUp() override {
     maxscanline = 2000;
-    ASSERT_EQ(initscan(), TRUE);
+    ASSERT_EQ(initscan(store), TRUE);
     ASSERT_FALSE(dir.empty());
-    pvfit = PVWIDTH;
-    pvpercent = 100;
-    pvturn = 0;
-    pvleft = pvtop = 0;
+    view.store = &store;
   }
   void TearDown() override {
-    finscan();
+    finscan(store);
   }
 
-  void store(const Picture& p) {
+  void keep(const Picture& p) {
     std::vector<test::Line> page;
     for (int y = 0; y < p.h; ++y) {
       test::Line l(SCANBYTES, 0);
@@ -104,15 +101,17 @@ class PageView : public ::testing::Test {
         if (p.at(x, y)) l[x / 8] = static_cast<Byte>(l[x / 8] | 0x80 >> (x % 8));
       page.push_back(l);
     }
-    test::storepage(page, std::vector<bool>(page.size(), false));
-    pvtouch();
+    test::storepage(store, page, std::vector<bool>(page.size(), false));
+    pvtouch(view);
   }
 
   Picture paint(int w, int h, int rowheight) {
-    const Byte* f = pvpaint(w, h, {SCANPIXELS, rowheight});
+    const Byte* f = pvpaint(view, w, h, {SCANPIXELS, rowheight});
     return Picture{w, h, std::vector<Byte>(f, f + static_cast<std::size_t>(w) * h)};
   }
 
+  ::ranfold::Store store;
+  ::ranfold::PageView view;
   ::ranfold::testing::TempDir tmp;
   std::string dir = tmp.path();
 };
@@ -163,30 +162,30 @@ int maxdiff(const Picture& a, const Picture& b) {
 
 TEST_F(PageView, ShrinkingAveragesTheAreaOfEachScreenPixel) {
   Picture page = testpage(700, 1);
-  store(page);
-  pvfit = PVPAGE;
-  setskiprows(TRUE);
+  keep(page);
+  view.pvfit = PVPAGE;
+  store.skiprows = TRUE;
   Picture f = paint(640, 200, 1);
-  PvSize s = pvscaled(640, 200, {SCANPIXELS, 1});
+  PvSize s = pvscaled(view, 640, 200, {SCANPIXELS, 1});
   EXPECT_EQ(s.height, 200);
   Picture ours = pagepart(f, s.width, s.height);
   EXPECT_LE(maxdiff(ours, areareduced(page, 1, s.width, s.height)), 1);
   // Outside the page: the background.
   EXPECT_EQ(f.at(0, 0), PVBACKGROUND);
-  setskiprows(FALSE);
+  store.skiprows = FALSE;
 }
 
 TEST_F(PageView, ShrinkingMatchesPamscale) {
   Picture page = testpage(1100, 2);
-  store(page);
+  keep(page);
   writepbm(dir + "/page.pbm", page);
   // A normal-resolution page keeps its proportions: rows are doubled first.
   ASSERT_TRUE(run("pamenlarge -xscale 1 -yscale 2 '" + dir + "/page.pbm' > '" + dir + "/tall.pbm'"));
   // Zooms that shrink both ways (the doubled rows too).
   for (Word zoom : {25, 33, 40, 49}) {
-    pvfit = PVZOOM;
-    pvpercent = zoom;
-    PvSize s = pvscaled(1600, 1000, {SCANPIXELS, 2});
+    view.pvfit = PVZOOM;
+    view.pvpercent = zoom;
+    PvSize s = pvscaled(view, 1600, 1000, {SCANPIXELS, 2});
     Picture f = paint(static_cast<int>(s.width), static_cast<int>(std::min<long>(s.height, 1000)), 2);
     std::string out = dir + "/small.pgm";
     ASSERT_TRUE(run("pamscale -linear -width " + std::to_string(s.width) + " -height " + std::to_string(s.height) + " '" +
@@ -200,9 +199,9 @@ TEST_F(PageView, ShrinkingMatchesPamscale) {
 
 TEST_F(PageView, EveryOnePixelLineStaysDarkerThanThePaper) {
   Picture page = testpage(1100, 3);
-  store(page);
-  pvfit = PVZOOM;
-  pvpercent = 25;
+  keep(page);
+  view.pvfit = PVZOOM;
+  view.pvpercent = 25;
   Picture f = paint(432, 550, 2);
   // Columns of the one-pixel lines down the page, away from the noise.
   for (int x = 5; x < 880; x += 37) {
@@ -213,13 +212,13 @@ TEST_F(PageView, EveryOnePixelLineStaysDarkerThanThePaper) {
 
 TEST_F(PageView, EnlargingKeepsPixelsSharp) {
   Picture page = testpage(300, 4);
-  store(page);
-  pvfit = PVZOOM;
-  pvpercent = 300;
-  pvleft = 3000;
-  pvtop = 200;
+  keep(page);
+  view.pvfit = PVZOOM;
+  view.pvpercent = 300;
+  view.pvleft = 3000;
+  view.pvtop = 200;
   Picture f = paint(500, 400, 1);
-  long left = pvleft, top = pvtop;
+  long left = view.pvleft, top = view.pvtop;
   for (int y = 0; y < f.h; ++y) {
     for (int x = 0; x < f.w; ++x) {
       long px = (2 * (x + left) + 1) * SCANPIXELS / (2 * 3 * SCANPIXELS);
@@ -231,10 +230,10 @@ TEST_F(PageView, EnlargingKeepsPixelsSharp) {
 
 TEST_F(PageView, TrueSizeDoublesTheRowsOfNormalPages) {
   Picture page = testpage(200, 5);
-  store(page);
-  pvfit = PVTRUE;
+  keep(page);
+  view.pvfit = PVTRUE;
   Picture f = paint(SCANPIXELS, 400, 2);
-  EXPECT_EQ(pvpercent, 100);
+  EXPECT_EQ(view.pvpercent, 100);
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < SCANPIXELS; x += 7) ASSERT_EQ(f.at(x, y), page.at(x, y / 2) ? 255 : 0);
 }
@@ -248,18 +247,18 @@ class PageTurn : public PageView, public ::testing::WithParamInterface<TurnCase>
 
 TEST_P(PageTurn, TurnedAsPamflipTurns) {
   Picture page = testpage(900, 6);
-  store(page);
+  keep(page);
   writepbm(dir + "/page.pbm", page);
   ASSERT_TRUE(run(std::string("pamflip ") + GetParam().pamflip + " '" + dir + "/page.pbm' > '" + dir + "/turned.pbm'"));
   Picture peer = readpnm(dir + "/turned.pbm");
   ASSERT_EQ(peer.w, 900);
-  pvfit = PVTRUE;
-  ASSERT_EQ(pvturnby(GetParam().quarters), TRUE);
+  view.pvfit = PVTRUE;
+  ASSERT_EQ(pvturnby(view, GetParam().quarters), TRUE);
   Picture f = paint(900, SCANPIXELS, 1);
   for (Byte& b : peer.px) b = b ? 255 : 0;
   EXPECT_EQ(maxdiff(f, peer), 0);
   // And back: the page as it was.
-  pvturnby(-GetParam().quarters);
+  pvturnby(view, -GetParam().quarters);
   Picture back = paint(SCANPIXELS, 900, 1);
   for (std::size_t i = 0; i < back.px.size(); ++i) ASSERT_EQ(back.px[i], page.px[i] ? 255 : 0);
 }
@@ -270,16 +269,16 @@ INSTANTIATE_TEST_SUITE_P(Both, PageTurn,
 
 TEST_F(PageView, AScrollStepDrawsWhatAFullRedrawDraws) {
   Picture page = testpage(1100, 7);
-  store(page);
+  keep(page);
   for (Byte fit : {PVWIDTH, PVZOOM}) {
-    pvfit = fit;
-    pvpercent = 50;
-    pvtop = 0;
+    view.pvfit = fit;
+    view.pvpercent = 50;
+    view.pvtop = 0;
     paint(700, 300, 2);
     for (long step : {36L, -20L, 290L, 5L}) {
-      pvscroll(0, step);
+      pvscroll(view, 0, step);
       Picture moved = paint(700, 300, 2);
-      pvtouch();
+      pvtouch(view);
       Picture full = paint(700, 300, 2);
       ASSERT_EQ(maxdiff(moved, full), 0) << "fit " << int(fit) << " step " << step;
     }
@@ -287,42 +286,42 @@ TEST_F(PageView, AScrollStepDrawsWhatAFullRedrawDraws) {
 }
 
 TEST_F(PageView, ScrollingStopsAtTheEdges) {
-  store(testpage(1100, 8));
-  pvfit = PVWIDTH;
+  keep(testpage(1100, 8));
+  view.pvfit = PVWIDTH;
   paint(864, 500, 2);
-  EXPECT_EQ(pvscroll(0, -10), FALSE);
-  EXPECT_EQ(pvscroll(-10, 0), FALSE);
-  EXPECT_EQ(pvscroll(0, 1000000), TRUE);
-  EXPECT_EQ(pvtop, 1100 - 500);
-  EXPECT_EQ(pvscroll(0, 1), FALSE);
+  EXPECT_EQ(pvscroll(view, 0, -10), FALSE);
+  EXPECT_EQ(pvscroll(view, -10, 0), FALSE);
+  EXPECT_EQ(pvscroll(view, 0, 1000000), TRUE);
+  EXPECT_EQ(view.pvtop, 1100 - 500);
+  EXPECT_EQ(pvscroll(view, 0, 1), FALSE);
 }
 
 TEST_F(PageView, ZoomKeepsThePointUnderThePointer) {
   Picture page = testpage(1100, 9);
-  store(page);
-  pvfit = PVZOOM;
-  pvpercent = 50;
+  keep(page);
+  view.pvfit = PVZOOM;
+  view.pvpercent = 50;
   paint(800, 600, 2);
-  pvscrollto(50, 300);
+  pvscrollto(view, 50, 300);
   paint(800, 600, 2);
   // The page point under (400, 300) before and after a step to 67%.
-  double px = (400 + pvleft) / 0.5, py = (300 + pvtop) / 0.5;
-  ASSERT_EQ(pvzoomstep(1, 400, 300), TRUE);
-  EXPECT_EQ(pvpercent, 67);
+  double px = (400 + view.pvleft) / 0.5, py = (300 + view.pvtop) / 0.5;
+  ASSERT_EQ(pvzoomstep(view, 1, 400, 300), TRUE);
+  EXPECT_EQ(view.pvpercent, 67);
   paint(800, 600, 2);
-  double k = pvscaled(800, 600, {SCANPIXELS, 2}).width / static_cast<double>(SCANPIXELS);
-  EXPECT_NEAR((400 + pvleft) / k, px, 2.0);
-  EXPECT_NEAR((300 + pvtop) / k, py, 2.0);
-  for (int i = 0; i < 20; ++i) pvzoomstep(1, 0, 0);
-  EXPECT_EQ(pvpercent, PVZOOMMAX);
-  EXPECT_EQ(pvzoomstep(1, 0, 0), FALSE);
-  for (int i = 0; i < 20; ++i) pvzoomstep(-1, 0, 0);
-  EXPECT_EQ(pvpercent, PVZOOMMIN);
+  double k = pvscaled(view, 800, 600, {SCANPIXELS, 2}).width / static_cast<double>(SCANPIXELS);
+  EXPECT_NEAR((400 + view.pvleft) / k, px, 2.0);
+  EXPECT_NEAR((300 + view.pvtop) / k, py, 2.0);
+  for (int i = 0; i < 20; ++i) pvzoomstep(view, 1, 0, 0);
+  EXPECT_EQ(view.pvpercent, PVZOOMMAX);
+  EXPECT_EQ(pvzoomstep(view, 1, 0, 0), FALSE);
+  for (int i = 0; i < 20; ++i) pvzoomstep(view, -1, 0, 0);
+  EXPECT_EQ(view.pvpercent, PVZOOMMIN);
 }
 
 TEST_F(PageView, AnEmptyStoreGivesABlankPage) {
-  lines = 0;
-  pvtouch();
+  store.lines = 0;
+  pvtouch(view);
   Picture f = paint(300, 200, 2);
   EXPECT_EQ(f.px.size(), 300u * 200u);
 }

@@ -36,9 +36,13 @@ bool isbad(unsigned i) { return i <= 1 || i % 13 == 4 || i % 13 == 5 || (i >= 20
 
 class Render : public ::testing::TestWithParam<RenderCase> {
  protected:
+  test::TestScreen screen;
+  Store& store = screen.store;
+  VideoModes& video = screen.video;
+  ScreenView& view = screen.view;
   void SetUp() override {
     maxscanline = 700;
-    ASSERT_EQ(initscan(), TRUE);
+    ASSERT_EQ(initscan(store), TRUE);
     std::mt19937 rng(1234);
     for (unsigned i = 0; i < GetParam().pagelines; ++i) {
       page.push_back(test::noiseline(rng));
@@ -47,28 +51,27 @@ class Render : public ::testing::TestWithParam<RenderCase> {
     marks = test::expectedmarks(bad);
   }
   void TearDown() override {
-    finview();
-    finscan();
-    zoom = x = y = 0;
-    setskiprows(FALSE);
+    finview(video);
+    finscan(store);
+    store.skiprows = FALSE;
     options.displaybad = 3;
   }
 
   unsigned rowat(unsigned r) const {
-    return cga ? videooff + (r % 2) * 8192 + r / 2 * 80 : videooff + r * 80;
+    return video.cga ? video.videooff + (r % 2) * 8192 + r / 2 * 80 : video.videooff + r * 80;
   }
 
   void checkframe(unsigned top) const {
     std::vector<bool> faxbyte(65536, false);
-    for (unsigned r = 0; r < videolines; ++r) {
-      Line want = test::expectedrow(page, marks, r, top);
-      Line got(videobase + rowat(r), videobase + rowat(r) + 80);
+    for (unsigned r = 0; r < video.videolines; ++r) {
+      Line want = test::expectedrow(page, marks, r, top, view, store.skiprows);
+      Line got(video.videobase + rowat(r), video.videobase + rowat(r) + 80);
       ASSERT_EQ(got, want) << "fax row " << r;
       for (unsigned k = 0; k < 80; ++k) faxbyte[rowat(r) + k] = true;
     }
     for (unsigned k = 0; k < 65536; ++k) {
       if (!faxbyte[k]) {
-        ASSERT_EQ(videobase[k], UNTOUCHED) << "byte " << k;
+        ASSERT_EQ(video.videobase[k], UNTOUCHED) << "byte " << k;
       }
     }
   }
@@ -80,30 +83,30 @@ class Render : public ::testing::TestWithParam<RenderCase> {
 
 TEST_P(Render, FrameFollowsTheMapping) {
   const RenderCase& c = GetParam();
-  gmode = c.mode;
-  setview();
-  std::memset(videobase, UNTOUCHED, 65536);
-  zoom = c.zoom;
-  x = c.x;
-  setskiprows(c.skip ? TRUE : FALSE);
+  video.gmode = c.mode;
+  setview(video);
+  std::memset(video.videobase, UNTOUCHED, 65536);
+  view.zoom = c.zoom;
+  view.x = c.x;
+  store.skiprows = c.skip ? TRUE : FALSE;
   options.displaybad = c.bad;
-  y = 0;
-  test::storepage(page, bad);
-  ASSERT_EQ(lines, c.pagelines);
-  Word vl = static_cast<Word>(c.skip ? 2 * videolines : videolines);
-  Word wantymax = lines > vl ? static_cast<Word>(lines - vl) : 0;
+  view.y = 0;
+  test::showpage(screen.render, page, bad);
+  ASSERT_EQ(store.lines, c.pagelines);
+  Word vl = static_cast<Word>(c.skip ? 2 * video.videolines : video.videolines);
+  Word wantymax = store.lines > vl ? static_cast<Word>(store.lines - vl) : 0;
   if (c.draw == Draw::LIVE) {
-    addpadlines();
-    EXPECT_EQ(ymax, wantymax);
+    addpadlines(screen.render);
+    EXPECT_EQ(view.ymax, wantymax);
     checkframe(0);
   } else {
-    y = c.y;
-    movefax();
-    EXPECT_EQ(ymax, wantymax);
-    EXPECT_EQ(y, c.y < wantymax ? c.y : wantymax);
-    checkframe(y);
+    view.y = c.y;
+    movefax(screen.render);
+    EXPECT_EQ(view.ymax, wantymax);
+    EXPECT_EQ(view.y, c.y < wantymax ? c.y : wantymax);
+    checkframe(view.y);
   }
-  EXPECT_EQ(std::vector<Byte>(badscan, badscan + lines), marks);
+  EXPECT_EQ(std::vector<Byte>(store.badscan, store.badscan + store.lines), marks);
 }
 
 const RenderCase cases[] = {
@@ -134,66 +137,70 @@ INSTANTIATE_TEST_SUITE_P(Cases, Render, ::testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderTables, ZoomTableKeepsTheEvenPixels) {
-  setzoomtable();
+  RenderTables tables;
+  setzoomtable(tables);
   const std::pair<int, int> rows[] = {{0x00, 0}, {0xFF, 15}, {0xAA, 15}, {0x55, 0}, {0x80, 8}, {0x02, 1}, {0x28, 6}};
   for (auto [v, want] : rows) EXPECT_EQ(zoomtab[v], want) << v;
-  for (int k = 0; k < 80; ++k) EXPECT_EQ(sqzary[k], 0xAA);
+  for (int k = 0; k < 80; ++k) EXPECT_EQ(tables.sqzary[k], 0xAA);
   for (int k = 0; k < SCANBYTES; ++k) EXPECT_EQ(badscanbuf[k], 0x99);
 }
 
 TEST(RenderTables, SqueezedRowKeepsItsMargins) {
-  setzoomtable();
   static Byte mem[65536];
-  Byte* base = videobase;
-  videobase = mem;
+  test::TestScreen screen;
+  screen.video.videobase = mem;
   Line black(SCANBYTES, 0x00);
-  showsqz(black.data(), 800);
-  videobase = base;
+  showsqz(screen.render, black.data(), 800);
   for (int k = 0; k < 80; ++k) EXPECT_EQ(mem[800 + k], k < 4 || k >= 76 ? 0xAA : 0x00) << k;
 }
 
 // The key loop keeps x at 17 or below; a larger one still reads inside the
 // line and shows its right end.
 TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
+  test::TestScreen screen;
+  Store& store = screen.store;
+  VideoModes& video = screen.video;
+  ScreenView& view = screen.view;
   maxscanline = 20;
-  ASSERT_EQ(initscan(), TRUE);
-  gmode = 0;
-  setview();
+  ASSERT_EQ(initscan(store), TRUE);
+  setview(video);
   std::mt19937 rng(11);
   Line l = test::noiseline(rng);
-  clearscan();
-  ASSERT_EQ(writescan(l.data(), FALSE), TRUE);
-  ASSERT_EQ(lines, 1);
+  clearscan(store);
+  ASSERT_EQ(showscan(screen.render, l.data(), FALSE), TRUE);
+  ASSERT_EQ(store.lines, 1);
   const std::pair<Word, Word> views[] = {{2, 17}, {2, 200}, {0, 28}, {0, 29}, {0, 1000}};
   for (auto [z, far] : views) {
-    zoom = z;
-    x = static_cast<Word>(z == 2 ? 17 : 28);
-    movefax();
-    Line want(videobase + videooff, videobase + videooff + 80);
-    x = far;
-    movefax();
-    EXPECT_EQ(Line(videobase + videooff, videobase + videooff + 80), want) << z << " " << far;
+    view.zoom = z;
+    view.x = static_cast<Word>(z == 2 ? 17 : 28);
+    movefax(screen.render);
+    Line want(video.videobase + video.videooff, video.videobase + video.videooff + 80);
+    view.x = far;
+    movefax(screen.render);
+    EXPECT_EQ(Line(video.videobase + video.videooff, video.videobase + video.videooff + 80), want) << z << " " << far;
   }
-  zoom = x = 0;
-  finview();
-  finscan();
+  finview(video);
+  finscan(store);
 }
 
 TEST(RenderTables, NothingIsDrawnWithoutTheScreen) {
+  test::TestScreen screen;
+  Store& store = screen.store;
+  VideoModes& video = screen.video;
   maxscanline = 20;
-  ASSERT_EQ(initscan(), TRUE);
+  ASSERT_EQ(initscan(store), TRUE);
   Line l(SCANBYTES, 0);
-  clearscan();
-  gmode = 2;  // drawn on before, its geometry stays after finview
-  setview();
-  finview();
+  clearscan(store);
+  video.gmode = 2;  // drawn on before, its geometry stays after finview
+  setview(video);
+  finview(video);
   Byte* b800 = host::video_memory(0xB800);
   std::memset(b800, UNTOUCHED, 65536);
-  EXPECT_EQ(writescan(l.data(), FALSE), TRUE);
-  movefax();
-  addpadlines();
+  EXPECT_EQ(showscan(screen.render, l.data(), FALSE), TRUE);
+  movefax(screen.render);
+  addpadlines(screen.render);
   for (int k = 0; k < 65536; ++k) ASSERT_EQ(b800[k], UNTOUCHED);
-  finscan();
+  finscan(store);
 }
 
 }  // namespace

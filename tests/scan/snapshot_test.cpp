@@ -48,14 +48,17 @@ std::vector<Byte> readpbm(const fs::path& path, unsigned height) {
 
 class Snap : public ::testing::TestWithParam<SnapCase> {
  protected:
+  test::TestScreen screen;
+  Store& store = screen.store;
+  VideoModes& video = screen.video;
+  ScreenView& view = screen.view;
   void SetUp() override {
     maxscanline = 1200;
-    ASSERT_EQ(initscan(), TRUE);
+    ASSERT_EQ(initscan(store), TRUE);
   }
   void TearDown() override {
-    finview();
-    finscan();
-    zoom = x = y = 0;
+    finview(video);
+    finscan(store);
   }
   ::ranfold::testing::TempDir tmp;
   fs::path dir = tmp.root();
@@ -70,13 +73,13 @@ TEST_P(Snap, FrameIsStatusRowAndMapping) {
     page.push_back(test::noiseline(rng));
     bad.push_back(i % 17 == 9 || i % 17 == 10);
   }
-  gmode = c.mode;
-  setview();
-  zoom = c.zoom;
-  x = c.x;
-  test::storepage(page, bad);
-  y = c.y;
-  movefax();
+  video.gmode = c.mode;
+  setview(video);
+  view.zoom = c.zoom;
+  view.x = c.x;
+  test::storepage(store, page, bad);
+  view.y = c.y;
+  movefax(screen.render);
   const std::string text = "Page 1 of 3   ZFax   Fine   297 mm   0% bad";
   mess("%s", text.c_str());
 
@@ -85,8 +88,8 @@ TEST_P(Snap, FrameIsStatusRowAndMapping) {
   std::vector<Byte> frame = readpbm(file, c.height);
   ASSERT_EQ(frame.size(), c.height * 80u);
   std::vector<Byte> marks = test::expectedmarks(bad);
-  for (unsigned r = 0; r < videolines; ++r) {
-    Line want = test::expectedrow(page, marks, r, y);
+  for (unsigned r = 0; r < video.videolines; ++r) {
+    Line want = test::expectedrow(page, marks, r, view.y, view);
     for (Byte& b : want) b = static_cast<Byte>(~b);
     unsigned f = (c.statusrows + r) * 80;
     ASSERT_EQ(Line(frame.begin() + f, frame.begin() + f + 80), want) << "fax row " << r;

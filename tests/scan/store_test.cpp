@@ -19,6 +19,7 @@ constexpr std::size_t BLOCKBYTES = 1944;
 
 class Store : public ::testing::Test {
  protected:
+  ::ranfold::Store store;
   void SetUp() override {
     host::set_upper_memory(0);
     host::set_heap_limit(host::NOHEAPLIMIT);
@@ -26,7 +27,7 @@ class Store : public ::testing::Test {
     blocksbefore = host::heap_blocks();
   }
   void TearDown() override {
-    finscan();
+    finscan(store);
     EXPECT_EQ(host::heap_in_use(), heapbefore);
     EXPECT_EQ(host::heap_blocks(), blocksbefore);
     host::set_heap_limit(host::NOHEAPLIMIT);
@@ -39,9 +40,9 @@ class Store : public ::testing::Test {
   std::size_t tablebytes(Word option) {
     maxscanline = option;
     host::set_heap_limit(host::NOHEAPLIMIT);
-    EXPECT_EQ(initscan(), TRUE);
-    std::size_t bytes = host::heap_in_use() - heapbefore - (lowscan + 8u) / 9 * BLOCKBYTES;
-    finscan();
+    EXPECT_EQ(initscan(store), TRUE);
+    std::size_t bytes = host::heap_in_use() - heapbefore - (store.lowscan + 8u) / 9 * BLOCKBYTES;
+    finscan(store);
     maxscanline = option;
     return bytes;
   }
@@ -78,19 +79,19 @@ TEST_F(Store, CapacityFromHeapAndUpperMemory) {
     SCOPED_TRACE(::testing::Message() << c.option << " with " << c.umbparas << " paragraphs");
     host::set_upper_memory(c.umbparas);
     maxscanline = c.option;
-    ASSERT_EQ(initscan(), TRUE);
+    ASSERT_EQ(initscan(store), TRUE);
     EXPECT_EQ(maxscanline, c.capacity);
-    EXPECT_EQ(lowscan, c.lowlines);
+    EXPECT_EQ(store.lowscan, c.lowlines);
     EXPECT_EQ(host::heap_blocks() - blocksbefore, 4u + (c.lowlines + 8u) / 9);
-    EXPECT_EQ(umbseg != 0, c.umbparas > 0);  // a block too small for a line is still taken
-    for (unsigned i = 0; i < c.capacity; ++i) ASSERT_NE(scanlinep[i], nullptr) << i;
-    for (unsigned i = c.capacity; i <= c.tablelast; ++i) ASSERT_EQ(scanlinep[i], nullptr) << i;
+    EXPECT_EQ(store.umbseg != 0, c.umbparas > 0);  // a block too small for a line is still taken
+    for (unsigned i = 0; i < c.capacity; ++i) ASSERT_NE(store.scanlinep[i], nullptr) << i;
+    for (unsigned i = c.capacity; i <= c.tablelast; ++i) ASSERT_EQ(store.scanlinep[i], nullptr) << i;
     for (unsigned i = 0; i < c.lowlines; ++i) {
-      ASSERT_EQ(scanlinep[i], scanlinep[i / 9 * 9] + i % 9 * SCANBYTES) << i;
+      ASSERT_EQ(store.scanlinep[i], store.scanlinep[i / 9 * 9] + i % 9 * SCANBYTES) << i;
     }
     ASSERT_NE(faxbuf, nullptr);
     std::memset(faxbuf, 0, FAXBUFSIZE);
-    finscan();
+    finscan(store);
     EXPECT_EQ(host::heap_in_use(), heapbefore);
   }
 }
@@ -106,40 +107,40 @@ TEST_F(Store, UpperMemoryLinesOneAfterAnother) {
     SCOPED_TRACE(c.paras);
     limitblocks(0, 0);
     host::set_upper_memory(c.paras);
-    ASSERT_EQ(initscan(), TRUE);
-    EXPECT_EQ(lowscan, 0);
+    ASSERT_EQ(initscan(store), TRUE);
+    EXPECT_EQ(store.lowscan, 0);
     EXPECT_EQ(maxscanline, c.lines);
     if (c.lines > 0) {
-      Byte* base = host::dos_pointer(umbseg);
+      Byte* base = host::dos_pointer(store.umbseg);
       ASSERT_NE(base, nullptr);
-      for (unsigned i = 0; i < c.lines; ++i) EXPECT_EQ(scanlinep[i], base + i * SCANBYTES);
-      for (unsigned i = 0; i < c.lines; ++i) std::memset(scanlinep[i], 0xFF, SCANBYTES);
+      for (unsigned i = 0; i < c.lines; ++i) EXPECT_EQ(store.scanlinep[i], base + i * SCANBYTES);
+      for (unsigned i = 0; i < c.lines; ++i) std::memset(store.scanlinep[i], 0xFF, SCANBYTES);
     }
-    EXPECT_EQ(scanlinep[c.lines], nullptr);
-    finscan();
+    EXPECT_EQ(store.scanlinep[c.lines], nullptr);
+    finscan(store);
     host::set_heap_limit(host::NOHEAPLIMIT);
   }
 }
 
 TEST_F(Store, HeapGivingOutIsNoErrorWithoutAPageLength) {
   limitblocks(0, 222);
-  ASSERT_EQ(initscan(), TRUE);
+  ASSERT_EQ(initscan(store), TRUE);
   EXPECT_EQ(maxscanline, 1998);
-  EXPECT_EQ(lowscan, 1998);
+  EXPECT_EQ(store.lowscan, 1998);
 }
 
 TEST_F(Store, PageLengthBeyondTheHeapIsError19) {
   std::size_t tables = limitblocks(3000, 222);
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(initscan(), FALSE);
+  EXPECT_EQ(initscan(store), FALSE);
   std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("#19"), std::string::npos) << out;
   EXPECT_EQ(maxscanline, 1998);
-  EXPECT_EQ(lowscan, 1998);
+  EXPECT_EQ(store.lowscan, 1998);
   // The reserve is given back; the lines stay until finscan.
   EXPECT_EQ(host::heap_in_use(), heapbefore + tables + 222 * BLOCKBYTES);
-  EXPECT_EQ(scanlinep[1997], scanlinep[1989] + 8 * SCANBYTES);
-  EXPECT_EQ(scanlinep[1998], nullptr);
+  EXPECT_EQ(store.scanlinep[1997], store.scanlinep[1989] + 8 * SCANBYTES);
+  EXPECT_EQ(store.scanlinep[1998], nullptr);
 }
 
 struct ShortCase {
@@ -165,16 +166,16 @@ TEST_F(Store, NoRoomForTheTablesIsError18) {
     host::set_heap_limit(heapbefore + c.room);
     maxscanline = 0;
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(initscan(), FALSE);
+    EXPECT_EQ(initscan(store), FALSE);
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("#18"), std::string::npos) << out;
     EXPECT_EQ(faxbuf != nullptr, c.faxbuf);
-    EXPECT_EQ(scanlinep != nullptr, c.tables);
-    finscan();
+    EXPECT_EQ(store.scanlinep != nullptr, c.tables);
+    finscan(store);
     EXPECT_EQ(host::heap_in_use(), heapbefore);
     EXPECT_EQ(faxbuf, nullptr);
-    EXPECT_EQ(scanlinep, nullptr);
-    EXPECT_EQ(badscan, nullptr);
+    EXPECT_EQ(store.scanlinep, nullptr);
+    EXPECT_EQ(store.badscan, nullptr);
     // Once the reference table was had, the tear-down puts back a DOS state
     // that was never saved: DOS's own defaults.
     EXPECT_EQ(host::dos_get_link_state(), c.tables ? 0 : 1);
@@ -184,7 +185,7 @@ TEST_F(Store, NoRoomForTheTablesIsError18) {
 
 TEST_F(Store, MarksCountToTheLastGoodLine) {
   maxscanline = 700;
-  ASSERT_EQ(initscan(), TRUE);
+  ASSERT_EQ(initscan(store), TRUE);
   std::vector<bool> bad(650, false);
   bad[0] = bad[1] = bad[2] = true;
   bad[10] = true;
@@ -193,8 +194,8 @@ TEST_F(Store, MarksCountToTheLastGoodLine) {
   std::mt19937 rng(7);
   std::vector<Line> page;
   for (std::size_t i = 0; i < bad.size(); ++i) page.push_back(test::noiseline(rng));
-  test::storepage(page, bad);
-  ASSERT_EQ(lines, 650);
+  test::storepage(store, page, bad);
+  ASSERT_EQ(store.lines, 650);
   std::vector<Byte> want = test::expectedmarks(bad);
   EXPECT_EQ(want[0], 255);
   EXPECT_EQ(want[1], 1);
@@ -202,33 +203,35 @@ TEST_F(Store, MarksCountToTheLastGoodLine) {
   EXPECT_EQ(want[273], 254);
   EXPECT_EQ(want[274], 255);
   EXPECT_EQ(want[329], 255);
-  EXPECT_EQ(std::vector<Byte>(badscan, badscan + lines), want);
-  EXPECT_EQ(goodline, 648);
-  for (unsigned i = 0; i < lines; ++i) {
-    ASSERT_EQ(Line(scanlinep[i], scanlinep[i] + SCANBYTES), page[i]) << i;
+  EXPECT_EQ(std::vector<Byte>(store.badscan, store.badscan + store.lines), want);
+  EXPECT_EQ(store.goodline, 648);
+  for (unsigned i = 0; i < store.lines; ++i) {
+    ASSERT_EQ(Line(store.scanlinep[i], store.scanlinep[i] + SCANBYTES), page[i]) << i;
   }
 }
 
 TEST_F(Store, FullStoreRefusesTheLineAndPaintsItsRow) {
   maxscanline = 100;
-  ASSERT_EQ(initscan(), TRUE);
+  ASSERT_EQ(initscan(store), TRUE);
   ASSERT_EQ(maxscanline, 108);
-  gmode = 0;
-  setview();
+  test::TestScreen screen;
+  screen.render.store = &store;
+  VideoModes& video = screen.video;
+  setview(video);
   std::mt19937 rng(3);
   std::vector<Line> page;
   for (int i = 0; i < 108; ++i) page.push_back(test::noiseline(rng));
-  test::storepage(page, std::vector<bool>(108, false));
-  ASSERT_EQ(lines, 108);
-  std::vector<Byte> marks(badscan, badscan + 108);
+  test::storepage(store, page, std::vector<bool>(108, false));
+  ASSERT_EQ(store.lines, 108);
+  std::vector<Byte> marks(store.badscan, store.badscan + 108);
   Line extra(SCANBYTES, 0x00);
-  EXPECT_EQ(writescan(extra.data(), TRUE), FALSE);
-  EXPECT_EQ(goodline, 107);
-  EXPECT_EQ(std::vector<Byte>(badscan, badscan + 108), marks);
-  for (int i = 0; i < 108; ++i) ASSERT_EQ(Line(scanlinep[i], scanlinep[i] + SCANBYTES), page[i]);
-  for (int k = 0; k < 80; ++k) ASSERT_EQ(videobase[videooff + 108 * 80 + k], 0xAA);
-  for (int k = 0; k < 80; ++k) ASSERT_EQ(videobase[videooff + 109 * 80 + k], 0x00);
-  finview();
+  EXPECT_EQ(showscan(screen.render, extra.data(), TRUE), FALSE);
+  EXPECT_EQ(store.goodline, 107);
+  EXPECT_EQ(std::vector<Byte>(store.badscan, store.badscan + 108), marks);
+  for (int i = 0; i < 108; ++i) ASSERT_EQ(Line(store.scanlinep[i], store.scanlinep[i] + SCANBYTES), page[i]);
+  for (int k = 0; k < 80; ++k) ASSERT_EQ(video.videobase[video.videooff + 108 * 80 + k], 0xAA);
+  for (int k = 0; k < 80; ++k) ASSERT_EQ(video.videobase[video.videooff + 109 * 80 + k], 0x00);
+  finview(video);
 }
 
 TEST_F(Store, EverythingReleasedOnceAfterFlips) {
@@ -236,18 +239,18 @@ TEST_F(Store, EverythingReleasedOnceAfterFlips) {
   host::dos_set_link_state(1);
   host::dos_set_strategy(0x80);
   limitblocks(0, 40);
-  ASSERT_EQ(initscan(), TRUE);
+  ASSERT_EQ(initscan(store), TRUE);
   EXPECT_EQ(maxscanline, 360 + (300 * 16 - 1) / 216);
   EXPECT_EQ(host::dos_get_link_state(), 0);
   EXPECT_EQ(host::dos_get_strategy(), 0);
   std::mt19937 rng(5);
   std::vector<Line> page;
   for (int i = 0; i < 371; ++i) page.push_back(test::noiseline(rng));
-  test::storepage(page, std::vector<bool>(371, false));
-  vertflip();
-  finscan();
-  EXPECT_EQ(scanlinep, nullptr);
-  EXPECT_EQ(badscan, nullptr);
+  test::storepage(store, page, std::vector<bool>(371, false));
+  vertflip(store);
+  finscan(store);
+  EXPECT_EQ(store.scanlinep, nullptr);
+  EXPECT_EQ(store.badscan, nullptr);
   EXPECT_EQ(faxbuf, nullptr);
   EXPECT_EQ(host::heap_in_use(), heapbefore);
   EXPECT_EQ(host::dos_get_link_state(), 1);
@@ -256,7 +259,7 @@ TEST_F(Store, EverythingReleasedOnceAfterFlips) {
   host::dos_set_strategy(0x40);
   Word seg = 0;
   EXPECT_EQ(host::allocmem(0xFFFF, &seg), 300);
-  finscan();  // a second one does nothing
+  finscan(store);  // a second one does nothing
   EXPECT_EQ(host::heap_in_use(), heapbefore);
 }
 

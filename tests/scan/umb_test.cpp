@@ -36,14 +36,15 @@ TEST_F(Umb, DonePutsBackWhatInitFound) {
     host::set_upper_memory(100);
     host::dos_set_link_state(s.linked);
     host::dos_set_strategy(s.strategy);
-    UMB::init();
-    EXPECT_EQ(UMB::oldStatus, s.linked);
-    EXPECT_EQ(UMB::oldMode, s.strategy);
+    UMB umb;
+    umb.init();
+    EXPECT_EQ(umb.oldStatus, s.linked);
+    EXPECT_EQ(umb.oldMode, s.strategy);
     EXPECT_EQ(UMB::on(), TRUE);
     UMB::mode(0x40);
     UMB::off();
     EXPECT_EQ(host::dos_get_link_state(), 0);
-    UMB::done();
+    umb.done();
     EXPECT_EQ(host::dos_get_link_state(), s.linked);
     EXPECT_EQ(host::dos_get_strategy(), s.strategy);
   }

@@ -78,6 +78,8 @@ const KeyCase cases[] = {
     {"Shift+Tab", "\x1b[Z", {0x0F00}},
     {"keypad plus, application mode", "\x1bOk", {0x4E2B}},
     {"keypad Enter, application mode", "\x1bOM", {0xE00D}},
+    {"Ctrl+keypad plus, application mode", "\x1bO5k", {0x9000}},
+    {"Alt+keypad minus, application mode", "\x1bO3m", {0x4A00}},
     {"Alt+Q", "\x1bq", {0x1000}},
     {"Alt+X", "\x1bX", {0x2D00}},
     {"Alt+1", "\x1b" "1", {0x7800}},

@@ -17,20 +17,21 @@ using host::Adapter;
 
 class Video : public ::testing::Test {
  protected:
+  VideoModes video;
   void SetUp() override { start(Adapter::VGA, 3); }
   void TearDown() override {
-    finview();
+    finview(video);
     host::set_heap_limit(host::NOHEAPLIMIT);
     host::set_adapter(Adapter::VGA);
     host::textmode(3);
   }
   // The machine as the user left it before starting the viewer.
-  static void start(Adapter a, int textmode) {
-    finview();
+  void start(Adapter a, int textmode) {
+    finview(video);
     host::set_adapter(a);
     host::textmode(textmode);
-    gmode = 0;
-    vgasize = 0;
+    video.gmode = 0;
+    video.vgasize = 0;
   }
   static int currmode() {
     host::TextInfo ti{};
@@ -55,15 +56,15 @@ TEST_F(Video, EachAdapterRowGivesItsGeometry) {
   };
   for (const Geometry& g : rows) {
     SCOPED_TRACE(g.mode);
-    gmode = g.mode;
-    setview();
+    video.gmode = g.mode;
+    setview(video);
     EXPECT_EQ(screenmode, TRUE);
     EXPECT_EQ(host::bios_current_mode(), g.bios);
-    EXPECT_EQ(videobase, host::video_memory(g.segment));
-    EXPECT_EQ(videooff, g.off);
-    EXPECT_EQ(videolines, g.rows);
-    EXPECT_EQ(cga, g.cga);
-    finview();
+    EXPECT_EQ(video.videobase, host::video_memory(g.segment));
+    EXPECT_EQ(video.videooff, g.off);
+    EXPECT_EQ(video.videolines, g.rows);
+    EXPECT_EQ(video.cga, g.cga);
+    finview(video);
     EXPECT_EQ(screenmode, FALSE);
     EXPECT_EQ(host::bios_current_mode(), 3);
   }
@@ -84,24 +85,24 @@ TEST_F(Video, DetectionFromTheBiosAnswers) {
   for (const Detection& d : rows) {
     SCOPED_TRACE(::testing::Message() << static_cast<int>(d.adapter) << " mode " << d.textmode);
     start(d.adapter, d.textmode);
-    gmode = 99;
-    initview();
-    EXPECT_EQ(gmode, d.gmode);
-    EXPECT_EQ(oldmode, d.textmode);
-    EXPECT_EQ(fontsize, d.fontsize);
+    video.gmode = 99;
+    initview(video);
+    EXPECT_EQ(video.gmode, d.gmode);
+    EXPECT_EQ(video.oldmode, d.textmode);
+    EXPECT_EQ(video.fontsize, d.fontsize);
   }
 }
 
 TEST_F(Video, FiftyLineModeIsSavedAndRestored) {
   start(Adapter::VGA, 64);
-  initview();
-  ASSERT_EQ(gmode, 4);
-  setview();
-  EXPECT_EQ(vgasize, 64);
-  ASSERT_NE(vgasave, nullptr);
-  EXPECT_TRUE(std::any_of(vgasave, vgasave + vgasize, [](Byte b) { return b != 0; }));
+  initview(video);
+  ASSERT_EQ(video.gmode, 4);
+  setview(video);
+  EXPECT_EQ(video.vgasize, 64);
+  ASSERT_NE(video.vgasave, nullptr);
+  EXPECT_TRUE(std::any_of(video.vgasave, video.vgasave + video.vgasize, [](Byte b) { return b != 0; }));
   EXPECT_EQ(host::bios_current_mode(), 0x11);
-  finview();
+  finview(video);
   EXPECT_EQ(host::bios_current_mode(), 3);
   EXPECT_EQ(host::bios_font_height(), 8);
   EXPECT_EQ(currmode(), 64);
@@ -109,20 +110,20 @@ TEST_F(Video, FiftyLineModeIsSavedAndRestored) {
 
 TEST_F(Video, FiftyLineModeWithTheVgaOptionIsSetAgain) {
   start(Adapter::VGA, 64);
-  initview();
-  gmode = 0;  // the VGA option
-  setview();
-  EXPECT_EQ(vgasize, 0);
-  finview();
+  initview(video);
+  video.gmode = 0;  // the VGA option
+  setview(video);
+  EXPECT_EQ(video.vgasize, 0);
+  finview(video);
   EXPECT_EQ(currmode(), 64);
   EXPECT_EQ(host::bios_font_height(), 8);
 }
 
 TEST_F(Video, ColourTextModeIsSetAgain) {
-  initview();
-  ASSERT_EQ(gmode, 0);
-  setview();
-  finview();
+  initview(video);
+  ASSERT_EQ(video.gmode, 0);
+  setview(video);
+  finview(video);
   EXPECT_EQ(currmode(), 3);
   EXPECT_EQ(host::bios_font_height(), 16);
 }
@@ -130,51 +131,51 @@ TEST_F(Video, ColourTextModeIsSetAgain) {
 TEST_F(Video, NoStateSavedTakesThePlainWayBack) {
   // VGA+ chosen on an EGA, whose BIOS has no state service.
   start(Adapter::EGA, 64);
-  initview();
-  gmode = 4;
-  setview();
-  EXPECT_EQ(vgasize, 0);
-  finview();
+  initview(video);
+  video.gmode = 4;
+  setview(video);
+  EXPECT_EQ(video.vgasize, 0);
+  finview(video);
   EXPECT_EQ(currmode(), 64);
 }
 
 TEST_F(Video, NoMemoryForTheStateTakesThePlainWayBack) {
   start(Adapter::VGA, 64);
-  initview();
-  ASSERT_EQ(gmode, 4);
-  host::heap_free(vgasave);  // as at start-up: no state buffer yet
-  vgasave = nullptr;
+  initview(video);
+  ASSERT_EQ(video.gmode, 4);
+  host::heap_free(video.vgasave);  // as at start-up: no state buffer yet
+  video.vgasave = nullptr;
   host::set_heap_limit(host::heap_in_use());
-  setview();
-  EXPECT_EQ(vgasize, 0);
-  EXPECT_EQ(vgasave, nullptr);
+  setview(video);
+  EXPECT_EQ(video.vgasize, 0);
+  EXPECT_EQ(video.vgasave, nullptr);
   EXPECT_EQ(host::bios_current_mode(), 0x11);
-  finview();
+  finview(video);
   EXPECT_EQ(currmode(), 64);
 }
 
 TEST_F(Video, SecondSetviewAndLoneFinviewDoNothing) {
-  finview();
+  finview(video);
   EXPECT_EQ(host::bios_current_mode(), 3);
   EXPECT_EQ(screenmode, FALSE);
-  gmode = 2;
-  setview();
-  videobase[5000] = 0x77;
-  gmode = 0;
-  setview();
+  video.gmode = 2;
+  setview(video);
+  video.videobase[5000] = 0x77;
+  video.gmode = 0;
+  setview(video);
   EXPECT_EQ(host::bios_current_mode(), 0x06);
-  EXPECT_EQ(videobase[5000], 0x77);
-  EXPECT_EQ(cga, 1);
+  EXPECT_EQ(video.videobase[5000], 0x77);
+  EXPECT_EQ(video.cga, 1);
 }
 
 TEST_F(Video, CgaMachineDrawsBelowEightRows) {
   start(Adapter::CGA, 3);
-  initview();
-  ASSERT_EQ(gmode, 2);
-  setview();
+  initview(video);
+  ASSERT_EQ(video.gmode, 2);
+  setview(video);
   EXPECT_EQ(host::bios_current_mode(), 0x06);
-  EXPECT_EQ(videolines, 192);
-  EXPECT_EQ(videooff, 4 * 80);
+  EXPECT_EQ(video.videolines, 192);
+  EXPECT_EQ(video.videooff, 4 * 80);
 }
 
 }  // namespace

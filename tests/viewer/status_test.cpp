@@ -31,18 +31,21 @@ std::string shown() {
 
 struct StatusTest : ::testing::Test {
   char id0[8] = "FILE", id2[8] = "SENDER", date1[16] = "01-Jan-97 10:00";
+  Viewer viewer;
   void SetUp() override {
+    onview = &viewer;
     ASSERT_GT(openLng(RANFOLD_BIN_DIR "/RANFOLD.LNG"), 24);
     for (PageRec& p : ptab) p = PageRec{};
     for (Byte i = 1; i <= 4; ++i) ptab[i].pagenum = i;
     maxpages = 3;
-    lines = 1100;
-    onview.bad = 11;
-    setskiprows(FALSE);
+    viewer.store.lines = 1100;
+    viewer.piecebad = 11;
+    viewer.store.skiprows = FALSE;
     options.displaybad = 3;
-    zoom = 0;
+    viewer.view.zoom = 0;
   }
   void TearDown() override {
+    onview = nullptr;
     for (PageRec& p : ptab) p = PageRec{};
     closeLng();
   }
@@ -50,7 +53,7 @@ struct StatusTest : ::testing::Test {
 
 TEST_F(StatusTest, NothingKnownOfTheFax) {
   page = 2;
-  onview.name = "2";
+  viewer.piecename = "2";
   EXPECT_EQ(shown(), expected("<Unknown fax>", "                   ", 6, "28.5 cm", 1, 23, 1, 2, "2", 3));
 }
 
@@ -60,15 +63,15 @@ TEST_F(StatusTest, SenderAndDateFromTheNearestEntryBelow) {
   ptab[1].datetime = date1;
   ptab[3].high = 1;
   page = 3;
-  onview.name = "3";
-  setskiprows(TRUE);
+  viewer.piecename = "3";
+  viewer.store.skiprows = TRUE;
   options.displaybad = 0;
-  zoom = 1;
+  viewer.view.zoom = 1;
   EXPECT_EQ(shown(), expected("SENDER", "01-Jan-97 10:00", 5, "14.3 cm", 1, 21, 2, 3, "3", 3));
   page = 1;
-  onview.name = "1";
+  viewer.piecename = "1";
   options.displaybad = 1;
-  zoom = 2;
+  viewer.view.zoom = 2;
   EXPECT_EQ(shown(), expected("FILE", "01-Jan-97 10:00", 6, "14.3 cm", 1, 22, 2, 1, "1", 3));
 }
 

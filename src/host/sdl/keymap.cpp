@@ -3,121 +3,127 @@
 #include "host/sdl/keymap.h"
 
 #include "host/cp437.h"
-#include "host/keys.h"
+#include "host/keywords.h"
 
 namespace ranfold::host {
 namespace {
 
-// A key with its codes alone, with Shift, with Ctrl and with Alt.
-struct KeyCodes {
+// How a key's shift states come: every one from the key press; the
+// keypad's digits as cursor keys unless NumLock (or Shift with NumLock)
+// makes them characters; or the character alone as text input, Ctrl and
+// Alt from the key press.
+enum class Kind : Byte { PRESS, PAD, TEXT };
+
+struct KeyRow {
   SDL_Keycode sym;
-  Word plain, shift, ctrl, alt;
+  KeyCap cap;
+  Kind kind;
 };
 
-// Keys that give no text: they come from the key press in every case.
-constexpr KeyCodes special[] = {
-    {SDLK_ESCAPE, 0x011B, 0x011B, 0x011B, 0x0100},
-    {SDLK_BACKSPACE, 0x0E08, 0x0E08, 0x0E7F, 0x0E00},
-    {SDLK_TAB, 0x0F09, 0x0F00, 0x9400, 0xA500},
-    {SDLK_RETURN, 0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},
-    {SDLK_KP_ENTER, 0xE00D, 0xE00D, 0xE00A, 0xA600},
-    {SDLK_F11, 0x8500, 0x8700, 0x8900, 0x8B00},
-    {SDLK_F12, 0x8600, 0x8800, 0x8A00, 0x8C00},
-    {SDLK_HOME, 0x4700, 0x4700, 0x7700, 0x9700},
-    {SDLK_UP, 0x4800, 0x4800, 0x8D00, 0x9800},
-    {SDLK_PAGEUP, 0x4900, 0x4900, 0x8400, 0x9900},
-    {SDLK_LEFT, 0x4B00, 0x4B00, 0x7300, 0x9B00},
-    {SDLK_RIGHT, 0x4D00, 0x4D00, 0x7400, 0x9D00},
-    {SDLK_END, 0x4F00, 0x4F00, 0x7500, 0x9F00},
-    {SDLK_DOWN, 0x5000, 0x5000, 0x9100, 0xA000},
-    {SDLK_PAGEDOWN, 0x5100, 0x5100, 0x7600, 0xA100},
-    {SDLK_INSERT, 0x5200, 0x5200, 0x9200, 0xA200},
-    {SDLK_DELETE, 0x5300, 0x5300, 0x9300, 0xA300},
+// Every key of the keyboard but the letters, which follow one rule.
+constexpr KeyRow keys[] = {
+    {SDLK_ESCAPE, CAP_ESC, Kind::PRESS},
+    {SDLK_BACKSPACE, CAP_BACKSPACE, Kind::PRESS},
+    {SDLK_TAB, CAP_TAB, Kind::PRESS},
+    {SDLK_RETURN, CAP_ENTER, Kind::PRESS},
+    {SDLK_KP_ENTER, CAP_PADENTER, Kind::PRESS},
+    {SDLK_F1, fcap(1), Kind::PRESS},
+    {SDLK_F2, fcap(2), Kind::PRESS},
+    {SDLK_F3, fcap(3), Kind::PRESS},
+    {SDLK_F4, fcap(4), Kind::PRESS},
+    {SDLK_F5, fcap(5), Kind::PRESS},
+    {SDLK_F6, fcap(6), Kind::PRESS},
+    {SDLK_F7, fcap(7), Kind::PRESS},
+    {SDLK_F8, fcap(8), Kind::PRESS},
+    {SDLK_F9, fcap(9), Kind::PRESS},
+    {SDLK_F10, fcap(10), Kind::PRESS},
+    {SDLK_F11, CAP_F11, Kind::PRESS},
+    {SDLK_F12, CAP_F12, Kind::PRESS},
+    {SDLK_HOME, CAP_HOME, Kind::PRESS},
+    {SDLK_UP, CAP_UP, Kind::PRESS},
+    {SDLK_PAGEUP, CAP_PGUP, Kind::PRESS},
+    {SDLK_LEFT, CAP_LEFT, Kind::PRESS},
+    {SDLK_RIGHT, CAP_RIGHT, Kind::PRESS},
+    {SDLK_END, CAP_END, Kind::PRESS},
+    {SDLK_DOWN, CAP_DOWN, Kind::PRESS},
+    {SDLK_PAGEDOWN, CAP_PGDN, Kind::PRESS},
+    {SDLK_INSERT, CAP_INS, Kind::PRESS},
+    {SDLK_DELETE, CAP_DEL, Kind::PRESS},
+    {SDLK_KP_7, CAP_HOME, Kind::PAD},
+    {SDLK_KP_8, CAP_UP, Kind::PAD},
+    {SDLK_KP_9, CAP_PGUP, Kind::PAD},
+    {SDLK_KP_4, CAP_LEFT, Kind::PAD},
+    {SDLK_KP_5, CAP_KP5, Kind::PAD},
+    {SDLK_KP_6, CAP_RIGHT, Kind::PAD},
+    {SDLK_KP_1, CAP_END, Kind::PAD},
+    {SDLK_KP_2, CAP_DOWN, Kind::PAD},
+    {SDLK_KP_3, CAP_PGDN, Kind::PAD},
+    {SDLK_KP_0, CAP_INS, Kind::PAD},
+    {SDLK_KP_PERIOD, CAP_DEL, Kind::PAD},
+    {SDLK_KP_MINUS, CAP_KPMINUS, Kind::TEXT},
+    {SDLK_KP_PLUS, CAP_KPPLUS, Kind::TEXT},
+    {SDLK_KP_MULTIPLY, CAP_KPSTAR, Kind::TEXT},
+    {SDLK_KP_DIVIDE, CAP_KPSLASH, Kind::TEXT},
+    {SDLK_1, textcap('1', 0), Kind::TEXT},
+    {SDLK_2, textcap('2', KEY_CTRL_2), Kind::TEXT},
+    {SDLK_3, textcap('3', 0), Kind::TEXT},
+    {SDLK_4, textcap('4', 0), Kind::TEXT},
+    {SDLK_5, textcap('5', 0), Kind::TEXT},
+    {SDLK_6, textcap('6', KEY_CTRL_6), Kind::TEXT},
+    {SDLK_7, textcap('7', 0), Kind::TEXT},
+    {SDLK_8, textcap('8', 0), Kind::TEXT},
+    {SDLK_9, textcap('9', 0), Kind::TEXT},
+    {SDLK_0, textcap('0', 0), Kind::TEXT},
+    {SDLK_MINUS, textcap('-', KEY_CTRL_MINUS), Kind::TEXT},
+    {SDLK_EQUALS, textcap('=', 0), Kind::TEXT},
+    {SDLK_LEFTBRACKET, textcap('[', KEY_CTRL_LBRACKET), Kind::TEXT},
+    {SDLK_RIGHTBRACKET, textcap(']', KEY_CTRL_RBRACKET), Kind::TEXT},
+    {SDLK_SEMICOLON, textcap(';', 0), Kind::TEXT},
+    {SDLK_QUOTE, textcap('\'', 0), Kind::TEXT},
+    {SDLK_BACKQUOTE, textcap('`', 0), Kind::TEXT},
+    {SDLK_BACKSLASH, textcap('\\', KEY_CTRL_BACKSLASH), Kind::TEXT},
+    {SDLK_COMMA, textcap(',', 0), Kind::TEXT},
+    {SDLK_PERIOD, textcap('.', 0), Kind::TEXT},
+    {SDLK_SLASH, textcap('/', 0), Kind::TEXT},
+    {SDLK_SPACE, textcap(' ', KEY_SPACE), Kind::TEXT},
 };
 
-// The keypad: without NumLock (or with NumLock and Shift) the cursor keys,
-// otherwise its characters, which come as text.
-struct PadKey {
-  SDL_Keycode sym;
-  Word cursor, ctrl;
-};
-constexpr PadKey pad[] = {
-    {SDLK_KP_7, 0x4700, 0x7700}, {SDLK_KP_8, 0x4800, 0x8D00}, {SDLK_KP_9, 0x4900, 0x8400},
-    {SDLK_KP_4, 0x4B00, 0x7300}, {SDLK_KP_5, 0x4C00, 0x8F00}, {SDLK_KP_6, 0x4D00, 0x7400},
-    {SDLK_KP_1, 0x4F00, 0x7500}, {SDLK_KP_2, 0x5000, 0x9100}, {SDLK_KP_3, 0x5100, 0x7600},
-    {SDLK_KP_0, 0x5200, 0x9200}, {SDLK_KP_PERIOD, 0x5300, 0x9300},
-};
-
-// Keypad operators: their character comes as text; Ctrl and Alt give codes.
-constexpr KeyCodes padops[] = {
-    {SDLK_KP_MINUS, 0, 0, 0x8E00, 0x4A00},
-    {SDLK_KP_PLUS, 0, 0, 0x9000, 0x4E00},
-    {SDLK_KP_MULTIPLY, 0, 0, 0x9600, 0x3700},
-    {SDLK_KP_DIVIDE, 0, 0, 0x9500, 0xA400},
-};
-
-// The main block's characters other than letters: scan code and the codes
-// with Ctrl (0 for none) and Alt.
-struct CharKey {
-  SDL_Keycode sym;
-  Byte scan;
-  Word ctrl, alt;
-};
-constexpr CharKey chars[] = {
-    {SDLK_1, 0x02, 0, 0x7800}, {SDLK_2, 0x03, 0x0300, 0x7900}, {SDLK_3, 0x04, 0, 0x7A00},
-    {SDLK_4, 0x05, 0, 0x7B00}, {SDLK_5, 0x06, 0, 0x7C00},      {SDLK_6, 0x07, 0x071E, 0x7D00},
-    {SDLK_7, 0x08, 0, 0x7E00}, {SDLK_8, 0x09, 0, 0x7F00},      {SDLK_9, 0x0A, 0, 0x8000},
-    {SDLK_0, 0x0B, 0, 0x8100}, {SDLK_MINUS, 0x0C, 0x0C1F, 0x8200}, {SDLK_EQUALS, 0x0D, 0, 0x8300},
-    {SDLK_LEFTBRACKET, 0x1A, 0x1A1B, 0x1A00}, {SDLK_RIGHTBRACKET, 0x1B, 0x1B1D, 0x1B00},
-    {SDLK_SEMICOLON, 0x27, 0, 0x2700}, {SDLK_QUOTE, 0x28, 0, 0x2800}, {SDLK_BACKQUOTE, 0x29, 0, 0x2900},
-    {SDLK_BACKSLASH, 0x2B, 0x2B1C, 0x2B00}, {SDLK_COMMA, 0x33, 0, 0x3300}, {SDLK_PERIOD, 0x34, 0, 0x3400},
-    {SDLK_SLASH, 0x35, 0, 0x3500}, {SDLK_SPACE, 0x39, 0x3920, 0x3920},
-};
-
-enum class Shift { PLAIN, SHIFT, CTRL, ALT };
-
-// Alt wins over Ctrl, Ctrl over Shift, as in the BIOS's own order.
-Shift shift_of(Uint16 mod) {
-  if (mod & KMOD_ALT) return Shift::ALT;
-  if (mod & KMOD_CTRL) return Shift::CTRL;
-  if (mod & KMOD_SHIFT) return Shift::SHIFT;
-  return Shift::PLAIN;
+Mod mod_of(Uint16 mod) {
+  if (mod & KMOD_ALT) return ALT;
+  if (mod & KMOD_CTRL) return CTRL;
+  if (mod & KMOD_SHIFT) return SHIFT;
+  return PLAIN;
 }
 
-Word pick(const KeyCodes& k, Shift s) {
-  switch (s) {
-    case Shift::SHIFT: return k.shift;
-    case Shift::CTRL: return k.ctrl;
-    case Shift::ALT: return k.alt;
-    default: return k.plain;
-  }
-}
-
-// F1 to F10: scan codes 3Bh to 44h, with Shift from 54h, Ctrl from 5Eh, Alt
-// from 68h.
-Word function_key(int n, Shift s) {
-  static constexpr Byte base[] = {0x3B, 0x54, 0x5E, 0x68};
-  return static_cast<Word>((base[static_cast<int>(s)] + n) << 8);
-}
-
-Word letter_key(int i, Shift s) {
-  Word scan = static_cast<Word>(ascii_scan(static_cast<Byte>('A' + i)) << 8);
-  if (s == Shift::ALT) return scan;
-  if (s == Shift::CTRL) return static_cast<Word>(scan | (i + 1));
+// The letters: their character as text, Ctrl and Alt by the BIOS's rule.
+Word letter_key(int i, Mod m) {
+  Byte c = static_cast<Byte>('A' + i);
+  if (m == ALT) return alt_char(c);
+  if (m == CTRL) return ctrl_letter(c);
   return 0;
 }
 
-Word pad_key(const PadKey& k, Uint16 mod, Shift s) {
-  if (s == Shift::CTRL) return k.ctrl;
-  if (s == Shift::ALT) return 0;  // Alt with keypad digits enters a code; not kept
+Word pad_key(const KeyCap& k, Uint16 mod, Mod m) {
+  if (m == CTRL) return k.in(CTRL);
+  if (m == ALT) return 0;  // Alt with keypad digits enters a code; not kept
   bool digits = ((mod & KMOD_NUM) != 0) != ((mod & KMOD_SHIFT) != 0);
-  return digits ? 0 : k.cursor;
+  return digits ? 0 : k.in(PLAIN);
 }
 
+Word press_key(const KeyRow& k, Uint16 mod, Mod m) {
+  switch (k.kind) {
+    case Kind::PAD: return pad_key(k.cap, mod, m);
+    case Kind::TEXT: return m == CTRL || m == ALT ? k.cap.in(m) : 0;
+    default: return k.cap.in(m);
+  }
+}
+
+// The scan code a character of text input carries: that of its key where
+// the key of the main block types it unshifted, else none.
 Word text_scan(Byte c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return static_cast<Word>(ascii_scan(c) << 8);
-  for (const CharKey& k : chars) {
-    if (k.sym == c) return static_cast<Word>(k.scan << 8);
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return static_cast<Word>(scan_of(c) << 8);
+  for (const KeyRow& k : keys) {
+    if (k.kind == Kind::TEXT && k.sym == c) return static_cast<Word>(scan_of(c) << 8);
   }
   return 0;
 }
@@ -125,20 +131,10 @@ Word text_scan(Byte c) {
 }  // namespace
 
 Word bios_key(SDL_Keycode sym, Uint16 mod) {
-  Shift s = shift_of(mod);
-  if (sym >= SDLK_F1 && sym <= SDLK_F10) return function_key(sym - SDLK_F1, s);
-  if (sym >= SDLK_a && sym <= SDLK_z) return letter_key(sym - SDLK_a, s);
-  for (const KeyCodes& k : special) {
-    if (k.sym == sym) return pick(k, s);
-  }
-  for (const PadKey& k : pad) {
-    if (k.sym == sym) return pad_key(k, mod, s);
-  }
-  for (const KeyCodes& k : padops) {
-    if (k.sym == sym) return pick(k, s);
-  }
-  for (const CharKey& k : chars) {
-    if (k.sym == sym) return s == Shift::CTRL ? k.ctrl : s == Shift::ALT ? k.alt : 0;
+  Mod m = mod_of(mod);
+  if (sym >= SDLK_a && sym <= SDLK_z) return letter_key(sym - SDLK_a, m);
+  for (const KeyRow& k : keys) {
+    if (k.sym == sym) return press_key(k, mod, m);
   }
   return 0;
 }

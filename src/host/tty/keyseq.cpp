@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "host/cp437.h"
-#include "host/keys.h"
+#include "host/keywords.h"
 
 namespace ranfold::host {
 namespace {
@@ -17,29 +17,105 @@ constexpr char ESC = '\x1b';
 constexpr std::size_t MAXSEQUENCE = 64;
 constexpr std::size_t MAXANSWER = 4096;
 
-enum Shift { PLAIN, SHIFT, CTRL, ALT };
-
-// An extended key alone, with Shift, with Ctrl and with Alt.
-struct Extended {
-  Word code[4];
+// Where a key's code stands in what the terminal sends.
+enum class Form : Byte {
+  CURSOR,   // the final byte of a CSI with a modifier, or of an SS3
+  FKEY,     // the same, the CSI's first parameter 1 or none
+  CSI,      // the final byte of a CSI alone
+  TILDE,    // "CSI n ~" with a modifier: n
+  CONSOLE,  // the Linux console's "ESC [ [ x"
+  SS3,      // "ESC O x" alone: the keypad in application mode
+  BYTE,     // a byte typed alone (plain) and after an Esc (as Alt)
 };
-constexpr Extended HOME = {{0x4700, 0x4700, 0x7700, 0x9700}};
-constexpr Extended UP = {{0x4800, 0x4800, 0x8D00, 0x9800}};
-constexpr Extended PGUP = {{0x4900, 0x4900, 0x8400, 0x9900}};
-constexpr Extended LEFT = {{0x4B00, 0x4B00, 0x7300, 0x9B00}};
-constexpr Extended CENTRE = {{0x4C00, 0x4C00, 0x8F00, 0x0000}};
-constexpr Extended RIGHT = {{0x4D00, 0x4D00, 0x7400, 0x9D00}};
-constexpr Extended END = {{0x4F00, 0x4F00, 0x7500, 0x9F00}};
-constexpr Extended DOWN = {{0x5000, 0x5000, 0x9100, 0xA000}};
-constexpr Extended PGDN = {{0x5100, 0x5100, 0x7600, 0xA100}};
-constexpr Extended INS = {{0x5200, 0x5200, 0x9200, 0xA200}};
-constexpr Extended DEL = {{0x5300, 0x5300, 0x9300, 0xA300}};
-constexpr Extended F11 = {{0x8500, 0x8700, 0x8900, 0x8B00}};
-constexpr Extended F12 = {{0x8600, 0x8800, 0x8A00, 0x8C00}};
+
+struct SeqRow {
+  Form form;
+  int code;
+  KeyCap cap;
+};
+
+// Every sequence and control byte that is a key. A byte without a row is a
+// control character as Ctrl with a letter gives it, or a character.
+constexpr SeqRow sequences[] = {
+    {Form::CURSOR, 'A', CAP_UP},
+    {Form::CURSOR, 'B', CAP_DOWN},
+    {Form::CURSOR, 'C', CAP_RIGHT},
+    {Form::CURSOR, 'D', CAP_LEFT},
+    {Form::CURSOR, 'H', CAP_HOME},
+    {Form::CURSOR, 'F', CAP_END},
+    {Form::CURSOR, 'E', CAP_KP5},
+    {Form::FKEY, 'P', fcap(1)},
+    {Form::FKEY, 'Q', fcap(2)},
+    {Form::FKEY, 'R', fcap(3)},
+    {Form::FKEY, 'S', fcap(4)},
+    {Form::CSI, 'Z', {{KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB}}},
+    {Form::TILDE, 1, CAP_HOME},
+    {Form::TILDE, 7, CAP_HOME},
+    {Form::TILDE, 2, CAP_INS},
+    {Form::TILDE, 3, CAP_DEL},
+    {Form::TILDE, 4, CAP_END},
+    {Form::TILDE, 8, CAP_END},
+    {Form::TILDE, 5, CAP_PGUP},
+    {Form::TILDE, 6, CAP_PGDN},
+    {Form::TILDE, 11, fcap(1)},
+    {Form::TILDE, 12, fcap(2)},
+    {Form::TILDE, 13, fcap(3)},
+    {Form::TILDE, 14, fcap(4)},
+    {Form::TILDE, 15, fcap(5)},
+    {Form::TILDE, 17, fcap(6)},
+    {Form::TILDE, 18, fcap(7)},
+    {Form::TILDE, 19, fcap(8)},
+    {Form::TILDE, 20, fcap(9)},
+    {Form::TILDE, 21, fcap(10)},
+    {Form::TILDE, 23, fcap(11)},
+    {Form::TILDE, 24, fcap(12)},
+    {Form::CONSOLE, 'A', fcap(1)},
+    {Form::CONSOLE, 'B', fcap(2)},
+    {Form::CONSOLE, 'C', fcap(3)},
+    {Form::CONSOLE, 'D', fcap(4)},
+    {Form::CONSOLE, 'E', fcap(5)},
+    {Form::SS3, 'j', CAP_KPSTAR},
+    {Form::SS3, 'k', CAP_KPPLUS},
+    {Form::SS3, 'm', CAP_KPMINUS},
+    {Form::SS3, 'o', CAP_KPSLASH},
+    {Form::SS3, 'M', CAP_PADENTER},
+    {Form::SS3, 'p', {{char_key('0')}}},
+    {Form::SS3, 'q', {{char_key('1')}}},
+    {Form::SS3, 'r', {{char_key('2')}}},
+    {Form::SS3, 's', {{char_key('3')}}},
+    {Form::SS3, 't', {{char_key('4')}}},
+    {Form::SS3, 'u', {{char_key('5')}}},
+    {Form::SS3, 'v', {{char_key('6')}}},
+    {Form::SS3, 'w', {{char_key('7')}}},
+    {Form::SS3, 'x', {{char_key('8')}}},
+    {Form::SS3, 'y', {{char_key('9')}}},
+    {Form::BYTE, '\r', {{KEY_ENTER, 0, 0, KEY_ALT_ENTER}}},
+    {Form::BYTE, '\n', {{KEY_CTRL_ENTER, 0, 0, 0}}},
+    {Form::BYTE, '\t', {{KEY_TAB, 0, 0, KEY_ALT_TAB}}},
+    {Form::BYTE, '\b', {{KEY_BACKSPACE, 0, 0, KEY_ALT_BACKSPACE}}},
+    {Form::BYTE, '\x7f', {{KEY_BACKSPACE, 0, 0, KEY_ALT_BACKSPACE}}},
+    {Form::BYTE, '\0', {{KEY_CTRL_2, 0, 0, 0}}},
+    {Form::BYTE, '\x1c', {{KEY_CTRL_BACKSLASH, 0, 0, 0}}},
+    {Form::BYTE, '\x1d', {{KEY_CTRL_RBRACKET, 0, 0, 0}}},
+    {Form::BYTE, '\x1e', {{KEY_CTRL_6, 0, 0, 0}}},
+    {Form::BYTE, '\x1f', {{KEY_CTRL_MINUS, 0, 0, 0}}},
+};
+
+const KeyCap* find(Form form, long code) {
+  for (const SeqRow& r : sequences) {
+    if (r.form == form && r.code == code) return &r.cap;
+  }
+  return nullptr;
+}
+
+Word lookup(Form form, long code, Mod m) {
+  const KeyCap* k = find(form, code);
+  return k != nullptr ? k->in(m) : 0;
+}
 
 // xterm's modifier parameter is 1 + the sum of Shift 1, Alt 2, Ctrl 4 and
 // Meta 8; as in the BIOS, Alt wins over Ctrl and Ctrl over Shift.
-Shift shift_of(long modifier) {
+Mod shift_of(long modifier) {
   long bits = modifier > 1 ? modifier - 1 : 0;
   if (bits & (2 | 8)) return ALT;
   if (bits & 4) return CTRL;
@@ -47,82 +123,20 @@ Shift shift_of(long modifier) {
   return PLAIN;
 }
 
-// F1 to F10: scan codes 3Bh to 44h, with Shift from 54h, Ctrl from 5Eh, Alt
-// from 68h. F11 and F12 lie elsewhere.
-Word function_key(int n, Shift s) {
-  if (n == 11) return F11.code[s];
-  if (n == 12) return F12.code[s];
-  static constexpr Byte base[] = {0x3B, 0x54, 0x5E, 0x68};
-  return static_cast<Word>((base[s] + n - 1) << 8);
-}
-
-// A character as typed: control characters as the BIOS gives them with Ctrl.
-Word char_key(Byte c) {
-  switch (c) {
-    case '\r': return 0x1C0D;
-    case '\n': return 0x1C0A;
-    case '\t': return 0x0F09;
-    case '\b':
-    case 0x7F: return 0x0E08;
-    case 0x00: return 0x0300;
-    case 0x1C: return 0x2B1C;
-    case 0x1D: return 0x1B1D;
-    case 0x1E: return 0x071E;
-    case 0x1F: return 0x0C1F;
-    default: break;
-  }
-  if (c >= 1 && c <= 26) return static_cast<Word>(ascii_scan(static_cast<Byte>('A' + c - 1)) << 8 | c);
-  if (c >= ' ' && c <= '~') return static_cast<Word>(ascii_scan(c) << 8 | c);
+// A byte as typed: control characters as the BIOS gives them with Ctrl.
+Word typed_key(Byte c) {
+  if (Word k = lookup(Form::BYTE, c, PLAIN)) return k;
+  if (c >= 1 && c <= 26) return ctrl_letter(static_cast<Byte>('A' + c - 1));
+  if (c >= ' ' && c <= '~') return char_key(c);
   return c;  // a character of code page 437 beyond ASCII has no key of its own
 }
 
-// Alt with a character: the scan code alone; the digit row and its two
-// neighbours have codes of their own.
+// Alt with a byte: Esc before it.
 Word alt_key(Byte c) {
-  switch (c) {
-    case '\r': return 0x1C00;
-    case '\b':
-    case 0x7F: return 0x0E00;
-    case '\t': return 0xA500;
-    case ' ': return 0x3920;
-    default: break;
-  }
+  if (Word k = lookup(Form::BYTE, c, ALT)) return k;
   if (c >= 1 && c <= 26) c = static_cast<Byte>('A' + c - 1);  // Ctrl+Alt+letter
   if (c < ' ' || c > '~') return 0;
-  Byte scan = ascii_scan(c);
-  return static_cast<Word>((scan >= 0x02 && scan <= 0x0D ? scan + 0x76 : scan) << 8);
-}
-
-// The key of a cursor-key final byte (CSI or SS3), or null.
-const Extended* cursor_key(char final) {
-  switch (final) {
-    case 'A': return &UP;
-    case 'B': return &DOWN;
-    case 'C': return &RIGHT;
-    case 'D': return &LEFT;
-    case 'H': return &HOME;
-    case 'F': return &END;
-    case 'E': return &CENTRE;
-    default: return nullptr;
-  }
-}
-
-// "CSI n ~": the editing keys (1 and 7 Home, 4 and 8 End in the variants)
-// and the function keys.
-Word tilde_key(long n, Shift s) {
-  switch (n) {
-    case 1: case 7: return HOME.code[s];
-    case 2: return INS.code[s];
-    case 3: return DEL.code[s];
-    case 4: case 8: return END.code[s];
-    case 5: return PGUP.code[s];
-    case 6: return PGDN.code[s];
-    default: break;
-  }
-  if (n >= 11 && n <= 15) return function_key(static_cast<int>(n - 10), s);
-  if (n >= 17 && n <= 21) return function_key(static_cast<int>(n - 11), s);
-  if (n == 23 || n == 24) return function_key(static_cast<int>(n - 12), s);
-  return 0;
+  return alt_char(c);
 }
 
 // The numbers of a CSI's parameter text "a;b"; missing ones are 1.
@@ -145,27 +159,21 @@ Word csi_key(const std::string& params, char final) {
   if (!params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '=')) return 0;
   long a = 1, b = 1;
   parameters(params, &a, &b);
-  if (const Extended* k = cursor_key(final)) return k->code[shift_of(b)];
-  if (final == '~') return tilde_key(a, shift_of(b));
-  if (final >= 'P' && final <= 'S' && a == 1) return function_key(final - 'P' + 1, shift_of(b));
-  if (final == 'Z') return 0x0F00;  // Shift+Tab
-  return 0;
+  Mod m = shift_of(b);
+  if (find(Form::CURSOR, final) != nullptr) return lookup(Form::CURSOR, final, m);
+  if (final == '~') return lookup(Form::TILDE, a, m);
+  if (a == 1 && find(Form::FKEY, final) != nullptr) return lookup(Form::FKEY, final, m);
+  return lookup(Form::CSI, final, m);
 }
 
 // "ESC O x": cursor and function keys in the terminal's other mode, and the
-// keypad in application mode.
-Word ss3_key(char c) {
-  if (const Extended* k = cursor_key(c)) return k->code[PLAIN];
-  if (c >= 'P' && c <= 'S') return function_key(c - 'P' + 1, PLAIN);
-  switch (c) {
-    case 'j': return 0x372A;
-    case 'k': return 0x4E2B;
-    case 'm': return 0x4A2D;
-    case 'o': return 0x352F;
-    case 'M': return 0xE00D;
-    default: break;
+// keypad in application mode; "ESC O 5 x" with a modifier, as xterm sends
+// the keypad's keys with Ctrl, Alt or Shift in that mode.
+Word ss3_key(const std::string& params, char c) {
+  Mod m = params.empty() ? PLAIN : shift_of(std::strtol(params.c_str(), nullptr, 10));
+  for (Form f : {Form::CURSOR, Form::FKEY, Form::SS3}) {
+    if (find(f, c) != nullptr) return lookup(f, c, m);
   }
-  if (c >= 'p' && c <= 'y') return char_key(static_cast<Byte>('0' + c - 'p'));
   return 0;
 }
 
@@ -208,6 +216,14 @@ std::size_t csi_end(const std::string& s) {
   return 0;
 }
 
+// End of the SS3 that starts at 0: the index past its final byte after the
+// digits of a modifier, 0 while it runs on.
+std::size_t ss3_end(const std::string& s) {
+  std::size_t i = 2;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i < s.size() ? i + 1 : 0;
+}
+
 }  // namespace
 
 void KeyDecoder::feed(const char* bytes, std::size_t n, std::vector<Word>& keys) {
@@ -232,7 +248,7 @@ bool KeyDecoder::take(std::vector<Word>& keys, bool final) {
     int len = utf8_length(held, &u);
     if (len < 0) return emit(0, 1);
     if (len == 0) return final ? emit(0, held.size()) : false;
-    if (len == 1) return emit(char_key(static_cast<Byte>(u)), 1);
+    if (len == 1) return emit(typed_key(static_cast<Byte>(u)), 1);
     int c = cp437_from_unicode(u);
     return emit(c > 0 ? static_cast<Word>(c) : 0, static_cast<std::size_t>(len));
   }
@@ -242,14 +258,16 @@ bool KeyDecoder::take(std::vector<Word>& keys, bool final) {
     std::size_t end = csi_end(held);
     if (end == 0 && held.size() > MAXSEQUENCE) return emit(0, held.size());
     if (end == 0) return final ? emit(alt_key('['), 2) : false;
-    if (held[2] == '[') return emit(held[3] >= 'A' && held[3] <= 'E' ? function_key(held[3] - 'A' + 1, PLAIN) : 0, 4);
+    if (held[2] == '[') return emit(lookup(Form::CONSOLE, held[3], PLAIN), 4);
     char fin = held[end - 1];
     bool whole = static_cast<Byte>(fin) >= 0x40 && static_cast<Byte>(fin) <= 0x7E;
     return emit(whole ? csi_key(held.substr(2, end - 3), fin) : 0, end);
   }
   if (next == 'O') {
     if (held.size() == 2) return final ? emit(alt_key('O'), 2) : false;
-    return emit(ss3_key(held[2]), 3);
+    std::size_t end = ss3_end(held);
+    if (end == 0) return final || held.size() > MAXSEQUENCE ? emit(0, held.size()) : false;
+    return emit(ss3_key(held.substr(2, end - 3), held[end - 1]), end);
   }
   if (next == ']' || next == 'P' || next == '_') {
     std::size_t end = string_end(held);

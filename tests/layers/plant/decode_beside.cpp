@@ -3,5 +3,5 @@
 #include "scan/faxview.h"
 
 namespace ranfold {
-void planted_decode_beside(ScanRef scan) { writescan(scan, false); }
+void planted_decode_beside(Store& s, ScanRef scan) { writescan(s, scan, false); }
 }  // namespace ranfold
