@@ -30,7 +30,7 @@ RANFOLD_FUZZ_ENTRY(d1decode) {
   faxfile = host::open_read(fuzz::faxname(), host::SH_DENYWR);
   fuzz::check(faxfile >= 0, "open");
   faxsize = static_cast<DWord>(size - 1);
-  revbitord = opts & 1 ? TRUE : FALSE;
+  options.revbitord = opts & 1 ? TRUE : FALSE;
   // A page that starts inside the stream and one that ends before its end.
   faxpos = (opts & 2) && faxsize > 0 ? (opts >> 4) % faxsize : 0;
   readinit();

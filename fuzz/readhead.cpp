@@ -13,13 +13,13 @@ RANFOLD_FUZZ_ENTRY(readhead) {
   static std::vector<Byte> buf(FAXBUFSIZE);
   fuzz::mount(fuzz::faxname(), data, size);
   faxbuf = buf.data();
-  revbitord = inverse = skipline = skipdef = FALSE;
-  maxpagelen = 297;
+  options.revbitord = options.inverse = options.skipline = options.skipdef = FALSE;
+  options.maxpagelen = 297;
   maxscanline = 2292;
   const char* label = readhead(fuzz::faxname());
   fuzz::check(label != nullptr, "a file in memory did not open");
   fuzz::check_table();
-  fuzz::check(maxscanread >= 1 && maxscanread <= maxscanline, "maxscanread");
+  fuzz::check(maxscanread == MAXPAGELINES, "maxscanread");
   host::close(faxfile);
   faxfile = -1;
   finptab();

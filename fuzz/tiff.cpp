@@ -17,8 +17,8 @@ RANFOLD_FUZZ_ENTRY(tiff) {
   file.insert(file.end(), data + (motorola ? 1 : 0), data + size);
   fuzz::mount(fuzz::faxname(), file.data(), file.size());
   faxbuf = buf.data();
-  revbitord = inverse = skipline = skipdef = FALSE;
-  maxpagelen = 0;
+  options.revbitord = options.inverse = options.skipline = options.skipdef = FALSE;
+  options.maxpagelen = 0;
   maxscanline = 2292;
   const char* label = readhead(fuzz::faxname());
   fuzz::check(label != nullptr, "a file in memory did not open");

@@ -87,6 +87,11 @@ extern const char* const faxtypename[12];
 extern File faxfile;
 extern DWord faxsize;
 extern char timestr[22];
+// The most lines the decoder hands over for one page: a page longer than
+// that goes on in a new entry of the table (MAXPAGELINES, set by readhead;
+// the tests make it smaller). Pieces of the length the user asks for are
+// cut from the whole page by the page walk, not here.
+constexpr Word MAXPAGELINES = 65520;
 extern Word maxscanread;
 
 // The kind of the open file, and the language-file text that says why it is

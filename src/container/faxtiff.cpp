@@ -12,7 +12,6 @@
 #include "container/faxtiff.h"
 #include "host/file.h"
 #include "host/tiffpage.h"
-#include "system/options.h"
 #include "system/workbuf.h"
 
 namespace ranfold {
@@ -327,7 +326,7 @@ Form formof(const DirRecs& d) {
 }
 
 // The page's own way of storing bits and colours; the mailer's container
-// keeps them for the whole file (see readtiff).
+// keeps them for the whole file (see filebits).
 void setbits(PageRec& pg, const DirRecs& d, Walk& w) {
   if (w.korvel) {
     DWord v = 0;
@@ -478,6 +477,16 @@ void gatherpages(Walk& w) {
   faxsize = static_cast<DWord>(all.size());
 }
 
+// The mailer's container says once for the whole file how its bits and
+// colours are stored (the last directory that tells wins); every page of
+// the file, the look-ahead entry too, is read so.
+void filebits(const Walk& w) {
+  for (Word i = 1; i <= maxpages + 1; ++i) {
+    ptab[i].msbfirst = w.fillorder ? 1 : 0;
+    ptab[i].invert = w.photometric ? 1 : 0;
+  }
+}
+
 }  // namespace
 
 void clearleftout() { leftout = 0; }
@@ -515,8 +524,7 @@ Bool readtiff(DWord ifdpos, FaxType kind, Bool bigendian) {
   // The look-ahead entry follows the last page's number.
   ptab[maxpages + 1].pagenum = static_cast<Byte>(maxpages == 0 ? 1 : ptab[maxpages].pagenum + 1);
   if (w.gather) gatherpages(w);
-  if (w.fillorder) setrevbitord(revbitord ? FALSE : TRUE);
-  if (w.photometric) setinverse(inverse ? FALSE : TRUE);
+  if (w.korvel) filebits(w);
   return w.fine;
 }
 

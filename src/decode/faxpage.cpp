@@ -90,7 +90,7 @@ void skiplines(Word skip, PageRun& run) {
 
 void setup(PageRec& cpage, PageRun& run) {
   startread(cpage);
-  run.invert = (inverse != 0) != (cpage.invert != 0);
+  run.invert = (options.inverse != 0) != (cpage.invert != 0);
   run.last64 = run.last32 = run.lastblank = {0, faxpos};
   run.oldpos = faxpos;
   if (cpage.pageend == 0) cpage.pageend = faxsize;
@@ -384,17 +384,17 @@ Reading bestreading() {
   Reading best{CODEMH, FALSE, 0, SCANPIXELS};
   const Coding codings[] = {CODEMH, CODEMR};
   for (Coding c : codings) {
-    if (codingdef != CODEUNKNOWN && c != codingdef) continue;
+    if (options.codingdef != CODEUNKNOWN && c != options.codingdef) continue;
     for (Bool msb : {FALSE, TRUE}) {
-      if (msb && bitorderdef) continue;  // the option's order alone
+      if (msb && options.bitorderdef) continue;  // the option's order alone
       for (Word width : STANDARDWIDTH) {
         Word w = wholelines(msb, c, width);
         if (w > best.whole) best = {c, msb, w, width};
       }
     }
   }
-  if (codingdef == CODEMMR || codingdef == CODEMHNOEOL) {
-    Coding c = static_cast<Coding>(codingdef);
+  if (options.codingdef == CODEMMR || options.codingdef == CODEMHNOEOL) {
+    Coding c = static_cast<Coding>(options.codingdef);
     best = {c, FALSE, wholelines(FALSE, c, SCANPIXELS), SCANPIXELS};
   }
   return best;
@@ -449,7 +449,7 @@ PageWarning pagewarning(DRes res, Word expected, Word lines) {
   if (overlong != 0) return {OVERLONGTEXT, static_cast<unsigned>(overlong)};
   if (notfoundRTC) return {10, 0};
   if (res == NOSCAN) return {13, 0};
-  if (res == SPLITPAGE) return {14, 0};
+  if (res == SPLITPAGE) return {SPLITTEXT, 0};
   if (damagestart != 0) return {DAMAGEDFROMTEXT, damagestart};
   if (expected != 0 && expected < lines) return {11, static_cast<unsigned>(lines - expected)};
   if (expected > lines) return {12, static_cast<unsigned>(expected - lines)};
@@ -463,7 +463,6 @@ DRes decode(WriteScan writescan, StatusFn status, Word& page) {
   if (page > 1 && page <= maxpages && !hasstart(ptab[page])) return dropunreached(page);
   PageRec& next = ptab[page + 1];
   PageRec npage = next;
-  if (!skipdef) setskipline(ptab[page].high ? TRUE : FALSE);
   lastlisted = page == maxpages && next.pagenum != 0;
   DRes res = decodeblock(writescan, status, ptab[page], npage);
   lastlisted = false;

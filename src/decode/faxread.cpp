@@ -104,7 +104,7 @@ void refill() {
     faxbuf[0] = 0x00;
     faxbuf[1] = 0x80;
     bytesread = 2;
-  } else if (reversed != (revbitord != 0)) {
+  } else if (reversed != (options.revbitord != 0)) {
     for (Word i = 0; i < bytesread; ++i) faxbuf[i] = swaptab[faxbuf[i]];
   }
   // Unsigned on purpose: a page end behind the block leaves it all usable.

@@ -83,6 +83,7 @@ struct PageWarning {
   int msg;
   unsigned arg;
 };
+constexpr int SPLITTEXT = 14;  // "The page is too long and was split into parts"
 PageWarning pagewarning(DRes res, Word expected, Word lines);
 
 }  // namespace ranfold

@@ -147,7 +147,7 @@ int ranfold_main(int argc, char** argv) {
   if (version || !quiet(argc, argv)) mess(BANNER);
   if (version) return EXIT_SHOWN;
   if (initmisc()) {
-    setmaxpagelen(0);
+    options.maxpagelen = 0;
     // The help comes as for a run without arguments, before any file is opened.
     char* none[] = {argv[0], nullptr};
     bool help = asks(argc, argv, "--help", "-h");

@@ -1,6 +1,8 @@
 // The viewer's entry: start-up, the page loop and the key loop with its
 // status line.
 #pragma once
+#include <string>
+
 #include "host/types.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
@@ -8,6 +10,8 @@
 namespace ranfold {
 
 void mainloop();
+// The key loop of the piece on view: 0 when the viewer leaves the file, 1
+// when a command moved the page walk to another piece or page.
 Word viewfax();
 void status();
 
@@ -30,6 +34,11 @@ struct Viewer {
   int current = 0;  // the file of the command line on view
   // The scale the status line tells; written by status alone.
   Word statuspercent = 0;
+  // The piece on view as the status line and its picture name it: the page
+  // walk's name and the damaged lines among the store's; set whenever a
+  // piece goes into the store.
+  std::string piecename;
+  Word piecebad = 0;
 
   // The renderer and the page view show the viewer's own store and views,
   // the renderer on the graphics screen given.

@@ -6,11 +6,13 @@
 #include "container/faxtiff.h"
 #include "decode/faxread.h"
 #include "export/output.h"
-#include "export/pagelines.h"
+#include "page/pagelines.h"
 #include "export/picture.h"
 #include "export/text.h"
 #include "export/tiffout.h"
 #include "host/file.h"
+#include "page/pagelines.h"
+#include "page/pagewalk.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
@@ -19,11 +21,7 @@
 namespace ranfold::exporter {
 namespace {
 
-// The viewer's one warning for a decoded page.
-std::string viewer_warning(DRes res, Word expected) {
-  PageWarning w = pagewarning(res, expected, decoded);
-  return w.msg != 0 ? lng_text(w.msg, w.arg) : "";
-}
+std::string warning_text(PageWarning w) { return w.msg != 0 ? lng_text(w.msg, w.arg) : ""; }
 
 // The nearest text at or below the page, as the status line finds it;
 // entry 0 (the file itself) only when `withfile`.
@@ -31,19 +29,6 @@ std::string nearest(Word p, char* PageRec::*field, bool withfile) {
   const char* t = nearesttext(p, field, withfile ? 0 : 1);
   return t != nullptr ? t : "";
 }
-
-// The TIFF reader and the decoder change options from what each file says,
-// so every file starts from the options as the run set them.
-class KeptOptions {
- public:
-  KeptOptions() : saved_(saveoptions()) {}
-  ~KeptOptions() { restoreoptions(saved_); }
-  KeptOptions(const KeptOptions&) = delete;
-  KeptOptions& operator=(const KeptOptions&) = delete;
-
- private:
-  OptionRecord saved_;
-};
 
 // The page ends the container stated, by page number; a page that runs
 // into the end of the file where none was stated (or beyond the one stated)
@@ -88,16 +73,17 @@ void date_of(Word p, PageReport& r) {
   r.date_iso = iso_of_dos(packed);
 }
 
-PageReport describe(Word p, Word expected, const std::string& warning) {
+// The piece of page p on which the walk stands.
+PageReport describe(Word p, const PageWalk& walk) {
   PageReport r;
-  r.label = pagename(p);
+  r.label = walk.name();
   r.index = p;
   r.start = ptab[p].pagepos;
   r.end = ptab[p].pageend;
-  r.announced = expected;
-  r.lines = decoded;
-  r.bad = badlines;
-  r.badshare = pagebad(decoded, badlines);
+  r.announced = walk.expected();
+  r.lines = walk.current().lines;
+  r.bad = walk.current().bad;
+  r.badshare = walk.badshare();
   r.fine = ptab[p].high != 0;
   r.coding = codingname(ptab[p].coding);
   r.width = ptab[p].width;
@@ -105,12 +91,11 @@ PageReport describe(Word p, Word expected, const std::string& warning) {
   r.sender = nearest(p, &PageRec::faxid, false);
   r.date = nearest(p, &PageRec::datetime, true);
   date_of(p, r);
+  std::string warning = warning_text(walk.warning());
   if (!warning.empty()) r.warnings.push_back(warning);
+  r.split = walk.warning().msg == SPLITTEXT;
   return r;
 }
-
-// The run's settings, as start_walks was given them.
-WalkSettings settings;
 
 }  // namespace
 
@@ -119,19 +104,16 @@ bool start_walks(const WalkSettings& ws) {
   // its JSON never came from that file, and the warnings have English texts
   // of their own. initmisc has said once that the file could not be read.
   initmisc();
-  setinverse(ws.invert ? TRUE : FALSE);
-  setrevbitord(ws.reversebits ? TRUE : FALSE);
-  setbitorderdef(ws.bitorderset ? TRUE : FALSE);
-  setcodingdef(ws.coding);
-  setskipline(FALSE);
-  setskipdef(FALSE);
-  setdisplaybad(ws.displaybad);
-  settings = ws;
-  // The decoder takes each page whole, into the walk's own memory rather
-  // than the viewer's store, so a page may have as many lines as the decoder
-  // counts; the walk cuts pages where asked.
-  setmaxpagelen(0);
-  setmaxscanline(0xFFFF);
+  options.inverse = ws.invert ? TRUE : FALSE;
+  options.revbitord = ws.reversebits ? TRUE : FALSE;
+  options.bitorderdef = ws.bitorderset ? TRUE : FALSE;
+  options.codingdef = ws.coding;
+  // Without --skip-lines no page loses a line; with it, fine pages do, as
+  // the viewer shows them when the user chose nothing.
+  options.skipline = FALSE;
+  options.skipdef = ws.skiplines ? FALSE : TRUE;
+  options.displaybad = ws.displaybad;
+  options.maxpagelen = ws.maxlength;
   if (!allocfaxbuf()) {
     error(18);
     finmisc();
@@ -149,7 +131,6 @@ void end_walks() {
 unsigned count_pages(const std::vector<std::string>& paths) {
   unsigned total = 0;
   for (const std::string& p : paths) {
-    KeptOptions kept;
     if (readhead(p.c_str()) != nullptr) total += maxpages;
     closefax();
   }
@@ -157,39 +138,6 @@ unsigned count_pages(const std::vector<std::string>& paths) {
 }
 
 namespace {
-
-// The letters of the pieces of a page: A to Z, then AA, AB, ...
-std::string piece_letters(unsigned k) {
-  std::string s;
-  for (++k; k > 0; k = (k - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (k - 1) % 26));
-  return s;
-}
-
-// A page cut into pieces of at most `mm` millimetres, counted in lines as
-// the viewer counts its page length; rows that skipping keeps belong to the
-// piece of their line, so each row is in exactly one piece.
-std::vector<PageReport> pieces(const PageReport& whole, Word mm, bool skip) {
-  DWord per = mmtolines(mm, whole.fine ? TRUE : FALSE);
-  if (mm == 0 || whole.lines <= per) return {whole};
-  if (per == 0) per = 1;
-  std::vector<PageReport> out;
-  auto row_of = [skip](DWord line) { return static_cast<Word>(skip ? (line + 1) / 2 : line); };
-  const Byte* marks = collected_marks();
-  for (DWord from = 0, k = 0; from < whole.lines; from += per, ++k) {
-    DWord to = std::min<DWord>(from + per, whole.lines);
-    PageReport p = whole;
-    p.label = whole.label + piece_letters(k);
-    p.lines = static_cast<Word>(to - from);
-    p.bad = 0;
-    for (DWord i = from; i < to; ++i) p.bad += marks[i] != 0 ? 1 : 0;
-    p.badshare = pagebad(p.lines, p.bad);
-    p.first_row = row_of(from);
-    p.rows = static_cast<Word>(row_of(to) - p.first_row);
-    if (k > 0) p.warnings.clear();
-    out.push_back(std::move(p));
-  }
-  return out;
-}
 
 // What the walk knows of the file between its pages.
 struct Walk {
@@ -200,21 +148,43 @@ struct Walk {
 
 enum class Step { NEXT, SAME, STOP };
 
-// Decodes the current page and reports it; says where the walk goes on.
-Step step(Walk& w, const PageReady& ready, void (*tick)()) {
-  Word expected = ptab[page].lines;
+// The piece on which the walk stands, its rows shaped for the picture:
+// damaged lines shown as the viewer shows them and skipped lines left out,
+// each piece by itself as the viewer's store holds it.
+PageReport shaped(const PageWalk& walk) {
+  PageReport r = describe(page, walk);
+  bool skip = skipping(options, walk.fine()) != 0;
+  r.ydpi = picture_ydpi(r.fine, skip);
+  const Piece& piece = walk.current();
+  Byte* rows = collected_rows() + static_cast<std::size_t>(piece.first) * line_bytes();
+  r.first_row = piece.first;
+  r.rows = shape_rows(rows, collected_marks() + piece.first, piece.lines, options.displaybad, skip,
+                      options.inverse != 0, line_bytes());
+  return r;
+}
+
+// Each piece of the page, as + goes over them; false when `ready` stopped.
+bool report_pieces(Walk& w, PageWalk& walk, const PageReady& ready) {
+  for (;;) {
+    w.report.pages.push_back(shaped(walk));
+    if (!ready(w.report.pages.back())) return false;
+    Word on = page;
+    if (walk.next(on) != Go::PIECE) return true;
+  }
+}
+
+// Decodes the current page and reports its pieces; says where the walk goes on.
+Step step(Walk& w, PageWalk& walk, const PageReady& ready, void (*tick)()) {
   bool last = page == maxpages;
   Word at = page;
   Word pagenum = ptab[page].pagenum;
-  std::string before = pagename(page);
-  // Lines as wide as the viewer's store keeps them.
-  clear_lines(linebytes(ptab[page].width));
-  DRes res = decode(collect_line, tick, page);
+  DRes res = walk.load(page, tick);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";
     return Step::STOP;
   }
-  std::string warning = viewer_warning(res, expected);
+  std::string before = walk.name();
+  std::string warning = warning_text(walk.warningofpage());
   // The decoder's look for a further page after the last one always finds
   // the last bytes of a bare stream; that they give no line is no news.
   bool artefact = res == NOSCAN && w.found && last;
@@ -227,15 +197,7 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
     // current page went back to the last one, which is done.
     return last || page < at ? Step::STOP : Step::SAME;
   }
-  PageReport whole = describe(page, expected, warning);
-  bool skip = settings.skiplines && skipline;
-  whole.ydpi = picture_ydpi(whole.fine, skip);
-  whole.rows =
-      shape_rows(collected_rows(), collected_marks(), collected(), displaybad, skip, inverse != 0, line_bytes());
-  for (PageReport& piece : pieces(whole, settings.maxlength, skip)) {
-    w.report.pages.push_back(std::move(piece));
-    if (!ready(w.report.pages.back())) return Step::STOP;
-  }
+  if (!report_pieces(w, walk, ready)) return Step::STOP;
   w.found = res == ADDPAGE;
   return Step::NEXT;
 }
@@ -244,7 +206,6 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
 
 void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
                FileReport& report) {
-  KeptOptions kept;
   report = FileReport{};
   report.path = path;
   const char* type = readhead(path.c_str());
@@ -265,11 +226,12 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
     report.dropped.push_back({std::to_string(leftpages[i].page),
                               lng_text(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page)), true});
   Walk w{report, stated_ends()};
+  PageWalk walk(options.maxpagelen);
   page = 1;
   while (page >= 1 && page <= maxpages && goon()) {
-    Step next = step(w, ready, tick);
+    Step next = step(w, walk, ready, tick);
     if (next == Step::STOP) break;
-    if (next == Step::NEXT) ++page;
+    if (next == Step::NEXT && walk.next(page) != Go::PAGE) break;
   }
   if (report.problem.empty() && report.pages.empty() && goon())
     report.problem = "no page gives a scan line";

@@ -109,11 +109,13 @@ void pcxcase(const char* fn, char* ext) {
     if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
 }
 
-Bool pcxopen(PcxWriter& w, const char* fn, Word page, char* name) {
+Bool pcxopen(PcxWriter& w, const char* fn, Word page, char* name) { return pcxopen(w, fn, pagename(page), name); }
+
+Bool pcxopen(PcxWriter& w, const char* fn, const char* label, char* name) {
   char drive[host::MAXDRIVE], dir[host::MAXDIR], file[host::MAXFILE], ext[host::MAXEXT];
   host::fnsplit(fn, drive, dir, file, ext);
   char newext[24] = "";
-  pcxext(pagename(page), newext);
+  pcxext(label, newext);
   pcxcase(fn, newext);
   host::fnmerge(name, drive, dir, file, newext);
   // A fax file named like its own picture (X.P1, page 1) would be replaced
@@ -165,7 +167,7 @@ void pcxinit(PcxWriter& w, Word lines, Byte* buf) {
   w.pcxline = 0;
   serialise(pcx, buf);
   std::memset(w.badlinebuf, 0x99, sizeof w.badlinebuf);
-  std::memset(w.goodlinebuf, inverse ? 0x00 : 0xFF, sizeof w.goodlinebuf);
+  std::memset(w.goodlinebuf, options.inverse ? 0x00 : 0xFF, sizeof w.goodlinebuf);
 }
 
 const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& lastindex, Byte* lastgood,
@@ -184,10 +186,10 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
 
 Bool pcxout(PcxWriter& w, ScanRef scan, Bool bad) {
   const Byte* src =
-      shownline(scan, bad, w.pcxline, displaybad, w.pcxgood, w.goodlinebuf, w.badlinebuf, w.linebytes);
+      shownline(scan, bad, w.pcxline, options.displaybad, w.pcxgood, w.goodlinebuf, w.badlinebuf, w.linebytes);
   ++w.pcxline;
   w.odd = w.odd ? FALSE : TRUE;
-  if (skipline && w.odd) return TRUE;
+  if (w.skip && w.odd) return TRUE;
   encodeline(w, src);
   return TRUE;
 }
@@ -248,15 +250,18 @@ void pcxdrop(PcxWriter& w) {
   w.ioerr = FALSE;
 }
 
-void writepcx(PcxWriter& w, const Store& s) {
+void writepcx(PcxWriter& w, const Store& s) { writepcx(w, s, pagename(page)); }
+
+void writepcx(PcxWriter& w, const Store& s, const char* label) {
   char name[host::MAXPATH] = "";
-  if (!pcxopen(w, fn, page, name)) {
+  if (!pcxopen(w, fn, label, name)) {
     error(16, name, w.selfname ? "it is the fax file itself" : lowerreason(host::error_number()));
     return;
   }
   w.width = s.scanwidth;
   w.linebytes = s.scanbytes;
-  pcxinit(w, skipline ? static_cast<Word>((s.lines + 1) / 2) : s.lines, faxbuf);
+  w.skip = s.skiprows;
+  pcxinit(w, w.skip ? static_cast<Word>((s.lines + 1) / 2) : s.lines, faxbuf);
   bool stopped = false;
   for (Word i = 0; i < s.lines && !stopped; ++i) {
     pcxout(w, s.scanlinep[i], s.badscan[i] != 0 ? TRUE : FALSE);

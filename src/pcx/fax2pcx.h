@@ -33,6 +33,7 @@ struct PcxWriter {
   Word pcxline = 0;
   Word pcxgood = 0;  // the last good line written, copied in goodlinebuf
   Bool odd = TRUE;
+  Bool skip = FALSE;  // every other line is left out (the store's skiprows)
   Word width = SCANPIXELS;    // pixels of a row
   Word linebytes = SCANBYTES;  // bytes of a line given to pcxout
   bool selfname = false;  // pcxopen refused: the picture's name is the fax file's
@@ -48,6 +49,9 @@ struct Store;
 // Writes the page in the store as a picture beside the fax file, with the
 // progress, the stop key and the messages of the viewer's export.
 void writepcx(PcxWriter& w, const Store& s);
+// The same as the picture of the page or piece named `label` (the page
+// walk's name); without one, the name of the table's page.
+void writepcx(PcxWriter& w, const Store& s, const char* label);
 
 // The bytes that stand for a line under the damaged-line mode `mode`, for
 // every picture written from the store: the line itself; the pattern line in
@@ -68,6 +72,7 @@ void pcxcase(const char* fn, char* ext);
 // host::MAXPATH characters. The picture is written under a temporary name
 // beside it, which pcxfin gives it when the picture is whole.
 Bool pcxopen(PcxWriter& w, const char* fn, Word page, char* name);
+Bool pcxopen(PcxWriter& w, const char* fn, const char* label, char* name);
 // The next picture goes to the open file f. Its caller closes it and tells
 // what failed (ioerr says whether a write did): the writer says nothing.
 void pcxuse(PcxWriter& w, File f);

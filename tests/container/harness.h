@@ -71,8 +71,8 @@ class Reader : public ::testing::Test {
     // Stale bytes that look like a header catch reads past the file's end.
     for (std::size_t i = 0; i < buf.size(); ++i) buf[i] = "ZyXEL\xFF\xFF"[i % 7];
     faxbuf = buf.data();
-    revbitord = inverse = skipline = skipdef = FALSE;
-    maxpagelen = 0;
+    options.revbitord = options.inverse = options.skipline = options.skipdef = FALSE;
+    options.maxpagelen = 0;
     maxscanline = 4000;
   }
   void TearDown() override {

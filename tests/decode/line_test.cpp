@@ -170,7 +170,7 @@ TEST(LineDecoder, ReversedBitOrderGivesIdenticalLines) {
     fixture::EncodeOptions opt;
     opt.msbfirst = msb;
     FaxInput in(fixture::t4encode(b, opt));
-    revbitord = msb ? TRUE : FALSE;
+    options.revbitord = msb ? TRUE : FALSE;
     in.startpage();
     EXPECT_EQ(nextline().len, 0);
     for (int y = 0; y < b.height; ++y) {
@@ -180,7 +180,7 @@ TEST(LineDecoder, ReversedBitOrderGivesIdenticalLines) {
       EXPECT_EQ(l.len, 1728) << "msb " << msb << " row " << y;
       EXPECT_EQ(l.scan, want) << "msb " << msb << " row " << y;
     }
-    revbitord = FALSE;
+    options.revbitord = FALSE;
   }
 }
 

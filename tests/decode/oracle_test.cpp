@@ -49,7 +49,7 @@ std::vector<std::vector<Byte>> decodepage(const std::vector<std::uint8_t>& data,
   test::makeswaptab();
   test::nokeys();
   decoded.clear();
-  revbitord = msbfirst ? TRUE : FALSE;
+  options.revbitord = msbfirst ? TRUE : FALSE;
   maxscanread = 3000;
   {
     test::FaxInput in(data);
@@ -59,7 +59,7 @@ std::vector<std::vector<Byte>> decodepage(const std::vector<std::uint8_t>& data,
     EXPECT_EQ(notfoundRTC != 0, !rtc);
     EXPECT_EQ(badlines, 0);
   }
-  revbitord = FALSE;
+  options.revbitord = FALSE;
   return decoded;
 }
 
@@ -314,9 +314,9 @@ bool tiffcoding(const std::string& path, Coding& c) {
 test::Decoded decodeordered(const std::vector<std::uint8_t>& data, Coding c, bool msbfirst, bool serial,
                             bool aligned = false) {
   test::makeswaptab();
-  revbitord = msbfirst ? TRUE : FALSE;
+  options.revbitord = msbfirst ? TRUE : FALSE;
   test::Decoded d = test::decodeall(data, c, SCANPIXELS, serial, 20000, aligned);
-  revbitord = FALSE;
+  options.revbitord = FALSE;
   return d;
 }
 

@@ -69,10 +69,10 @@ class Pages2D : public ::testing::Test {
     page = 1;
     maxpages = 0;
     maxscanread = 3000;
-    setinverse(FALSE);
-    setrevbitord(FALSE);
-    setbitorderdef(FALSE);
-    setcodingdef(CODEUNKNOWN);
+    options.inverse = FALSE;
+    options.revbitord = FALSE;
+    options.bitorderdef = FALSE;
+    options.codingdef = CODEUNKNOWN;
     lastwarn = FALSE;
     test::nokeys();
     test::makeswaptab();
@@ -254,16 +254,16 @@ TEST_F(Pages2D, BareStreamReadingFollowsTheOptions) {
   std::vector<std::uint8_t> mr = fixture::mrencode(b, o);
   // The bit order fixed the other way: no reading gives whole lines.
   bare(mr);
-  setbitorderdef(TRUE);
+  options.bitorderdef = TRUE;
   EXPECT_EQ(nofax(), NOCODINGTEXT);
   // Fixed to the right order, the coding is still recognised.
-  setrevbitord(TRUE);
+  options.revbitord = TRUE;
   bare(mr);
   EXPECT_EQ(nofax(), 0);
   EXPECT_EQ(ptab[1].coding, CODEMR);
   EXPECT_EQ(ptab[1].msbfirst, 0);
   // The coding fixed to one dimension: no whole lines either.
-  setcodingdef(CODEMH);
+  options.codingdef = CODEMH;
   bare(mr);
   EXPECT_EQ(nofax(), NOCODINGTEXT);
 }

@@ -35,9 +35,9 @@ class Pcx : public ::testing::Test {
   Byte buf[FAXBUFSIZE] = {};
   PcxWriter writer;
   void SetUp() override {
-    displaybad = 3;
-    skipline = FALSE;
-    inverse = FALSE;
+    options.displaybad = 3;
+    writer.skip = FALSE;
+    options.inverse = FALSE;
     for (PageRec& p : ptab) p = PageRec{};
   }
   // The bytes the lines encode to, header left out.
@@ -149,8 +149,8 @@ TEST_F(Pcx, DamagedLines) {
       {"top of an inverted page", 3, TRUE, {true, false}, {-3, 2}},
   };
   for (const BadCase& c : cases) {
-    displaybad = c.displaybad;
-    inverse = c.inverse;
+    options.displaybad = c.displaybad;
+    options.inverse = c.inverse;
     std::vector<Line> in;
     for (std::size_t i = 0; i < c.bad.size(); ++i) in.push_back(tagged(static_cast<Byte>(i + 1)));
     Bytes want;
@@ -166,7 +166,7 @@ TEST_F(Pcx, DamagedLines) {
 }
 
 TEST_F(Pcx, LineSkippingWritesEvenLines) {
-  skipline = TRUE;
+  writer.skip = TRUE;
   for (int n : {4, 5}) {
     std::vector<Line> in;
     Bytes want;
