@@ -37,7 +37,7 @@ RANFOLD_FUZZ_ENTRY(companion) {
     fuzz::mount("/ranfold-fuzz/RANFOLD.LNG", rec + reclen, rest);
     openLng("/ranfold-fuzz/RANFOLD.LNG");
   }
-  showinfo = TRUE;
+  options.showinfo = TRUE;
   scrhelp(fuzz::faxname());
   strhelp(37);
   lastwarn = FALSE;

@@ -37,10 +37,10 @@ RANFOLD_FUZZ_ENTRY(decode) {
   static const Word lengths[4] = {0, 297, 40, 3};
   Byte opts = data[0];
   fuzz::mount(fuzz::faxname(), data + 1, size - 1);
-  inverse = opts & 2 ? TRUE : FALSE;
-  skipdef = opts & 4 ? TRUE : FALSE;
-  skipline = opts & 8 ? TRUE : FALSE;
-  maxpagelen = lengths[(opts >> 4) & 3];
+  options.inverse = opts & 2 ? TRUE : FALSE;
+  options.skipdef = opts & 4 ? TRUE : FALSE;
+  options.skipline = opts & 8 ? TRUE : FALSE;
+  options.maxpagelen = lengths[(opts >> 4) & 3];
   Fax doc(ReadOptions{opts & 1 ? TRUE : FALSE, FALSE, CODEUNKNOWN});
   fuzz::check(doc.readhead(fuzz::faxname()) != nullptr, "a file in memory did not open");
   // Each page is decoded once; a split or a page found adds one, a page

@@ -39,7 +39,7 @@ void raise_all() {
 RANFOLD_FUZZ_ENTRY(lng) {
   using namespace ranfold;
   fuzz::services();
-  silence = TRUE;
+  options.silence = TRUE;
   const char* path = "/ranfold-fuzz/RANFOLD.LNG";
   fuzz::mount(path, data, size);
   closeLng();

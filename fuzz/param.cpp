@@ -25,15 +25,15 @@ RANFOLD_FUZZ_ENTRY(param) {
   std::vector<char*> argv;
   for (std::string& s : words) argv.push_back(s.data());
   argv.push_back(nullptr);
-  revbitord = inverse = skipline = skipdef = silence = showinfo = FALSE;
-  displaybad = dispbaddef = 3;
-  maxpagelen = 0;
+  options.revbitord = options.inverse = options.skipline = options.skipdef = options.silence = options.showinfo = FALSE;
+  options.displaybad = options.dispbaddef = 3;
+  options.maxpagelen = 0;
   std::memset(fn, 0, sizeof fn);
   PRes r = param(static_cast<int>(words.size()), argv.data(), fn, 37, vfaxparam);
   fuzz::check(r == BAD || r == HELP || r == MADE, "result");
   fuzz::check(std::memchr(fn, 0, sizeof fn) != nullptr, "fax name without its end");
   if (r == MADE) fuzz::check(std::strlen(filename(fn)) < sizeof fn, "file name");
-  fuzz::check(dispbaddef >= 2, "damaged-line mode");
+  fuzz::check(options.dispbaddef >= 2, "damaged-line mode");
   lastwarn = FALSE;
   return 0;
 }

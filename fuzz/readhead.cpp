@@ -10,13 +10,13 @@ RANFOLD_FUZZ_ENTRY(readhead) {
   using namespace ranfold;
   fuzz::services();
   fuzz::mount(fuzz::faxname(), data, size);
-  inverse = skipline = skipdef = FALSE;
-  maxpagelen = 297;
+  options.inverse = options.skipline = options.skipdef = FALSE;
+  options.maxpagelen = 297;
   maxscanline = 2292;
   FaxFile doc;
   const char* label = doc.readhead(fuzz::faxname());
   fuzz::check(label != nullptr, "a file in memory did not open");
   fuzz::check_table(doc);
-  fuzz::check(doc.maxscanread >= 1 && doc.maxscanread <= maxscanline, "maxscanread");
+  fuzz::check(doc.maxscanread == MAXPAGELINES, "maxscanread");
   return 0;
 }

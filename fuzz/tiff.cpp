@@ -14,8 +14,8 @@ RANFOLD_FUZZ_ENTRY(tiff) {
   std::vector<Byte> file = motorola ? std::vector<Byte>{'M', 'M', 0, '*'} : std::vector<Byte>{'I', 'I', '*', 0};
   file.insert(file.end(), data + (motorola ? 1 : 0), data + size);
   fuzz::mount(fuzz::faxname(), file.data(), file.size());
-  inverse = skipline = skipdef = FALSE;
-  maxpagelen = 0;
+  options.inverse = options.skipline = options.skipdef = FALSE;
+  options.maxpagelen = 0;
   maxscanline = 2292;
   FaxFile doc;
   const char* label = doc.readhead(fuzz::faxname());

@@ -12,7 +12,6 @@
 
 #include "container/faxtiff.h"
 #include "host/file.h"
-#include "system/options.h"
 #include "system/workbuf.h"
 
 namespace ranfold {
@@ -171,12 +170,6 @@ struct Head {
     }
   }
 
-  // The page length option in lines of the resolution in use, rounded.
-  void setlinelimit(Bool fine) {
-    Word n = mmtolines(maxpagelen, skipdef ? skipline : fine);
-    f.maxscanread = (n == 0 || n > maxscanline) ? maxscanline : n;
-  }
-
   // Reads the container's headers into the table; returns its kind and whether
   // any page is fine.
   FaxType readcontainer(Bool& fine) {
@@ -267,7 +260,6 @@ void reset(FaxFile& f) {
   f.leftout = 0;
   f.faxkind = UNKNOWN;
   f.notfax = 0;
-  f.fileinverse = FALSE;
 }
 
 }  // namespace
@@ -301,7 +293,7 @@ const char* FaxFile::readopened(const char* path, bool filetime) {
   if ((kind == TIFF || kind == KFAX) && maxpages == 0 && leftout > 0) notfax = NOBILEVELTEXT;
   // TIFF pages keep the numbers of their directories (see readtiff).
   if (kind != UNKNOWN && kind != TIFF && kind != KFAX) h.numberpages(kind == ZFAX || kind == QFAX, fine);
-  h.setlinelimit(fine);
+  maxscanread = MAXPAGELINES;
   return faxtypename[kind * 2 + (fine ? 1 : 0)];
 }
 

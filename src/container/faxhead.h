@@ -67,6 +67,11 @@ class PageTable {
 enum FaxType : Word { UNKNOWN = 0, ZFAX = 1, QFAX = 2, SFAX = 3, KFAX = 4, TIFF = 5 };
 extern const char* const faxtypename[12];
 
+// The most lines the decoder hands over for one page: a page longer than
+// that goes on in a new entry of the table (MAXPAGELINES, set by readhead;
+// the tests make it smaller). Pieces of the length the user asks for are
+// cut from the whole page by the page walk, not here.
+constexpr Word MAXPAGELINES = 65520;
 constexpr Word NOTFAXTEXT = 110;  // "%s is not a fax file (%s)"
 constexpr Word NOCODINGTEXT = 118;
 
@@ -116,12 +121,8 @@ struct FaxFile {
   FaxType faxkind = UNKNOWN;
   Word notfax = 0;
   Word headlen = 0;
-  // The lines a page may have before it is cut, from the page-length option.
+  // The most lines the decoder hands over for one page (MAXPAGELINES).
   Word maxscanread = 0;
-  // The mailer's container stores every page with black and white exchanged
-  // (its last Photometric 1): the viewer's colour option turns round for the
-  // file. Its FillOrder turns opts.revbitord round.
-  Bool fileinverse = FALSE;
   PageTable ptab;
   Word page = 1;
   Word maxpages = 0;

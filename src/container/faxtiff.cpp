@@ -12,7 +12,6 @@
 #include "container/faxtiff.h"
 #include "host/file.h"
 #include "host/tiffpage.h"
-#include "system/options.h"
 #include "system/workbuf.h"
 
 namespace ranfold {
@@ -342,7 +341,7 @@ struct Tiff {
   }
 
   // The page's own way of storing bits and colours; the mailer's container
-  // keeps them for the whole file (see readtiff).
+  // keeps them for the whole file (see filebits).
   void setbits(PageRec& pg, const DirRecs& d, Walk& w) {
     if (w.korvel) {
       DWord v = 0;
@@ -495,6 +494,16 @@ struct Tiff {
   }
 
 
+  // The mailer's container says once for the whole file how its bits and
+  // colours are stored (the last directory that tells wins); every page of
+  // the file, the look-ahead entry too, is read so.
+  void filebits(const Walk& w) {
+    for (Word i = 1; i <= maxpages + 1; ++i) {
+      ptab[i].msbfirst = w.fillorder ? 1 : 0;
+      ptab[i].invert = w.photometric ? 1 : 0;
+    }
+  }
+
   const Byte* rec2val(DWord pos, DWord count) {
     if (static_cast<unsigned long long>(pos) + count <= headlen) return faxbuf + pos;
     if (count > SCRATCHSIZE) return nullptr;
@@ -538,8 +547,7 @@ Bool readtiff(FaxFile& f, DWord ifdpos, FaxType kind, Bool bigendian) {
   // The look-ahead entry follows the last page's number.
   ptab[maxpages + 1].pagenum = static_cast<Byte>(maxpages == 0 ? 1 : ptab[maxpages].pagenum + 1);
   if (w.gather) t.gatherpages(w);
-  if (w.fillorder) f.opts.revbitord = f.opts.revbitord ? FALSE : TRUE;
-  if (w.photometric) f.fileinverse = TRUE;
+  if (w.korvel) t.filebits(w);
   return w.fine;
 }
 

@@ -19,7 +19,7 @@ void piecename(PageTable& ptab, Word maxpages, Word page, char* letters) {
   for (Word i = 0; i <= page; ++i)
     if (ptab[i].pagenum == num) ++k;
   // The first piece is only known to be one when a second follows it. The
-  // look-ahead entry is no piece: a removed page leaves its number there.
+  // look-ahead entry is no piece, even where it shares the page's number.
   if (k < 2 && !(page + 1 <= maxpages && ptab[page + 1].pagenum == num)) k = 0;
   pieceletters(k, letters);
 }

@@ -83,7 +83,11 @@ void FaxFile::delptabrec(Word i) {
 void FaxFile::delpage(Word& page) {
   if (maxpages == 0 || page == 0 || page > maxpages) return;
   delptabrec(page);
-  for (int i = page + 1; i <= maxpages; ++i) moveentry(ptab, i, i - 1);
+  // The look-ahead entry moves down with the pages after it: left behind,
+  // the last page's copy would stand in its place, and a piece cut from
+  // that page would be taken for the entry already there and lost.
+  for (int i = page + 1; i <= maxpages + 1; ++i) moveentry(ptab, i, i - 1);
+  ptab[maxpages + 1] = PageRec{};
   --maxpages;
   if (page > maxpages && page > 1) --page;
 }

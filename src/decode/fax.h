@@ -42,10 +42,7 @@ constexpr Word UNPLACEDTEXT = 131;
 // The warning of a two-dimensional page too long to be cut into pieces
 // further; it names the line it ends after.
 constexpr Word OVERLONGTEXT = 132;
-
-// The viewer's rule for a page about to be decoded: a fine page shows every
-// other line unless the user chose (the skip-line options).
-void skipfine(Bool fine);
+constexpr int SPLITTEXT = 14;  // "The page is too long and was split into parts"
 
 struct Decoder;
 
@@ -59,12 +56,9 @@ class Fax : public FaxFile {
   Word decoded = 0;
   Word badlines = 0;
   // Asked every 193 lines: TRUE breaks the decoding off (ESC). The key
-  // check of the viewer by default; null asks nothing.
+  // check of the viewer by default; null asks nothing, as for a document
+  // decoded away from the viewer's keys (on a thread of its own).
   Bool (*breakoff)();
-  // Told the resolution of each page about to be decoded: skipfine by
-  // default; null tells no one. A document decoded away from the viewer's
-  // keys and options (on a thread of its own) takes neither.
-  void (*finepage)(Bool fine);
 
   // The language-file text that says why the open file is no fax, 0 when it
   // may be one: the container's reason, or, for a file of no known

@@ -42,12 +42,8 @@ struct Reading {
   Word width;
 };
 
-void skipfine(Bool fine) {
-  if (!skipdef) setskipline(fine);
-}
-
 Fax::Fax(const ReadOptions& o)
-    : FaxFile(o), breakoff(kbdcheck), finepage(skipfine), dec(std::make_unique<Decoder>(*this)) {}
+    : FaxFile(o), breakoff(kbdcheck), dec(std::make_unique<Decoder>(*this)) {}
 
 Fax::~Fax() = default;
 
@@ -122,7 +118,7 @@ void Decoder::skiplines(Word skip, PageRun& run) {
 
 void Decoder::setup(PageRec& cpage, PageRun& run) {
   startread(cpage);
-  run.invert = (inverse != 0) != (cpage.invert != 0);
+  run.invert = (options.inverse != 0) != (cpage.invert != 0);
   run.last64 = run.last32 = run.lastblank = {0, faxpos};
   run.oldpos = faxpos;
   if (cpage.pageend == 0) cpage.pageend = faxsize;
@@ -462,7 +458,7 @@ PageWarning Decoder::pagewarning(DRes res, Word expected, Word lines) const {
   if (overlong != 0) return {OVERLONGTEXT, static_cast<unsigned>(overlong)};
   if (notfoundRTC) return {10, 0};
   if (res == NOSCAN) return {13, 0};
-  if (res == SPLITPAGE) return {14, 0};
+  if (res == SPLITPAGE) return {SPLITTEXT, 0};
   if (damagestart != 0) return {DAMAGEDFROMTEXT, damagestart};
   if (expected != 0 && expected < lines) return {11, static_cast<unsigned>(lines - expected)};
   if (expected > lines) return {12, static_cast<unsigned>(expected - lines)};
@@ -476,7 +472,6 @@ DRes Decoder::decode(const LineSink& writescan, StatusFn status, Word& page) {
   if (page > 1 && page <= maxpages && !hasstart(ptab[page])) return dropunreached(page);
   PageRec& next = ptab[page + 1];
   PageRec npage = next;
-  if (doc.finepage) doc.finepage(ptab[page].high ? TRUE : FALSE);
   lastlisted = page == maxpages && next.pagenum != 0;
   DRes res = decodeblock(writescan, status, ptab[page], npage);
   lastlisted = false;

@@ -8,6 +8,8 @@
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/file.h"
+#include "page/pagewalk.h"
+#include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
 #include "system/options.h"
@@ -41,29 +43,29 @@ bool number(const char* s, Word* n) {
 bool option(const char* w) {
   Word n = 0;
   if (std::strcmp(w, "REV") == 0) {
-    setrevbitord(TRUE);
-    setbitorderdef(TRUE);
+    options.revbitord = TRUE;
+    options.bitorderdef = TRUE;
   } else if (std::strcmp(w, "INV") == 0) {
-    setinverse(TRUE);
+    options.inverse = TRUE;
   } else if (std::strcmp(w, "HIGH") == 0) {
-    setskipline(TRUE);
-    setskipdef(TRUE);
+    options.skipline = TRUE;
+    options.skipdef = TRUE;
   } else if (std::strcmp(w, "LOW") == 0) {
-    setskipline(FALSE);
-    setskipdef(TRUE);
+    options.skipline = FALSE;
+    options.skipdef = TRUE;
   } else if (std::strcmp(w, "BAD") == 0) {
-    setdisplaybad(0);
+    options.displaybad = 0;
   } else if (w[0] == 'B' && number(w + 1, &n)) {
-    setdisplaybad(n);
-    setdispbaddef(n > 2 ? n : 2);
+    options.displaybad = n;
+    options.dispbaddef = n > 2 ? n : 2;
   } else if (std::strcmp(w, "LONG") == 0) {
-    setmaxpagelen(0);
+    options.maxpagelen = 0;
   } else if (w[0] == 'L' && number(w + 1, &n)) {
-    setmaxpagelen(n);
+    options.maxpagelen = n;
   } else if (std::strcmp(w, "SIL") == 0) {
-    setsilence(TRUE);
+    options.silence = TRUE;
   } else if (std::strcmp(w, "KORVEL") == 0) {
-    setshowinfo(TRUE);
+    options.showinfo = TRUE;
   } else {
     return false;
   }
@@ -132,9 +134,9 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
       return BAD;
     }
   }
-  // The store is sized for the page length in fine lines, unless the user
-  // said the pages are standard.
-  setmaxscanline(mmtolines(maxpagelen, skipdef && !skipline ? FALSE : TRUE));
+  // The store holds every piece whole: the page length in fine lines, or
+  // whole pages, as many lines as it can have.
+  setmaxscanline(longestpiece(options.maxpagelen));
   return MADE;
 }
 

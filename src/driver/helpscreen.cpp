@@ -106,12 +106,12 @@ std::vector<const char*> helprows(int room) {
 }  // namespace
 
 void scrhelp(const char* fn) {
-  if (showinfo) showcompanion(fn);
+  if (options.showinfo) showcompanion(fn);
   // Rows from the second on; the status row too where the help needs it and
   // no companion line is shown there.
   int room = textrows() - 1;
   int row = 2;
-  if (!showinfo && static_cast<int>(helprows(room + 1).size()) > room) {
+  if (!options.showinfo && static_cast<int>(helprows(room + 1).size()) > room) {
     row = 1;
     ++room;
   }

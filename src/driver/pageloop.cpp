@@ -5,6 +5,7 @@
 #include "driver/keytable.h"
 #include "driver/viewer.h"
 #include "host/display.h"
+#include "page/pagewalk.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
@@ -16,7 +17,10 @@ namespace ranfold {
 
 namespace {
 
-constexpr Word NOPAGE = 0xFFFF;  // no page of the table has this index
+// What a command does to the walk: 0 leaves the file, NOPAGE stays on the
+// piece, MOVED has gone to another piece or page.
+constexpr Word NOPAGE = 0xFFFF;
+constexpr Word MOVED = 1;
 constexpr Word KEYWAIT = 3;      // seconds a key read waits; a warning lasts as long
 // With no warning to take away, a time-out would do nothing: the key read
 // may wait as long as there is no key (some 18 hours a read).
@@ -40,36 +44,47 @@ const char* text(Word n) {
   return t != nullptr ? t : "";
 }
 
-void reportpage(const Fax& doc, DRes res, Word expected) {
-  PageWarning w = doc.pagewarning(res, expected, store().lines);
+// The walk through the pages of the file on view.
+PageWalk walk;
+
+void report(PageWarning w) {
   if (w.msg != 0) warning(w.msg, w.arg);
 }
 
-DRes decodepage() {
+// The piece on view goes into the store and is shown from its top.
+void putpiece() {
   view().y = 0;
   onview->pv.pvtop = 0;
-  Fax& doc = viewed();
-  Word expected = doc.ptab[doc.page].lines;
-  clearscan(store());
-  setscanwidth(store(), doc.ptab[doc.page].width);
-  DRes res = doc.decode(storeline, status, doc.page);
-  if (res != ESC) reportpage(doc, res, expected);
-  return res;
+  onview->piecename = walk.name();
+  onview->piecebad = walk.current().bad;
+  walk.show(store(), storeline);
+  if (walk.result() != NOSCAN) report(walk.warning());
+  addpadlines(render());
 }
 
 // A page that gives no line is gone from the table, and the page that took
 // its place is decoded at once, so the screen never shows an empty store
 // under a page's name. Each pass removes a page, so this ends.
 bool showpage() {
-  DRes res = decodepage();
-  while (res == NOSCAN && viewed().maxpages > 0) res = decodepage();
-  if (res == ESC) return false;
-  addpadlines(render());
+  for (;;) {
+    // The page shows as it is decoded, under its name.
+    view().y = 0;
+    onview->pv.pvtop = 0;
+    Fax& doc = viewed();
+    onview->piecename = doc.pagename(doc.page);
+    onview->piecebad = 0;
+    DRes res = walk.load(doc.page, status, &store(), storeline);
+    if (res == ESC) return false;
+    if (res != NOSCAN) break;
+    report(walk.warningofpage());
+    if (doc.maxpages == 0) break;
+  }
+  putpiece();
   return true;
 }
 
-Word smallstep() { return skipline ? 32 : 16; }
-Word largestep() { return skipline ? 256 : 128; }
+Word smallstep() { return store().skiprows ? 32 : 16; }
+Word largestep() { return store().skiprows ? 256 : 128; }
 
 void scrolldown(Word step) {
   ScreenView& v = view();
@@ -115,20 +130,21 @@ void nextzoom() {
 }
 
 void nextbadmode() {
-  setdisplaybad(displaybad == 0 ? dispbaddef : displaybad == 1 ? 0 : 1);
+  options.displaybad = options.displaybad == 0 ? options.dispbaddef : options.displaybad == 1 ? 0 : 1;
   status();
   movefax(render());
 }
 
 void switchskip() {
-  setskipline(skipline ? 0 : 1);
-  setskipdef(TRUE);
+  options.skipline = store().skiprows ? FALSE : TRUE;
+  options.skipdef = TRUE;
+  store().skiprows = skipping(options, walk.fine());
   status();
   movefax(render());
 }
 
 void switchinverse() {
-  setinverse(inverse ? 0 : 1);
+  options.inverse = options.inverse ? FALSE : TRUE;
   invertfax(store(), &render());
 }
 
@@ -140,10 +156,9 @@ void help() {
 
 void exportpage() {
   // With every page gone there is nothing to write but a header that lies.
-  Fax& doc = viewed();
-  if (doc.maxpages == 0) return beep();
+  if (viewed().maxpages == 0) return beep();
   PcxWriter w;
-  writepcx(w, store(), doc.pagename(doc.page));
+  writepcx(w, store(), onview->piecename.c_str());
 }
 
 // Leaves for the next or the previous file, when there is one.
@@ -156,9 +171,10 @@ Word choosefile(int step) {
   return 0;
 }
 
-// Another page when there is one; a beep where the key can go no further.
-Word gotopage(bool can, Word to) {
-  if (can) return to;
+// Another piece or page when there is one; a beep where the walk can go no
+// further.
+Word moved(Go go) {
+  if (go != Go::STAY) return MOVED;
   beep();
   return NOPAGE;
 }
@@ -187,8 +203,8 @@ void upsidedown() {
   movefax(render());
 }
 
-// What each command does on the emulated screen: the page it chooses, 0 to
-// leave, NOPAGE to stay on this one. The page view's own commands are not
+// What each command does on the emulated screen: MOVED to another piece or
+// page, 0 to leave, NOPAGE to stay on this one. The page view's own commands are not
 // here: on the emulated screen they beep.
 struct ScreenCommand {
   Command command;
@@ -198,10 +214,10 @@ constexpr ScreenCommand screencommands[] = {
     {Command::NEXTFILE, [] { return choosefile(1); }},
     {Command::PREVFILE, [] { return choosefile(-1); }},
     {Command::LEAVE, [] { return Word{0}; }},
-    {Command::NEXTPAGE, [] { Fax& d = viewed(); return gotopage(d.page < d.maxpages, static_cast<Word>(d.page + 1)); }},
-    {Command::PREVPAGE, [] { Fax& d = viewed(); return gotopage(d.page > 1, static_cast<Word>(d.page - 1)); }},
-    {Command::FIRSTPAGE, [] { return gotopage(viewed().page > 1, 1); }},
-    {Command::LASTPAGE, [] { Fax& d = viewed(); return gotopage(d.page < d.maxpages, d.maxpages); }},
+    {Command::NEXTPAGE, [] { return moved(walk.next(viewed().page)); }},
+    {Command::PREVPAGE, [] { return moved(walk.prev(viewed().page)); }},
+    {Command::FIRSTPAGE, [] { return moved(walk.first(viewed().page)); }},
+    {Command::LASTPAGE, [] { return moved(walk.last(viewed().page)); }},
     {Command::BOTTOM, stay<bottom>},
     {Command::DOWN, stay<down>},
     {Command::DOWNFAR, stay<downfar>},
@@ -236,13 +252,18 @@ Word screencommand(Command c) {
 
 void mainloop() {
   view().x = 0;
-  Word shown = NOPAGE;
   Fax& doc = viewed();
+  Word& page = doc.page;
+  walk = PageWalk(doc, options.maxpagelen);
+  if (!showpage()) return;
   for (;;) {
-    if (doc.page != shown && !showpage()) return;
-    shown = doc.page;
-    doc.page = viewfax();
-    if (doc.page == 0) return;
+    Word held = page;
+    if (viewfax() == 0) return;
+    // A move within the page takes the piece from the decoded page.
+    if (page == held)
+      putpiece();
+    else if (!showpage())
+      return;
   }
 }
 
@@ -267,8 +288,8 @@ void status() {
   const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
   static const unsigned hreduction[3] = {2, 3, 1};
   Word lines = onview->store.lines;
-  Word bad = pagebad(lines, doc.badlines);
-  const char* badword = text(displaybad == 0 ? 21 : displaybad == 1 ? 22 : 23);
+  Word bad = pagebad(lines, onview->piecebad);
+  const char* badword = text(options.displaybad == 0 ? 21 : options.displaybad == 1 ? 22 : 23);
   Word last = doc.maxpages;
   // The page view tells its scale and turn where the screen tells its
   // reductions.
@@ -276,9 +297,10 @@ void status() {
   const PageView& pv = onview->pv;
   onview->statuspercent = pv.pvpercent;
   mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
-       text(doc.ptab[p].high ? 5 : 6), doc.pagelen(lines, skipline), static_cast<unsigned>(bad), badword,
-       paged ? static_cast<unsigned>(pv.pvpercent) : skipline ? 2u : 1u,
-       paged ? 90u * pv.pvturn : hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0], doc.pagename(p),
+       text(doc.ptab[p].high ? 5 : 6), doc.pagelen(lines, onview->store.skiprows), static_cast<unsigned>(bad), badword,
+       paged ? static_cast<unsigned>(pv.pvpercent) : onview->store.skiprows ? 2u : 1u,
+       paged ? 90u * pv.pvturn : hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0],
+       onview->piecename.c_str(),
        static_cast<unsigned>(doc.ptab[last].pagenum));
 }
 

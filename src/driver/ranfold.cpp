@@ -53,14 +53,7 @@ void reportleftout(const Fax& doc) {
 }
 
 // The reading options of the command line, as each file is opened with them.
-ReadOptions readoptions() { return ReadOptions{revbitord, bitorderdef, codingdef}; }
-
-// What the mailer's container says of the whole file changes the options as
-// the user's keys would, for the rest of the session.
-void takefilerules(const Fax& doc) {
-  if (doc.opts.revbitord != revbitord) setrevbitord(doc.opts.revbitord);
-  if (doc.fileinverse) setinverse(inverse ? FALSE : TRUE);
-}
+ReadOptions readoptions() { return ReadOptions{options.revbitord, options.bitorderdef, options.codingdef}; }
 
 bool openfax(int i) {
   if (!faxname(faxfile_arg(i), fn)) {
@@ -72,7 +65,6 @@ bool openfax(int i) {
   host::found_path(fn, fn);
   auto doc = std::make_unique<Fax>(readoptions());
   const char* kind = doc->readhead(fn);
-  if (kind != nullptr) takefilerules(*doc);
   Word why = kind != nullptr ? doc->nofax() : doc->notfax;
   if (why != 0) {
     error(NOTFAXTEXT, fn, getLng(why) != nullptr ? getLng(why) : "");
@@ -165,7 +157,7 @@ int ranfold_main(int argc, char** argv) {
   if (version || !quiet(argc, argv)) mess(BANNER);
   if (version) return EXIT_SHOWN;
   if (initmisc()) {
-    setmaxpagelen(0);
+    options.maxpagelen = 0;
     // The help comes as for a run without arguments, before any file is opened.
     char* none[] = {argv[0], nullptr};
     bool help = asks(argc, argv, "--help", "-h");

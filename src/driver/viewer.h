@@ -2,6 +2,7 @@
 // status line.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "decode/fax.h"
 #include "host/types.h"
@@ -11,6 +12,8 @@
 namespace ranfold {
 
 void mainloop();
+// The key loop of the piece on view: 0 when the viewer leaves the file, 1
+// when a command moved the page walk to another piece or page.
 Word viewfax();
 void status();
 
@@ -36,6 +39,11 @@ struct Viewer {
   int current = 0;  // the file of the command line on view
   // The scale the status line tells; written by status alone.
   Word statuspercent = 0;
+  // The piece on view as the status line and its picture name it: the page
+  // walk's name and the damaged lines among the store's; set whenever a
+  // piece goes into the store.
+  std::string piecename;
+  Word piecebad = 0;
 
   // The renderer and the page view show the viewer's own store and views,
   // the renderer on the graphics screen given.

@@ -111,7 +111,7 @@ void mouse(bool paged) {
 const Byte* paintpage(int width, int height) {
   Fax& doc = viewed();
   int xdpi = doc.ptab[doc.page].xres != 0 ? doc.ptab[doc.page].xres : 204;
-  int ydpi = skipline ? 196 : 98;
+  int ydpi = onview->store.skiprows ? 196 : 98;
   int rowheight = std::max(1, (xdpi + ydpi / 2) / ydpi);
   return pvpaint(pv(), width, height, PvPage{onview->store.scanwidth, rowheight});
 }

@@ -11,9 +11,9 @@
 #include "export/progress.h"
 #include "export/text.h"
 #include "host/file.h"
+#include "page/pagelines.h"
 #include "pcx/fax2pcx.h"
-#include "export/pagelines.h"
-#include "system/options.h"
+#include "scan/faxview.h"
 #include "system/workbuf.h"
 
 namespace ranfold::exporter {
@@ -128,9 +128,7 @@ bool Converter::write(const PageReport& p, const std::string& name, std::string&
 bool Converter::pcx(const Picture& pic, const std::string& name, std::string& problem) {
   File f = out_.begin(name, problem);
   if (f < 0) return false;
-  // The rows come shaped, skipped lines left out; the decoder sets the
-  // option again from the next page.
-  setskipline(FALSE);
+  // The rows come shaped, skipped lines left out: the writer skips none.
   PcxWriter w;
   w.width = static_cast<Word>(pic.width);
   w.linebytes = static_cast<Word>(pic.rowbytes);

@@ -48,6 +48,9 @@ struct Chooser {
 
 void report_warnings(const Options& opt, const std::string& path, const PageReport& p) {
   if (opt.quiet || opt.info) return;
+  // The cut was asked for on this command line: the note stays in the
+  // page's report (--json, --info) as the viewer's status line shows it.
+  if (p.split) return;
   for (const std::string& w : p.warnings) say(path, "page " + p.label + ": " + w);
 }
 

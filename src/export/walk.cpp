@@ -7,11 +7,12 @@
 #include "container/faxtiff.h"
 #include "decode/fax.h"
 #include "export/output.h"
-#include "export/pagelines.h"
 #include "export/picture.h"
 #include "export/text.h"
 #include "export/tiffout.h"
 #include "host/file.h"
+#include "page/pagelines.h"
+#include "page/pagewalk.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
@@ -20,11 +21,7 @@
 namespace ranfold::exporter {
 namespace {
 
-// The viewer's one warning for a decoded page.
-std::string viewer_warning(const Fax& doc, DRes res, Word expected) {
-  PageWarning w = doc.pagewarning(res, expected, doc.decoded);
-  return w.msg != 0 ? lng_text(w.msg, w.arg) : "";
-}
+std::string warning_text(PageWarning w) { return w.msg != 0 ? lng_text(w.msg, w.arg) : ""; }
 
 // The nearest text at or below the page, as the status line finds it;
 // entry 0 (the file itself) only when `withfile`.
@@ -32,19 +29,6 @@ std::string nearest(Fax& doc, Word p, char* PageRec::*field, bool withfile) {
   const char* t = doc.nearesttext(p, field, withfile ? 0 : 1);
   return t != nullptr ? t : "";
 }
-
-// The TIFF reader and the decoder change options from what each file says,
-// so every file starts from the options as the run set them.
-class KeptOptions {
- public:
-  KeptOptions() : saved_(saveoptions()) {}
-  ~KeptOptions() { restoreoptions(saved_); }
-  KeptOptions(const KeptOptions&) = delete;
-  KeptOptions& operator=(const KeptOptions&) = delete;
-
- private:
-  OptionRecord saved_;
-};
 
 // The page ends the container stated, by page number; a page that runs
 // into the end of the file where none was stated (or beyond the one stated)
@@ -89,17 +73,18 @@ void date_of(Fax& doc, Word p, PageReport& r) {
   r.date_iso = iso_of_dos(packed);
 }
 
-PageReport describe(Fax& doc, Word p, Word expected, const std::string& warning) {
+// The piece of page p on which the walk stands.
+PageReport describe(Fax& doc, Word p, const PageWalk& walk) {
   const PageRec& pg = doc.ptab[p];
   PageReport r;
-  r.label = doc.pagename(p);
+  r.label = walk.name();
   r.index = p;
   r.start = pg.pagepos;
   r.end = pg.pageend;
-  r.announced = expected;
-  r.lines = doc.decoded;
-  r.bad = doc.badlines;
-  r.badshare = pagebad(doc.decoded, doc.badlines);
+  r.announced = walk.expected();
+  r.lines = walk.current().lines;
+  r.bad = walk.current().bad;
+  r.badshare = walk.badshare();
   r.fine = pg.high != 0;
   r.coding = codingname(pg.coding);
   r.width = pg.width;
@@ -107,25 +92,19 @@ PageReport describe(Fax& doc, Word p, Word expected, const std::string& warning)
   r.sender = nearest(doc, p, &PageRec::faxid, false);
   r.date = nearest(doc, p, &PageRec::datetime, true);
   date_of(doc, p, r);
+  std::string warning = warning_text(walk.warning());
   if (!warning.empty()) r.warnings.push_back(warning);
+  r.split = walk.warning().msg == SPLITTEXT;
   return r;
 }
-
-// The run's settings, as start_walks was given them.
-WalkSettings settings;
 
 // The document being walked, for the progress of its decoding.
 const Fax* walking = nullptr;
 
-// A document opened with the run's reading options; what the mailer's
-// container says of the whole file changes the options kept around the file.
+// A document opened with the run's reading options.
 std::unique_ptr<Fax> opendoc(const char* path, const char*& type) {
-  auto doc = std::make_unique<Fax>(ReadOptions{revbitord, bitorderdef, codingdef});
+  auto doc = std::make_unique<Fax>(ReadOptions{options.revbitord, options.bitorderdef, options.codingdef});
   type = doc->readhead(path);
-  if (type != nullptr) {
-    if (doc->opts.revbitord != revbitord) setrevbitord(doc->opts.revbitord);
-    if (doc->fileinverse) setinverse(inverse ? FALSE : TRUE);
-  }
   return doc;
 }
 
@@ -136,19 +115,16 @@ bool start_walks(const WalkSettings& ws) {
   // its JSON never came from that file, and the warnings have English texts
   // of their own. initmisc has said once that the file could not be read.
   initmisc();
-  setinverse(ws.invert ? TRUE : FALSE);
-  setrevbitord(ws.reversebits ? TRUE : FALSE);
-  setbitorderdef(ws.bitorderset ? TRUE : FALSE);
-  setcodingdef(ws.coding);
-  setskipline(FALSE);
-  setskipdef(FALSE);
-  setdisplaybad(ws.displaybad);
-  settings = ws;
-  // The decoder takes each page whole, into the walk's own memory rather
-  // than the viewer's store, so a page may have as many lines as the decoder
-  // counts; the walk cuts pages where asked.
-  setmaxpagelen(0);
-  setmaxscanline(0xFFFF);
+  options.inverse = ws.invert ? TRUE : FALSE;
+  options.revbitord = ws.reversebits ? TRUE : FALSE;
+  options.bitorderdef = ws.bitorderset ? TRUE : FALSE;
+  options.codingdef = ws.coding;
+  // Without --skip-lines no page loses a line; with it, fine pages do, as
+  // the viewer shows them when the user chose nothing.
+  options.skipline = FALSE;
+  options.skipdef = ws.skiplines ? FALSE : TRUE;
+  options.displaybad = ws.displaybad;
+  options.maxpagelen = ws.maxlength;
   if (!allocfaxbuf()) {
     error(18);
     finmisc();
@@ -166,7 +142,6 @@ void end_walks() {
 unsigned count_pages(const std::vector<std::string>& paths) {
   unsigned total = 0;
   for (const std::string& p : paths) {
-    KeptOptions kept;
     const char* type = nullptr;
     std::unique_ptr<Fax> doc = opendoc(p.c_str(), type);
     if (type != nullptr) total += doc->maxpages;
@@ -175,39 +150,6 @@ unsigned count_pages(const std::vector<std::string>& paths) {
 }
 
 namespace {
-
-// The letters of the pieces of a page: A to Z, then AA, AB, ...
-std::string piece_letters(unsigned k) {
-  std::string s;
-  for (++k; k > 0; k = (k - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (k - 1) % 26));
-  return s;
-}
-
-// A page cut into pieces of at most `mm` millimetres, counted in lines as
-// the viewer counts its page length; rows that skipping keeps belong to the
-// piece of their line, so each row is in exactly one piece.
-std::vector<PageReport> pieces(const PageReport& whole, Word mm, bool skip) {
-  DWord per = mmtolines(mm, whole.fine ? TRUE : FALSE);
-  if (mm == 0 || whole.lines <= per) return {whole};
-  if (per == 0) per = 1;
-  std::vector<PageReport> out;
-  auto row_of = [skip](DWord line) { return static_cast<Word>(skip ? (line + 1) / 2 : line); };
-  const Byte* marks = collected_marks();
-  for (DWord from = 0, k = 0; from < whole.lines; from += per, ++k) {
-    DWord to = std::min<DWord>(from + per, whole.lines);
-    PageReport p = whole;
-    p.label = whole.label + piece_letters(k);
-    p.lines = static_cast<Word>(to - from);
-    p.bad = 0;
-    for (DWord i = from; i < to; ++i) p.bad += marks[i] != 0 ? 1 : 0;
-    p.badshare = pagebad(p.lines, p.bad);
-    p.first_row = row_of(from);
-    p.rows = static_cast<Word>(row_of(to) - p.first_row);
-    if (k > 0) p.warnings.clear();
-    out.push_back(std::move(p));
-  }
-  return out;
-}
 
 // What the walk knows of the file between its pages.
 struct Walk {
@@ -219,27 +161,48 @@ struct Walk {
 
 enum class Step { NEXT, SAME, STOP };
 
-// Decodes the current page and reports it; says where the walk goes on.
-Step step(Walk& w, const PageReady& ready, void (*tick)()) {
-  Fax& doc = w.doc;
-  Word& page = doc.page;
-  Word expected = doc.ptab[page].lines;
-  bool last = page == doc.maxpages;
+// The piece on which the walk stands, its rows shaped for the picture:
+// damaged lines shown as the viewer shows them and skipped lines left out,
+// each piece by itself as the viewer's store holds it.
+PageReport shaped(Fax& doc, const PageWalk& walk) {
+  PageReport r = describe(doc, doc.page, walk);
+  bool skip = skipping(options, walk.fine()) != 0;
+  r.ydpi = picture_ydpi(r.fine, skip);
+  const Piece& piece = walk.current();
+  Byte* rows = collected_rows() + static_cast<std::size_t>(piece.first) * line_bytes();
+  r.first_row = piece.first;
+  r.rows = shape_rows(rows, collected_marks() + piece.first, piece.lines, options.displaybad, skip,
+                      options.inverse != 0, line_bytes());
+  return r;
+}
+
+// Each piece of the page, as + goes over them; false when `ready` stopped.
+bool report_pieces(Walk& w, PageWalk& walk, const PageReady& ready) {
+  for (;;) {
+    w.report.pages.push_back(shaped(w.doc, walk));
+    if (!ready(w.report.pages.back())) return false;
+    Word on = w.doc.page;
+    if (walk.next(on) != Go::PIECE) return true;
+  }
+}
+
+// Decodes the current page and reports its pieces; says where the walk goes on.
+Step step(Walk& w, PageWalk& walk, const PageReady& ready, void (*tick)()) {
+  Word& page = w.doc.page;
+  bool last = page == w.doc.maxpages;
   Word at = page;
-  Word pagenum = doc.ptab[page].pagenum;
-  std::string before = doc.pagename(page);
-  // Lines as wide as the viewer's store keeps them.
-  clear_lines(linebytes(doc.ptab[page].width));
-  DRes res = doc.decode(collect_line, tick, page);
+  Word pagenum = w.doc.ptab[page].pagenum;
+  DRes res = walk.load(page, tick);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";
     return Step::STOP;
   }
-  std::string warning = viewer_warning(doc, res, expected);
+  std::string before = walk.name();
+  std::string warning = warning_text(walk.warningofpage());
   // The decoder's look for a further page after the last one always finds
   // the last bytes of a bare stream; that they give no line is no news.
   bool artefact = res == NOSCAN && w.found && last;
-  if (ran_out(doc, w.ends, pagenum, res) && !artefact && w.report.problem.empty())
+  if (ran_out(w.doc, w.ends, pagenum, res) && !artefact && w.report.problem.empty())
     w.report.problem = "the file ends inside page " + before + " (it is truncated, or no fax file)";
   if (res == NOSCAN) {
     if (!artefact) w.report.dropped.push_back({before, warning});
@@ -248,15 +211,7 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
     // current page went back to the last one, which is done.
     return last || page < at ? Step::STOP : Step::SAME;
   }
-  PageReport whole = describe(doc, page, expected, warning);
-  bool skip = settings.skiplines && skipline;
-  whole.ydpi = picture_ydpi(whole.fine, skip);
-  whole.rows =
-      shape_rows(collected_rows(), collected_marks(), collected(), displaybad, skip, inverse != 0, line_bytes());
-  for (PageReport& piece : pieces(whole, settings.maxlength, skip)) {
-    w.report.pages.push_back(std::move(piece));
-    if (!ready(w.report.pages.back())) return Step::STOP;
-  }
+  if (!report_pieces(w, walk, ready)) return Step::STOP;
   w.found = res == ADDPAGE;
   return Step::NEXT;
 }
@@ -265,7 +220,6 @@ Step step(Walk& w, const PageReady& ready, void (*tick)()) {
 
 void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
                FileReport& report) {
-  KeptOptions kept;
   report = FileReport{};
   report.path = path;
   const char* type = nullptr;
@@ -285,12 +239,13 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   for (const LeftOut& l : doc.leftpages)
     report.dropped.push_back({std::to_string(l.page), lng_text(l.reason, static_cast<unsigned>(l.page)), true});
   Walk w{doc, report, stated_ends(doc)};
+  PageWalk walk(doc, options.maxpagelen);
   walking = &doc;
   doc.page = 1;
   while (doc.page >= 1 && doc.page <= doc.maxpages && goon()) {
-    Step next = step(w, ready, tick);
+    Step next = step(w, walk, ready, tick);
     if (next == Step::STOP) break;
-    if (next == Step::NEXT) ++doc.page;
+    if (next == Step::NEXT && walk.next(doc.page) != Go::PAGE) break;
   }
   walking = nullptr;
   if (report.problem.empty() && report.pages.empty() && goon())

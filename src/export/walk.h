@@ -1,8 +1,8 @@
-// The page walk of one fax file, exactly as the viewer takes pages: page 1,
-// then each next page, so that pages found in a bare stream are added and
-// pages without lines drop out of the table, with the viewer's warnings.
-// Each page is decoded whole, however long; with a length limit it is then
-// cut into pieces that share no row.
+// The walk of one fax file through the page walk the viewer uses (page/
+// pagewalk.h): page 1, then each next piece and page, so that pages found in
+// a bare stream are added and pages without lines drop out of the table,
+// with the viewer's names and warnings. Each page is decoded whole and, with
+// a length limit, cut into pieces that share no row.
 #pragma once
 #include <functional>
 #include <string>
@@ -30,6 +30,7 @@ struct PageReport {
   std::string date_iso;     // the same in ISO 8601; empty when there is none
   std::string date_source;  // "page", "file header" or "file time"; empty: none
   std::vector<std::string> warnings;  // UTF-8
+  bool split = false;  // the warning is the viewer's note that the page was cut
   // The page's picture (or this piece of it): rows of the shaped lines
   // (pagelines), and its vertical dots per inch.
   Word first_row = 0;
@@ -62,8 +63,8 @@ struct WalkSettings {
 };
 
 // Brings up the services the walk needs (language file, work buffer) and
-// sets the options for a whole run; false after a message when they cannot
-// be had.
+// sets the options for a whole run from the command line's settings; false
+// after a message when they cannot be had.
 bool start_walks(const WalkSettings& ws);
 void end_walks();
 
@@ -76,7 +77,6 @@ using PageReady = std::function<bool(const PageReport&)>;
 // Decided before each page: whether the walk is still wanted at all.
 using GoOn = std::function<bool()>;
 // `tick` is called now and then while pages are decoded.
-// The options are as start_walks set them before and after each file.
 void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
                FileReport& report);
 // How far the decoder has come in the file being walked, in bytes.

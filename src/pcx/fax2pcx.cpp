@@ -165,7 +165,7 @@ void pcxinit(PcxWriter& w, Word lines, Byte* buf) {
   w.pcxline = 0;
   serialise(pcx, buf);
   std::memset(w.badlinebuf, 0x99, sizeof w.badlinebuf);
-  std::memset(w.goodlinebuf, inverse ? 0x00 : 0xFF, sizeof w.goodlinebuf);
+  std::memset(w.goodlinebuf, options.inverse ? 0x00 : 0xFF, sizeof w.goodlinebuf);
 }
 
 const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& lastindex, Byte* lastgood,
@@ -184,10 +184,10 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
 
 Bool pcxout(PcxWriter& w, ScanRef scan, Bool bad) {
   const Byte* src =
-      shownline(scan, bad, w.pcxline, displaybad, w.pcxgood, w.goodlinebuf, w.badlinebuf, w.linebytes);
+      shownline(scan, bad, w.pcxline, options.displaybad, w.pcxgood, w.goodlinebuf, w.badlinebuf, w.linebytes);
   ++w.pcxline;
   w.odd = w.odd ? FALSE : TRUE;
-  if (skipline && w.odd) return TRUE;
+  if (w.skip && w.odd) return TRUE;
   encodeline(w, src);
   return TRUE;
 }
@@ -256,7 +256,8 @@ void writepcx(PcxWriter& w, const Store& s, const char* label) {
   }
   w.width = s.scanwidth;
   w.linebytes = s.scanbytes;
-  pcxinit(w, skipline ? static_cast<Word>((s.lines + 1) / 2) : s.lines, faxbuf);
+  w.skip = s.skiprows;
+  pcxinit(w, w.skip ? static_cast<Word>((s.lines + 1) / 2) : s.lines, faxbuf);
   bool stopped = false;
   for (Word i = 0; i < s.lines && !stopped; ++i) {
     pcxout(w, s.scanlinep[i], s.badscan[i] != 0 ? TRUE : FALSE);

@@ -33,6 +33,7 @@ struct PcxWriter {
   Word pcxline = 0;
   Word pcxgood = 0;  // the last good line written, copied in goodlinebuf
   Bool odd = TRUE;
+  Bool skip = FALSE;  // every other line is left out (the store's skiprows)
   Word width = SCANPIXELS;    // pixels of a row
   Word linebytes = SCANBYTES;  // bytes of a line given to pcxout
   bool selfname = false;  // pcxopen refused: the picture's name is the fax file's
@@ -46,7 +47,8 @@ struct PcxWriter {
 struct Store;
 
 // Writes the page in the store as a picture beside the fax file, with the
-// progress, the stop key and the messages of the viewer's export.
+// progress, the stop key and the messages of the viewer's export, as the
+// picture of the page or piece named `label` (the page walk's name).
 void writepcx(PcxWriter& w, const Store& s, const char* label);
 
 // The bytes that stand for a line under the damaged-line mode `mode`, for

@@ -61,7 +61,9 @@ constexpr std::array<Byte, 256> makezoomtab() {
 
 Word videolines(const Renderer& r) { return r.screen != nullptr ? r.screen->videolines : 0; }
 
-Word viewlines(const Renderer& r) { return skipline ? static_cast<Word>(2 * videolines(r)) : videolines(r); }
+Word viewlines(const Renderer& r) {
+  return r.store->skiprows ? static_cast<Word>(2 * videolines(r)) : videolines(r);
+}
 
 void setymax(ScreenView& v, Word lines, Word vl) { v.ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
 
@@ -89,8 +91,8 @@ const Byte* shownline(const Store& s, Word dy) {
   if (dy >= s.lines || s.scanlinep == nullptr || s.scanlinep[dy] == nullptr) return nullptr;
   Byte m = s.badscan[dy];
   if (m != 0) {
-    if (displaybad == 0) return badscanbuf.data();
-    if (m < displaybad && m <= dy && s.scanlinep[dy - m] != nullptr) return s.scanlinep[dy - m];
+    if (options.displaybad == 0) return badscanbuf.data();
+    if (m < options.displaybad && m <= dy && s.scanlinep[dy - m] != nullptr) return s.scanlinep[dy - m];
   }
   return s.scanlinep[dy];
 }
@@ -145,10 +147,10 @@ Word xlimit(const Renderer& r) {
 
 void showline(Renderer& r, Word dy) {
   if (r.pv != nullptr) pvtouch(*r.pv);
-  if (skipline && (dy & 1) == 0) return;
+  if (r.store->skiprows && (dy & 1) == 0) return;
   const ScreenView& v = *r.view;
   Word row = static_cast<Word>(dy - v.y);
-  if (skipline) row >>= 1;
+  if (r.store->skiprows) row >>= 1;
   // The geometry outlives the graphics screen; the text screen is not drawn on.
   if (row >= videolines(r) || !screenmode || r.screen->videobase == nullptr) return;
   Word off = static_cast<Word>(rowoffset(r, row));

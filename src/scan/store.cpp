@@ -2,31 +2,33 @@
 // from the heap and, beyond them, lines cut from one upper-memory block.
 #include <cstring>
 
+#include "container/faxhead.h"
 #include "host/memory.h"
 #include "scan/faxview.h"
 #include "scan/umb.h"
 #include "system/faxmisc.h"
-#include "system/options.h"
 #include "system/workbuf.h"
 
 namespace ranfold {
 
+Word maxscanline = 0;
+void setmaxscanline(Word n) { maxscanline = n; }
+
 namespace {
 
-constexpr Word MAXSCAN = 16380;
-constexpr Word DEFSCAN = 4600;
+// The longest page the decoder hands over whole fits.
+constexpr Word MAXSCAN = MAXPAGELINES;
 constexpr Word BLOCKLINES = 9;
 constexpr std::size_t BLOCKBYTES = BLOCKLINES * SCANBYTES;  // 1944
 constexpr std::size_t RESERVE = 1000;
 
 
-// No store holds more than MAXSCAN lines, so a page length beyond it asks for
-// MAXSCAN: requiring more would fail on every machine.
+// No page has more than MAXSCAN lines, so a wish beyond it asks for MAXSCAN.
 Word needed() { return maxscanline > MAXSCAN ? MAXSCAN : maxscanline; }
 
-Word tablesize(Word needscan) {
-  return needscan == 0 ? DEFSCAN : static_cast<Word>(needscan + BLOCKLINES);
-}
+// Asked for nothing in particular (no page length), the store takes as many
+// lines as it can have, up to the longest page.
+Word tablesize(Word needscan) { return static_cast<Word>((needscan == 0 ? MAXSCAN : needscan) + BLOCKLINES); }
 
 bool alloctables(Store& s, Word maxscan) {
   std::size_t entries = static_cast<std::size_t>(maxscan) + 1;

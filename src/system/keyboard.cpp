@@ -53,7 +53,7 @@ void mysound(short herz, short msec) {
 }
 
 void beep() {
-  if (!silence) mysound(3520, 5);
+  if (!options.silence) mysound(3520, 5);
   // Type-ahead is swallowed until 50 ms pass without a key, so the repeats of
   // a key held down do not run on after the beep.
   for (;;) {

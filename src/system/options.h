@@ -1,7 +1,9 @@
-// The options the whole viewer reads: the fax file name and the settings of
-// the command line, which the key commands may change later. Each option
-// changes only through its setter, so one search finds every place that
-// changes it; the file name is filled in by the command line alone.
+// The user's choices: the fax file name and the settings of the command line,
+// which the key commands may change later. They are one value, changed only
+// by the user's commands (the viewer's command line and keys, the exporter's
+// command line); what a file or a page says about itself (bit order,
+// polarity, resolution, width) stays on its page record and never reaches
+// them.
 #pragma once
 #include "host/file.h"
 #include "host/types.h"
@@ -12,43 +14,30 @@ namespace ranfold {
 // extension, and once the file is open the name as it was found. The host
 // has no DOS path limit, so it holds a full Linux path.
 extern char fn[host::MAXPATH];
-extern Bool revbitord;   // the bytes hold their first bit in bit 7
-extern Bool bitorderdef;  // revbitord was chosen by the user: a bare stream is not read the other way
-extern Byte codingdef;    // the coding the user chose for a bare stream; CODEUNKNOWN (0xFF): recognised
-extern Bool inverse;     // black and white swapped
-extern Bool skipline;    // every other line is shown: the page is fine
-extern Bool skipdef;     // skipline was chosen by the user, not by the page
-extern Word displaybad;  // damaged lines: 0 pattern, 1 as decoded, N repeat
-extern Word dispbaddef;  // the repeat distance the key command returns to
-extern Bool silence;
-extern Bool showinfo;
-extern Word maxpagelen;   // millimetres, 0 for no limit
-extern Word maxscanline;  // lines the store holds
 
-void setrevbitord(Bool on);
-void setbitorderdef(Bool on);
-void setcodingdef(Byte coding);
-void setinverse(Bool on);
-void setskipline(Bool on);
-void setskipdef(Bool on);
-void setdisplaybad(Word mode);
-void setdispbaddef(Word mode);
-void setsilence(Bool on);
-void setshowinfo(Bool on);
-void setmaxpagelen(Word mm);
-void setmaxscanline(Word n);
-
-// All the options but the file name, to be put back as they were.
-struct OptionRecord {
-  Bool revbitord, bitorderdef;
-  Byte codingdef;
-  Bool inverse, skipline, skipdef;
-  Word displaybad, dispbaddef;
-  Bool silence, showinfo;
-  Word maxpagelen, maxscanline;
+struct Options {
+  Bool revbitord = FALSE;    // the bytes hold their first bit in bit 7
+  Bool bitorderdef = FALSE;  // revbitord was chosen: a bare stream is not read the other way
+  Byte codingdef = 0xFF;     // the coding chosen for a bare stream; CODEUNKNOWN (0xFF): recognised
+  Bool inverse = FALSE;      // black and white swapped
+  Bool skipline = FALSE;     // every other line is shown, when skipdef
+  Bool skipdef = FALSE;      // skipline was chosen; else each fine page is shown so
+  Word displaybad = 3;       // damaged lines: 0 pattern, 1 as decoded, N repeat
+  Word dispbaddef = 3;       // the repeat distance the key command returns to
+  Bool silence = FALSE;
+  Bool showinfo = FALSE;
+  Word maxpagelen = 0;       // millimetres, 0 for no limit
 };
-OptionRecord saveoptions();
-void restoreoptions(const OptionRecord& r);
+
+// The options of this run.
+extern Options options;
+
+// Whether every other line of a page is left out: the user's choice when
+// there is one, else the page's own resolution.
+inline Bool skipping(const Options& o, Bool fine) {
+  if (o.skipdef) return o.skipline ? TRUE : FALSE;
+  return fine ? TRUE : FALSE;
+}
 
 // Millimetres of page into scan lines at 196 lines per inch for a fine page,
 // 98 for a standard one, rounded to the nearest line. A length past what 16

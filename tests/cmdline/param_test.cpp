@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "container/faxhead.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/file.h"
 #include "host/keys.h"
+#include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
 #include "system/options.h"
@@ -19,9 +21,9 @@ namespace {
 // The option globals as main finds them, before the command line is read.
 void reset_options() {
   fn[0] = '\0';
-  revbitord = inverse = skipline = skipdef = silence = showinfo = FALSE;
-  displaybad = dispbaddef = 3;
-  maxpagelen = 0;
+  options.revbitord = options.inverse = options.skipline = options.skipdef = options.silence = options.showinfo = FALSE;
+  options.displaybad = options.dispbaddef = 3;
+  options.maxpagelen = 0;
   maxscanline = 0;
   adapter = NOADAPTER;
 }
@@ -58,7 +60,7 @@ class Param : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(initmisc());
     host::set_key_script("wait:100000");
-    silence = TRUE;
+    options.silence = TRUE;
     screenmode = FALSE;
     reset_options();
   }
@@ -72,6 +74,8 @@ struct OptionCase {
   std::vector<std::string> args;
   PRes result;
   Bool revbitord, inverse, skipline, skipdef, silence, showinfo;
+  // maxscanline: the store is asked for the longest piece a page can give,
+  // in fine lines, whatever the line skipping; 0 without a page length.
   Word displaybad, dispbaddef, maxpagelen, maxscanline, gmode;
 };
 
@@ -97,14 +101,14 @@ TEST_F(Param, OptionTable) {
       {{"FAX", "/B-1"}, MADE, F, F, F, F, F, F, 0xFFFF, 0xFFFF, 0, 0, NONE},
       {{"FAX", "/B65538"}, MADE, F, F, F, F, F, F, 2, 2, 0, 0, NONE},
       {{"FAX", "/L300"}, MADE, F, F, F, F, F, F, 3, 3, 300, 2315, NONE},
-      {{"FAX", "/L300", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 300, 1157, NONE},
-      {{"FAX", "/LOW", "/L300"}, MADE, F, F, F, T, F, F, 3, 3, 300, 1157, NONE},
+      {{"FAX", "/L300", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 300, 2315, NONE},
+      {{"FAX", "/LOW", "/L300"}, MADE, F, F, F, T, F, F, 3, 3, 300, 2315, NONE},
       {{"FAX", "/L300", "/HIGH"}, MADE, F, F, T, T, F, F, 3, 3, 300, 2315, NONE},
       {{"FAX", "/L300", "/LONG"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
       {{"FAX", "/L"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
       {{"FAX", "/L70000"}, MADE, F, F, F, F, F, F, 3, 3, 4464, 34447, NONE},
-      {{"FAX", "/L1234567890123"}, MADE, F, F, F, F, F, F, 3, 3, 52501, 65535, NONE},
-      {{"FAX", "/L8493"}, MADE, F, F, F, F, F, F, 3, 3, 8493, 65535, NONE},
+      {{"FAX", "/L1234567890123"}, MADE, F, F, F, F, F, F, 3, 3, 52501, MAXPAGELINES, NONE},
+      {{"FAX", "/L8493"}, MADE, F, F, F, F, F, F, 3, 3, 8493, MAXPAGELINES, NONE},
       {{"FAX", "/SIL"}, MADE, F, F, F, F, T, F, 3, 3, 0, 0, NONE},
       {{"FAX", "/korvel"}, MADE, F, F, F, F, F, T, 3, 3, 0, 0, NONE},
       {{"FAX", "-Korvel"}, MADE, F, F, F, F, F, T, 3, 3, 0, 0, NONE},
@@ -126,15 +130,15 @@ TEST_F(Param, OptionTable) {
     for (const std::string& a : c.args) name += "[" + a + "]";
     Outcome r = run(c.args);
     EXPECT_EQ(r.result, c.result) << name;
-    EXPECT_EQ(revbitord, c.revbitord) << name;
-    EXPECT_EQ(inverse, c.inverse) << name;
-    EXPECT_EQ(skipline, c.skipline) << name;
-    EXPECT_EQ(skipdef, c.skipdef) << name;
-    EXPECT_EQ(silence, c.silence) << name;
-    EXPECT_EQ(showinfo, c.showinfo) << name;
-    EXPECT_EQ(displaybad, c.displaybad) << name;
-    EXPECT_EQ(dispbaddef, c.dispbaddef) << name;
-    EXPECT_EQ(maxpagelen, c.maxpagelen) << name;
+    EXPECT_EQ(options.revbitord, c.revbitord) << name;
+    EXPECT_EQ(options.inverse, c.inverse) << name;
+    EXPECT_EQ(options.skipline, c.skipline) << name;
+    EXPECT_EQ(options.skipdef, c.skipdef) << name;
+    EXPECT_EQ(options.silence, c.silence) << name;
+    EXPECT_EQ(options.showinfo, c.showinfo) << name;
+    EXPECT_EQ(options.displaybad, c.displaybad) << name;
+    EXPECT_EQ(options.dispbaddef, c.dispbaddef) << name;
+    EXPECT_EQ(options.maxpagelen, c.maxpagelen) << name;
     EXPECT_EQ(maxscanline, c.maxscanline) << name;
     EXPECT_EQ(adapter, c.gmode) << name;
     EXPECT_EQ(r.out, "") << name;
@@ -163,12 +167,12 @@ TEST_F(Param, BadArguments) {
   };
   for (const BadCase& c : cases) {
     reset_options();
-    silence = TRUE;
+    options.silence = TRUE;
     Outcome r = run(c.args);
     EXPECT_EQ(r.result, BAD) << c.reported;
     EXPECT_EQ(r.out, error9(c.reported)) << c.reported;
-    EXPECT_EQ(inverse, c.inverse) << c.reported;
-    EXPECT_EQ(silence, TRUE) << c.reported;
+    EXPECT_EQ(options.inverse, c.inverse) << c.reported;
+    EXPECT_EQ(options.silence, TRUE) << c.reported;
   }
 }
 
@@ -180,7 +184,7 @@ TEST_F(Param, FurtherFiles) {
   Outcome r = run({"FAX", "INV", "/inv", "tamsk", "Tamsk2", "c.sfx"});
   EXPECT_EQ(r.result, MADE);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(inverse, T);
+  EXPECT_EQ(options.inverse, T);
   ASSERT_EQ(faxfiles(), 5);
   const char* want[] = {"FAX", "INV", "tamsk", "Tamsk2", "c.sfx"};
   for (int i = 0; i < 5; ++i) EXPECT_STREQ(faxfile_arg(i), want[i]);
@@ -255,7 +259,7 @@ TEST_F(Param, AnalyzeSeesTheCutUpperCaseWordFirst) {
   Outcome r = run({"FAX", "/inv", "-Stop", "/never"}, recording);
   EXPECT_EQ(r.result, MADE);
   EXPECT_EQ(seen, (std::vector<std::string>{"INV", "STOP"}));
-  EXPECT_EQ(inverse, TRUE);
+  EXPECT_EQ(options.inverse, TRUE);
   seen.clear();
   r = run({"FAX", arg}, recording);
   EXPECT_EQ(r.result, BAD);

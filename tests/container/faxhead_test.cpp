@@ -329,23 +329,24 @@ struct LimitCase {
   Word pagelen, scanline;
   Bool skipdef, skipline;
   bool finefile;
-  Word want;
 };
 
-TEST_F(Reader, LineLimitFromThePageLength) {
+// The decoder's limit is its own: neither the page length (the page walk
+// cuts the pieces) nor the skipping nor the store's size change it.
+TEST_F(Reader, LineLimitIsTheDecodersOwn) {
   const LimitCase cases[] = {
-      {297, 4000, FALSE, FALSE, false, 1146}, {297, 4000, FALSE, FALSE, true, 2292},
-      {297, 4000, TRUE, FALSE, true, 1146},   {297, 4000, TRUE, TRUE, false, 2292},
-      {297, 2000, FALSE, FALSE, true, 2000},  {0, 3000, FALSE, FALSE, true, 3000},
-      {65535, 65535, FALSE, FALSE, true, 65535}, {1, 4000, FALSE, FALSE, false, 4},
+      {297, 4000, FALSE, FALSE, false}, {297, 4000, FALSE, FALSE, true}, {297, 4000, TRUE, FALSE, true},
+      {297, 2000, TRUE, TRUE, false},   {0, 3000, FALSE, FALSE, true},   {65535, 65535, FALSE, FALSE, true},
+      {1, 4000, FALSE, FALSE, false},
   };
   for (const LimitCase& c : cases) {
-    maxpagelen = c.pagelen;
+    options.maxpagelen = c.pagelen;
     maxscanline = c.scanline;
-    skipdef = c.skipdef;
-    skipline = c.skipline;
+    options.skipdef = c.skipdef;
+    options.skipline = c.skipline;
+    maxscanread = 7;
     open(zfax_file({P1}, {.fine = c.finefile}));
-    EXPECT_EQ(maxscanread, c.want) << c.pagelen << " " << c.scanline << " " << c.finefile;
+    EXPECT_EQ(maxscanread, MAXPAGELINES) << c.pagelen << " " << c.scanline << " " << c.finefile;
   }
 }
 

@@ -169,7 +169,7 @@ struct FlagCase {
 };
 
 // The mailer's container: the last FillOrder of the file turns the bit order
-// round once, for every page.
+// round once, for every page: on the pages, never in the user's option.
 TEST_F(Tiff, KorvelFillOrderInvertsTheBitOrderOnce) {
   const FlagCase cases[] = {
       {"absent in a Korvel file", {std::nullopt}, true, FALSE, FALSE},
@@ -183,11 +183,12 @@ TEST_F(Tiff, KorvelFillOrderInvertsTheBitOrderOnce) {
     for (auto f : c.fillorder) pages.push_back(fax(P1, {.fillorder = f}));
     TiffOptions o;
     o.korvel_record = c.korvel;
-    // The document's own reading option, as the user gave it, turns round.
+    // The document's own reading option, as the user gave it, stays.
     doc.opts.revbitord = c.before;
     openpages(pages, o);
-    EXPECT_EQ(doc.opts.revbitord, c.after) << c.name;
-    for (int i = 1; i <= maxpages; ++i) EXPECT_EQ(ptab[i].msbfirst, 0) << c.name;
+    EXPECT_EQ(doc.opts.revbitord, c.before) << c.name;
+    // `after`: how the bytes end up read, the option turned round by the page.
+    for (int i = 1; i <= maxpages; ++i) EXPECT_EQ((ptab[i].msbfirst != 0) != (c.before != 0), c.after != 0) << c.name;
   }
 }
 
@@ -197,35 +198,37 @@ TEST_F(Tiff, EachPageHasItsOwnFillOrder) {
   std::vector<TiffPage> pages;
   for (auto f : orders) pages.push_back(fax(P1, {.fillorder = f}));
   for (Bool before : {FALSE, TRUE}) {
-    revbitord = before;
+    options.revbitord = before;
     openpages(pages);
-    EXPECT_EQ(revbitord, before);
+    EXPECT_EQ(options.revbitord, before);
     ASSERT_EQ(maxpages, 5);
     const Byte want[] = {1, 0, 1, 0, 1};  // absent is the TIFF default 1
     for (int i = 0; i < 5; ++i) EXPECT_EQ(ptab[i + 1].msbfirst, want[i]) << i;
   }
 }
 
+// The file's last Photometric goes onto every page; the option stays.
 TEST_F(Tiff, KorvelPhotometricOneInvertsTheDisplay) {
   const std::pair<std::vector<std::uint16_t>, Bool> cases[] = {
       {{1}, TRUE}, {{0}, FALSE}, {{1, 0}, FALSE}, {{0, 1}, TRUE}, {{1, 1}, TRUE}};
   for (const auto& [values, want] : cases) {
     std::vector<TiffPage> pages;
     for (auto v : values) pages.push_back(fax(P1, {.photometric = v}));
+    options.inverse = FALSE;
     TiffOptions o;
     o.korvel_record = true;
     openpages(pages, o);
-    // The file says so; the viewer turns its colour option round for it.
-    EXPECT_EQ(doc.fileinverse, want);
-    for (int i = 1; i <= maxpages; ++i) EXPECT_EQ(ptab[i].invert, 0);
+    EXPECT_EQ(options.inverse, FALSE);
+    for (int i = 1; i <= maxpages; ++i) EXPECT_EQ(ptab[i].invert, want ? 1 : 0) << i;
   }
 }
 
 TEST_F(Tiff, EachPageHasItsOwnPhotometric) {
   std::vector<TiffPage> pages;
   for (std::uint16_t v : {1, 0, 0, 1}) pages.push_back(fax(P1, {.photometric = v}));
+  options.inverse = FALSE;
   openpages(pages);
-  EXPECT_EQ(doc.fileinverse, FALSE);
+  EXPECT_EQ(options.inverse, FALSE);
   const Byte want[] = {1, 0, 0, 1};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(ptab[i + 1].invert, want[i]) << i;
 }

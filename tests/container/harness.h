@@ -73,8 +73,8 @@ class Reader : public ::testing::Test {
   void SetUp() override {
     // Stale bytes that look like a header catch reads past the file's end.
     for (std::size_t i = 0; i < FAXBUFSIZE; ++i) faxbuf[i] = "ZyXEL\xFF\xFF"[i % 7];
-    skipline = skipdef = FALSE;
-    maxpagelen = 0;
+    options.inverse = options.skipline = options.skipdef = FALSE;
+    options.maxpagelen = 0;
     maxscanline = 4000;
   }
 

@@ -83,8 +83,10 @@ TEST_F(PageTable, DeleteMiddlePage) {
   EXPECT_EQ(maxpages, 2);
   EXPECT_EQ(page, 2);
   expect_entry(2, {3000, 3900, 30, 1, 3, "id3", "dt3"});
-  // Old page 3's entry is the look-ahead entry now: numbers kept, no texts.
-  expect_entry(3, {3000, 3900, 30, 1, 3});
+  // The look-ahead entry moved down with the pages: it keeps its number, so
+  // that a piece cut from page 3 is no merge into it.
+  expect_entry(3, {4000, 4900, 40, 0, 4});
+  expect_entry(4, {0, 0, 0, 0, 0});
 }
 
 TEST_F(PageTable, DeleteLastPageWhileCurrent) {
@@ -93,7 +95,7 @@ TEST_F(PageTable, DeleteLastPageWhileCurrent) {
   delpage(page);
   EXPECT_EQ(maxpages, 2);
   EXPECT_EQ(page, 2);
-  expect_entry(3, {3000, 3900, 30, 1, 3});
+  expect_entry(3, {4000, 4900, 40, 0, 4});
 }
 
 TEST_F(PageTable, DeleteOnEmptyTable) {
@@ -108,7 +110,7 @@ TEST_F(PageTable, DeleteOnlyPageLeavesNoPages) {
   delpage(page);
   EXPECT_EQ(maxpages, 0);
   EXPECT_EQ(page, 1);
-  expect_entry(1, {1000, 1900, 10, 1, 1});
+  expect_entry(1, {2000, 2900, 20, 0, 2});
 }
 
 TEST_F(PageTable, DelptabrecFreesAndClears) {

@@ -89,7 +89,7 @@ class Peer : public Reader {
     std::vector<PeerPage> peer = tiffinfo(f);
     ASSERT_FALSE(peer.empty());
     closefax();
-    Bool rev = revbitord;
+    Bool rev = options.revbitord;
     ASSERT_STREQ(readhead(f.c_str()), label);
     ASSERT_EQ(maxpages, peer.size());
     std::string id = ptab[0].faxid, date = ptab[0].datetime;
@@ -120,7 +120,7 @@ class Peer : public Reader {
         EXPECT_EQ(r.datetime, nullptr) << r.datetime;
       }
     }
-    EXPECT_EQ(revbitord, rev);
+    EXPECT_EQ(options.revbitord, rev);
   }
 };
 
@@ -163,7 +163,7 @@ TEST_F(Peer, FillOrdersByteOrdersAndStrips) {
     fs::path src = page(v.name, 120, v.dpi), out = dir / (std::string(v.name) + "-out.tif");
     tag(src, 306, "2026:12:22 18:00:00");
     run("tiffcp " + std::string(v.tiffcp) + " '" + src.string() + "' '" + out.string() + "'");
-    revbitord = FALSE;
+    options.revbitord = FALSE;
     expect_as_tiffinfo(out, v.label);
   }
 }

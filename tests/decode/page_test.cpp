@@ -70,7 +70,7 @@ class PageDecode : public ::testing::Test {
     page = 1;
     maxpages = 0;
     maxscanread = 3000;
-    inverse = FALSE;
+    options.inverse = FALSE;
     lastwarn = FALSE;
     test::nokeys();
   }
@@ -198,7 +198,7 @@ TEST_F(PageDecode, DamagedLinesAreStoredMarkedAndCounted) {
 
 TEST_F(PageDecode, InverseStoresLinesInverted) {
   Bitmap b = numbered(5);
-  inverse = TRUE;
+  options.inverse = TRUE;
   PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
   npage.pagenum = 2;
   EXPECT_EQ(block(t4encode(b), cpage, npage), OK);
@@ -525,14 +525,18 @@ TEST_F(PageDecode, LineDroppingFollowsTheResolutionUnlessFixed) {
     barefile(t4encode(numbered(3)));
     ptab[1].high = c.high;
     ptab[2].pagenum = 2;
-    skipdef = c.skipdef;
-    skipline = c.skipline;
+    options.skipdef = c.skipdef;
+    options.skipline = c.skipline;
     Word p = 1;
     EXPECT_EQ(decode(collect, countstatus, p), OK);
-    EXPECT_EQ(skipline != 0, c.expect != 0) << int(c.high) << int(c.skipdef);
+    // The page's skipping comes from the page and the option; decoding
+    // changes neither.
+    EXPECT_EQ(skipping(options, ptab[1].high) != 0, c.expect != 0) << int(c.high) << int(c.skipdef);
+    EXPECT_EQ(options.skipline, c.skipline);
+    EXPECT_EQ(ptab[1].high, c.high);
   }
-  skipdef = FALSE;
-  skipline = FALSE;
+  options.skipdef = FALSE;
+  options.skipline = FALSE;
 }
 
 // Streams that are not fax data end in bounded time with what they gave.

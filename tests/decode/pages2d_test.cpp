@@ -72,7 +72,7 @@ class Pages2D : public ::testing::Test {
     maxpages = 0;
     maxscanread = 3000;
     doc.opts = ReadOptions{};
-    setinverse(FALSE);
+    options.inverse = FALSE;
     lastwarn = FALSE;
     test::nokeys();
     test::makeswaptab();

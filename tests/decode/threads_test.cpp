@@ -128,9 +128,10 @@ std::string entries(Fax& doc) {
 Outcome decodedoc(const Input& in) {
   Outcome o;
   Fax doc(in.opts);
-  doc.breakoff = nullptr;  // no keys and no options of a viewer on these threads
-  doc.finepage = nullptr;
+  doc.breakoff = nullptr;  // no keys of a viewer on these threads
   const char* type = doc.readmemory(in.bytes.data(), in.bytes.size(), "FAX.BIN");
+  // Long pages go on in new entries of the table.
+  doc.maxscanread = 700;
   Word why = type != nullptr ? doc.nofax() : doc.notfax;
   o.table = std::string(type ? type : "(none)") + " nofax " + std::to_string(why) + entries(doc) + "\n";
   if (type == nullptr || why != 0) return o;
@@ -159,10 +160,7 @@ Outcome decodedoc(const Input& in) {
 
 TEST(Threads, DocumentsDecodedAtOnceGiveTheSerialResults) {
   test::makeswaptab();
-  // Long pages are cut into pieces: a page length of 100 mm.
-  setmaxpagelen(100);
-  setmaxscanline(4000);
-  setinverse(FALSE);
+  options.inverse = FALSE;
   const std::vector<Input> in = inputs();
   std::vector<Outcome> serial;
   for (const Input& i : in) serial.push_back(decodedoc(i));
@@ -208,7 +206,6 @@ TEST(Threads, DocumentsDecodedAtOnceGiveTheSerialResults) {
         EXPECT_TRUE(o.lines == serial[k].lines) << in[k].name << ", thread " << t << ", round " << r;
         EXPECT_TRUE(o.marks == serial[k].marks) << in[k].name << ", thread " << t << ", round " << r;
       }
-  setmaxpagelen(0);
 }
 
 }  // namespace

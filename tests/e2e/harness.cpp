@@ -298,8 +298,8 @@ void count(int herz) {
 
 int runprogram(const fs::path& fax, const std::string& keys) {
   // Options a previous run in this process left behind; the view is the run's own.
-  inverse = skipline = skipdef = showinfo = silence = FALSE;
-  displaybad = dispbaddef = 3;
+  options.inverse = options.skipline = options.skipdef = options.showinfo = options.silence = FALSE;
+  options.displaybad = options.dispbaddef = 3;
   lastwarn = FALSE;
   tones = 0;
   host::set_speaker(count);

@@ -162,9 +162,9 @@ TEST(Mends, HundredAndFiftyPagesAreShown) {
   EXPECT_EQ(statustext(snapshot(dir / "s1.pbm")), want);  // nothing after it
 }
 
-// A page far too long for the store, between two others, in a ZFax file
-// whose header claims 99 pages: every piece is shown, no page is made of
-// the header, and the last page is the real third one.
+// A page far longer than the page length, between two others, in a ZFax
+// file whose header claims 99 pages: every piece is shown, no page is made
+// of the header, and the last page is the real third one.
 TEST(Mends, ZfaxClaimingNinetyNinePagesOverThree) {
   TempDir dir;
   fixture::Bitmap one = smallpage(6, 200), three = smallpage(7, 210);
@@ -174,7 +174,8 @@ TEST(Mends, ZfaxClaimingNinetyNinePagesOverThree) {
   zo.pgcount = 99;
   writefax(dir.root(), "FAX.ZFX",
            fixture::zfax_file({fixture::t4encode(one), fixture::t4encode(tall), fixture::t4encode(three)}, zo));
-  Result r = viewer(dir.root(), {"FAX.ZFX"},
+  // 300 mm hold 1157 standard lines: page 2 comes in six pieces.
+  Result r = viewer(dir.root(), {"FAX.ZFX", "/L300"},
                     snapname(dir.root(), 0) + " Ctrl+End " + snapname(dir.root(), 1) + " - " + snapname(dir.root(), 2));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(statustext(snapshot(dir / "s0.pbm")).find(" p.1/99"), std::string::npos);
@@ -186,7 +187,7 @@ TEST(Mends, ZfaxClaimingNinetyNinePagesOverThree) {
   std::string before = statustext(snapshot(dir / "s2.pbm"));
   std::size_t at = before.find(" p.2");
   ASSERT_NE(at, std::string::npos) << before;
-  EXPECT_TRUE(before[at + 4] >= 'B' && before[at + 4] <= 'Z') << "the last piece of page 2: " << before;
+  EXPECT_EQ(before[at + 4], 'F') << "the last piece of page 2: " << before;
   EXPECT_EQ(before.substr(at + 5), "/3") << before;
 }
 

@@ -44,11 +44,14 @@ struct Shown {
 };
 
 // The frames after each step of a script "snap:0 k1 snap:1 k2 ...".
-std::vector<Shown> play(const fs::path& fax, const std::vector<std::string>& keys, Result* run = nullptr) {
+std::vector<Shown> play(const fs::path& fax, const std::vector<std::string>& keys, Result* run = nullptr,
+                        const std::vector<std::string>& options = {}) {
   fs::path dir = fax.parent_path();
   std::string script = snapname(dir, 0);
   for (std::size_t i = 0; i < keys.size(); ++i) script += " " + keys[i] + " " + snapname(dir, static_cast<int>(i + 1));
-  Result r = viewer(dir, {fax.filename().string()}, script);
+  std::vector<std::string> args = {fax.filename().string()};
+  args.insert(args.end(), options.begin(), options.end());
+  Result r = viewer(dir, args, script);
   if (run) *run = r;
   std::vector<Shown> out;
   for (std::size_t i = 0; i <= keys.size(); ++i) {
@@ -63,6 +66,7 @@ struct WarnCase {
   const char* file;
   Bytes bytes;
   std::string want;
+  std::vector<std::string> args = {};  // after the file's name
 };
 
 TEST(Warnings, WhatThePageLoopFound) {
@@ -85,8 +89,9 @@ TEST(Warnings, WhatThePageLoopFound) {
       // The page after the one without lines starts with an end-of-line
       // code, which ends the line the reader is in when the page ends.
       {"no line at all", "EMPTY.QFX", fixture::qfax_file({eols(30), page}), warningtext(13)},
+      // 1000 mm hold 3858 lines: the page comes in two pieces.
       {"page too long", "LONG.TIF", fixture::tiff_file({tiffpage(fixture::t4encode(longsheet), 5000)}, plain).bytes,
-       warningtext(14)},
+       warningtext(14), {"/L1000"}},
       // Where two apply, the one the page loop names first is shown.
       {"no line though lines announced", "NOLINE.TIF",
        fixture::tiff_file({tiffpage(Bytes{}, 400), tiffpage(page, 400)}, plain).bytes, warningtext(13)},
@@ -96,7 +101,7 @@ TEST(Warnings, WhatThePageLoopFound) {
     TempDir dir;
     fs::path fax = writefax(dir.root(), c.file, c.bytes);
     Result r;
-    std::vector<Shown> s = play(fax, {"wait:4"}, &r);
+    std::vector<Shown> s = play(fax, {"wait:4"}, &r, c.args);
     ASSERT_EQ(r.status, 0) << c.name << r.err;
     ASSERT_TRUE(s[0].frame.ok()) << c.name << r.err;
     if (c.want.empty()) {

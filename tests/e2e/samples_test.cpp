@@ -32,7 +32,8 @@ TEST(Samples, OpenAndShowTheirPages) {
       {"NOISY.SFX", {}, "+", {"+49 30 8890 1234", "05-Mar-97 14:30", " Std "}, {" Fine ", " 0% bad", " p.2/2"}},
       {"REPORT.K01", {"/KORVEL"}, "F1", {"ACME Trading", " p.1/2"},
        {message(77, 117, "Margaret Holloway", 2u, 240u, 5u, 0u, "+49 40 555 0172")}},
-      {"LONG.TIF", {}, "+", {warningtext(14)}, {"Night report", " p.1B/1"}},
+      // 500 mm of a fine page are 3858 lines: the page comes in two pieces.
+      {"LONG.TIF", {"/L500"}, "+", {warningtext(14)}, {"Night report", " p.1B/1"}},
       {"MEMO.GR3", {}, "+ +", {"MEMO.GR3", " p.1/2"}, {" p.3/3"}},
   };
   for (const SampleCase& c : cases) {

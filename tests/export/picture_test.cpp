@@ -73,10 +73,10 @@ TEST(Picture, MatchesThePcxWriterInEveryMode) {
           SCOPED_TRACE(::testing::Message() << "mode " << mode << " skip " << skip << " inverse " << inv
                                             << " lines " << n);
           Page pg = makepage(n, mode * 100 + n + (skip ? 7 : 0));
-          displaybad = mode;
-          skipline = skip ? TRUE : FALSE;
-          inverse = inv ? TRUE : FALSE;
+          options.displaybad = mode;
+          options.inverse = inv ? TRUE : FALSE;
           PcxWriter w;
+          w.skip = skip ? TRUE : FALSE;
           pcxinit(w, static_cast<Word>(skip ? (n + 1) / 2 : n), buf);
           for (int i = 0; i < n; ++i) pcxout(w, pg.refs[i], pg.marks[i] != 0 ? TRUE : FALSE);
           Rows want = unpcx(buf + 128, w.outbufp);
@@ -88,8 +88,8 @@ TEST(Picture, MatchesThePcxWriterInEveryMode) {
       }
     }
   }
-  displaybad = 3;
-  skipline = inverse = FALSE;
+  options.displaybad = 3;
+  options.inverse = FALSE;
 }
 
 TEST(Picture, ResolutionFollowsThePageAndTheSkipping) {

@@ -39,8 +39,9 @@ class Export : public ::testing::Test {
     ASSERT_TRUE(initscan(store));
     doc.ptab[1].pagenum = 1;
     doc.page = doc.maxpages = 1;
-    skipline = inverse = FALSE;
-    displaybad = 3;
+    store.skiprows = FALSE;
+    options.inverse = FALSE;
+    options.displaybad = 3;
     host::set_key_script("wait:1000");  // no key unless the test gives one
     std::string name = (dir / "FAX.001").string();
     std::snprintf(fn, sizeof fn, "%s", name.c_str());

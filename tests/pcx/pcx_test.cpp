@@ -39,9 +39,9 @@ class Pcx : public ::testing::Test {
   Word& maxpages = doc.maxpages;
   PcxWriter writer;
   void SetUp() override {
-    displaybad = 3;
-    skipline = FALSE;
-    inverse = FALSE;
+    options.displaybad = 3;
+    writer.skip = FALSE;
+    options.inverse = FALSE;
   }
   Bool pcxopen(PcxWriter& w, const char* fax, Word page, char* name) {
     return ranfold::pcxopen(w, fax, doc.pagename(page), name);
@@ -155,8 +155,8 @@ TEST_F(Pcx, DamagedLines) {
       {"top of an inverted page", 3, TRUE, {true, false}, {-3, 2}},
   };
   for (const BadCase& c : cases) {
-    displaybad = c.displaybad;
-    inverse = c.inverse;
+    options.displaybad = c.displaybad;
+    options.inverse = c.inverse;
     std::vector<Line> in;
     for (std::size_t i = 0; i < c.bad.size(); ++i) in.push_back(tagged(static_cast<Byte>(i + 1)));
     Bytes want;
@@ -172,7 +172,7 @@ TEST_F(Pcx, DamagedLines) {
 }
 
 TEST_F(Pcx, LineSkippingWritesEvenLines) {
-  skipline = TRUE;
+  writer.skip = TRUE;
   for (int n : {4, 5}) {
     std::vector<Line> in;
     Bytes want;

@@ -48,20 +48,21 @@ inline void storepage(Store& store, const std::vector<Line>& page, const std::ve
 inline int pixelof(const Line& l, unsigned p) { return l[p / 8] >> (7 - p % 8) & 1; }
 
 // The line shown for page line dy: a bad line gives way to the pattern or to
-// the good line its mark names, as displaybad asks.
+// the good line its mark names, as options.displaybad asks.
 inline Line shownline(const std::vector<Line>& page, const std::vector<Byte>& marks, unsigned dy) {
   Byte m = marks[dy];
-  if (m != 0 && displaybad == 0) return Line(SCANBYTES, 0x99);
-  if (m != 0 && m < displaybad && m <= dy) return page[dy - m];
+  if (m != 0 && options.displaybad == 0) return Line(SCANBYTES, 0x99);
+  if (m != 0 && m < options.displaybad && m <= dy) return page[dy - m];
   return page[dy];
 }
 
 // Fax row r of a view whose top page line is `top`, pixel by pixel, at the
-// zoom and x of the view, and skipline and displaybad in force.
+// zoom and x of the view, with every other line left out when `skip` (the
+// store's skiprows), and options.displaybad in force.
 inline Line expectedrow(const std::vector<Line>& page, const std::vector<Byte>& marks, unsigned r,
-                        unsigned top, const ScreenView& view) {
+                        unsigned top, const ScreenView& view, Bool skip = FALSE) {
   Word zoom = view.zoom, x = view.x;
-  unsigned dy = skipline ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
+  unsigned dy = skip ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
   if (dy >= page.size()) return Line(80, 0xAA);
   Line src = shownline(page, marks, dy);
   Line row(80, 0);

@@ -53,8 +53,8 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   void TearDown() override {
     finview(video);
     finscan(store);
-    skipline = FALSE;
-    displaybad = 3;
+    store.skiprows = FALSE;
+    options.displaybad = 3;
   }
 
   unsigned rowat(unsigned r) const {
@@ -64,7 +64,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   void checkframe(unsigned top) const {
     std::vector<bool> faxbyte(65536, false);
     for (unsigned r = 0; r < video.videolines; ++r) {
-      Line want = test::expectedrow(page, marks, r, top, view);
+      Line want = test::expectedrow(page, marks, r, top, view, store.skiprows);
       Line got(video.videobase + rowat(r), video.videobase + rowat(r) + 80);
       ASSERT_EQ(got, want) << "fax row " << r;
       for (unsigned k = 0; k < 80; ++k) faxbyte[rowat(r) + k] = true;
@@ -88,8 +88,8 @@ TEST_P(Render, FrameFollowsTheMapping) {
   std::memset(video.videobase, UNTOUCHED, 65536);
   view.zoom = c.zoom;
   view.x = c.x;
-  skipline = c.skip ? TRUE : FALSE;
-  displaybad = c.bad;
+  store.skiprows = c.skip ? TRUE : FALSE;
+  options.displaybad = c.bad;
   view.y = 0;
   test::showpage(screen.render, page, bad);
   ASSERT_EQ(store.lines, c.pagelines);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "container/faxhead.h"
 #include "host/memory.h"
 #include "page.h"
 #include "scan/umb.h"
@@ -68,8 +69,10 @@ struct CapacityCase {
 
 TEST_F(Store, CapacityFromHeapAndUpperMemory) {
   const CapacityCase cases[] = {
-      {0, 0, 4599, 4599, 4600},       {0, 14, 4600, 4599, 4600},     {100, 0, 108, 108, 109},
-      {100, 27, 109, 108, 109},       {20000, 0, 16380, 16380, 16389}, {16380, 0, 16380, 16380, 16389},
+      {0, 0, 65520, 65520, 65529},    {0, 14, 65521, 65520, 65529},     {100, 0, 108, 108, 109},
+      {100, 27, 109, 108, 109},       {20000, 0, 20007, 20007, 20009}, {16380, 0, 16380, 16380, 16389},
+      // No page has more lines than the decoder hands over.
+      {65535, 0, 65520, 65520, 65529}, {65520, 0, 65520, 65520, 65529},
       {1, 0, 9, 9, 10},               {1, 2, 9, 9, 10},
   };
   for (const CapacityCase& c : cases) {
@@ -147,10 +150,13 @@ struct ShortCase {
 };
 
 TEST_F(Store, NoRoomForTheTablesIsError18) {
-  const std::size_t refs = 4601 * sizeof(ScanRef);
+  // Without a page length the tables have room for the longest page, nine
+  // lines of slack and the empty entry at the end.
+  const std::size_t entries = MAXPAGELINES + 10u;
+  const std::size_t refs = entries * sizeof(ScanRef);
   const ShortCase cases[] = {
       {0, false, false}, {FAXBUFSIZE - 1, false, false}, {FAXBUFSIZE + refs - 1, true, false},
-      {FAXBUFSIZE + refs + 4600, true, true},
+      {FAXBUFSIZE + refs + entries - 1, true, true},
   };
   for (const ShortCase& c : cases) {
     SCOPED_TRACE(c.room);

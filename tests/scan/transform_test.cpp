@@ -28,7 +28,7 @@ class Transform : public ::testing::Test {
   void TearDown() override {
     finview(video);
     finscan(store);
-    displaybad = 3;
+    options.displaybad = 3;
   }
   void keep(unsigned n, const std::vector<bool>& bad) {
     std::mt19937 rng(99);
@@ -122,11 +122,11 @@ TEST_F(Transform, MarksFollowTheirLinesAfterAFlip) {
   video.gmode = 0;
   setview(video);
   view.zoom = 2;
-  displaybad = 255;
+  options.displaybad = 255;
   movefax(screen.render);
   for (unsigned r = 0; r < 9; ++r) {
     Byte m = store.badscan[r];
-    unsigned shown = m != 0 && m < displaybad && m <= r ? r - m : r;
+    unsigned shown = m != 0 && m < options.displaybad && m <= r ? r - m : r;
     if (r >= 2) {
       ASSERT_FALSE(flipped[shown]) << r;
     }

@@ -23,7 +23,7 @@ class Keyboard : public ::testing::Test {
     host::set_key_script("wait:100000");
     host::set_speaker(count_tone);
     tones = 0;
-    silence = FALSE;
+    options.silence = FALSE;
     screenmode = FALSE;
     lastwarn = FALSE;
     Task.OS = 0;
@@ -129,7 +129,7 @@ TEST_F(Keyboard, OtherKeyInTextModeIsSwallowedQuietly) {
 
 TEST_F(Keyboard, BeepClearsTypeAhead) {
   for (Bool quiet : {FALSE, TRUE}) {
-    silence = quiet;
+    options.silence = quiet;
     tones = 0;
     host::push_key(0x4800);
     host::push_key(0x1E61);

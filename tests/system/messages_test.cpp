@@ -46,14 +46,14 @@ class Messages : public ::testing::Test {
     path_ = dir_.file("RANFOLD.LNG", catalogue());
     ASSERT_EQ(openLng(path_.c_str()), 25);
     host::set_key_script("wait:100000");
-    silence = TRUE;
+    options.silence = TRUE;
     screenmode = FALSE;
     lastwarn = FALSE;
   }
   void TearDown() override {
     closeLng();
     screenmode = FALSE;
-    silence = FALSE;
+    options.silence = FALSE;
     lastwarn = FALSE;
   }
   testing::TempDir dir_;
@@ -167,12 +167,12 @@ TEST_F(Messages, WarningsAreSpacedByASecond) {
 TEST(MessagesWithoutLanguage, FramesFallBackToTheTextAlone) {
   closeLng();
   host::set_key_script("wait:100000");
-  silence = TRUE;
+  options.silence = TRUE;
   CaptureStdout();
   warning("%s", "plain");
   error(16, "a", "b");
   EXPECT_EQ(GetCapturedStdout(), "plain\n#16\n");
-  silence = FALSE;
+  options.silence = FALSE;
   lastwarn = FALSE;
 }
 

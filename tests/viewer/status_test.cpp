@@ -46,9 +46,9 @@ struct StatusTest : ::testing::Test {
     for (Byte i = 1; i <= 4; ++i) ptab[i].pagenum = i;
     maxpages = 3;
     viewer.store.lines = 1100;
-    badlines = 11;
-    skipline = FALSE;
-    displaybad = 3;
+    viewer.piecebad = 11;
+    viewer.store.skiprows = FALSE;
+    options.displaybad = 3;
     viewer.view.zoom = 0;
   }
   void TearDown() override {
@@ -60,6 +60,7 @@ struct StatusTest : ::testing::Test {
 
 TEST_F(StatusTest, NothingKnownOfTheFax) {
   page = 2;
+  viewer.piecename = "2";
   EXPECT_EQ(shown(), expected("<Unknown fax>", "                   ", 6, "28.5 cm", 1, 23, 1, 2, "2", 3));
 }
 
@@ -69,12 +70,14 @@ TEST_F(StatusTest, SenderAndDateFromTheNearestEntryBelow) {
   ptab[1].datetime = date1;
   ptab[3].high = 1;
   page = 3;
-  skipline = TRUE;
-  displaybad = 0;
+  viewer.piecename = "3";
+  viewer.store.skiprows = TRUE;
+  options.displaybad = 0;
   viewer.view.zoom = 1;
   EXPECT_EQ(shown(), expected("SENDER", "01-Jan-97 10:00", 5, "14.3 cm", 1, 21, 2, 3, "3", 3));
   page = 1;
-  displaybad = 1;
+  viewer.piecename = "1";
+  options.displaybad = 1;
   viewer.view.zoom = 2;
   EXPECT_EQ(shown(), expected("FILE", "01-Jan-97 10:00", 6, "14.3 cm", 1, 22, 2, 1, "1", 3));
 }

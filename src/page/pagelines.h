@@ -1,13 +1,14 @@
-// The lines of the page being decoded, however many it has: the exporter
-// takes them from the decoder itself instead of the viewer's store, whose
-// size is about the screen's memory. The memory grows with the longest page
-// and is kept from page to page; nothing is cleared before it is filled.
+// The lines of the page being decoded, however many it has: the page walk
+// takes each page whole from the decoder, so that the viewer and the
+// exporter cut it alike; the viewer then copies the piece on view into its
+// store. The memory grows with the longest page and is kept from page to
+// page; nothing is cleared before it is filled.
 #pragma once
 #include <cstddef>
 
 #include "host/types.h"
 
-namespace ranfold::exporter {
+namespace ranfold {
 
 // The decoder's line callback: keeps the line and whether it is damaged.
 Bool collect_line(ScanRef scan, Bool bad);
@@ -23,4 +24,4 @@ const Byte* collected_marks();
 // Frees the memory.
 void release_lines();
 
-}  // namespace ranfold::exporter
+}  // namespace ranfold

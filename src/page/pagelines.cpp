@@ -1,9 +1,9 @@
-#include "export/pagelines.h"
+#include "page/pagelines.h"
 
 #include <cstring>
 #include <memory>
 
-namespace ranfold::exporter {
+namespace ranfold {
 namespace {
 
 struct Lines {
@@ -37,8 +37,7 @@ bool grow() {
 }  // namespace
 
 Bool collect_line(ScanRef scan, Bool bad) {
-  // A Word counts the lines: a page of more is cut there like an over-long
-  // page in the viewer.
+  // A Word counts the lines; the decoder goes on in a new entry before.
   if (lines_.count == 0xFFFF) return FALSE;
   if (lines_.count >= lines_.capacity && !grow()) return FALSE;
   std::memcpy(lines_.rows.get() + static_cast<std::size_t>(lines_.count) * lines_.bytes, scan, lines_.bytes);
@@ -62,4 +61,4 @@ const Byte* collected_marks() { return lines_.bad.get(); }
 
 void release_lines() { lines_ = Lines{}; }
 
-}  // namespace ranfold::exporter
+}  // namespace ranfold

@@ -1,0 +1,194 @@
+#include "page/pagewalk.h"
+
+#include <algorithm>
+
+#include "container/faxhead.h"
+#include "container/piecelabel.h"
+#include "page/pagelines.h"
+#include "scan/faxview.h"
+#include "system/options.h"
+
+namespace ranfold {
+
+Word piecelines(Word mm, Bool fine) { return mm == 0 ? 0 : mmtolines(mm, fine); }
+
+Word longestpiece(Word mm) {
+  Word per = piecelines(mm, TRUE);
+  return per > MAXPAGELINES ? MAXPAGELINES : per;
+}
+
+std::vector<Piece> cutpieces(Word lines, const Byte* marks, Word per) {
+  if (per == 0 || lines <= per) per = lines > 0 ? lines : 1;
+  std::vector<Piece> out;
+  DWord from = 0;
+  do {
+    DWord to = std::min<DWord>(from + per, lines);
+    Piece p{static_cast<Word>(from), static_cast<Word>(to - from), 0};
+    for (DWord i = from; i < to; ++i) p.bad = static_cast<Word>(p.bad + (marks[i] != 0 ? 1 : 0));
+    out.push_back(p);
+    from = to;
+  } while (from < lines);
+  return out;
+}
+
+namespace {
+
+// Where the lines of the first piece go as well while a page is decoded,
+// and how many of them.
+WriteScan tee = nullptr;
+DWord teelines = 0;
+DWord teed = 0;
+
+Bool collectandshow(ScanRef scan, Bool bad) {
+  if (!collect_line(scan, bad)) return FALSE;
+  if (teed < teelines && tee(scan, bad)) ++teed;
+  return TRUE;
+}
+
+// The first piece of a page of that resolution goes to `first` too, into an
+// empty store that skips lines as the page will.
+void teeto(Store& s, WriteScan first, Word per, Bool fine) {
+  tee = first;
+  teed = 0;
+  teelines = per == 0 ? MAXPAGELINES : per;
+  s.skiprows = skipping(options, fine);
+  clearscan(s);
+}
+
+}  // namespace
+
+DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) {
+  Fax& doc = *doc_;
+  PageTable& ptab = doc.ptab;
+  expected_ = ptab[page].lines;
+  base_ = doc.pagename(page);
+  // The width the store, the collector and the damaged-line rule go by:
+  // lines as wide as the viewer's store keeps them.
+  width_ = ptab[page].width;
+  if (shown != nullptr) setscanwidth(*shown, width_);
+  clear_lines(linebytes(width_));
+  inverted_ = options.inverse;
+  Bool fine = ptab[page].high ? TRUE : FALSE;
+  bool teeing = shown != nullptr && first != nullptr && wanted_ == 0;
+  if (teeing) teeto(*shown, first, piecelines(mm_, fine), fine);
+  res_ = doc.decode(teeing ? collectandshow : collect_line, status, page);
+  tee = nullptr;
+  if (res_ == ESC) return res_;
+  warning_ = doc.pagewarning(res_, expected_, collected());
+  if (res_ == NOSCAN) {
+    pieces_.assign(1, Piece{});
+    stand(0);
+    return res_;
+  }
+  cut(page);
+  // The store holds the first piece already unless the page turned out
+  // otherwise than its entry said.
+  instore_ = teeing && fine == fine_ && teed == current().lines;
+  return res_;
+}
+
+void PageWalk::cut(Word page) {
+  base_ = doc_->pagename(page);
+  fine_ = doc_->ptab[page].high ? TRUE : FALSE;
+  pieces_ = cutpieces(collected(), collected_marks(), piecelines(mm_, fine_));
+  // A page cut into pieces says so, in the order of the page's warnings.
+  if (pieces_.size() > 1) warning_ = doc_->pagewarning(SPLITPAGE, expected_, collected());
+  stand(wanted_ == LAST ? static_cast<Word>(pieces_.size() - 1) : 0);
+  wanted_ = 0;
+}
+
+void PageWalk::stand(Word k) {
+  piece_ = k;
+  name_ = base_;
+  if (pieces_.size() < 2) return;
+  char letters[PIECELETTERS];
+  pieceletters(static_cast<unsigned>(k) + 1, letters);
+  name_ += letters;
+}
+
+Word PageWalk::badshare() const { return pagebad(current().lines, current().bad); }
+
+Go PageWalk::next(Word& page) {
+  if (piece_ + 1u < pieces_.size()) {
+    stand(static_cast<Word>(piece_ + 1));
+    return Go::PIECE;
+  }
+  if (page >= doc_->maxpages) return Go::STAY;
+  ++page;
+  wanted_ = 0;
+  return Go::PAGE;
+}
+
+Go PageWalk::prev(Word& page) {
+  if (piece_ > 0) {
+    stand(static_cast<Word>(piece_ - 1));
+    return Go::PIECE;
+  }
+  if (page <= 1) return Go::STAY;
+  --page;
+  wanted_ = LAST;
+  return Go::PAGE;
+}
+
+Go PageWalk::first(Word& page) {
+  if (page > 1) {
+    page = 1;
+    wanted_ = 0;
+    return Go::PAGE;
+  }
+  if (piece_ == 0) return Go::STAY;
+  stand(0);
+  return Go::PIECE;
+}
+
+Go PageWalk::last(Word& page) {
+  if (page < doc_->maxpages) {
+    page = doc_->maxpages;
+    wanted_ = LAST;
+    return Go::PAGE;
+  }
+  if (piece_ + 1u >= pieces_.size()) return Go::STAY;
+  stand(static_cast<Word>(pieces_.size() - 1));
+  return Go::PIECE;
+}
+
+namespace {
+
+// Black and white exchanged over the page's own `width` pixels; what pads
+// a narrower page stays white.
+void invertinto(const Byte* from, Byte* to, Word bytes, Word width) {
+  Word used = static_cast<Word>((width + 7) / 8);
+  for (Word j = 0; j < bytes; ++j) to[j] = j < used ? static_cast<Byte>(~from[j]) : from[j];
+  if (width % 8 != 0) to[used - 1] |= static_cast<Byte>(0xFF >> (width % 8));
+}
+
+}  // namespace
+
+void PageWalk::show(Store& s, WriteScan put) {
+  s.skiprows = skipping(options, fine_);
+  if (instore_) {
+    instore_ = false;
+    return;
+  }
+  clearscan(s);
+  const Piece& p = current();
+  Byte* rows = collected_rows();
+  const Byte* marks = collected_marks();
+  Word bytes = line_bytes();
+  // The page was decoded under the colours of that time; the key command
+  // may have turned them round since.
+  bool turn = (options.inverse != 0) != (inverted_ != 0);
+  Byte line[MAXSCANBYTES];
+  for (Word i = 0; i < p.lines; ++i) {
+    std::size_t at = static_cast<std::size_t>(p.first) + i;
+    Byte* src = rows + at * bytes;
+    if (turn) {
+      invertinto(src, line, bytes, width_);
+      src = line;
+    }
+    // A store too small for the piece (the heap gave out) shows what it holds.
+    if (!put(src, marks[at] != 0 ? TRUE : FALSE)) break;
+  }
+}
+
+}  // namespace ranfold

@@ -1,0 +1,108 @@
+// The page walk of the open fax file, one for the viewer and the exporter:
+// each page is decoded whole, then cut into pieces of at most the page
+// length the user asked for, which share no line. The walk goes from piece
+// to piece and from page to page, names each piece and chooses the warning
+// it shows. The viewer's keys move it, the exporter takes every piece in
+// turn; so both give the same pieces under the same names and warnings.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "decode/fax.h"
+#include "host/types.h"
+#include "scan/faxview.h"
+
+namespace ranfold {
+
+// A piece of a decoded page.
+struct Piece {
+  Word first = 0;  // its first line in the page
+  Word lines = 0;
+  Word bad = 0;    // damaged lines among them
+};
+
+// The lines a piece may have under a page length of `mm` millimetres, in
+// lines of the page's own resolution; 0 for no limit.
+Word piecelines(Word mm, Bool fine);
+// The most lines any piece can have under that page length, in fine lines:
+// what a store must hold to take every piece whole. 0 without a page
+// length: a piece is then a whole page, of at most MAXPAGELINES lines.
+Word longestpiece(Word mm);
+// The page's `lines` lines (marks[i] nonzero for a damaged one) in pieces of
+// `per` lines, the last one shorter; one piece when per is 0 or the page
+// no longer.
+std::vector<Piece> cutpieces(Word lines, const Byte* marks, Word per);
+
+// Where a move of the walk goes.
+enum class Go {
+  STAY,   // nowhere: the walk is at that end already
+  PIECE,  // to another piece of the page it holds
+  PAGE,   // to another page, which the caller loads
+};
+
+// The walk through the pages of one document.
+class PageWalk {
+ public:
+  PageWalk() = default;
+  PageWalk(Fax& doc, Word maxpagelen) : doc_(&doc), mm_(maxpagelen) {}
+
+  // Decodes entry `page` of the page table whole and cuts it, standing on
+  // the piece the last move asked for (the first, or the last when the move
+  // went backwards). The result is decode's: on NOSCAN the page gave no line
+  // and left the table, and `page` tells where the walk now stands; on ESC
+  // the user broke off. `status` is called while the page is decoded, and
+  // with a store, `first` takes the lines of the first piece into it as
+  // they come (the viewer's, which so shows the page as it is decoded).
+  DRes load(Word& page, StatusFn status, Store* shown = nullptr, WriteScan first = nullptr);
+
+  // The moves of the keys + - and the first and the last page: they change
+  // `page` when they leave the page the walk holds.
+  Go next(Word& page);
+  Go prev(Word& page);
+  Go first(Word& page);
+  Go last(Word& page);
+
+  DRes result() const { return res_; }
+  Word expected() const { return expected_; }  // lines announced for the page, 0 none
+  Bool fine() const { return fine_; }
+  Word pieces() const { return static_cast<Word>(pieces_.size()); }
+  Word piece() const { return piece_; }
+  const Piece& current() const { return pieces_[piece_]; }
+  // The piece's share of damaged lines in percent, as the status line shows.
+  Word badshare() const;
+  // The page's own warning, which its first piece shows; the other pieces
+  // show none.
+  PageWarning warningofpage() const { return warning_; }
+  PageWarning warning() const { return piece_ == 0 ? warning_ : PageWarning{0, 0}; }
+  // The name of the piece on view: the page's name in the fax, with the
+  // piece's letters when the page has several ("3", "3A", "3B"). A page
+  // that gave no line keeps the name it had.
+  const char* name() const { return name_.c_str(); }
+
+  // Copies the piece on view into the store through `put` (which shows each
+  // line as it comes) and sets the store's line skipping for the page; the
+  // first piece that load gave the store as it came is there already.
+  void show(Store& s, WriteScan put);
+
+ private:
+  Fax* doc_ = nullptr;
+  Word mm_ = 0;
+  Word piece_ = 0;
+  Word wanted_ = 0;  // the piece the next load stands on; LAST for the last
+  DRes res_ = OK;
+  Word expected_ = 0;
+  Bool fine_ = FALSE;
+  Bool inverted_ = FALSE;  // the colours the page was decoded in
+  Word width_ = SCANPIXELS;  // the page's pixels a line
+  bool instore_ = false;   // the store holds the piece on view as load gave it
+  PageWarning warning_{0, 0};
+  std::string base_;  // the page's name
+  std::string name_;
+  std::vector<Piece> pieces_ = std::vector<Piece>(1);
+
+  static constexpr Word LAST = 0xFFFF;
+  void stand(Word k);
+  void cut(Word page);
+};
+
+}  // namespace ranfold
