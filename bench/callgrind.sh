@@ -32,7 +32,7 @@ count() {  # name, function, command...
 compare() {
   bytes=$(stat -c %s "$work/$1")
   echo "$2: $bytes bytes of TIFF"
-  count ranfold "ranfold::decode(" "$build/bin/bench_decodeonce" ranfold "$work/$1"
+  count ranfold "ranfold::Decoder::decode(" "$build/bin/bench_decodeonce" ranfold "$work/$1"
   count libtiff "TIFFReadEncodedStrip" "$build/bin/bench_decodeonce" libtiff "$work/$1"
   awk -v a="$(cat "$work/ranfold.ir")" -v b="$(cat "$work/libtiff.ir")" \
     'BEGIN { printf "libtiff needs %.2fx the instructions of Ranfold\n", b / a }'

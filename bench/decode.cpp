@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "container/faxhead.h"
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "fixture/corpus.h"
 #include "host/file.h"
 #include "host/keys.h"
@@ -71,33 +71,29 @@ void rates(benchmark::State& state, long lines, std::size_t bytes) {
 }
 
 // Every page of the table as the viewer takes them.
-long decodepages(Word pages) {
+long decodepages(Fax& doc, Word pages) {
   long total = 0;
   for (Word p = 1; p <= pages; ++p) {
     Word current = p;
-    decode(intoroom, nostatus, current);
-    total += decoded;
+    doc.decode(intoroom, nostatus, current);
+    total += doc.decoded;
   }
   return total;
 }
 
 void ranfold_decode(benchmark::State& state, const Corpus& c) {
-  std::vector<Byte> buf(FAXBUFSIZE);
-  faxbuf = buf.data();
-  faxfile = host::open_read(c.path.c_str(), host::SH_DENYWR);
-  faxsize = static_cast<DWord>(c.stream.size());
-  maxscanread = 3000;
   host::set_key_script("wait:1000000");  // no key stops a decode
+  Fax doc;
+  doc.faxfile = host::open_read(c.path.c_str(), host::SH_DENYWR);
+  doc.faxsize = static_cast<DWord>(c.stream.size());
+  doc.maxscanread = 3000;
   long total = 0;
   for (auto _ : state) {
-    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
-    ptab[1].pagenum = 1;
-    maxpages = 1;
-    total += decodepages(static_cast<Word>(c.pages));
+    doc.ptab.clear();
+    doc.ptab[1].pagenum = 1;
+    doc.maxpages = 1;
+    total += decodepages(doc, static_cast<Word>(c.pages));
   }
-  host::close(faxfile);
-  faxbuf = nullptr;
-  finptab();
   rates(state, total, c.stream.size());
 }
 
@@ -153,22 +149,17 @@ const Tiff2D& mmrtiff() {
 }
 
 void ranfold_tiff(benchmark::State& state, const Tiff2D& t) {
-  std::vector<Byte> buf(FAXBUFSIZE);
-  faxbuf = buf.data();
-  maxscanread = 3000;
   host::set_key_script("wait:1000000");
   long total = 0;
+  Fax doc;
   for (auto _ : state) {
-    if (readhead(t.path.c_str()) == nullptr) {
+    if (doc.readhead(t.path.c_str()) == nullptr) {
       state.SkipWithError("Ranfold cannot open the corpus");
       break;
     }
-    maxscanread = 3000;  // the limit readhead takes from a store there is none of here
-    total += decodepages(maxpages);
-    host::close(faxfile);
+    doc.maxscanread = 3000;  // the limit readhead takes from a store there is none of here
+    total += decodepages(doc, doc.maxpages);
   }
-  faxbuf = nullptr;
-  finptab();
   rates(state, total, t.tiff.size());
 }
 

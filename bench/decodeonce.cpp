@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "container/faxhead.h"
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "fixture/containers.h"
 #include "host/keys.h"
 #include "memtiff.h"
@@ -28,12 +28,13 @@ int ranfold_once(const char* path) {
   // Set up as the exporter does: buffers, then the store for 3000 lines.
   if (!initmisc()) return 1;
   maxscanline = 3000;
-  if (!initscan(store) || readhead(path) == nullptr) return 1;
+  Fax doc;
+  if (!initscan(store) || doc.readhead(path) == nullptr) return 1;
   long total = 0;
-  for (Word p = 1; p <= maxpages; ++p) {
+  for (Word p = 1; p <= doc.maxpages; ++p) {
     Word current = p;
     clearscan(store);
-    decode(storeline, nostatus, current);
+    doc.decode(storeline, nostatus, current);
     total += store.lines;
   }
   std::printf("%ld lines\n", total);

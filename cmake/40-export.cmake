@@ -15,7 +15,7 @@ target_link_libraries(ranfold-pdf PRIVATE PkgConfig::QPDF)
 # Every symbol the module needs comes from its own sources and its libraries.
 # Not so in sanitized builds: clang leaves the sanitizers' runtime to the
 # program that loads the module.
-if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
+if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ AND NOT RANFOLD_TSAN)
   target_link_options(ranfold-pdf PRIVATE -Wl,-z,defs)
 endif()
 set_target_properties(ranfold-pdf PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin

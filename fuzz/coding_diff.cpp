@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/faxcoding.h"
+#include "container/faxhead.h"
 #include "fixture/decodetrace.h"
 #include "harness.h"
 

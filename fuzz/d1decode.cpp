@@ -3,11 +3,10 @@
 // stream ends by its page end. The first byte chooses the reading options.
 #include <vector>
 
-#include "decode/faxread.h"
+#include "decode/fax.h"
+#include "decode/faxpage.h"
 #include "harness.h"
 #include "scan/faxview.h"
-#include "system/options.h"
-#include "system/workbuf.h"
 
 namespace {
 
@@ -23,30 +22,26 @@ RANFOLD_FUZZ_ENTRY(d1decode) {
   using namespace ranfold;
   if (size == 0) return 0;
   fuzz::services();
-  static std::vector<Byte> buf(FAXBUFSIZE);
   Byte opts = data[0];
   fuzz::mount(fuzz::faxname(), data + 1, size - 1);
-  faxbuf = buf.data();
-  faxfile = host::open_read(fuzz::faxname(), host::SH_DENYWR);
-  fuzz::check(faxfile >= 0, "open");
-  faxsize = static_cast<DWord>(size - 1);
-  options.revbitord = opts & 1 ? TRUE : FALSE;
+  Fax doc(ReadOptions{opts & 1 ? TRUE : FALSE, FALSE, CODEUNKNOWN});
+  Decoder& d = doc.decoder();
+  doc.faxfile = host::open_read(fuzz::faxname(), host::SH_DENYWR);
+  fuzz::check(doc.faxfile >= 0, "open");
+  DWord faxsize = doc.faxsize = static_cast<DWord>(size - 1);
   // A page that starts inside the stream and one that ends before its end.
-  faxpos = (opts & 2) && faxsize > 0 ? (opts >> 4) % faxsize : 0;
-  readinit();
-  pageend = (opts & 4) ? faxsize / 2 : faxsize;
-  host::lseek(faxfile, faxpos);
+  d.faxpos = (opts & 2) && faxsize > 0 ? (opts >> 4) % faxsize : 0;
+  d.readinit();
+  d.pageend = (opts & 4) ? faxsize / 2 : faxsize;
+  host::lseek(doc.faxfile, d.faxpos);
   // Every line takes at least the twelve bits of an EOL.
   std::size_t limit = size + 16, calls = 0;
-  while (!endofpage) {
-    DWord before = faxpos;
-    Word len = d1decode();
+  while (!d.endofpage) {
+    DWord before = d.faxpos;
+    Word len = d.d1decode();
     fuzz::check(++calls <= limit, "lines without input");
-    fuzz::check(faxpos >= before, "the position went back");
-    if (blankline) fuzz::check(len == SCANPIXELS && allwhite(scanlinebuf), "blank line");
+    fuzz::check(d.faxpos >= before, "the position went back");
+    if (d.blankline) fuzz::check(len == SCANPIXELS && allwhite(d.scanlinebuf), "blank line");
   }
-  host::close(faxfile);
-  faxfile = -1;
-  faxbuf = nullptr;
   return 0;
 }

@@ -3,7 +3,7 @@
 // cut and pages without lines are removed. The walk must end, the table stay
 // sound and the store never take more lines than the page may have. The
 // first byte chooses the options, the rest is the fax file.
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "harness.h"
 #include "scan/faxview.h"
 #include "system/options.h"
@@ -15,15 +15,15 @@ namespace {
 ranfold::Store store;
 ranfold::Bool storeline(ranfold::ScanRef scan, ranfold::Bool bad) { return ranfold::writescan(store, scan, bad); }
 
-void sound_state(ranfold::Word p) {
+void sound_state(ranfold::Fax& doc, ranfold::Word p) {
   using namespace ranfold;
   Word lines = store.lines;
-  fuzz::check(maxpages <= MAXFAXPAGES, "maxpages");
-  fuzz::check(lines <= maxscanread, "more lines than a page may have");
+  fuzz::check(doc.maxpages <= MAXFAXPAGES, "maxpages");
+  fuzz::check(lines <= doc.maxscanread, "more lines than a page may have");
   // The damaged line that ends a cut page is counted, though not stored.
-  fuzz::check(badlines <= lines + 1, "more damaged lines than lines");
-  fuzz::check(p <= maxpages + 1, "page beyond the table");
-  for (Word i = 1; i <= maxpages; ++i) fuzz::check(ptab[i].pagenum != 0, "page without a number");
+  fuzz::check(doc.badlines <= lines + 1, "more damaged lines than lines");
+  fuzz::check(p <= doc.maxpages + 1, "page beyond the table");
+  for (Word i = 1; i <= doc.maxpages; ++i) fuzz::check(doc.ptab[i].pagenum != 0, "page without a number");
 }
 
 }  // namespace
@@ -37,32 +37,31 @@ RANFOLD_FUZZ_ENTRY(decode) {
   static const Word lengths[4] = {0, 297, 40, 3};
   Byte opts = data[0];
   fuzz::mount(fuzz::faxname(), data + 1, size - 1);
-  options.revbitord = opts & 1 ? TRUE : FALSE;
   options.inverse = opts & 2 ? TRUE : FALSE;
   options.skipdef = opts & 4 ? TRUE : FALSE;
   options.skipline = opts & 8 ? TRUE : FALSE;
   options.maxpagelen = lengths[(opts >> 4) & 3];
-  fuzz::check(readhead(fuzz::faxname()) != nullptr, "a file in memory did not open");
+  Fax doc(ReadOptions{opts & 1 ? TRUE : FALSE, FALSE, CODEUNKNOWN});
+  fuzz::check(doc.readhead(fuzz::faxname()) != nullptr, "a file in memory did not open");
   // Each page is decoded once; a split or a page found adds one, a page
   // without lines takes one away, and the table holds 99.
   int walks = 0;
+  Word& page = doc.page;
   page = 1;
-  while (page >= 1 && page <= maxpages) {
+  while (page >= 1 && page <= doc.maxpages) {
     fuzz::check(++walks <= 4 * MAXFAXPAGES, "the page walk does not end");
-    bool last = page == maxpages;
+    bool last = page == doc.maxpages;
     clearscan(store);
-    DRes res = decode(storeline, nullptr, page);
+    DRes res = doc.decode(storeline, nullptr, page);
     fuzz::check(res != ESC, "stopped without a key");
-    sound_state(page);
+    sound_state(doc, page);
     if (res == NOSCAN) {
       if (last) break;
       continue;
     }
     ++page;
   }
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
+  doc.closefax();
   finscan(store);
   return 0;
 }

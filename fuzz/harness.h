@@ -53,10 +53,10 @@ inline void mount(const char* path, const std::uint8_t* data, std::size_t size) 
 
 // The page table as readhead leaves it: every page inside the file and no
 // text longer than the viewer keeps.
-inline void check_table() {
-  check(maxpages <= MAXFAXPAGES, "maxpages");
-  for (const PageRec& r : ptab) {
-    check(r.pagepos <= faxsize && r.pageend <= faxsize, "position beyond the file");
+inline void check_table(FaxFile& f) {
+  check(f.maxpages <= MAXFAXPAGES, "maxpages");
+  for (const PageRec& r : f.ptab) {
+    check(r.pagepos <= f.faxsize && r.pageend <= f.faxsize, "position beyond the file");
     check(!r.faxid || std::strlen(r.faxid) <= 20, "faxid");
     check(!r.datetime || std::strlen(r.datetime) <= 20, "datetime");
   }

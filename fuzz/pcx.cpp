@@ -69,14 +69,14 @@ RANFOLD_FUZZ_ENTRY(pcx) {
   options.inverse = opts & 2 ? TRUE : FALSE;
   static const Word modes[4] = {0, 1, 3, 200};
   options.displaybad = modes[(opts >> 2) & 3];
-  for (PageRec& r : ptab) r = PageRec{};
-  ptab[1].pagenum = 1;
-  maxpages = 1;
+  FaxFile doc;
+  doc.ptab[1].pagenum = 1;
+  doc.maxpages = 1;
   std::string fax = fuzz::workdir() + "/FAX.GR3";
   char name[host::MAXPATH];
   PcxWriter w;
   w.skip = skip;
-  fuzz::check(pcxopen(w, fax.c_str(), 1, name) != FALSE, "the picture cannot be made");
+  fuzz::check(pcxopen(w, fax.c_str(), doc.pagename(1), name) != FALSE, "the picture cannot be made");
   Word total = static_cast<Word>(count);
   pcxinit(w, skip ? static_cast<Word>((total + 1) / 2) : total, buf.data());
   std::vector<Byte> scan(SCANBYTES);

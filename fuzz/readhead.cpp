@@ -5,24 +5,18 @@
 #include "harness.h"
 #include "scan/faxview.h"
 #include "system/options.h"
-#include "system/workbuf.h"
 
 RANFOLD_FUZZ_ENTRY(readhead) {
   using namespace ranfold;
   fuzz::services();
-  static std::vector<Byte> buf(FAXBUFSIZE);
   fuzz::mount(fuzz::faxname(), data, size);
-  faxbuf = buf.data();
-  options.revbitord = options.inverse = options.skipline = options.skipdef = FALSE;
+  options.inverse = options.skipline = options.skipdef = FALSE;
   options.maxpagelen = 297;
   maxscanline = 2292;
-  const char* label = readhead(fuzz::faxname());
+  FaxFile doc;
+  const char* label = doc.readhead(fuzz::faxname());
   fuzz::check(label != nullptr, "a file in memory did not open");
-  fuzz::check_table();
-  fuzz::check(maxscanread == MAXPAGELINES, "maxscanread");
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
-  faxbuf = nullptr;
+  fuzz::check_table(doc);
+  fuzz::check(doc.maxscanread == MAXPAGELINES, "maxscanread");
   return 0;
 }

@@ -6,29 +6,23 @@
 #include "harness.h"
 #include "scan/faxview.h"
 #include "system/options.h"
-#include "system/workbuf.h"
 
 RANFOLD_FUZZ_ENTRY(tiff) {
   using namespace ranfold;
   fuzz::services();
-  static std::vector<Byte> buf(FAXBUFSIZE);
   bool motorola = size > 0 && data[0] == 'M';
   std::vector<Byte> file = motorola ? std::vector<Byte>{'M', 'M', 0, '*'} : std::vector<Byte>{'I', 'I', '*', 0};
   file.insert(file.end(), data + (motorola ? 1 : 0), data + size);
   fuzz::mount(fuzz::faxname(), file.data(), file.size());
-  faxbuf = buf.data();
-  options.revbitord = options.inverse = options.skipline = options.skipdef = FALSE;
+  options.inverse = options.skipline = options.skipdef = FALSE;
   options.maxpagelen = 0;
   maxscanline = 2292;
-  const char* label = readhead(fuzz::faxname());
+  FaxFile doc;
+  const char* label = doc.readhead(fuzz::faxname());
   fuzz::check(label != nullptr, "a file in memory did not open");
   fuzz::check(std::strncmp(label, "TIFF-F", 6) == 0 || std::strncmp(label, "KORVEL", 6) == 0,
               "a TIFF file read as another kind");
-  fuzz::check_table();
-  for (Word p = 1; p <= maxpages; ++p) fuzz::check(ptab[p].pagenum != 0, "page without a number");
-  host::close(faxfile);
-  faxfile = -1;
-  finptab();
-  faxbuf = nullptr;
+  fuzz::check_table(doc);
+  for (Word p = 1; p <= doc.maxpages; ++p) fuzz::check(doc.ptab[p].pagenum != 0, "page without a number");
   return 0;
 }

@@ -21,14 +21,6 @@ const char* const faxtypename[12] = {
     "SF-MAIL/l", "SF-MAIL/h", "KORVEL/l", "KORVEL/h", "TIFF-F/l",  "TIFF-F/h",
 };
 
-File faxfile = -1;
-DWord faxsize = 0;
-char timestr[22] = "";
-Word maxscanread = 0;
-Word headlen = 0;
-FaxType faxkind = UNKNOWN;
-Word notfax = 0;
-
 namespace {
 
 constexpr DWord QFAXHEAD = 1536;  // page 1 of a QLIIFAX file when its pointer is 0
@@ -37,83 +29,9 @@ constexpr DWord SFAXPAGEHEAD = 16;
 const char* const monthname[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// Signatures count only over bytes that the file really has.
-bool signature(const char* sig, unsigned n) {
-  return headlen >= n && std::memcmp(faxbuf, sig, n) == 0;
-}
-
-// Headers may claim up to 65,535 pages; the table holds one fewer.
-Word tablepages(DWord n) { return n > MAXFAXPAGES ? MAXFAXPAGES : static_cast<Word>(n); }
-
-// A position past the end of the file is the end of the file: the page there
-// is empty and the decoder drops it.
-DWord infile(unsigned long long pos) { return pos > faxsize ? faxsize : static_cast<DWord>(pos); }
-
-void fileentry(const char* path) {
-  DWord packed = 0;
-  if (host::getftime(faxfile, &packed) == 0) {
-    const char* t = ft2str(packed);
-    ptab[0].datetime = fid2str(t, static_cast<Word>(std::strlen(t)));
-  }
-  char name[host::MAXFILE];
-  char ext[host::MAXEXT];
-  host::fnsplit(path, nullptr, nullptr, name, ext);
-  std::string base = std::string(name) + ext;
-  ptab[0].faxid = fid2str(base.c_str(), static_cast<Word>(base.size() > TEXTMAX ? TEXTMAX : base.size()));
-}
-
-void readstart() {
-  std::memset(faxbuf, 0, HEADSIZE);
-  long got = host::read(faxfile, faxbuf, HEADSIZE);
-  headlen = got > 0 ? static_cast<Word>(got) : 0;
-}
-
-Bool readzfax() {
-  maxpages = tablepages(getword(faxbuf + 12));
-  ptab[1].pagepos = infile(16);
-  return (getword(faxbuf + 14) & 1) ? TRUE : FALSE;
-}
-
 // The pointers that lie in the part of the header read; a page past them
 // has no known place.
 constexpr Word QFAXPOINTERS = (HEADSIZE - 32) / 4;
-
-Bool readqfax() {
-  maxpages = tablepages(getword(faxbuf + 8));
-  if (maxpages > QFAXPOINTERS - 1) maxpages = QFAXPOINTERS - 1;
-  const Byte* pgpoint = faxbuf + 32;
-  for (int i = 0; i <= maxpages; ++i) {
-    ptab[i + 1].pagepos = infile(getdword(pgpoint + 4 * i));
-    ptab[i + 1].pageend = infile(getdword(pgpoint + 4 * (i + 1)));
-  }
-  if (ptab[1].pagepos == 0) ptab[1].pagepos = infile(QFAXHEAD);
-  return getword(faxbuf + 18) > 1 ? TRUE : FALSE;
-}
-
-bool readat(DWord pos, Byte* buf, unsigned n) {
-  return host::lseek(faxfile, pos) >= 0 && host::read(faxfile, buf, n) == static_cast<long>(n);
-}
-
-// The page headers form a chain, each right behind the page before; a header
-// cut short by the end of the file ends the walk.
-Bool readsfax() {
-  maxpages = tablepages(getword(faxbuf + 32));
-  const char* t = ft2str(getdword(faxbuf + 6));
-  ptab[1].datetime = fid2str(t, static_cast<Word>(std::strlen(t)));
-  ptab[1].faxid = fid2str(reinterpret_cast<const char*>(faxbuf + 11), faxbuf[10]);
-  Bool fine = FALSE;
-  DWord p = getdword(faxbuf + 34);
-  for (int i = 1; i <= maxpages; ++i) {
-    ptab[i].pagepos = infile(static_cast<unsigned long long>(p) + SFAXPAGEHEAD);
-    Byte head[SFAXPAGEHEAD];
-    if (p >= faxsize || !readat(p, head, SFAXPAGEHEAD)) break;
-    ptab[i].high = head[4] & 1;
-    if (ptab[i].high) fine = TRUE;
-    p = infile(static_cast<unsigned long long>(p) + SFAXPAGEHEAD + getdword(head));
-    ptab[i].pageend = p;
-  }
-  return fine;
-}
 
 // The reasons a file is no fax, as numbers of the language file.
 constexpr Word EMPTYTEXT = 111;
@@ -125,72 +43,165 @@ constexpr Word GIFTEXT = 116;
 constexpr Word PLAINTEXT = 117;
 constexpr Word NOBILEVELTEXT = 119;
 
-// Text: printable characters, blanks, line ends and whole UTF-8 sequences
-// only. Coded fax data has NUL bytes in every EOL, so it never passes.
-bool looksliketext() {
-  if (headlen == 0) return false;
-  Word i = 0;
-  while (i < headlen) {
-    Byte c = faxbuf[i];
-    int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (more < 0) return false;
-    if (more == 0 && c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') return false;
-    if (c == 0x7F) return false;
-    ++i;
-    for (int k = 0; k < more; ++k, ++i)
-      if (i < headlen && (faxbuf[i] >> 6) != 2) return false;
-  }
-  return true;
-}
+// The readers of the headers, over one file's own table and buffer.
+struct Head {
+  FaxFile& f;
+  Byte* faxbuf;
+  Word& headlen;
+  PageTable& ptab;
+  Word& maxpages;
+  DWord& faxsize;
+  File& faxfile;
+  Word& notfax;
 
-// What the first bytes of a file of no known container say it is.
-Word notfaxreason() {
-  if (faxsize == 0) return EMPTYTEXT;
-  if (signature("%PDF", 4)) return PDFTEXT;
-  if (signature("\x89PNG\r\n\x1A\n", 8)) return PNGTEXT;
-  if (signature("\xFF\xD8\xFF", 3)) return JPEGTEXT;
-  if (signature("GIF87a", 6) || signature("GIF89a", 6)) return GIFTEXT;
-  if (looksliketext()) return PLAINTEXT;
-  return 0;
-}
+  explicit Head(FaxFile& d)
+      : f(d), faxbuf(d.faxbuf), headlen(d.headlen), ptab(d.ptab), maxpages(d.maxpages), faxsize(d.faxsize),
+        faxfile(d.faxfile), notfax(d.notfax) {}
 
-void numberpages(bool spread, Bool fine) {
-  for (int i = 1; i <= maxpages + 1; ++i) {
-    ptab[i].pagenum = static_cast<Word>(i);
-    if (spread) ptab[i].high = fine ? 1 : 0;
+  // Signatures count only over bytes that the file really has.
+  bool signature(const char* sig, unsigned n) {
+    return headlen >= n && std::memcmp(faxbuf, sig, n) == 0;
   }
-}
 
-// Reads the container's headers into the table; returns its kind and whether
-// any page is fine.
-FaxType readcontainer(Bool& fine) {
-  fine = FALSE;
-  if (signature("ZyXEL", 5)) {
-    fine = readzfax();
-    return ZFAX;
+  // Headers may claim up to 65,535 pages; the table holds one fewer.
+  Word tablepages(DWord n) { return n > MAXFAXPAGES ? MAXFAXPAGES : static_cast<Word>(n); }
+
+  // A position past the end of the file is the end of the file: the page there
+  // is empty and the decoder drops it.
+  DWord infile(unsigned long long pos) { return pos > faxsize ? faxsize : static_cast<DWord>(pos); }
+
+  void fileentry(const char* path, bool filetime) {
+    DWord packed = 0;
+    if (filetime && host::getftime(faxfile, &packed) == 0) {
+      const char* t = f.ft2str(packed);
+      ptab[0].datetime = fid2str(t, static_cast<Word>(std::strlen(t)));
+    }
+    char name[host::MAXFILE];
+    char ext[host::MAXEXT];
+    host::fnsplit(path, nullptr, nullptr, name, ext);
+    std::string base = std::string(name) + ext;
+    ptab[0].faxid = fid2str(base.c_str(), static_cast<Word>(base.size() > TEXTMAX ? TEXTMAX : base.size()));
   }
-  if (signature("QLIIFAX ", 8)) {
-    fine = readqfax();
-    return QFAX;
+
+  void readstart() {
+    std::memset(faxbuf, 0, HEADSIZE);
+    long got = host::read(faxfile, faxbuf, HEADSIZE);
+    headlen = got > 0 ? static_cast<Word>(got) : 0;
   }
-  if (signature("APF10\x1A", 6)) {
-    fine = readsfax();
-    return SFAX;
+
+  Bool readzfax() {
+    maxpages = tablepages(getword(faxbuf + 12));
+    ptab[1].pagepos = infile(16);
+    return (getword(faxbuf + 14) & 1) ? TRUE : FALSE;
   }
-  if (signature("II*\0", 4) || signature("MM\0*", 4)) {
-    FaxType kind = (headlen >= 58 && std::memcmp(faxbuf + 52, "Korvel", 6) == 0) ? KFAX : TIFF;
-    Bool mm = faxbuf[0] == 'M' ? TRUE : FALSE;
-    DWord first = mm ? static_cast<DWord>(faxbuf[4]) << 24 | faxbuf[5] << 16 | faxbuf[6] << 8 | faxbuf[7]
-                     : getdword(faxbuf + 4);
-    fine = readtiff(first, kind, mm);
-    return kind;
+
+
+  Bool readqfax() {
+    maxpages = tablepages(getword(faxbuf + 8));
+    if (maxpages > QFAXPOINTERS - 1) maxpages = QFAXPOINTERS - 1;
+    const Byte* pgpoint = faxbuf + 32;
+    for (int i = 0; i <= maxpages; ++i) {
+      ptab[i + 1].pagepos = infile(getdword(pgpoint + 4 * i));
+      ptab[i + 1].pageend = infile(getdword(pgpoint + 4 * (i + 1)));
+    }
+    if (ptab[1].pagepos == 0) ptab[1].pagepos = infile(QFAXHEAD);
+    return getword(faxbuf + 18) > 1 ? TRUE : FALSE;
   }
-  notfax = notfaxreason();
-  maxpages = 1;
-  ptab[1].pagenum = 1;
-  ptab[1].coding = CODEUNKNOWN;
-  return UNKNOWN;
-}
+
+  bool readat(DWord pos, Byte* buf, unsigned n) {
+    return host::lseek(faxfile, pos) >= 0 && host::read(faxfile, buf, n) == static_cast<long>(n);
+  }
+
+  // The page headers form a chain, each right behind the page before; a header
+  // cut short by the end of the file ends the walk.
+  Bool readsfax() {
+    maxpages = tablepages(getword(faxbuf + 32));
+    const char* t = f.ft2str(getdword(faxbuf + 6));
+    ptab[1].datetime = fid2str(t, static_cast<Word>(std::strlen(t)));
+    ptab[1].faxid = fid2str(reinterpret_cast<const char*>(faxbuf + 11), faxbuf[10]);
+    Bool fine = FALSE;
+    DWord p = getdword(faxbuf + 34);
+    for (int i = 1; i <= maxpages; ++i) {
+      ptab[i].pagepos = infile(static_cast<unsigned long long>(p) + SFAXPAGEHEAD);
+      Byte head[SFAXPAGEHEAD];
+      if (p >= faxsize || !readat(p, head, SFAXPAGEHEAD)) break;
+      ptab[i].high = head[4] & 1;
+      if (ptab[i].high) fine = TRUE;
+      p = infile(static_cast<unsigned long long>(p) + SFAXPAGEHEAD + getdword(head));
+      ptab[i].pageend = p;
+    }
+    return fine;
+  }
+
+
+  // Text: printable characters, blanks, line ends and whole UTF-8 sequences
+  // only. Coded fax data has NUL bytes in every EOL, so it never passes.
+  bool looksliketext() {
+    if (headlen == 0) return false;
+    Word i = 0;
+    while (i < headlen) {
+      Byte c = faxbuf[i];
+      int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+      if (more < 0) return false;
+      if (more == 0 && c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') return false;
+      if (c == 0x7F) return false;
+      ++i;
+      for (int k = 0; k < more; ++k, ++i)
+        if (i < headlen && (faxbuf[i] >> 6) != 2) return false;
+    }
+    return true;
+  }
+
+  // What the first bytes of a file of no known container say it is.
+  Word notfaxreason() {
+    if (faxsize == 0) return EMPTYTEXT;
+    if (signature("%PDF", 4)) return PDFTEXT;
+    if (signature("\x89PNG\r\n\x1A\n", 8)) return PNGTEXT;
+    if (signature("\xFF\xD8\xFF", 3)) return JPEGTEXT;
+    if (signature("GIF87a", 6) || signature("GIF89a", 6)) return GIFTEXT;
+    if (looksliketext()) return PLAINTEXT;
+    return 0;
+  }
+
+  void numberpages(bool spread, Bool fine) {
+    for (int i = 1; i <= maxpages + 1; ++i) {
+      ptab[i].pagenum = static_cast<Word>(i);
+      if (spread) ptab[i].high = fine ? 1 : 0;
+    }
+  }
+
+  // Reads the container's headers into the table; returns its kind and whether
+  // any page is fine.
+  FaxType readcontainer(Bool& fine) {
+    fine = FALSE;
+    if (signature("ZyXEL", 5)) {
+      fine = readzfax();
+      return ZFAX;
+    }
+    if (signature("QLIIFAX ", 8)) {
+      fine = readqfax();
+      return QFAX;
+    }
+    if (signature("APF10\x1A", 6)) {
+      fine = readsfax();
+      return SFAX;
+    }
+    if (signature("II*\0", 4) || signature("MM\0*", 4)) {
+      FaxType kind = (headlen >= 58 && std::memcmp(faxbuf + 52, "Korvel", 6) == 0) ? KFAX : TIFF;
+      Bool mm = faxbuf[0] == 'M' ? TRUE : FALSE;
+      DWord first = mm ? static_cast<DWord>(faxbuf[4]) << 24 | faxbuf[5] << 16 | faxbuf[6] << 8 | faxbuf[7]
+                       : getdword(faxbuf + 4);
+      fine = readtiff(f, first, kind, mm);
+      return kind;
+    }
+    notfax = notfaxreason();
+    maxpages = 1;
+    ptab[1].pagenum = 1;
+    ptab[1].coding = CODEUNKNOWN;
+    return UNKNOWN;
+  }
+
+};
 
 }  // namespace
 
@@ -199,7 +210,7 @@ void datetext(char* out, int day, int month, int year, int hour, int minute) {
   std::snprintf(out, TEXTMAX, "%02d-%s-%02d %02d:%02d", day, mon, year % 100, hour, minute);
 }
 
-const char* ft2str(DWord packed) {
+const char* FaxFile::ft2str(DWord packed) {
   DWord time = packed & 0xFFFF;
   DWord date = packed >> 16;
   datetext(timestr, date & 31, (date >> 5) & 15, 1980 + (date >> 9), time >> 11, (time >> 5) & 63);
@@ -227,39 +238,61 @@ char* fid2str(const char* field, Word width) {
   return s;
 }
 
-void closefax() {
+FaxFile::FaxFile(const ReadOptions& o) : opts(o) {}
+
+FaxFile::~FaxFile() { closefax(); }
+
+void FaxFile::closefax() {
   if (faxfile >= 0) host::close(faxfile);
   faxfile = -1;
   finptab();
 }
 
-const char* readhead(const char* path) {
-  finptab();
-  ptab.clear();
-  page = 1;
-  maxpages = 0;
-  clearleftout();
-  faxkind = UNKNOWN;
-  notfax = 0;
-  if (faxbuf == nullptr) {
-    host::set_error_number(ENOMEM);
-    return nullptr;
-  }
+namespace {
+
+// An empty table and no file, as before any file was opened.
+void reset(FaxFile& f) {
+  f.closefax();
+  f.ptab.clear();
+  f.page = 1;
+  f.maxpages = 0;
+  f.leftpages.clear();
+  f.leftout = 0;
+  f.faxkind = UNKNOWN;
+  f.notfax = 0;
+}
+
+}  // namespace
+
+const char* FaxFile::readhead(const char* path) {
+  reset(*this);
   faxfile = host::open_read(path, host::SH_DENYNONE);
   if (faxfile < 0) {
     if (host::is_directory(path)) notfax = DIRECTORYTEXT;
     return nullptr;
   }
+  return readopened(path, true);
+}
+
+const char* FaxFile::readmemory(const Byte* data, std::size_t size, const char* name) {
+  reset(*this);
+  faxfile = host::open_memory(data, size);
+  if (faxfile < 0) return nullptr;
+  return readopened(name, false);
+}
+
+const char* FaxFile::readopened(const char* path, bool filetime) {
+  Head h(*this);
   long len = host::filelength(faxfile);
   faxsize = len > 0 ? static_cast<DWord>(len) : 0;
-  fileentry(path);
-  readstart();
+  h.fileentry(path, filetime);
+  h.readstart();
   Bool fine = FALSE;
-  FaxType kind = readcontainer(fine);
+  FaxType kind = h.readcontainer(fine);
   faxkind = kind;
   if ((kind == TIFF || kind == KFAX) && maxpages == 0 && leftout > 0) notfax = NOBILEVELTEXT;
   // TIFF pages keep the numbers of their directories (see readtiff).
-  if (kind != UNKNOWN && kind != TIFF && kind != KFAX) numberpages(kind == ZFAX || kind == QFAX, fine);
+  if (kind != UNKNOWN && kind != TIFF && kind != KFAX) h.numberpages(kind == ZFAX || kind == QFAX, fine);
   maxscanread = MAXPAGELINES;
   return faxtypename[kind * 2 + (fine ? 1 : 0)];
 }

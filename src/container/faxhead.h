@@ -2,8 +2,10 @@
 #pragma once
 #include <cstddef>
 #include <deque>
+#include <vector>
 
 #include "host/types.h"
+#include "system/workbuf.h"
 
 namespace ranfold {
 
@@ -57,70 +59,115 @@ class PageTable {
 
  private:
   std::deque<PageRec> rows_ = std::deque<PageRec>(101);
+  // A scratch entry that belongs to no page, for an index past MAXPTAB.
+  PageRec outside_{};
 };
 
-extern PageTable ptab;
-extern Word page;
-extern Word maxpages;
-
-void addpage(Word page, const PageRec& npage);
-void delptabrec(Word i);
-void delpage(Word& page);
-void finptab();
-// The text of `field` in the nearest entry at or below `page` down to entry
-// `lowest` (entry 0 holds the file's own), or null when none has one.
-const char* nearesttext(Word page, char* PageRec::*field, Word lowest);
-
-// The labels of the status line and the pictures, overwritten by the next
-// call: the page's name in the fax ("7", "7B" for the second piece of a cut
-// page); the length of `lines` lines of a fine or a normal page; the share of
-// damaged lines in percent, 100 for a page without lines.
-extern char namepage[16];
-extern char lenpage[12];
-const char* pagename(Word page);
-const char* pagelen(Word lines, Bool fine);
-Word pagebad(Word lines, Word badlines);
-
+// The kinds of container, and their names with the resolution ("ZFax/h").
 enum FaxType : Word { UNKNOWN = 0, ZFAX = 1, QFAX = 2, SFAX = 3, KFAX = 4, TIFF = 5 };
 extern const char* const faxtypename[12];
 
-extern File faxfile;
-extern DWord faxsize;
-extern char timestr[22];
 // The most lines the decoder hands over for one page: a page longer than
 // that goes on in a new entry of the table (MAXPAGELINES, set by readhead;
 // the tests make it smaller). Pieces of the length the user asks for are
 // cut from the whole page by the page walk, not here.
 constexpr Word MAXPAGELINES = 65520;
-extern Word maxscanread;
-
-// The kind of the open file, and the language-file text that says why it is
-// no fax when its first bytes or its pages already tell (0 when they do not):
-// a picture, a document, text, an empty file, a directory, a TIFF file
-// without a black-and-white page. The decoder judges a bare stream further
-// (nofax).
-extern FaxType faxkind;
-extern Word notfax;
 constexpr Word NOTFAXTEXT = 110;  // "%s is not a fax file (%s)"
 constexpr Word NOCODINGTEXT = 118;
-
-// Opens the file and lists every page its headers reveal; returns the
-// container's type label, or null when the file cannot be opened (notfax
-// tells when it is a directory).
-const char* readhead(const char* fn);
-// Closes the fax file and empties the page table.
-void closefax();
-const char* ft2str(DWord packed);
-// The first `width` characters of a sender or date field, TEXTMAX at most,
-// control bytes shown as '?', trailing blanks cut; an owned text, or null
-// when nothing is left.
-constexpr int TEXTMAX = 20;
-char* fid2str(const char* field, Word width);
 
 // While the headers are read, the work buffer starts with the file's first
 // HEADSIZE bytes, of which the file really filled headlen.
 constexpr int HEADSIZE = 1024;
-extern Word headlen;
+// The first `width` characters of a sender or date field, TEXTMAX at most,
+// control bytes shown as '?', trailing blanks cut; an owned text, or null
+// when nothing is left.
+constexpr int TEXTMAX = 20;
+
+// How the user asked bare streams to be read: the bit order (and whether it
+// was chosen, so that the other order is not tried) and the coding, or
+// CODEUNKNOWN to recognise it from the data.
+struct ReadOptions {
+  Bool revbitord = FALSE;   // the bytes hold their first bit in bit 7
+  Bool bitorderdef = FALSE;
+  Byte codingdef = CODEUNKNOWN;
+};
+
+// A directory of a TIFF file that gave no page: its number in the file (1 for
+// the first) and the language-file text that says why.
+struct LeftOut {
+  Word page;
+  Word reason;
+};
+
+// Everything the container readers know of one open file: the file, its
+// kind, its page table and the pages left out, with the work buffer the
+// headers are read through. Nothing in it is shared with another FaxFile.
+struct FaxFile {
+  explicit FaxFile(const ReadOptions& o = {});
+  ~FaxFile();
+  FaxFile(const FaxFile&) = delete;
+  FaxFile& operator=(const FaxFile&) = delete;
+
+  ReadOptions opts;
+  std::vector<Byte> workbuf = std::vector<Byte>(FAXBUFSIZE);
+  Byte* faxbuf = workbuf.data();  // FAXBUFSIZE bytes, never moved
+  File faxfile = -1;
+  DWord faxsize = 0;
+  // The kind of the open file, and the language-file text that says why it
+  // is no fax when its first bytes or its pages already tell (0 when they do
+  // not): a picture, a document, text, an empty file, a directory, a TIFF
+  // file without a black-and-white page. The decoder judges a bare stream
+  // further (Fax::nofax).
+  FaxType faxkind = UNKNOWN;
+  Word notfax = 0;
+  Word headlen = 0;
+  // The most lines the decoder hands over for one page (MAXPAGELINES).
+  Word maxscanread = 0;
+  PageTable ptab;
+  Word page = 1;
+  Word maxpages = 0;
+  // The directories that gave no page, in the order of the file.
+  std::vector<LeftOut> leftpages;
+  Word leftout = 0;
+  char timestr[22] = "";
+  // The labels of the status line and the pictures, overwritten by the next
+  // call.
+  char namepage[16] = "";
+  char lenpage[12] = "";
+
+  // Opens the file and lists every page its headers reveal; returns the
+  // container's type label, or null when the file cannot be opened (notfax
+  // tells when it is a directory).
+  const char* readhead(const char* fn);
+  // The same for a copy of `size` bytes in memory, read as a file named
+  // `name` that has no file time.
+  const char* readmemory(const Byte* data, std::size_t size, const char* name);
+  // Closes the fax file and empties the page table.
+  void closefax();
+
+  void addpage(Word page, const PageRec& npage);
+  void delptabrec(Word i);
+  void delpage(Word& page);
+  void finptab();
+  // The text of `field` in the nearest entry at or below `page` down to
+  // entry `lowest` (entry 0 holds the file's own), or null when none has one.
+  const char* nearesttext(Word page, char* PageRec::*field, Word lowest);
+  // The page's name in the fax ("7", "7B" for the second piece of a cut
+  // page), in namepage; the length of `lines` lines of a fine or a normal
+  // page, in lenpage.
+  const char* pagename(Word page);
+  const char* pagelen(Word lines, Bool fine);
+  // The date of a DOS file time, in timestr.
+  const char* ft2str(DWord packed);
+
+ private:
+  const char* readopened(const char* path, bool filetime);
+};
+
+// The share of damaged lines in percent, 100 for a page without lines.
+Word pagebad(Word lines, Word badlines);
+
+char* fid2str(const char* field, Word width);
 
 // Little-endian numbers in the file's bytes.
 inline Word getword(const Byte* p) { return static_cast<Word>(p[0] | p[1] << 8); }

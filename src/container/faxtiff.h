@@ -52,12 +52,12 @@ constexpr int SCRATCH = 2048;
 
 // `count` bytes of the file at `pos`, in the work buffer; null when they
 // cannot all be read. The scratch area is reused by the next call.
-const Byte* rec2val(DWord pos, DWord count);
+const Byte* rec2val(FaxFile& f, DWord pos, DWord count);
 // The text of an ASCII entry, or null when it is empty, unreadable or equal
 // to the text in force `oldfaxid`; a new text becomes the text in force.
-char* rec2str(const IfdRec& rec, char*& oldfaxid);
+char* rec2str(FaxFile& f, const IfdRec& rec, char*& oldfaxid);
 // The same for a DateTime entry, turned into the viewer's date form.
-char* rec2time(const IfdRec& rec, char*& olddatetime);
+char* rec2time(FaxFile& f, const IfdRec& rec, char*& olddatetime);
 
 // Fills the pages from the directory chain that starts at `ifdpos`, in a
 // file of big-endian numbers ("MM") when `bigendian` is set; sets maxpages
@@ -67,22 +67,12 @@ char* rec2time(const IfdRec& rec, char*& olddatetime);
 // them for the whole file from the last directory that has them. Pages that
 // are no black-and-white fax pages, or lie over the header or the data of
 // a page before them, are left out of the table, and listed in
-// leftpages; the pages keep their numbers in the file.
-Bool readtiff(DWord ifdpos, FaxType kind, Bool bigendian);
+// f.leftpages; the pages keep their numbers in the file.
+Bool readtiff(FaxFile& f, DWord ifdpos, FaxType kind, Bool bigendian);
 
-// A directory of the file that gave no page: its number in the file (1 for
-// the first) and the language-file text that says why.
-struct LeftOut {
-  Word page;
-  Word reason;
-};
 constexpr Word NOTBILEVELTEXT = 120;   // "Page %u is not a black-and-white page"
 constexpr Word UNREADABLETEXT = 121;   // "Page %u cannot be read"
 constexpr Word OVERLAPTEXT = 123;      // "Page %u lies over the file's header or another page's data"
 constexpr Word LEFTOUTTEXT = 122;      // "%u pages are left out: ..."
-extern Word leftout;
-extern LeftOut leftpages[MAXFAXPAGES];
-// No page left out: for a file that is not read by readtiff.
-void clearleftout();
 
 }  // namespace ranfold

@@ -8,15 +8,12 @@
 
 namespace ranfold {
 
-char namepage[16] = "";
-char lenpage[12] = "";
-
 namespace {
 
 // The letters of a piece of a cut page: the pieces share the fax's page
 // number, so the k-th entry with that number is the k-th piece; none for a
 // page that is not cut.
-void piecename(Word page, char* letters) {
+void piecename(PageTable& ptab, Word maxpages, Word page, char* letters) {
   Word num = ptab[page].pagenum;
   unsigned k = 0;
   for (Word i = 0; i <= page; ++i)
@@ -29,19 +26,19 @@ void piecename(Word page, char* letters) {
 
 }  // namespace
 
-const char* pagename(Word page) {
+const char* FaxFile::pagename(Word page) {
   Word num = ptab[page].pagenum;
   if (num == 0) {
     std::snprintf(namepage, sizeof namepage, "%u", static_cast<unsigned>(page));
     return namepage;
   }
   char letters[PIECELETTERS];
-  piecename(page, letters);
+  piecename(ptab, maxpages, page, letters);
   std::snprintf(namepage, sizeof namepage, "%u%s", static_cast<unsigned>(num), letters);
   return namepage;
 }
 
-const char* pagelen(Word lines, Bool fine) {
+const char* FaxFile::pagelen(Word lines, Bool fine) {
   DWord r = fine ? 19600 : 9800;
   DWord tenths = static_cast<DWord>(lines) * 25400 / r;
   DWord mm = (tenths + 5) / 10;

@@ -14,57 +14,20 @@
 
 namespace ranfold {
 
-Bool linebad = FALSE;
-Bool line2d = FALSE;
-Bool codingend = FALSE;
-Word damagestart = 0;
-
-namespace twod {
-
-Word columns = SCANPIXELS;
-bool lastblank = false;
+using bitreader::Reg;
+using namespace twod;
 
 namespace {
 
-using bitreader::Reg;
-
-Coding coding = CODEMH;
-bool next2d = false;  // the tag bit after the last EOL asked for two dimensions
-bool refbad = false;  // the reference line is not the one the sender coded against
-bool aligned = false;  // MMR lines start on byte boundaries
-
-// A line as its changes: the positions, strictly rising and below the line's
-// width, where the colour changes, the first one to black. The reference
-// line's list is followed by entries that hold the width, so that b1 and b2
-// can be read past its last change.
-constexpr int LISTEXTRA = 4;
-std::int32_t lista[MAXCOLUMNS + LISTEXTRA];
-std::int32_t listb[MAXCOLUMNS + LISTEXTRA];
-std::int32_t* ref = lista;
-std::int32_t* cur = listb;
-int curn = 0;
-
-void endlist(std::int32_t* list, int n) {
-  for (int i = 0; i < LISTEXTRA; ++i) list[n + i] = columns;
-}
-
 // A change at x onto a list of n; two changes at one place are none, and
 // none lies at or past the line's end.
-inline void pushchange(std::int32_t* list, int& n, std::uint64_t x) {
+inline void pushchange(std::int32_t* list, int& n, std::uint64_t x, Word columns) {
   if (x >= columns) return;
   auto c = static_cast<std::int32_t>(x);
   if (n > 0 && list[n - 1] == c)
     --n;
   else
     list[n++] = c;
-}
-
-inline void addchange(std::uint64_t x) { pushchange(cur, curn, x); }
-
-// The colour after the last change holds up to `reach`; the rest of the line
-// stays white.
-void closeline(std::uint64_t reach) {
-  if (curn & 1) addchange(std::min<std::uint64_t>(reach, columns));
 }
 
 // Eight bytes of a line as a word, its first pixel in the most significant
@@ -81,7 +44,21 @@ inline void storeword(Byte* p, std::uint64_t w) {
   std::memcpy(p, &w, sizeof w);
 }
 
-void paintlist(Byte* out) {
+}  // namespace
+
+void LineDecoders::endlist(std::int32_t* list, int n) {
+  for (int i = 0; i < LISTEXTRA; ++i) list[n + i] = columns;
+}
+
+inline void LineDecoders::addchange(std::uint64_t x) { pushchange(cur, curn, x, columns); }
+
+// The colour after the last change holds up to `reach`; the rest of the line
+// stays white.
+void LineDecoders::closeline(std::uint64_t reach) {
+  if (curn & 1) addchange(std::min<std::uint64_t>(reach, columns));
+}
+
+inline void LineDecoders::paintlist(Byte* out) {
   const auto width = static_cast<unsigned>(columns);
   const unsigned bytes = (width + 7) / 8;
   std::memset(out, 0xFF, bytes);
@@ -100,7 +77,7 @@ void paintlist(Byte* out) {
   }
 }
 
-LineResult finish(const LineResult& r, std::uint64_t reach, Byte* out) {
+inline LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach, Byte* out) {
   closeline(reach);
   lastblank = curn == 0;
   paintlist(out);
@@ -112,6 +89,8 @@ LineResult finish(const LineResult& r, std::uint64_t reach, Byte* out) {
 }
 
 // ---- codes from tables -------------------------------------------------------
+
+namespace {
 
 struct ModeEntry {
   Mode mode;
@@ -137,7 +116,9 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> buildmodes() {
 
 constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
 
-[[gnu::always_inline]] inline Mode fastmode(Reg& r) {
+}  // namespace
+
+[[gnu::always_inline]] inline Mode LineDecoders::fastmode(Reg& r) {
   if (r.load(12)) {
     const ModeEntry& e = modetable[r.acc & ((1u << MODEBITS) - 1)];
     if (e.bits) {
@@ -159,7 +140,7 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
 
 
 // One run of the colour: make-up codes and the terminating code.
-[[gnu::always_inline]] inline std::uint64_t fastrun(Reg& r, int colour, bool& eol) {
+[[gnu::always_inline]] inline std::uint64_t LineDecoders::fastrun(Reg& r, int colour, bool& eol) {
   const TreeNode* tree = colour ? blackh : whiteh;
   const bitreader::FastTable& tab = colour ? bitreader::blackfast : bitreader::whitefast;
   const unsigned mask = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
@@ -188,7 +169,7 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
   }
 }
 
-LineResult fastline1d(Bits& b, Byte* out, const CoreMode& m) {
+LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
   Reg reg(b);
   LineResult r;
   curn = 0;
@@ -218,7 +199,7 @@ LineResult fastline1d(Bits& b, Byte* out, const CoreMode& m) {
   return finish(r, pos, out);
 }
 
-LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
+LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   Reg reg(b);
   LineResult r;
   const bool atend = m.atend;
@@ -229,7 +210,8 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   std::int32_t* const list = cur;
   int n = 0;
   const std::int64_t width = columns;
-  auto add = [&](std::uint64_t x) { pushchange(list, n, x); };
+  const Word cols = columns;
+  auto add = [&](std::uint64_t x) { pushchange(list, n, x, cols); };
   std::int64_t a0 = -1;
   std::uint64_t reach = 0;
   int colour = 0;
@@ -314,33 +296,35 @@ LineResult fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   return finish(r, reach, out);
 }
 
-LineResult line1d(Bits& b, Byte* out, const CoreMode& m) {
+LineResult LineDecoders::line1d(Bits& b, Byte* out, const CoreMode& m) {
   return serialdecode ? refline1d(b, out, m) : fastline1d(b, out, m);
 }
 
-LineResult line2d_(Bits& b, Byte* out, const CoreMode& m) {
+LineResult LineDecoders::line2d_(Bits& b, Byte* out, const CoreMode& m) {
   return serialdecode ? refline2d(b, out, m) : fastline2d(b, out, m);
 }
+
+namespace {
 
 Word result(const LineResult& r) {
   return static_cast<Word>(std::min<std::uint64_t>(r.len, 0xFFFF));
 }
 
-void endline(Bits& b) {
+}  // namespace
+
+void LineDecoders::endline(Bits& b) {
   b.store();
   faxpos = b.pos();
 }
 
 // The reader's position as the line decoders left it, with nothing read.
-Word noline() {
+Word LineDecoders::noline() {
   linebad = FALSE;
   line2d = FALSE;
   return 0;
 }
 
-}  // namespace
-
-Mode serialmode(Bits& b) {
+Mode LineDecoders::serialmode(Bits& b) {
   int zeros = 0;
   while (!b.next()) {
     if (++zeros == 11) {
@@ -362,18 +346,14 @@ Mode serialmode(Bits& b) {
   }
 }
 
-bool dataleft(const Bits& b) {
+bool LineDecoders::dataleft(const Bits& b) const {
   if (endofpage) return false;
-  if (!bitreader::started) return faxpos < pageend;
+  if (!started) return faxpos < pageend;
   unsigned rest = b.bit >= 7 ? 0 : b.cur >> (b.bit + 1);
   return rest != 0 || b.pos() + 1 < pageend;
 }
 
-}  // namespace twod
-
-using namespace twod;
-
-void lineinit(Coding c, Word width, bool byteslines) {
+void LineDecoders::lineinit(Coding c, Word width, bool byteslines) {
   coding = c;
   aligned = byteslines;
   columns = std::clamp<Word>(width, 1, MAXCOLUMNS);
@@ -389,11 +369,8 @@ void lineinit(Coding c, Word width, bool byteslines) {
   codingend = FALSE;
 }
 
-Coding linecoding() { return coding; }
-Word linecolumns() { return columns; }
-
-Word mrdecode(Byte* line) {
-  Bits b;
+Word LineDecoders::mrdecode(Byte* line) {
+  Bits b(*this);
   b.load();
   bool twodim = next2d;
   LineResult r = twodim ? line2d_(b, line, CoreMode{false, true, false}) : line1d(b, line, CoreMode{});
@@ -417,12 +394,10 @@ Word mrdecode(Byte* line) {
   return result(r);
 }
 
-namespace {
-
 // After the first EOL of an EOFB: its second EOL, then, on the next byte
 // boundary, the next strip of a page stored in several, which starts again
 // from an all-white reference line.
-bool nextstrip(Bits& b) {
+bool LineDecoders::nextstrip(Bits& b) {
   if (serialmode(b) != EOLMODE) return false;
   b.bit = 7;
   if (!dataleft(b)) return false;
@@ -434,15 +409,13 @@ bool nextstrip(Bits& b) {
   return true;
 }
 
-}  // namespace
-
-Word mmrdecode(Byte* line) {
+Word LineDecoders::mmrdecode(Byte* line) {
   if (codingend) return noline();
-  Bits b;
+  Bits b(*this);
   b.load();
   LineResult r;
   do {
-    if (aligned && bitreader::started) b.bit = 7;
+    if (aligned && started) b.bit = 7;
     if (!dataleft(b)) {
       endline(b);
       codingend = TRUE;
@@ -463,11 +436,11 @@ Word mmrdecode(Byte* line) {
   return result(r);
 }
 
-Word rledecode(Byte* line) {
+Word LineDecoders::rledecode(Byte* line) {
   if (codingend) return noline();
-  Bits b;
+  Bits b(*this);
   b.load();
-  if (bitreader::started) b.bit = 7;  // each row starts on a byte boundary
+  if (started) b.bit = 7;  // each row starts on a byte boundary
   if (!dataleft(b)) {
     endline(b);
     codingend = TRUE;
@@ -485,7 +458,7 @@ Word rledecode(Byte* line) {
   return result(r);
 }
 
-Word linedecode(Byte* line) {
+Word LineDecoders::linedecode(Byte* line) {
   Word len;
   switch (coding) {
     case CODEMR: len = mrdecode(line); break;

@@ -30,20 +30,5 @@ struct CoreMode {
   bool atend = false;  // nothing past the page's end is part of the page
 };
 
-extern Word columns;
-// The line last decoded has no black pixel.
-extern bool lastblank;
-
-// A mode code, bit by bit.
-Mode serialmode(Bits& b);
-
-// Whether any bit of the page is left that is not the 0 bits padding the
-// last byte.
-bool dataleft(const Bits& b);
-
-// The plain decoding.
-void refreset();
-LineResult refline1d(Bits& b, Byte* out, const CoreMode& m);
-LineResult refline2d(Bits& b, Byte* out, const CoreMode& m);
 
 }  // namespace ranfold::twod

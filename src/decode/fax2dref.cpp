@@ -8,57 +8,51 @@
 
 #include "decode/fax2d.h"
 
-namespace ranfold::twod {
-namespace {
+namespace ranfold {
+
+using namespace twod;
 
 // 1 = black. The pixel before the first one of a line counts as white.
-Byte refpix[MAXCOLUMNS];
-Byte curpix[MAXCOLUMNS];
-
-long cols() { return static_cast<long>(columns); }
-
-void paint(long from, long to, int colour) {
+void LineDecoders::refpaint(long from, long to, int colour) {
   from = std::max(from, 0L);
   to = std::min(to, cols());
   for (long x = from; x < to; ++x) curpix[x] = static_cast<Byte>(colour);
 }
 
-bool changesat(long x) { return refpix[x] != (x > 0 ? refpix[x - 1] : 0); }
+bool LineDecoders::changesat(long x) const { return refpix[x] != (x > 0 ? refpix[x - 1] : 0); }
 
 // b1: the first changing element of the reference line right of a0 whose
 // colour is not a0's; b2: the next changing element after b1. The line's end
 // where there is none.
-long findb1(long a0, int colour) {
+long LineDecoders::findb1(long a0, int colour) const {
   for (long x = a0 + 1; x < cols(); ++x)
     if (changesat(x) && refpix[x] != colour) return x;
   return cols();
 }
 
-long findb2(long b1) {
+long LineDecoders::findb2(long b1) const {
   for (long x = b1 + 1; x < cols(); ++x)
     if (changesat(x)) return x;
   return cols();
 }
 
-void output(Byte* out) {
+void LineDecoders::refoutput(Byte* out) {
   int bytes = (columns + 7) / 8;
   std::memset(out, 0xFF, static_cast<std::size_t>(bytes));
   for (long x = 0; x < cols(); ++x)
     if (curpix[x]) out[x / 8] = static_cast<Byte>(out[x / 8] & ~(0x80u >> (x % 8)));
 }
 
-LineResult finish(LineResult r, Byte* out) {
+LineResult LineDecoders::reffinish(LineResult r, Byte* out) {
   if (!r.empty) std::memcpy(refpix, curpix, columns);
   lastblank = std::find(curpix, curpix + columns, 1) == curpix + columns;
-  output(out);
+  refoutput(out);
   return r;
 }
 
-}  // namespace
+void LineDecoders::refreset() { std::memset(refpix, 0, sizeof refpix); }
 
-void refreset() { std::memset(refpix, 0, sizeof refpix); }
-
-LineResult refline1d(Bits& b, Byte* out, const CoreMode& m) {
+LineResult LineDecoders::refline1d(Bits& b, Byte* out, const CoreMode& m) {
   std::memset(curpix, 0, columns);
   LineResult r;
   std::uint64_t pos = 0;
@@ -72,7 +66,7 @@ LineResult refline1d(Bits& b, Byte* out, const CoreMode& m) {
       break;
     }
     any = true;
-    if (colour && pos < static_cast<std::uint64_t>(cols())) paint(static_cast<long>(pos), static_cast<long>(std::min<std::uint64_t>(pos + run, columns)), 1);
+    if (colour && pos < static_cast<std::uint64_t>(cols())) refpaint(static_cast<long>(pos), static_cast<long>(std::min<std::uint64_t>(pos + run, columns)), 1);
     pos += run;
     if (eol) {
       r.eol = true;
@@ -83,10 +77,10 @@ LineResult refline1d(Bits& b, Byte* out, const CoreMode& m) {
   r.len = pos;
   if (!m.rows && r.eol && pos == 0) r.empty = true;
   r.bad = !r.empty && pos != columns;
-  return finish(r, out);
+  return reffinish(r, out);
 }
 
-LineResult refline2d(Bits& b, Byte* out, const CoreMode& m) {
+LineResult LineDecoders::refline2d(Bits& b, Byte* out, const CoreMode& m) {
   std::memset(curpix, 0, columns);
   LineResult r;
   long a0 = -1;
@@ -120,12 +114,12 @@ LineResult refline2d(Bits& b, Byte* out, const CoreMode& m) {
     long start = std::max(a0, 0L);
     if (mode == HORIZONTAL) {
       std::uint64_t a1 = static_cast<std::uint64_t>(start) + run1, a2 = a1 + run2;
-      paint(start, static_cast<long>(std::min<std::uint64_t>(a1, columns)), colour);
-      paint(static_cast<long>(std::min<std::uint64_t>(a1, columns)), static_cast<long>(std::min<std::uint64_t>(a2, columns)), colour ^ 1);
+      refpaint(start, static_cast<long>(std::min<std::uint64_t>(a1, columns)), colour);
+      refpaint(static_cast<long>(std::min<std::uint64_t>(a1, columns)), static_cast<long>(std::min<std::uint64_t>(a2, columns)), colour ^ 1);
       if (a2 > columns) {
         r.bad = true;
         r.len = a2;
-        return finish(r, out);
+        return reffinish(r, out);
       }
       a0 = static_cast<long>(a2);
       continue;
@@ -133,7 +127,7 @@ LineResult refline2d(Bits& b, Byte* out, const CoreMode& m) {
     long b1 = findb1(a0, colour);
     if (mode == PASS) {
       long b2 = findb2(b1);
-      paint(start, b2, colour);
+      refpaint(start, b2, colour);
       a0 = b2;
       continue;
     }
@@ -142,11 +136,11 @@ LineResult refline2d(Bits& b, Byte* out, const CoreMode& m) {
       r.bad = true;
       break;
     }
-    paint(start, a1, colour);
+    refpaint(start, a1, colour);
     if (a1 > cols()) {
       r.bad = true;
       r.len = static_cast<std::uint64_t>(a1);
-      return finish(r, out);
+      return reffinish(r, out);
     }
     a0 = a1;
     colour ^= 1;
@@ -157,7 +151,7 @@ LineResult refline2d(Bits& b, Byte* out, const CoreMode& m) {
     r.eol = serialmode(b) == EOLMODE;
     r.bad = !r.eol;
   }
-  return finish(r, out);
+  return reffinish(r, out);
 }
 
-}  // namespace ranfold::twod
+}  // namespace ranfold

@@ -14,38 +14,37 @@
 #include "decode/faxread.h"
 #include "decode/faxtree.h"
 #include "decode/t4codes.h"
-#include "system/workbuf.h"
 
 namespace ranfold::bitreader {
 
-// Right after readinit no byte has been read: the first bit must come from
-// readblock without moving the read position. (The read position "just before
-// the buffer" would be a pointer before an array, which C++ does not allow.)
-extern bool started;
-
+// The reader's state in locals while a line is decoded; r is the reader it
+// is loaded from and stored back into.
 struct Bits {
-  Byte* p;
-  Byte* end;
-  unsigned cur;
-  unsigned bit;
+  BitReader& r;
+  Byte* p = nullptr;
+  Byte* end = nullptr;
+  unsigned cur = 0;
+  unsigned bit = 7;
+
+  explicit Bits(BitReader& reader) : r(reader) {}
 
   void load() {
-    p = faxptr;
-    end = faxend;
-    cur = curbyte;
-    bit = bufbit;
+    p = r.faxptr;
+    end = r.faxend;
+    cur = r.curbyte;
+    bit = r.bufbit;
   }
   void store() const {
-    faxptr = p;
-    faxend = end;
-    curbyte = static_cast<Word>(cur);
-    bufbit = static_cast<Word>(bit);
+    r.faxptr = p;
+    r.faxend = end;
+    r.curbyte = static_cast<Word>(cur);
+    r.bufbit = static_cast<Word>(bit);
   }
   unsigned nextbyte() {
     store();
-    if (started) ++faxptr;
-    started = true;
-    unsigned c = readblock();
+    if (r.started) ++r.faxptr;
+    r.started = true;
+    unsigned c = r.readblock();
     load();
     return c;
   }
@@ -59,7 +58,7 @@ struct Bits {
     return (cur >> bit) & 1u;
   }
   // The file position of the byte that holds the last bit taken.
-  DWord pos() const { return blockpos + static_cast<DWord>(p - faxbuf); }
+  DWord pos() const { return r.blockpos + static_cast<DWord>(p - r.faxbuf); }
 };
 
 inline int walk(const TreeNode* tree, Bits& b) {
@@ -153,12 +152,13 @@ inline std::uint64_t load64(const Byte* p) {
 // to the Bits again before the walk reads on bit by bit.
 struct Reg {
   Bits& b;
+  Byte* const faxbuf;     // the reader's buffer, which never moves
   std::uint64_t acc = 0;  // the bits after the one last taken
   unsigned have = 0;      // how many of them are real
   std::size_t q = 0;      // the bit last taken, from the buffer start, while inq
   bool inq = false;
 
-  explicit Reg(Bits& bits) : b(bits) {}
+  explicit Reg(Bits& bits) : b(bits), faxbuf(bits.r.faxbuf) {}
 
   void handback() {
     if (!inq) return;
@@ -172,7 +172,7 @@ struct Reg {
   // from the block, the position then handed back.
   bool load(unsigned need) {
     if (have >= need) return true;
-    if (!started) return false;
+    if (!b.r.started) return false;
     if (!inq) {
       q = static_cast<std::size_t>(b.p - faxbuf) * 8 + b.bit;
       inq = true;

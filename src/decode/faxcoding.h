@@ -3,8 +3,9 @@
 // each EOL), MMR (T.6: no EOLs, the first reference line all white, the end
 // of the page an EOFB or the end of its data) and one-dimensional coding
 // without EOLs, each row starting on a byte boundary (TIFF's "CCITT RLE").
+// Internal to the decoder, as faxread.h is.
 //
-// They read the page through the bit reader of faxread.h, like d1decode, and
+// They read the page through the document's bit reader, like d1decode, and
 // decode a line of `columns` pixels into the caller's buffer: (columns + 7)
 // / 8 bytes, leftmost pixel in the most significant bit, a set bit white, the
 // bits past the last pixel set. Each returns the line's length in pixels:
@@ -12,55 +13,121 @@
 // it), anything else for a damaged one; linebad says whether the line is
 // damaged, which a line of the right length can be too.
 #pragma once
+#include <cstdint>
+
 #include "container/faxhead.h"
+#include "decode/faxread.h"
 #include "host/types.h"
 
 namespace ranfold {
 
-
 // The widest line the decoders take.
 constexpr Word MAXCOLUMNS = 8192;
 
-// The line last decoded is damaged: its own codes are wrong (invalid codes,
-// changes past the line's end, a length other than columns, the end of the
-// data inside it), or it was decoded against a reference line that was.
-extern Bool linebad;
-// The line last decoded was coded in two dimensions.
-extern Bool line2d;
-// MMR and rows without EOLs: the page's data holds no further line (an EOFB,
-// the end of the data, or a line the end of the data cut). Further calls
-// return 0 and read nothing.
-extern Bool codingend;
+enum Mode : std::uint8_t;
+namespace twod {
+struct LineResult;
+struct CoreMode;
+}  // namespace twod
 
-// MMR: the line of the page (counted from 1) from which on every line is
-// damaged; 0 when none is. Set by the page decoder.
-extern Word damagestart;
-// The page warning that names that line.
-constexpr Word DAMAGEDFROMTEXT = 130;
-// The warning of a page whose start the pages before it do not give.
-constexpr Word UNPLACEDTEXT = 131;
-// The warning of a two-dimensional page too long to be cut into pieces
-// further; it names the line it ends after.
-constexpr Word OVERLONGTEXT = 132;
+// The line decoders' state over the document's bit reader: the reference
+// line and the flags of the line last decoded.
+struct LineDecoders : BitReader {
+  using BitReader::BitReader;
 
-// For a page of `columns` pixels (1 to MAXCOLUMNS) coded as `c`: the first
-// reference line all white, the first line coded in one dimension. Called
-// after readinit. `aligned`: MMR whose every line starts on a byte boundary.
-void lineinit(Coding c, Word columns, bool aligned = false);
-// The coding and width lineinit was given.
-Coding linecoding();
-Word linecolumns();
+  // The line last decoded is damaged: its own codes are wrong (invalid
+  // codes, changes past the line's end, a length other than columns, the end
+  // of the data inside it), or it was decoded against a reference line that
+  // was.
+  Bool linebad = FALSE;
+  // The line last decoded was coded in two dimensions.
+  Bool line2d = FALSE;
+  // MMR and rows without EOLs: the page's data holds no further line (an
+  // EOFB, the end of the data, or a line the end of the data cut). Further
+  // calls return 0 and read nothing.
+  Bool codingend = FALSE;
+  // MMR: the line of the page (counted from 1) from which on every line is
+  // damaged; 0 when none is. Set by the page decoder.
+  Word damagestart = 0;
 
-// MR: the line in the coding the tag bit after the previous EOL gave, up to
-// and including its EOL and the tag bit after it. A two-dimensional line
-// after a damaged line counts as damaged until the next one-dimensional line.
-Word mrdecode(Byte* line);
-// MMR: the next line; from the first damaged line on, every line is damaged.
-// Reads nothing past the page's end (pageend).
-Word mmrdecode(Byte* line);
-// One-dimensional rows without EOLs. Reads nothing past the page's end.
-Word rledecode(Byte* line);
-// Whichever of the three lineinit was given (MH: d1decode, 1728 pixels).
-Word linedecode(Byte* line);
+  // For a page of `columns` pixels (1 to MAXCOLUMNS) coded as `c`: the first
+  // reference line all white, the first line coded in one dimension. Called
+  // after readinit. `aligned`: MMR whose every line starts on a byte
+  // boundary.
+  void lineinit(Coding c, Word columns, bool aligned = false);
+  // The coding and width lineinit was given.
+  Coding linecoding() const { return coding; }
+  Word linecolumns() const { return columns; }
+
+  // MR: the line in the coding the tag bit after the previous EOL gave, up
+  // to and including its EOL and the tag bit after it. A two-dimensional
+  // line after a damaged line counts as damaged until the next
+  // one-dimensional line.
+  Word mrdecode(Byte* line);
+  // MMR: the next line; from the first damaged line on, every line is
+  // damaged. Reads nothing past the page's end (pageend).
+  Word mmrdecode(Byte* line);
+  // One-dimensional rows without EOLs. Reads nothing past the page's end.
+  Word rledecode(Byte* line);
+  // Whichever of the three lineinit was given (MH: d1decode, 1728 pixels).
+  Word linedecode(Byte* line);
+
+  // ---- the decoders' own state and steps (fax2d.cpp, fax2dref.cpp) ----
+  Word columns = SCANPIXELS;
+  // The line last decoded has no black pixel.
+  bool lastblank = false;
+
+  // A mode code, bit by bit.
+  Mode serialmode(bitreader::Bits& b);
+  // Whether any bit of the page is left that is not the 0 bits padding the
+  // last byte.
+  bool dataleft(const bitreader::Bits& b) const;
+  // The plain decoding.
+  void refreset();
+  twod::LineResult refline1d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
+  twod::LineResult refline2d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
+
+ private:
+  // A line as its changes: the positions, strictly rising and below the
+  // line's width, where the colour changes, the first one to black. The
+  // reference line's list is followed by entries that hold the width, so that
+  // b1 and b2 can be read past its last change.
+  static constexpr int LISTEXTRA = 4;
+  Coding coding = CODEMH;
+  bool next2d = false;   // the tag bit after the last EOL asked for two dimensions
+  bool refbad = false;   // the reference line is not the one the sender coded against
+  bool aligned = false;  // MMR lines start on byte boundaries
+  std::int32_t lista[MAXCOLUMNS + LISTEXTRA] = {};
+  std::int32_t listb[MAXCOLUMNS + LISTEXTRA] = {};
+  std::int32_t* ref = lista;
+  std::int32_t* cur = listb;
+  int curn = 0;
+  // The plain decoding's lines, one byte a pixel, 1 = black.
+  Byte refpix[MAXCOLUMNS] = {};
+  Byte curpix[MAXCOLUMNS] = {};
+
+  void endlist(std::int32_t* list, int n);
+  void addchange(std::uint64_t x);
+  void closeline(std::uint64_t reach);
+  void paintlist(Byte* out);
+  twod::LineResult finish(const twod::LineResult& r, std::uint64_t reach, Byte* out);
+  twod::LineResult fastline1d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
+  twod::LineResult fastline2d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
+  twod::LineResult line1d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
+  twod::LineResult line2d_(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
+  void endline(bitreader::Bits& b);
+  Word noline();
+  bool nextstrip(bitreader::Bits& b);
+  Mode fastmode(bitreader::Reg& r);
+  std::uint64_t fastrun(bitreader::Reg& r, int colour, bool& eol);
+  // The plain decoding's steps.
+  long cols() const { return static_cast<long>(columns); }
+  void refpaint(long from, long to, int colour);
+  bool changesat(long x) const;
+  long findb1(long a0, int colour) const;
+  long findb2(long b1) const;
+  void refoutput(Byte* out);
+  twod::LineResult reffinish(twod::LineResult r, Byte* out);
+};
 
 }  // namespace ranfold

@@ -6,59 +6,19 @@
 
 #include "container/faxhead.h"
 #include "decode/faxcoding.h"
+#include "decode/faxpage.h"
 #include "decode/faxread.h"
 #include "host/file.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
 
 namespace ranfold {
-namespace {
 
 // A line index with the file position where that line began.
 struct Checkpoint {
   Word line;
   DWord pos;
 };
-
-// The coding of the page being decoded.
-Coding pagecoding = CODEMH;
-// The page being decoded is the last the container lists, and the entry
-// after it is numbered, so nothing after its end can become a page.
-bool lastlisted = false;
-// The page asked for could not be placed (see dropunreached).
-bool unplaced = false;
-// The lines of a two-dimensional page that ended uncut for being longer
-// than the count of pieces goes (see uncountable), 0 for any other page.
-DWord overlong = 0;
-
-// Pages with EOLs end with their end-of-page marker or the file; the others
-// with their data or the count of rows their file gives.
-bool eolcoded() { return pagecoding == CODEMH || pagecoding == CODEMR; }
-
-// The two-dimensional decoders fill the line's own bytes; a narrower page's
-// line is white beyond them in the store.
-Word nextline() {
-  if (pagecoding == CODEMH) return d1decode();
-  Word len = linedecode(scanlinebuf);
-  Word used = static_cast<Word>((linewidth() + 7) / 8);
-  if (used < linebytes()) std::memset(scanlinebuf + used, 0xFF, linebytes() - used);
-  return len;
-}
-
-// Black and white exchanged over the page's own pixels; what pads a
-// narrower page stays white.
-void invertline() {
-  Word used = static_cast<Word>((linewidth() + 7) / 8);
-  for (Word i = 0; i < used; ++i) scanlinebuf[i] = static_cast<Byte>(~scanlinebuf[i]);
-  if (linewidth() % 8 != 0) scanlinebuf[used - 1] |= static_cast<Byte>(0xFF >> (linewidth() % 8));
-}
-
-bool damaged(Word len) { return len != linewidth() || (pagecoding != CODEMH && linebad); }
-bool isline(Word len) { return len > 0 || (pagecoding != CODEMH && linebad); }
-
-// Positions are backed up two bytes to take in the EOL in front of a line;
-// at the very start of the file there is nothing to back up into.
-DWord back2(DWord pos) { return pos >= 2 ? pos - 2 : 0; }
 
 struct PageRun {
   Checkpoint last64{};
@@ -71,7 +31,75 @@ struct PageRun {
   bool invert = false;  // lines are stored inverted: the option, turned round for a page whose set bit is black
 };
 
-void startread(const PageRec& cpage) {
+// The readings of a bare stream: its coding, bit order and width, unless the
+// user fixed the first two. The first that gives the most whole lines wins;
+// ties go to the earlier reading, one-dimensional first bit least
+// significant first, 1728 pixels first.
+struct Reading {
+  Coding coding;
+  Bool msbfirst;
+  Word whole;
+  Word width;
+};
+
+Fax::Fax(const ReadOptions& o)
+    : FaxFile(o), breakoff(kbdcheck), dec(std::make_unique<Decoder>(*this)) {}
+
+Fax::~Fax() = default;
+
+Word Fax::nofax() { return dec->nofax(); }
+DRes Fax::decode(LineSink sink, StatusFn status, Word& p) { return dec->decode(sink, status, p); }
+PageWarning Fax::pagewarning(DRes res, Word expected, Word lines) const {
+  return dec->pagewarning(res, expected, lines);
+}
+bool Fax::rtcmissing() const { return dec->notfoundRTC != 0; }
+DWord Fax::faxposition() const { return dec->faxpos; }
+
+Decoder::Decoder(Fax& d)
+    : LineDecoders(d, d.decoded, d.badlines), doc(d), ptab(d.ptab), maxpages(d.maxpages), faxsize(d.faxsize),
+      faxfile(d.faxfile), maxscanread(d.maxscanread) {}
+
+// The two-dimensional decoders fill the line's own bytes; a narrower page's
+// line is white beyond them in the store.
+inline Word Decoder::nextline() {
+  if (pagecoding == CODEMH) return d1decode();
+  Word len = linedecode(scanlinebuf);
+  Word used = static_cast<Word>((linewidth() + 7) / 8);
+  if (used < linebytes()) std::memset(scanlinebuf + used, 0xFF, linebytes() - used);
+  return len;
+}
+
+// Black and white exchanged over the page's own pixels; what pads a
+// narrower page stays white.
+inline void Decoder::invertline() {
+  Word used = static_cast<Word>((linewidth() + 7) / 8);
+  for (Word i = 0; i < used; ++i) scanlinebuf[i] = static_cast<Byte>(~scanlinebuf[i]);
+  if (linewidth() % 8 != 0) scanlinebuf[used - 1] |= static_cast<Byte>(0xFF >> (linewidth() % 8));
+}
+
+bool Decoder::damaged(Word len) const { return len != linewidth() || (pagecoding != CODEMH && linebad); }
+bool Decoder::isline(Word len) const { return len > 0 || (pagecoding != CODEMH && linebad); }
+
+namespace {
+
+// Positions are backed up two bytes to take in the EOL in front of a line;
+// at the very start of the file there is nothing to back up into.
+DWord back2(DWord pos) { return pos >= 2 ? pos - 2 : 0; }
+
+// Whether an entry's start is known: a piece of a cut two-dimensional page
+// starts where its page starts, at byte 0 of a bare stream too, and its lines
+// to skip tell it from an entry not found yet.
+bool hasstart(const PageRec& p) { return p.pagepos != 0 || p.skip != 0; }
+
+// A page whose start is not known yet lies behind the page before it, never
+// at the start of the file, where a container keeps its header: it is
+// found by decoding the pages before it, as turning the pages would. The
+// lines of those pages go nowhere.
+Bool nowhere(ScanRef, Bool) { return TRUE; }
+
+}  // namespace
+
+void Decoder::startread(const PageRec& cpage) {
   faxpos = cpage.pagepos;
   readinit();
   readform(cpage.msbfirst ? TRUE : FALSE, cpage.exact ? TRUE : FALSE);
@@ -79,7 +107,7 @@ void startread(const PageRec& cpage) {
 }
 
 // The lines in front of a piece of a cut two-dimensional page.
-void skiplines(Word skip, PageRun& run) {
+void Decoder::skiplines(Word skip, PageRun& run) {
   if (skip > 0 && run.first) {
     run.first = false;
     --skip;
@@ -88,7 +116,7 @@ void skiplines(Word skip, PageRun& run) {
     if (isline(nextline())) --skip;
 }
 
-void setup(PageRec& cpage, PageRun& run) {
+void Decoder::setup(PageRec& cpage, PageRun& run) {
   startread(cpage);
   run.invert = (options.inverse != 0) != (cpage.invert != 0);
   run.last64 = run.last32 = run.lastblank = {0, faxpos};
@@ -116,13 +144,13 @@ void setup(PageRec& cpage, PageRun& run) {
   skiplines(cpage.skip, run);
 }
 
-void checkpoint(PageRun& run) {
+inline void Decoder::checkpoint(PageRun& run) {
   if (decoded % 32 != 0) return;
   (decoded % 64 == 0 ? run.last64 : run.last32) = {decoded, run.oldpos};
 }
 
 // One line of the page; false when it must be cut before this line.
-bool takeline(WriteScan writescan, PageRun& run, Word len) {
+inline bool Decoder::takeline(const LineSink& writescan, PageRun& run, Word len) {
   run.ceol = 0;
   if (blankline) run.lastblank = {decoded, run.oldpos};
   if (run.invert)
@@ -138,7 +166,7 @@ bool takeline(WriteScan writescan, PageRun& run, Word len) {
 
 // The rest of the page starts at the older of the two last 32-line
 // checkpoints, or at a later blank line; the pieces overlap in between.
-DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
+DRes Decoder::cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
   DWord lastpos = std::max(run.lastblank.pos, std::min(run.last32.pos, run.last64.pos));
   // A piece of fewer than 64 lines would begin again at its own first line,
@@ -178,7 +206,7 @@ DRes cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
 // counts ends where the next piece would have to start past them (its lines
 // there are the last it gives), so no piece starts over at a line already
 // passed and the decoding of the page stays bounded.
-bool uncountable(const PageRec& cpage, const PageRun& run) {
+bool Decoder::uncountable(const PageRec& cpage, const PageRun& run) {
   if (pagecoding == CODEMH) return false;
   Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
   if (lastline == 0) lastline = decoded;
@@ -192,7 +220,7 @@ bool uncountable(const PageRec& cpage, const PageRun& run) {
 // give, whatever the page end says, so the search stops there too. Bytes
 // that give no whole line before the end (line noise, padding) start no
 // page: `found` tells whether a whole line came.
-DWord findnext(bool& found) {
+DWord Decoder::findnext(bool& found) {
   DWord start = 0;
   bool coded = false;
   found = false;
@@ -214,12 +242,7 @@ DWord findnext(bool& found) {
   return found ? back2(start) : faxsize;
 }
 
-// Whether an entry's start is known: a piece of a cut two-dimensional page
-// starts where its page starts, at byte 0 of a bare stream too, and its lines
-// to skip tell it from an entry not found yet.
-bool hasstart(const PageRec& p) { return p.pagepos != 0 || p.skip != 0; }
-
-DRes endpage(PageRec& cpage, PageRec& npage) {
+DRes Decoder::endpage(PageRec& cpage, PageRec& npage) {
   if (!eolcoded()) {
     // The container lists these pages; their data carry no end-of-page code.
     cpage.lines = decoded;
@@ -263,7 +286,7 @@ DRes endpage(PageRec& cpage, PageRec& npage) {
 // A page found after the last one. Its entry is new, so it takes none of the
 // texts of the look-ahead entry it was copied from (they stay with that
 // entry). A full table cannot take it: then the page simply ends here.
-DRes addfound(Word& page, PageRec& npage) {
+DRes Decoder::addfound(Word& page, PageRec& npage) {
   PageRec& next = ptab[page + 1];
   if (maxpages >= MAXFAXPAGES) {
     npage.pagenum = next.pagenum;
@@ -273,13 +296,13 @@ DRes addfound(Word& page, PageRec& npage) {
   }
   npage.datetime = nullptr;
   npage.faxid = nullptr;
-  addpage(page, npage);
+  doc.addpage(page, npage);
   return ADDPAGE;
 }
 
 // Whether an entry can hold a page: a start in front of the file's last two
 // bytes, or, for the first page, at the start of a bare stream.
-bool placed(Word i) {
+bool Decoder::placed(Word i) {
   DWord pos = ptab[i].pagepos;
   return (hasstart(ptab[i]) || i == 1) && static_cast<unsigned long long>(pos) + 2 < faxsize;
 }
@@ -289,29 +312,22 @@ bool placed(Word i) {
 // either, the pages after it that have no place of their own go at once:
 // removing them one by one would take time that grows with the square of
 // the stated count.
-void dropunplaced(Word& page) {
+void Decoder::dropunplaced(Word& page) {
   if (page <= maxpages && placed(page)) return;
   Word last = maxpages;
   while (last >= page && !placed(last)) --last;
   if (last == maxpages) return;
-  for (Word i = static_cast<Word>(last + 1); i <= maxpages + 1; ++i) delptabrec(i);
+  for (Word i = static_cast<Word>(last + 1); i <= maxpages + 1; ++i) doc.delptabrec(i);
   maxpages = last;
   if (page > maxpages) page = maxpages > 0 ? maxpages : 1;
 }
-
-// A page whose start is not known yet lies behind the page before it, never
-// at the start of the file, where a container keeps its header: it is
-// found by decoding the pages before it, as turning the pages would. The
-// lines of those pages go nowhere.
-Bool nowhere(ScanRef, Bool) { return TRUE; }
-
 
 // Each step decodes one page and either places the page after it or changes
 // the table; a page that gives the one after it no place (MMR and rows
 // without EOLs end where their data ends, not at a code that tells where the
 // next page starts) would give none however often it is decoded again, so
 // the search ends there (and decode drops the page, see dropunreached).
-DRes reach(Word& page) {
+DRes Decoder::reach(Word& page) {
   for (unsigned steps = 0; page > 1 && page <= maxpages && !hasstart(ptab[page]) && steps < MAXPTAB; ++steps) {
     Word known = static_cast<Word>(page - 1);
     while (known > 1 && !hasstart(ptab[known])) --known;
@@ -330,14 +346,16 @@ DRes reach(Word& page) {
 // A page the pages before it give no start: its entry would have it start
 // at byte 0, over the container's header. It is no page; the table loses it
 // as it loses a page without lines, and its warning says why.
-DRes dropunreached(Word& page) {
+DRes Decoder::dropunreached(Word& page) {
   readinit();
   damagestart = 0;
   unplaced = true;
-  delpage(page);
+  doc.delpage(page);
   dropunplaced(page);
   return NOSCAN;
 }
+
+namespace {
 
 // How far into a bare stream the first whole lines are looked for, and how
 // many whole lines are enough to tell the readings apart.
@@ -353,7 +371,9 @@ constexpr Word STANDARDWIDTH[] = {SCANPIXELS, 2048, 2432};
 // How many of the first lines of the file are whole lines of `width` pixels
 // in the bit order `msbfirst` and the coding `c`: a fax page read the right
 // way gives hundreds, read another way or other data hardly ever one.
-Word wholelines(Bool msbfirst, Coding c, Word width) {
+}  // namespace
+
+Word Decoder::wholelines(Bool msbfirst, Coding c, Word width) {
   PageRec probe{};
   probe.msbfirst = msbfirst;
   probe.exact = 1;
@@ -369,41 +389,30 @@ Word wholelines(Bool msbfirst, Coding c, Word width) {
   return whole;
 }
 
-// The readings of a bare stream: its coding, bit order and width, unless the
-// user fixed the first two. The first that gives the most whole lines wins;
-// ties go to the earlier reading, one-dimensional first bit least
-// significant first, 1728 pixels first.
-struct Reading {
-  Coding coding;
-  Bool msbfirst;
-  Word whole;
-  Word width;
-};
-
-Reading bestreading() {
+Reading Decoder::bestreading() {
+  const Byte codingdef = doc.opts.codingdef;
+  const Bool bitorderdef = doc.opts.bitorderdef;
   Reading best{CODEMH, FALSE, 0, SCANPIXELS};
   const Coding codings[] = {CODEMH, CODEMR};
   for (Coding c : codings) {
-    if (options.codingdef != CODEUNKNOWN && c != options.codingdef) continue;
+    if (codingdef != CODEUNKNOWN && c != codingdef) continue;
     for (Bool msb : {FALSE, TRUE}) {
-      if (msb && options.bitorderdef) continue;  // the option's order alone
+      if (msb && bitorderdef) continue;  // the option's order alone
       for (Word width : STANDARDWIDTH) {
         Word w = wholelines(msb, c, width);
         if (w > best.whole) best = {c, msb, w, width};
       }
     }
   }
-  if (options.codingdef == CODEMMR || options.codingdef == CODEMHNOEOL) {
-    Coding c = static_cast<Coding>(options.codingdef);
+  if (codingdef == CODEMMR || codingdef == CODEMHNOEOL) {
+    Coding c = static_cast<Coding>(codingdef);
     best = {c, FALSE, wholelines(FALSE, c, SCANPIXELS), SCANPIXELS};
   }
   return best;
 }
 
-}  // namespace
-
-Word nofax() {
-  if (notfax != 0 || faxkind != UNKNOWN) return notfax;
+Word Decoder::nofax() {
+  if (doc.notfax != 0 || doc.faxkind != UNKNOWN) return doc.notfax;
   Reading r = bestreading();
   // Even a one-line page counts when the data ends right after it.
   bool fax = r.whole >= PROBEWHOLE || (r.whole > 0 && faxsize < PROBEBYTES);
@@ -414,15 +423,15 @@ Word nofax() {
   return fax ? 0 : NOCODINGTEXT;
 }
 
-DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
+DRes Decoder::decodeblock(const LineSink& writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
   PageRun run;
   setup(cpage, run);
   const Word rows = eolcoded() ? 0 : cpage.lines;
   while (eolcoded() ? !endofpage : !codingend && (rows == 0 || decoded < rows)) {
     run.oldpos = faxpos;
     if (decoded % 193 == 0) {
-      if (!lastwarn && status) status();
-      if (kbdcheck()) return ESC;
+      if (status && !lastwarn) status();
+      if (doc.breakoff && doc.breakoff()) return ESC;
     }
     checkpoint(run);
     Word len = linewidth();
@@ -444,7 +453,7 @@ DRes decodeblock(WriteScan writescan, StatusFn status, PageRec& cpage, PageRec& 
   return endpage(cpage, npage);
 }
 
-PageWarning pagewarning(DRes res, Word expected, Word lines) {
+PageWarning Decoder::pagewarning(DRes res, Word expected, Word lines) const {
   if (unplaced) return {UNPLACEDTEXT, 0};
   if (overlong != 0) return {OVERLONGTEXT, static_cast<unsigned>(overlong)};
   if (notfoundRTC) return {10, 0};
@@ -456,7 +465,7 @@ PageWarning pagewarning(DRes res, Word expected, Word lines) {
   return {0, 0};
 }
 
-DRes decode(WriteScan writescan, StatusFn status, Word& page) {
+DRes Decoder::decode(const LineSink& writescan, StatusFn status, Word& page) {
   if (reach(page) == ESC) return ESC;
   unplaced = false;
   overlong = 0;
@@ -469,7 +478,7 @@ DRes decode(WriteScan writescan, StatusFn status, Word& page) {
   switch (res) {
     case NOSCAN:
       next = npage;
-      delpage(page);
+      doc.delpage(page);
       dropunplaced(page);
       break;
     case OK:
@@ -477,7 +486,7 @@ DRes decode(WriteScan writescan, StatusFn status, Word& page) {
       break;
     case INSPAGE:
       if (next.pagenum != npage.pagenum) res = SPLITPAGE;
-      addpage(page, npage);
+      doc.addpage(page, npage);
       break;
     case ADDPAGE:
       res = addfound(page, npage);

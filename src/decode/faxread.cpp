@@ -3,7 +3,7 @@
 // code trees with them and paints the black runs into scanlinebuf.
 //
 // The hot loop keeps the reader's state in a local Bits and writes it back to
-// the module variables only around readblock and at the end of a line.
+// the document's reader only around readblock and at the end of a line.
 //
 // The bit-serial walk of the trees is the definition of decoding. Where the
 // bytes ahead lie inside the block, so that reading them cannot call
@@ -23,31 +23,10 @@
 #include "decode/t4codes.h"
 #include "host/file.h"
 #include "system/faxmisc.h"
-#include "system/options.h"
-#include "system/workbuf.h"
 
 namespace ranfold {
 
-Byte* faxptr = nullptr;
-Byte* faxend = nullptr;
-Word bytesread = 0;
-DWord blockpos = 0;
-DWord faxpos = 0;
-DWord pageend = 0;
-Bool endoffile = FALSE;
-Bool endofpage = FALSE;
-Bool notfoundRTC = FALSE;
-Word curbyte = 0;
-Word bufbit = 7;
-Byte scanlinebuf[MAXSCANBYTES] = {};
-Bool blankline = FALSE;
-Word decoded = 0;
-Word badlines = 0;
-Bool serialdecode = FALSE;
-
 namespace bitreader {
-
-bool started = false;
 
 namespace {
 
@@ -76,14 +55,10 @@ const FastTable blackfast = buildtable(blackh, BLACKBITS);
 
 using namespace bitreader;
 
-namespace {
-// The page's way of reading, from readform.
-bool reversed = false;
-Word columns = SCANPIXELS;
-Word columnbytes = SCANBYTES;
-bool exactend = false;
+BitReader::BitReader(FaxFile& f, Word& decodedlines, Word& damagedlines)
+    : file(f), faxbuf(f.faxbuf), decoded(decodedlines), badlines(damagedlines) {}
 
-void refill() {
+void BitReader::refill() {
   faxptr = faxbuf;
   blockpos += bytesread;
   bytesread = 0;
@@ -91,10 +66,10 @@ void refill() {
   if (!endoffile && !dataend) {
     unsigned want = FAXBUFSIZE;
     if (exactend && pageend - blockpos < want) want = pageend - blockpos;
-    long n = host::read(faxfile, faxbuf, want);
+    long n = host::read(file.faxfile, faxbuf, want);
     if (n > 0) bytesread = static_cast<Word>(n);
-    long at = host::tell(faxfile);
-    if (n <= 0 || at < 0 || static_cast<DWord>(at) >= faxsize) endoffile = TRUE;
+    long at = host::tell(file.faxfile);
+    if (n <= 0 || at < 0 || static_cast<DWord>(at) >= file.faxsize) endoffile = TRUE;
   }
   if (bytesread == 0) {
     // 0x00, 0x80 read least significant bit first are an EOL with fill, so
@@ -104,13 +79,15 @@ void refill() {
     faxbuf[0] = 0x00;
     faxbuf[1] = 0x80;
     bytesread = 2;
-  } else if (reversed != (options.revbitord != 0)) {
+  } else if (reversed != (file.opts.revbitord != 0)) {
     for (Word i = 0; i < bytesread; ++i) faxbuf[i] = swaptab[faxbuf[i]];
   }
   // Unsigned on purpose: a page end behind the block leaves it all usable.
   DWord left = pageend - blockpos;
   faxend = faxbuf + std::min<DWord>(bytesread, left);
 }
+
+namespace {
 
 
 // A white and then a black terminating code within the next PAIRBITS bits,
@@ -146,14 +123,10 @@ PairTable buildpairs() {
 
 const PairTable pairfast = buildpairs();
 
-// Eight bytes from p, the first in the least significant position.
-
-inline void paint(std::uint64_t pos, std::uint64_t run) { paintrun(scanlinebuf, columns, pos, run); }
-
 }  // namespace
 
-void skiptoeol() {
-  Bits b;
+void BitReader::skiptoeol() {
+  Bits b(*this);
   b.load();
   // Eleven 0 bits in a row occur in coded data only in an EOL, on any bit.
   int zeros = 0;
@@ -186,7 +159,7 @@ Byte* zerosend(Byte* q, Byte* end) {
 
 }  // namespace
 
-void skipzeros(DWord limit) {
+void BitReader::skipzeros(DWord limit) {
   if (!started || (curbyte >> (bufbit + 1)) != 0 || blockpos + bytesread <= faxpos) return;
   DWord blockend = blockpos + bytesread;
   DWord stop = std::min(limit, blockend);
@@ -194,8 +167,8 @@ void skipzeros(DWord limit) {
   Byte* q = zerosend(faxptr + 1, faxbuf + (stop - blockpos));
   DWord nonzero = blockpos + static_cast<DWord>(q - faxbuf);
   if (nonzero == blockend && blockend < limit && !endoffile) {
-    nonzero = host::skip_zeros(faxfile, blockend, limit);
-    host::lseek(faxfile, blockend);
+    nonzero = host::skip_zeros(file.faxfile, blockend, limit);
+    host::lseek(file.faxfile, blockend);
   }
   if (nonzero < faxpos + 1 + ZEROSKEPT + 1) return;
   DWord at = nonzero - ZEROSKEPT;  // the first byte still to be read
@@ -204,7 +177,7 @@ void skipzeros(DWord limit) {
     faxpos = at - 1;
   } else {
     // A fresh block from there: its first bit comes from readblock.
-    host::lseek(faxfile, at);
+    host::lseek(file.faxfile, at);
     blockpos = at;
     bytesread = 0;
     faxptr = faxend = faxbuf;
@@ -215,7 +188,7 @@ void skipzeros(DWord limit) {
   bufbit = 7;
 }
 
-void readinit() {
+void BitReader::readinit() {
   endoffile = FALSE;
   endofpage = FALSE;
   notfoundRTC = FALSE;
@@ -232,20 +205,17 @@ void readinit() {
   badlines = 0;
 }
 
-void setlinewidth(Word pixels) {
+void BitReader::setlinewidth(Word pixels) {
   columns = pixels == 0 ? 1 : pixels > MAXSCANPIXELS ? MAXSCANPIXELS : pixels;
   columnbytes = static_cast<Word>(std::max((columns + 7) / 8, SCANBYTES));
 }
 
-Word linewidth() { return columns; }
-Word linebytes() { return columnbytes; }
-
-void readform(Bool msbfirst, Bool exact) {
+void BitReader::readform(Bool msbfirst, Bool exact) {
   reversed = msbfirst != 0;
   exactend = exact != 0;
 }
 
-Word readblock() {
+Word BitReader::readblock() {
   DWord off = static_cast<DWord>(faxptr - faxbuf);
   faxpos = blockpos + off;
   if (faxpos >= pageend) endofpage = TRUE;
@@ -256,56 +226,64 @@ Word readblock() {
   return curbyte;
 }
 
-namespace {
-
 // The length of a line of `pos` pixels; a line of another length than a
 // whole one is no blank line. An overlong line must still read as overlong,
 // not wrap to a short one.
-Word linelength(std::uint64_t pos) {
+Word BitReader::linelength(std::uint64_t pos) {
   if (pos != columns) blankline = FALSE;
   return static_cast<Word>(std::min<std::uint64_t>(pos, 0xFFFF));
 }
 
-// The runs of the line decoded so far, black ones painted into scanlinebuf.
+// The runs of the line decoded so far, black ones painted into the line.
 // 64 bits: no sequence of runs in a file of 4 GB can make the position wrap.
+// The line, its width and whether it has a black pixel are held here, in
+// locals of the line's loop, not in the reader.
 struct LineRuns {
+  Byte* const scan;
+  const std::uint64_t width;
   std::uint64_t pos = 0;
+  bool inked = false;
 
   void white(std::uint64_t run) { pos += run; }
   void black(std::uint64_t run) {
     if (run == 0) return;
-    blankline = FALSE;
-    paint(pos, run);
+    inked = true;
+    paintrun(scan, width, pos, run);
     pos += run;
   }
 };
 
-void startline(Bits& b) {
+void BitReader::startline(Bits& b) {
   b.load();
   blankline = TRUE;
   std::memset(scanlinebuf, 0xFF, columnbytes);
 }
 
-Word endline(const Bits& b, const LineRuns& line) {
+// The line's runs come by value: a line whose address escaped could not
+// stay in registers.
+Word BitReader::endline(const Bits& b, std::uint64_t pos, bool inked) {
+  if (inked) blankline = FALSE;
   b.store();
   faxpos = blockpos + static_cast<DWord>(faxptr - faxbuf);
-  return linelength(line.pos);
+  return linelength(pos);
 }
 
 // The line by the walk of the trees: the black runs into scanlinebuf, and
 // its length.
-Word serialline() {
-  Bits b;
+Word BitReader::serialline() {
+  Bits b(*this);
   startline(b);
-  LineRuns line;
+  LineRuns line{scanlinebuf, columns};
   bool eol = false;
   while (!eol) {
     line.white(readrun(whiteh, b, eol));
     if (eol) break;
     line.black(readrun(blackh, b, eol));
   }
-  return endline(b, line);
+  return endline(b, line.pos, line.inked);
 }
+
+namespace {
 
 constexpr unsigned WHITEMASK = (1u << WHITEBITS) - 1;
 constexpr unsigned BLACKMASK = (1u << BLACKBITS) - 1;
@@ -359,13 +337,15 @@ bool twocodes(Reg& c, LineRuns& line) {
   return true;
 }
 
+}  // namespace
+
 // The same line with the codes and the fill taken from the register where
 // it can be loaded and the tables hold a whole code; the walk everywhere else.
-Word fastline() {
-  Bits b;
+Word BitReader::fastline() {
+  Bits b(*this);
   startline(b);
   Reg c(b);
-  LineRuns line;
+  LineRuns line{scanlinebuf, columns};
   int v = 0;
   for (;;) {
     if (twocodes(c, line)) continue;
@@ -379,11 +359,9 @@ Word fastline() {
   }
   if (v == TREEFILL) fastfill(c);
   c.handback();
-  return endline(b, line);
+  return endline(b, line.pos, line.inked);
 }
 
-}  // namespace
-
-Word d1decode() { return serialdecode ? serialline() : fastline(); }
+Word BitReader::d1decode() { return serialdecode ? serialline() : fastline(); }
 
 }  // namespace ranfold

@@ -1,6 +1,6 @@
 // The page loop, the key loop and the status line.
 #include "container/faxhead.h"
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "driver/faxvhelp.h"
 #include "driver/keytable.h"
 #include "driver/viewer.h"
@@ -45,7 +45,7 @@ const char* text(Word n) {
 }
 
 // The walk through the pages of the file on view.
-PageWalk walk{0};
+PageWalk walk;
 
 void report(PageWarning w) {
   if (w.msg != 0) warning(w.msg, w.arg);
@@ -70,13 +70,14 @@ bool showpage() {
     // The page shows as it is decoded, under its name.
     view().y = 0;
     onview->pv.pvtop = 0;
-    onview->piecename = pagename(page);
+    Fax& doc = viewed();
+    onview->piecename = doc.pagename(doc.page);
     onview->piecebad = 0;
-    DRes res = walk.load(page, status, &store(), storeline);
+    DRes res = walk.load(doc.page, status, &store(), storeline);
     if (res == ESC) return false;
     if (res != NOSCAN) break;
     report(walk.warningofpage());
-    if (maxpages == 0) break;
+    if (doc.maxpages == 0) break;
   }
   putpiece();
   return true;
@@ -155,7 +156,7 @@ void help() {
 
 void exportpage() {
   // With every page gone there is nothing to write but a header that lies.
-  if (maxpages == 0) return beep();
+  if (viewed().maxpages == 0) return beep();
   PcxWriter w;
   writepcx(w, store(), onview->piecename.c_str());
 }
@@ -213,10 +214,10 @@ constexpr ScreenCommand screencommands[] = {
     {Command::NEXTFILE, [] { return choosefile(1); }},
     {Command::PREVFILE, [] { return choosefile(-1); }},
     {Command::LEAVE, [] { return Word{0}; }},
-    {Command::NEXTPAGE, [] { return moved(walk.next(page)); }},
-    {Command::PREVPAGE, [] { return moved(walk.prev(page)); }},
-    {Command::FIRSTPAGE, [] { return moved(walk.first(page)); }},
-    {Command::LASTPAGE, [] { return moved(walk.last(page)); }},
+    {Command::NEXTPAGE, [] { return moved(walk.next(viewed().page)); }},
+    {Command::PREVPAGE, [] { return moved(walk.prev(viewed().page)); }},
+    {Command::FIRSTPAGE, [] { return moved(walk.first(viewed().page)); }},
+    {Command::LASTPAGE, [] { return moved(walk.last(viewed().page)); }},
     {Command::BOTTOM, stay<bottom>},
     {Command::DOWN, stay<down>},
     {Command::DOWNFAR, stay<downfar>},
@@ -251,7 +252,9 @@ Word screencommand(Command c) {
 
 void mainloop() {
   view().x = 0;
-  walk = PageWalk(options.maxpagelen);
+  Fax& doc = viewed();
+  Word& page = doc.page;
+  walk = PageWalk(doc, options.maxpagelen);
   if (!showpage()) return;
   for (;;) {
     Word held = page;
@@ -279,25 +282,26 @@ Word viewfax() {
 }
 
 void status() {
-  Word p = page;
-  const char* id = nearesttext(p, &PageRec::faxid, 0);
-  const char* date = nearesttext(p, &PageRec::datetime, 0);
+  Fax& doc = viewed();
+  Word p = doc.page;
+  const char* id = doc.nearesttext(p, &PageRec::faxid, 0);
+  const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
   static const unsigned hreduction[3] = {2, 3, 1};
   Word lines = onview->store.lines;
   Word bad = pagebad(lines, onview->piecebad);
   const char* badword = text(options.displaybad == 0 ? 21 : options.displaybad == 1 ? 22 : 23);
-  Word last = maxpages;
+  Word last = doc.maxpages;
   // The page view tells its scale and turn where the screen tells its
   // reductions.
   bool paged = host::display_page_view();
   const PageView& pv = onview->pv;
   onview->statuspercent = pv.pvpercent;
   mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
-       text(ptab[p].high ? 5 : 6), pagelen(lines, onview->store.skiprows), static_cast<unsigned>(bad), badword,
+       text(doc.ptab[p].high ? 5 : 6), doc.pagelen(lines, onview->store.skiprows), static_cast<unsigned>(bad), badword,
        paged ? static_cast<unsigned>(pv.pvpercent) : onview->store.skiprows ? 2u : 1u,
        paged ? 90u * pv.pvturn : hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0],
        onview->piecename.c_str(),
-       static_cast<unsigned>(ptab[last].pagenum));
+       static_cast<unsigned>(doc.ptab[last].pagenum));
 }
 
 }  // namespace ranfold

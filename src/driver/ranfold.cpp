@@ -1,10 +1,11 @@
 // The program's start and end: the services come up in a fixed order, and
 // whichever step fails, everything set up before it is released in reverse.
 #include <cstring>
+#include <memory>
 
 #include "container/faxhead.h"
 #include "container/faxtiff.h"
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/display.h"
@@ -46,10 +47,13 @@ bool asks(int argc, char** argv, const char* a, const char* b) {
 // Pages of the file that are no fax are named once, before the first page:
 // the page itself, or how many there are (each warning holds the screen for
 // a while).
-void reportleftout() {
-  if (leftout == 1) warning(leftpages[0].reason, static_cast<unsigned>(leftpages[0].page));
-  if (leftout > 1) warning(LEFTOUTTEXT, static_cast<unsigned>(leftout));
+void reportleftout(const Fax& doc) {
+  if (doc.leftout == 1) warning(doc.leftpages[0].reason, static_cast<unsigned>(doc.leftpages[0].page));
+  if (doc.leftout > 1) warning(LEFTOUTTEXT, static_cast<unsigned>(doc.leftout));
 }
+
+// The reading options of the command line, as each file is opened with them.
+ReadOptions readoptions() { return ReadOptions{options.revbitord, options.bitorderdef, options.codingdef}; }
 
 bool openfax(int i) {
   if (!faxname(faxfile_arg(i), fn)) {
@@ -59,17 +63,18 @@ bool openfax(int i) {
   // Everything that names the file (status line, messages, pictures, the
   // window title) names it as it was found, not as it was typed.
   host::found_path(fn, fn);
-  const char* kind = readhead(fn);
-  Word why = kind != nullptr ? nofax() : notfax;
+  auto doc = std::make_unique<Fax>(readoptions());
+  const char* kind = doc->readhead(fn);
+  Word why = kind != nullptr ? doc->nofax() : doc->notfax;
   if (why != 0) {
     error(NOTFAXTEXT, fn, getLng(why) != nullptr ? getLng(why) : "");
-    if (kind != nullptr) closefax();
     return false;
   }
   if (kind == nullptr) {
     error(16, fn, lowerreason(host::error_number()));
     return false;
   }
+  onview->doc = std::move(doc);
   onview->current = i;
   host::display_set_title(filename(fn), i + 1, faxfiles());
   return true;
@@ -93,11 +98,11 @@ int view(VideoModes& video) {
   if (adapter != NOADAPTER) host::display_set_page_view(false);
   setview(video);
   for (;;) {
-    reportleftout();
+    reportleftout(viewed());
     onview->filestep = 0;
     mainloop();
     int step = onview->filestep;
-    closefax();
+    viewed().closefax();
     if (step == 0) break;
     stepfile(step);
     if (onview->filestep == 0) break;
@@ -122,6 +127,11 @@ int runviewer(VideoModes& video) {
 
 Word adapter = NOADAPTER;
 Viewer* onview = nullptr;
+
+Fax& viewed() {
+  if (!onview->doc) onview->doc = std::make_unique<Fax>(readoptions());
+  return *onview->doc;
+}
 
 bool canstep(int step) {
   int to = onview->current + step;

@@ -1,8 +1,10 @@
 // The viewer's entry: start-up, the page loop and the key loop with its
 // status line.
 #pragma once
+#include <memory>
 #include <string>
 
+#include "decode/fax.h"
 #include "host/types.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
@@ -28,6 +30,9 @@ struct Viewer {
   ScreenView view;
   PageView pv;
   Renderer render;
+  // The document on view: the file the viewer shows, opened with the reading
+  // options of the command line; a new one for each file the user goes to.
+  std::unique_ptr<Fax> doc;
   // Several files: where the key loop went when it left for another file
   // (+1 the next, -1 the previous), 0 when it left the viewer.
   int filestep = 0;
@@ -56,6 +61,8 @@ struct Viewer {
 // without one (the painter of the page view, the decoder's status); none
 // outside a run.
 extern Viewer* onview;
+// The document of the viewer of the run (one, empty, until a file opens).
+Fax& viewed();
 
 bool canstep(int step);
 // The adapter the command line named (a row of the video modes), NOADAPTER

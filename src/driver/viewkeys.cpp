@@ -109,8 +109,8 @@ void mouse(bool paged) {
 // nearest whole pixel: 2 on normal pages and 1 on fine ones at 204 pixels
 // per inch, more on pages of 300 or 400.
 const Byte* paintpage(int width, int height) {
-  Word p = page;
-  int xdpi = ptab[p].xres != 0 ? ptab[p].xres : 204;
+  Fax& doc = viewed();
+  int xdpi = doc.ptab[doc.page].xres != 0 ? doc.ptab[doc.page].xres : 204;
   int ydpi = onview->store.skiprows ? 196 : 98;
   int rowheight = std::max(1, (xdpi + ydpi / 2) / ydpi);
   return pvpaint(pv(), width, height, PvPage{onview->store.scanwidth, rowheight});

@@ -1,7 +1,7 @@
 // Several fax files at a time, each group of files that could take the same
 // picture names converted one after another by one worker process (the
-// decoder keeps its state in globals, so each worker is a process of its
-// own). What each file says is said by this process in the order of the
+// options, the walk and the picture writers keep their state in globals, so
+// each worker is a process of its own). What each file says is said by this process in the order of the
 // files, exactly as one at a time would say it.
 #pragma once
 #include <cstddef>

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "decode/faxread.h"
+#include "export/walk.h"
 
 namespace ranfold::exporter {
 
@@ -85,7 +85,7 @@ void tick() {
   if (!bar.on) return;
   // Within a file the decoder's position says how far it has come.
   if (bar.filesize != 0)
-    bar.state.bytes = std::max(bar.state.bytes, bar.filebase + std::min<unsigned long long>(faxpos, bar.filesize));
+    bar.state.bytes = std::max(bar.state.bytes, bar.filebase + std::min<unsigned long long>(walk_position(), bar.filesize));
   Clock::time_point now = Clock::now();
   if (now - bar.start >= MOMENT && (!bar.shown || now - bar.drawn >= REDRAW)) draw();
 }

@@ -1,12 +1,12 @@
 #include "export/walk.h"
 
 #include <map>
+#include <memory>
 
 #include "container/faxhead.h"
 #include "container/faxtiff.h"
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "export/output.h"
-#include "page/pagelines.h"
 #include "export/picture.h"
 #include "export/text.h"
 #include "export/tiffout.h"
@@ -25,29 +25,29 @@ std::string warning_text(PageWarning w) { return w.msg != 0 ? lng_text(w.msg, w.
 
 // The nearest text at or below the page, as the status line finds it;
 // entry 0 (the file itself) only when `withfile`.
-std::string nearest(Word p, char* PageRec::*field, bool withfile) {
-  const char* t = nearesttext(p, field, withfile ? 0 : 1);
+std::string nearest(Fax& doc, Word p, char* PageRec::*field, bool withfile) {
+  const char* t = doc.nearesttext(p, field, withfile ? 0 : 1);
   return t != nullptr ? t : "";
 }
 
 // The page ends the container stated, by page number; a page that runs
 // into the end of the file where none was stated (or beyond the one stated)
 // is cut short, as in a truncated file.
-std::map<Word, DWord> stated_ends() {
+std::map<Word, DWord> stated_ends(Fax& doc) {
   std::map<Word, DWord> ends;
-  for (Word i = 1; i <= maxpages; ++i)
-    if (ptab[i].pageend != 0) ends[ptab[i].pagenum] = ptab[i].pageend;
+  for (Word i = 1; i <= doc.maxpages; ++i)
+    if (doc.ptab[i].pageend != 0) ends[doc.ptab[i].pagenum] = doc.ptab[i].pageend;
   return ends;
 }
 
 // A page without lines where the container stated nothing simply is not
 // there (an empty file); one with lines, or one stated to go on past the end
 // of the file, was cut short.
-bool ran_out(const std::map<Word, DWord>& ends, Word pagenum, DRes res) {
-  if (!notfoundRTC) return false;
+bool ran_out(const Fax& doc, const std::map<Word, DWord>& ends, Word pagenum, DRes res) {
+  if (!doc.rtcmissing()) return false;
   auto it = ends.find(pagenum);
   if (it == ends.end()) return res != NOSCAN;
-  return it->second > faxsize;
+  return it->second > doc.faxsize;
 }
 
 // Rows without EOLs are one-dimensional coding as well.
@@ -61,40 +61,51 @@ const char* codingname(Byte c) {
 // the file (SF-MAIL gives one date for the fax, kept with page 1), or the
 // file's time when the file gives none. The file's time is taken again in
 // full, since its text holds two digits of the year.
-void date_of(Word p, PageReport& r) {
-  if (nearesttext(p, &PageRec::datetime, 1) != nullptr) {
-    r.date_source = faxkind == SFAX ? "file header" : "page";
+void date_of(Fax& doc, Word p, PageReport& r) {
+  if (doc.nearesttext(p, &PageRec::datetime, 1) != nullptr) {
+    r.date_source = doc.faxkind == SFAX ? "file header" : "page";
     r.date_iso = iso_datetime(r.date);
     return;
   }
   DWord packed = 0;
-  if (ptab[0].datetime == nullptr || host::getftime(faxfile, &packed) != 0) return;
+  if (doc.ptab[0].datetime == nullptr || host::getftime(doc.faxfile, &packed) != 0) return;
   r.date_source = "file time";
   r.date_iso = iso_of_dos(packed);
 }
 
 // The piece of page p on which the walk stands.
-PageReport describe(Word p, const PageWalk& walk) {
+PageReport describe(Fax& doc, Word p, const PageWalk& walk) {
+  const PageRec& pg = doc.ptab[p];
   PageReport r;
   r.label = walk.name();
   r.index = p;
-  r.start = ptab[p].pagepos;
-  r.end = ptab[p].pageend;
+  r.start = pg.pagepos;
+  r.end = pg.pageend;
   r.announced = walk.expected();
   r.lines = walk.current().lines;
   r.bad = walk.current().bad;
   r.badshare = walk.badshare();
-  r.fine = ptab[p].high != 0;
-  r.coding = codingname(ptab[p].coding);
-  r.width = ptab[p].width;
-  r.xdpi = ptab[p].xres;
-  r.sender = nearest(p, &PageRec::faxid, false);
-  r.date = nearest(p, &PageRec::datetime, true);
-  date_of(p, r);
+  r.fine = pg.high != 0;
+  r.coding = codingname(pg.coding);
+  r.width = pg.width;
+  r.xdpi = pg.xres;
+  r.sender = nearest(doc, p, &PageRec::faxid, false);
+  r.date = nearest(doc, p, &PageRec::datetime, true);
+  date_of(doc, p, r);
   std::string warning = warning_text(walk.warning());
   if (!warning.empty()) r.warnings.push_back(warning);
   r.split = walk.warning().msg == SPLITTEXT;
   return r;
+}
+
+// The document being walked, for the progress of its decoding.
+const Fax* walking = nullptr;
+
+// A document opened with the run's reading options.
+std::unique_ptr<Fax> opendoc(const char* path, const char*& type) {
+  auto doc = std::make_unique<Fax>(ReadOptions{options.revbitord, options.bitorderdef, options.codingdef});
+  type = doc->readhead(path);
+  return doc;
 }
 
 }  // namespace
@@ -131,8 +142,9 @@ void end_walks() {
 unsigned count_pages(const std::vector<std::string>& paths) {
   unsigned total = 0;
   for (const std::string& p : paths) {
-    if (readhead(p.c_str()) != nullptr) total += maxpages;
-    closefax();
+    const char* type = nullptr;
+    std::unique_ptr<Fax> doc = opendoc(p.c_str(), type);
+    if (type != nullptr) total += doc->maxpages;
   }
   return total;
 }
@@ -141,6 +153,7 @@ namespace {
 
 // What the walk knows of the file between its pages.
 struct Walk {
+  Fax& doc;
   FileReport& report;
   std::map<Word, DWord> ends;
   bool found = false;  // the current page was found by the decoder after the last one
@@ -151,8 +164,8 @@ enum class Step { NEXT, SAME, STOP };
 // The piece on which the walk stands, its rows shaped for the picture:
 // damaged lines shown as the viewer shows them and skipped lines left out,
 // each piece by itself as the viewer's store holds it.
-PageReport shaped(const PageWalk& walk) {
-  PageReport r = describe(page, walk);
+PageReport shaped(Fax& doc, const PageWalk& walk) {
+  PageReport r = describe(doc, doc.page, walk);
   bool skip = skipping(options, walk.fine()) != 0;
   r.ydpi = picture_ydpi(r.fine, skip);
   const Piece& piece = walk.current();
@@ -166,18 +179,19 @@ PageReport shaped(const PageWalk& walk) {
 // Each piece of the page, as + goes over them; false when `ready` stopped.
 bool report_pieces(Walk& w, PageWalk& walk, const PageReady& ready) {
   for (;;) {
-    w.report.pages.push_back(shaped(walk));
+    w.report.pages.push_back(shaped(w.doc, walk));
     if (!ready(w.report.pages.back())) return false;
-    Word on = page;
+    Word on = w.doc.page;
     if (walk.next(on) != Go::PIECE) return true;
   }
 }
 
 // Decodes the current page and reports its pieces; says where the walk goes on.
 Step step(Walk& w, PageWalk& walk, const PageReady& ready, void (*tick)()) {
-  bool last = page == maxpages;
+  Word& page = w.doc.page;
+  bool last = page == w.doc.maxpages;
   Word at = page;
-  Word pagenum = ptab[page].pagenum;
+  Word pagenum = w.doc.ptab[page].pagenum;
   DRes res = walk.load(page, tick);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";
@@ -188,7 +202,7 @@ Step step(Walk& w, PageWalk& walk, const PageReady& ready, void (*tick)()) {
   // The decoder's look for a further page after the last one always finds
   // the last bytes of a bare stream; that they give no line is no news.
   bool artefact = res == NOSCAN && w.found && last;
-  if (ran_out(w.ends, pagenum, res) && !artefact && w.report.problem.empty())
+  if (ran_out(w.doc, w.ends, pagenum, res) && !artefact && w.report.problem.empty())
     w.report.problem = "the file ends inside page " + before + " (it is truncated, or no fax file)";
   if (res == NOSCAN) {
     if (!artefact) w.report.dropped.push_back({before, warning});
@@ -208,34 +222,36 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
                FileReport& report) {
   report = FileReport{};
   report.path = path;
-  const char* type = readhead(path.c_str());
-  Word why = type != nullptr ? nofax() : notfax;
+  const char* type = nullptr;
+  std::unique_ptr<Fax> opened = opendoc(path.c_str(), type);
+  Fax& doc = *opened;
+  Word why = type != nullptr ? doc.nofax() : doc.notfax;
   if (why != 0) {
     report.problem = "not a fax file (" + lng_text(why) + ")";
     if (type != nullptr) report.container = type;
-    closefax();
     return;
   }
   if (type == nullptr) {
     report.problem = system_reason();
-    finptab();
     return;
   }
   report.container = type;
-  for (Word i = 0; i < leftout; ++i)
-    report.dropped.push_back({std::to_string(leftpages[i].page),
-                              lng_text(leftpages[i].reason, static_cast<unsigned>(leftpages[i].page)), true});
-  Walk w{report, stated_ends()};
-  PageWalk walk(options.maxpagelen);
-  page = 1;
-  while (page >= 1 && page <= maxpages && goon()) {
+  for (const LeftOut& l : doc.leftpages)
+    report.dropped.push_back({std::to_string(l.page), lng_text(l.reason, static_cast<unsigned>(l.page)), true});
+  Walk w{doc, report, stated_ends(doc)};
+  PageWalk walk(doc, options.maxpagelen);
+  walking = &doc;
+  doc.page = 1;
+  while (doc.page >= 1 && doc.page <= doc.maxpages && goon()) {
     Step next = step(w, walk, ready, tick);
     if (next == Step::STOP) break;
-    if (next == Step::NEXT && walk.next(page) != Go::PAGE) break;
+    if (next == Step::NEXT && walk.next(doc.page) != Go::PAGE) break;
   }
+  walking = nullptr;
   if (report.problem.empty() && report.pages.empty() && goon())
     report.problem = "no page gives a scan line";
-  closefax();
 }
+
+DWord walk_position() { return walking != nullptr ? walking->faxposition() : 0; }
 
 }  // namespace ranfold::exporter

@@ -79,5 +79,7 @@ using GoOn = std::function<bool()>;
 // `tick` is called now and then while pages are decoded.
 void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
                FileReport& report);
+// How far the decoder has come in the file being walked, in bytes.
+DWord walk_position();
 
 }  // namespace ranfold::exporter

@@ -58,8 +58,10 @@ void teeto(Store& s, WriteScan first, Word per, Bool fine) {
 }  // namespace
 
 DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) {
+  Fax& doc = *doc_;
+  PageTable& ptab = doc.ptab;
   expected_ = ptab[page].lines;
-  base_ = pagename(page);
+  base_ = doc.pagename(page);
   // The width the store, the collector and the damaged-line rule go by:
   // lines as wide as the viewer's store keeps them.
   width_ = ptab[page].width;
@@ -69,10 +71,10 @@ DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) 
   Bool fine = ptab[page].high ? TRUE : FALSE;
   bool teeing = shown != nullptr && first != nullptr && wanted_ == 0;
   if (teeing) teeto(*shown, first, piecelines(mm_, fine), fine);
-  res_ = decode(teeing ? collectandshow : collect_line, status, page);
+  res_ = doc.decode(teeing ? collectandshow : collect_line, status, page);
   tee = nullptr;
   if (res_ == ESC) return res_;
-  warning_ = pagewarning(res_, expected_, collected());
+  warning_ = doc.pagewarning(res_, expected_, collected());
   if (res_ == NOSCAN) {
     pieces_.assign(1, Piece{});
     stand(0);
@@ -86,11 +88,11 @@ DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) 
 }
 
 void PageWalk::cut(Word page) {
-  base_ = pagename(page);
-  fine_ = ptab[page].high ? TRUE : FALSE;
+  base_ = doc_->pagename(page);
+  fine_ = doc_->ptab[page].high ? TRUE : FALSE;
   pieces_ = cutpieces(collected(), collected_marks(), piecelines(mm_, fine_));
   // A page cut into pieces says so, in the order of the page's warnings.
-  if (pieces_.size() > 1) warning_ = pagewarning(SPLITPAGE, expected_, collected());
+  if (pieces_.size() > 1) warning_ = doc_->pagewarning(SPLITPAGE, expected_, collected());
   stand(wanted_ == LAST ? static_cast<Word>(pieces_.size() - 1) : 0);
   wanted_ = 0;
 }
@@ -111,7 +113,7 @@ Go PageWalk::next(Word& page) {
     stand(static_cast<Word>(piece_ + 1));
     return Go::PIECE;
   }
-  if (page >= maxpages) return Go::STAY;
+  if (page >= doc_->maxpages) return Go::STAY;
   ++page;
   wanted_ = 0;
   return Go::PAGE;
@@ -140,8 +142,8 @@ Go PageWalk::first(Word& page) {
 }
 
 Go PageWalk::last(Word& page) {
-  if (page < maxpages) {
-    page = maxpages;
+  if (page < doc_->maxpages) {
+    page = doc_->maxpages;
     wanted_ = LAST;
     return Go::PAGE;
   }

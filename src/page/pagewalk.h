@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "host/types.h"
 #include "scan/faxview.h"
 
@@ -40,9 +40,11 @@ enum class Go {
   PAGE,   // to another page, which the caller loads
 };
 
+// The walk through the pages of one document.
 class PageWalk {
  public:
-  explicit PageWalk(Word maxpagelen) : mm_(maxpagelen) {}
+  PageWalk() = default;
+  PageWalk(Fax& doc, Word maxpagelen) : doc_(&doc), mm_(maxpagelen) {}
 
   // Decodes entry `page` of the page table whole and cuts it, standing on
   // the piece the last move asked for (the first, or the last when the move
@@ -83,7 +85,8 @@ class PageWalk {
   void show(Store& s, WriteScan put);
 
  private:
-  Word mm_;
+  Fax* doc_ = nullptr;
+  Word mm_ = 0;
   Word piece_ = 0;
   Word wanted_ = 0;  // the piece the next load stands on; LAST for the last
   DRes res_ = OK;

@@ -109,8 +109,6 @@ void pcxcase(const char* fn, char* ext) {
     if (*p >= 'A' && *p <= 'Z') *p = static_cast<char>(*p - 'A' + 'a');
 }
 
-Bool pcxopen(PcxWriter& w, const char* fn, Word page, char* name) { return pcxopen(w, fn, pagename(page), name); }
-
 Bool pcxopen(PcxWriter& w, const char* fn, const char* label, char* name) {
   char drive[host::MAXDRIVE], dir[host::MAXDIR], file[host::MAXFILE], ext[host::MAXEXT];
   host::fnsplit(fn, drive, dir, file, ext);
@@ -249,8 +247,6 @@ void pcxdrop(PcxWriter& w) {
   droptemp(w);
   w.ioerr = FALSE;
 }
-
-void writepcx(PcxWriter& w, const Store& s) { writepcx(w, s, pagename(page)); }
 
 void writepcx(PcxWriter& w, const Store& s, const char* label) {
   char name[host::MAXPATH] = "";

@@ -47,10 +47,8 @@ struct PcxWriter {
 struct Store;
 
 // Writes the page in the store as a picture beside the fax file, with the
-// progress, the stop key and the messages of the viewer's export.
-void writepcx(PcxWriter& w, const Store& s);
-// The same as the picture of the page or piece named `label` (the page
-// walk's name); without one, the name of the table's page.
+// progress, the stop key and the messages of the viewer's export, as the
+// picture of the page or piece named `label` (the page walk's name).
 void writepcx(PcxWriter& w, const Store& s, const char* label);
 
 // The bytes that stand for a line under the damaged-line mode `mode`, for
@@ -68,10 +66,10 @@ void pcxext(const char* label, char* ext);
 // lower-cased for a fax whose name has small letters and no capitals
 // (fax.001 gives fax.p1, FAX.001 FAX.P1).
 void pcxcase(const char* fn, char* ext);
-// Opens the picture of the page beside the fax file; name has room for
-// host::MAXPATH characters. The picture is written under a temporary name
-// beside it, which pcxfin gives it when the picture is whole.
-Bool pcxopen(PcxWriter& w, const char* fn, Word page, char* name);
+// Opens the picture of the page named `label` (pagename) beside the fax
+// file; name has room for host::MAXPATH characters. The picture is written
+// under a temporary name beside it, which pcxfin gives it when the picture
+// is whole.
 Bool pcxopen(PcxWriter& w, const char* fn, const char* label, char* name);
 // The next picture goes to the open file f. Its caller closes it and tells
 // what failed (ioerr says whether a write did): the writer says nothing.

@@ -41,12 +41,10 @@ void expect_released(const std::string& name, std::size_t heapbefore, std::size_
   EXPECT_EQ(host::heap_in_use(), heapbefore) << name << ": scan-line store";
   EXPECT_EQ(host::heap_blocks(), blocksbefore) << name << ": scan-line store";
   EXPECT_EQ(faxbuf, nullptr) << name << ": coded-data buffer";
-  EXPECT_EQ(faxfile, -1) << name << ": fax file";
+  // The run's viewer, with the document on view that owns the fax file and
+  // the page table's texts, is gone.
+  EXPECT_EQ(onview, nullptr) << name << ": viewer and fax document";
   EXPECT_EQ(screenmode, FALSE) << name << ": graphics screen";
-  for (std::size_t i = 0; i < ptab.size(); ++i) {
-    EXPECT_EQ(ptab[i].faxid, nullptr) << name << ": page table text " << i;
-    EXPECT_EQ(ptab[i].datetime, nullptr) << name << ": page table text " << i;
-  }
 }
 
 TEST(StartupOrder, EveryRunReleasesWhatItSetUp) {

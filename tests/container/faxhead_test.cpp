@@ -141,9 +141,10 @@ TEST(Ft2str, FormatsDosTimes) {
       {dostime(1997, 13, 5, 14, 30), "05-\?\?\?-97 14:30"},  // month 13
       {dostime(1997, 15, 0, 31, 63), "00-\?\?\?-97 31:63"},  // every field at its worst
   };
+  FaxFile f;
   for (const TimeCase& c : cases) {
-    EXPECT_STREQ(ft2str(c.packed), c.text);
-    EXPECT_EQ(ft2str(c.packed), timestr);
+    EXPECT_STREQ(f.ft2str(c.packed), c.text);
+    EXPECT_EQ(f.ft2str(c.packed), f.timestr);
   }
 }
 
@@ -151,7 +152,8 @@ TEST(Ft2str, IgnoresTheLocale) {
   const char* old = std::setlocale(LC_ALL, nullptr);
   std::string saved = old ? old : "C";
   if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) std::setlocale(LC_ALL, "C.UTF-8");
-  EXPECT_STREQ(ft2str(dostime(1997, 3, 5, 14, 30)), "05-Mar-97 14:30");
+  FaxFile f;
+  EXPECT_STREQ(f.ft2str(dostime(1997, 3, 5, 14, 30)), "05-Mar-97 14:30");
   std::setlocale(LC_ALL, saved.c_str());
 }
 
@@ -296,10 +298,25 @@ TEST_F(Reader, AMissingFileIsReported) {
   EXPECT_EQ(host::error_number(), ENOENT);
 }
 
-TEST_F(Reader, WithoutTheWorkBufferNothingIsRead) {
-  faxbuf = nullptr;
-  EXPECT_EQ(readhead(put(P1).c_str()), nullptr);
-  EXPECT_EQ(host::error_number(), ENOMEM);
+// Bytes in memory are read as the same bytes in a file: the same label and
+// table, the name standing in for the file's.
+TEST_F(Reader, BytesInMemoryReadAsTheirFile) {
+  const Bytes files[] = {sfax_file({{P1}, {P2}}, {.datetime = MARCH5, .sender = "A"}), zfax_file({P1, P2}, {}), P1};
+  for (const Bytes& f : files) {
+    std::string label = open(f);
+    FaxFile mem;
+    ASSERT_NE(mem.readmemory(f.data(), f.size(), "FAX.BIN"), nullptr);
+    EXPECT_EQ(text(mem.readmemory(f.data(), f.size(), "FAX.BIN")), label);
+    EXPECT_EQ(mem.maxpages, maxpages);
+    EXPECT_EQ(mem.faxsize, faxsize);
+    for (int i = 1; i <= maxpages + 1; ++i) {
+      EXPECT_EQ(mem.ptab[i].pagepos, ptab[i].pagepos) << i;
+      EXPECT_EQ(mem.ptab[i].pageend, ptab[i].pageend) << i;
+      EXPECT_EQ(text(mem.ptab[i].faxid), text(ptab[i].faxid)) << i;
+    }
+    EXPECT_STREQ(mem.ptab[0].faxid, "FAX.BIN");
+    EXPECT_EQ(mem.ptab[0].datetime, nullptr);  // bytes in memory have no file time
+  }
 }
 
 TEST_F(Reader, ReadingAgainReleasesTheOldTexts) {

@@ -25,20 +25,20 @@ TiffPage withentries(const Bytes& data, std::vector<TiffEntry> e) {
   return p;
 }
 
-// The text a page shows: its own, or the nearest lower entry's.
-std::string shownid(int i) {
-  for (; i >= 0; --i)
-    if (ptab[i].faxid) return ptab[i].faxid;
-  return "(none)";
-}
-std::string showndate(int i) {
-  for (; i >= 0; --i)
-    if (ptab[i].datetime) return ptab[i].datetime;
-  return "(none)";
-}
-
 class Tiff : public Reader {
  protected:
+  // The text a page shows: its own, or the nearest lower entry's.
+  std::string shownid(int i) {
+    for (; i >= 0; --i)
+      if (ptab[i].faxid) return ptab[i].faxid;
+    return "(none)";
+  }
+  std::string showndate(int i) {
+    for (; i >= 0; --i)
+      if (ptab[i].datetime) return ptab[i].datetime;
+    return "(none)";
+  }
+
   std::string openpages(const std::vector<TiffPage>& pages, const TiffOptions& o = {}) {
     return open(tiff_file(pages, o).bytes, "FAX.TIF");
   }
@@ -183,9 +183,10 @@ TEST_F(Tiff, KorvelFillOrderInvertsTheBitOrderOnce) {
     for (auto f : c.fillorder) pages.push_back(fax(P1, {.fillorder = f}));
     TiffOptions o;
     o.korvel_record = c.korvel;
-    options.revbitord = c.before;
+    // The document's own reading option, as the user gave it, stays.
+    doc.opts.revbitord = c.before;
     openpages(pages, o);
-    EXPECT_EQ(options.revbitord, c.before) << c.name;
+    EXPECT_EQ(doc.opts.revbitord, c.before) << c.name;
     // `after`: how the bytes end up read, the option turned round by the page.
     for (int i = 1; i <= maxpages; ++i) EXPECT_EQ((ptab[i].msbfirst != 0) != (c.before != 0), c.after != 0) << c.name;
   }

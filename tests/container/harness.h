@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "container/faxhead.h"
+#include "container/faxtiff.h"
 #include "fixture/containers.h"
 #include "fixture/testfiles.h"
 #include "host/file.h"
@@ -36,7 +37,7 @@ struct Entry {
 
 inline std::string text(const char* s) { return s ? s : "(none)"; }
 
-inline void expect_entry(int i, const Entry& e) {
+inline void expect_entry(PageTable& ptab, int i, const Entry& e) {
   SCOPED_TRACE("entry " + std::to_string(i));
   EXPECT_EQ(ptab[i].pagepos, e.pagepos);
   EXPECT_EQ(ptab[i].pageend, e.pageend);
@@ -48,8 +49,8 @@ inline void expect_entry(int i, const Entry& e) {
 }
 
 // Entries 1 onward, the look-ahead entry included.
-inline void expect_pages(const std::vector<Entry>& want) {
-  for (std::size_t i = 0; i < want.size(); ++i) expect_entry(static_cast<int>(i) + 1, want[i]);
+inline void expect_pages(PageTable& ptab, const std::vector<Entry>& want) {
+  for (std::size_t i = 0; i < want.size(); ++i) expect_entry(ptab, static_cast<int>(i) + 1, want[i]);
 }
 
 // A coded page stand-in: the reader never looks inside the data.
@@ -65,26 +66,25 @@ inline char* owned(const char* s) {
   return t;
 }
 
+// Each test reads into a document of its own; its members are named here as
+// the readers name them.
 class Reader : public ::testing::Test {
  protected:
   void SetUp() override {
     // Stale bytes that look like a header catch reads past the file's end.
-    for (std::size_t i = 0; i < buf.size(); ++i) buf[i] = "ZyXEL\xFF\xFF"[i % 7];
-    faxbuf = buf.data();
-    options.revbitord = options.inverse = options.skipline = options.skipdef = FALSE;
+    for (std::size_t i = 0; i < FAXBUFSIZE; ++i) faxbuf[i] = "ZyXEL\xFF\xFF"[i % 7];
+    options.inverse = options.skipline = options.skipdef = FALSE;
     options.maxpagelen = 0;
     maxscanline = 4000;
   }
-  void TearDown() override {
-    closefax();
-    finptab();
-    faxbuf = nullptr;
-  }
 
-  void closefax() {
-    if (faxfile >= 0) host::close(faxfile);
-    faxfile = -1;
-  }
+  const char* readhead(const char* path) { return doc.readhead(path); }
+  void closefax() { doc.closefax(); }
+  void expect_entry(int i, const Entry& e) { testing::expect_entry(ptab, i, e); }
+  void expect_pages(const std::vector<Entry>& want) { testing::expect_pages(ptab, want); }
+  const Byte* rec2val(DWord pos, DWord count) { return ranfold::rec2val(doc, pos, count); }
+  char* rec2str(const IfdRec& rec, char*& inforce) { return ranfold::rec2str(doc, rec, inforce); }
+  char* rec2time(const IfdRec& rec, char*& inforce) { return ranfold::rec2time(doc, rec, inforce); }
 
   fs::path put(const Bytes& b, const std::string& name = "FAX.BIN") {
     fs::path p = dir / name;
@@ -98,7 +98,16 @@ class Reader : public ::testing::Test {
     return text(readhead(put(b, name).c_str()));
   }
 
-  std::vector<Byte> buf = std::vector<Byte>(FAXBUFSIZE);
+  FaxFile doc;
+  PageTable& ptab = doc.ptab;
+  Word& page = doc.page;
+  Word& maxpages = doc.maxpages;
+  File& faxfile = doc.faxfile;
+  DWord& faxsize = doc.faxsize;
+  Word& maxscanread = doc.maxscanread;
+  Word& leftout = doc.leftout;
+  std::vector<LeftOut>& leftpages = doc.leftpages;
+  Byte* faxbuf = doc.faxbuf;
   TempDir tmp;
   fs::path dir = tmp.root();
 };

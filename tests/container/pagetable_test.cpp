@@ -5,14 +5,19 @@
 namespace ranfold::testing {
 namespace {
 
+// Each test has a table of its own, in a file that is not open.
 class PageTable : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ptab.clear();
-    maxpages = 0;
-    page = 1;
-  }
-  void TearDown() override { finptab(); }
+  void addpage(Word p, const PageRec& npage) { doc.addpage(p, npage); }
+  void delpage(Word& p) { doc.delpage(p); }
+  void delptabrec(Word i) { doc.delptabrec(i); }
+  void finptab() { doc.finptab(); }
+  void expect_entry(int i, const Entry& e) { testing::expect_entry(ptab, i, e); }
+
+  FaxFile doc;
+  ranfold::PageTable& ptab = doc.ptab;
+  Word& maxpages = doc.maxpages;
+  Word& page = doc.page;
 
   // Pages 1..n at 1000*i, each with its own texts, and the look-ahead entry.
   void fill(int n) {

@@ -35,25 +35,23 @@ TEST(PieceLetters, OnlyCapitals) {
 // Numbers past 99 and 255, and pieces past Z, in the labels and the
 // pictures' names alike.
 TEST(PieceLetters, LabelsOfLargeTables) {
-  for (PageRec& p : ptab) p = PageRec{};
+  FaxFile doc;
+  PageTable& ptab = doc.ptab;
   for (Word i = 1; i <= 300; ++i) ptab[i].pagenum = i;
   for (Word i = 301; i <= 330; ++i) ptab[i].pagenum = 300;  // page 300 in 31 pieces
   ptab[331].pagenum = 301;
-  maxpages = 331;
-  EXPECT_STREQ(pagename(256), "256");
-  EXPECT_STREQ(pagename(299), "299");
-  EXPECT_STREQ(pagename(300), "300A");
-  EXPECT_STREQ(pagename(326), "300AA");
-  EXPECT_STREQ(pagename(330), "300AE");
-  EXPECT_STREQ(pagename(331), "301");
+  doc.maxpages = 331;
+  EXPECT_STREQ(doc.pagename(256), "256");
+  EXPECT_STREQ(doc.pagename(299), "299");
+  EXPECT_STREQ(doc.pagename(300), "300A");
+  EXPECT_STREQ(doc.pagename(326), "300AA");
+  EXPECT_STREQ(doc.pagename(330), "300AE");
+  EXPECT_STREQ(doc.pagename(331), "301");
   char ext[24];
   pcxext("300AA", ext);
   EXPECT_STREQ(ext, ".300AA");
   pcxext("1AB", ext);
   EXPECT_STREQ(ext, ".P1AB");
-  finptab();
-  ptab.clear();
-  maxpages = 0;
 }
 
 }  // namespace

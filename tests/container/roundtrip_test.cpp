@@ -101,11 +101,11 @@ using namespace fixture;
 
 // Every byte of a header may be anything: the table stays inside its 101
 // entries, every position inside the file, every text inside 20 characters.
-void expect_sound_table() {
-  ASSERT_LE(maxpages, MAXFAXPAGES);
-  for (const PageRec& r : ptab) {
-    EXPECT_LE(r.pagepos, faxsize);
-    EXPECT_LE(r.pageend, faxsize);
+void expect_sound_table(FaxFile& doc) {
+  ASSERT_LE(doc.maxpages, MAXFAXPAGES);
+  for (const PageRec& r : doc.ptab) {
+    EXPECT_LE(r.pagepos, doc.faxsize);
+    EXPECT_LE(r.pageend, doc.faxsize);
     if (r.faxid) {
       EXPECT_LE(std::strlen(r.faxid), 20u);
     }
@@ -137,7 +137,7 @@ TEST_F(Reader, DamagedHeadersKeepTheTableSound) {
       }
       if (round % 10 == 9) f.resize((next() >> 8) % f.size());
       ASSERT_NE(open(f), "(none)");
-      expect_sound_table();
+      expect_sound_table(doc);
       if (::testing::Test::HasFailure()) return;
     }
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "container/faxhead.h"
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
 #include "fixture/t6encode.h"
@@ -54,20 +54,20 @@ TEST(Allocation, DecodingPagesAllocatesNothing) {
   std::vector<fixture::Bitmap> pages = {fixture::letterpage(Resolution::FINE), fixture::formpage(Resolution::NORMAL),
                                         fixture::darkpage(Resolution::FINE)};
   test::FaxInput in(fixture::t4encode(pages));
+  Fax& doc = in.doc;
   test::nokeys();
   host::kbhit();  // the host sets up its keyboard on first use, as at start-up
-  std::fill(std::begin(ptab), std::end(ptab), PageRec{});
-  ptab[1].pagenum = 1;
-  maxpages = 1;
-  maxscanread = 3000;
+  doc.ptab[1].pagenum = 1;
+  doc.maxpages = 1;
+  doc.maxscanread = 3000;
   std::vector<DRes> results(8);
   std::vector<Word> counts(8);
 
   counting = true;
   for (Word p = 1; p <= 3; ++p) {
     Word current = p;
-    results[p] = decode(intoroom, nostatus, current);
-    counts[p] = decoded;
+    results[p] = doc.decode(intoroom, nostatus, current);
+    counts[p] = doc.decoded;
   }
   counting = false;
 
@@ -75,10 +75,9 @@ TEST(Allocation, DecodingPagesAllocatesNothing) {
   EXPECT_EQ(results[1], ADDPAGE);
   EXPECT_EQ(results[2], ADDPAGE);
   EXPECT_EQ(results[3], OK);  // nothing follows the last page
-  EXPECT_EQ(maxpages, 3);
+  EXPECT_EQ(doc.maxpages, 3);
   EXPECT_EQ(counts[1], pages[0].height);
   EXPECT_EQ(counts[3], pages[2].height);
-  finptab();
 }
 
 // The two-dimensional codings and rows without EOLs as well: every state of
@@ -96,24 +95,24 @@ TEST(Allocation, DecodingTwoDimensionalPagesAllocatesNothing) {
   };
   for (const auto& c : cases) {
     test::FaxInput in(c.data);
+    Fax& doc = in.doc;
+    PageTable& ptab = doc.ptab;
     test::nokeys();
     host::kbhit();
-    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
     ptab[1] = PageRec{0, static_cast<DWord>(c.data.size()), static_cast<Word>(page.height), nullptr, nullptr, 1, 1};
     ptab[1].coding = c.coding;
     ptab[2].pagenum = 2;
-    maxpages = 1;
-    maxscanread = 3000;
+    doc.maxpages = 1;
+    doc.maxscanread = 3000;
     allocations = 0;
     counting = true;
     Word current = 1;
-    DRes res = decode(intoroom, nostatus, current);
+    DRes res = doc.decode(intoroom, nostatus, current);
     counting = false;
     EXPECT_EQ(allocations, 0) << int(c.coding);
     EXPECT_EQ(res, OK) << int(c.coding);
-    EXPECT_EQ(decoded, page.height) << int(c.coding);
-    EXPECT_EQ(badlines, 0) << int(c.coding);
-    finptab();
+    EXPECT_EQ(doc.decoded, page.height) << int(c.coding);
+    EXPECT_EQ(doc.badlines, 0) << int(c.coding);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "container/faxhead.h"
 #include "decode/faxcoding.h"
-#include "decode/faxread.h"
+#include "decode/faxpage.h"
 #include "fixture/containers.h"
 #include "host/file.h"
 #include "host/keys.h"
@@ -15,32 +15,39 @@
 
 namespace ranfold::test {
 
-FaxInput::FaxInput(const std::vector<std::uint8_t>& data) : buf_(FAXBUFSIZE) {
+FaxInput::FaxInput(const std::vector<std::uint8_t>& data, const ReadOptions& o)
+    : own_(std::make_unique<Fax>(o)), doc(*own_), dec(doc.decoder()) {
   std::string path = dir_.path("page.g3");
   fixture::write_file(path, data);
-  faxfile = host::open_read(path.c_str(), host::SH_DENYWR);
-  faxsize = static_cast<DWord>(data.size());
-  faxbuf = buf_.data();
+  doc.faxfile = host::open_read(path.c_str(), host::SH_DENYWR);
+  doc.faxsize = static_cast<DWord>(data.size());
+}
+
+FaxInput::FaxInput(Fax& d, const std::vector<std::uint8_t>& data) : doc(d), dec(d.decoder()) {
+  std::string path = dir_.path("page.g3");
+  fixture::write_file(path, data);
+  if (doc.faxfile >= 0) host::close(doc.faxfile);
+  doc.faxfile = host::open_read(path.c_str(), host::SH_DENYWR);
+  doc.faxsize = static_cast<DWord>(data.size());
 }
 
 FaxInput::~FaxInput() {
-  host::close(faxfile);
-  faxfile = -1;
-  faxbuf = nullptr;
+  if (doc.faxfile >= 0) host::close(doc.faxfile);
+  doc.faxfile = -1;
 }
 
 void FaxInput::startpage(DWord start, DWord end) {
-  faxpos = start;
-  readinit();
-  pageend = end ? end : faxsize;
-  host::lseek(faxfile, start);
+  dec.faxpos = start;
+  dec.readinit();
+  dec.pageend = end ? end : doc.faxsize;
+  host::lseek(doc.faxfile, start);
 }
 
-Line nextline() {
+Line nextline(Decoder& d) {
   Line l;
-  l.len = d1decode();
-  l.blank = blankline != 0;
-  l.scan.assign(scanlinebuf, scanlinebuf + SCANBYTES);
+  l.len = d.d1decode();
+  l.blank = d.blankline != 0;
+  l.scan.assign(d.scanlinebuf, d.scanlinebuf + SCANBYTES);
   return l;
 }
 
@@ -53,27 +60,28 @@ std::vector<Byte> scanofruns(const std::vector<int>& runs) {
   return scan;
 }
 
-Decoded decodeall(const std::vector<std::uint8_t>& data, Coding c, int width, bool serial, int maxlines, bool aligned) {
+Decoded decodeall(const std::vector<std::uint8_t>& data, Coding c, int width, bool serial, int maxlines, bool aligned,
+                  const ReadOptions& o) {
   Decoded d;
   d.image = fixture::Bitmap(width, 0);
-  FaxInput in(data);
+  FaxInput in(data, o);
   in.startpage();
-  serialdecode = serial ? TRUE : FALSE;
-  lineinit(c, static_cast<Word>(width), aligned);
+  Decoder& dec = in.dec;
+  dec.serialdecode = serial ? TRUE : FALSE;
+  dec.lineinit(c, static_cast<Word>(width), aligned);
   std::vector<Byte> line(MAXCOLUMNS / 8);
   int bytes = (width + 7) / 8;
   // MR lines run on past the end of the data to their EOL, as MH lines do.
   bool eolcoded = c == CODEMR || c == CODEMH;
-  while (!codingend && !(eolcoded && endofpage) && maxlines-- > 0) {
-    Word len = linedecode(line.data());
-    if (len == 0 && !linebad) continue;
+  while (!dec.codingend && !(eolcoded && dec.endofpage) && maxlines-- > 0) {
+    Word len = dec.linedecode(line.data());
+    if (len == 0 && !dec.linebad) continue;
     d.lens.push_back(len);
-    d.bad.push_back(linebad != 0);
-    d.twod.push_back(line2d != 0);
+    d.bad.push_back(dec.linebad != 0);
+    d.twod.push_back(dec.line2d != 0);
     d.image.height += 1;
     for (int i = 0; i < bytes; ++i) d.image.bits.push_back(static_cast<std::uint8_t>(~line[i]));
   }
-  serialdecode = FALSE;
   // The bits past the last pixel are white in the line, 0 in the bitmap.
   if (width % 8)
     for (int y = 0; y < d.image.height; ++y)

@@ -1,12 +1,15 @@
-// Puts coded bytes in a file of a private temp directory and sets the
-// decoder's inputs (file, size, buffer) the way the container reader and the
-// store would.
+// Puts coded bytes in a file of a private temp directory and opens it in a
+// document, the way the container reader would: the decoder's file and
+// size, in a document of the test's own.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "decode/faxcoding.h"
+#include <memory>
+
+#include "decode/fax.h"
+#include "decode/faxpage.h"
 #include "fixture/bitmap.h"
 #include "fixture/testfiles.h"
 #include "host/types.h"
@@ -16,10 +19,12 @@ namespace ranfold::test {
 // A fresh directory, removed with everything in it at destruction.
 using TempDir = ranfold::testing::TempDir;
 
-// The open fax file for one test; the reader's own 16384-byte buffer.
+// The open fax file for one test, in a document of its own made with the
+// reading options `o`, or in the test's document `d`.
 class FaxInput {
  public:
-  explicit FaxInput(const std::vector<std::uint8_t>& data);
+  explicit FaxInput(const std::vector<std::uint8_t>& data, const ReadOptions& o = {});
+  FaxInput(Fax& d, const std::vector<std::uint8_t>& data);
   ~FaxInput();
   FaxInput(const FaxInput&) = delete;
   FaxInput& operator=(const FaxInput&) = delete;
@@ -28,7 +33,11 @@ class FaxInput {
 
  private:
   TempDir dir_;
-  std::vector<Byte> buf_;
+  std::unique_ptr<Fax> own_;
+
+ public:
+  Fax& doc;
+  Decoder& dec;
 };
 
 struct Line {
@@ -36,7 +45,8 @@ struct Line {
   bool blank;
   std::vector<Byte> scan;  // 216 bytes
 };
-Line nextline();
+Line nextline(Decoder& d);
+inline Line nextline(FaxInput& in) { return nextline(in.dec); }
 
 // 216 bytes of a line made of these runs (white first), cut at 1728 pixels.
 std::vector<Byte> scanofruns(const std::vector<int>& runs);
@@ -54,7 +64,7 @@ struct Decoded {
   fixture::Bitmap image;  // 1 = black
 };
 Decoded decodeall(const std::vector<std::uint8_t>& data, Coding c, int width, bool serial = false,
-                  int maxlines = 20000, bool aligned = false);
+                  int maxlines = 20000, bool aligned = false, const ReadOptions& o = {});
 
 // Fills swaptab, as start-up does.
 void makeswaptab();

@@ -6,6 +6,7 @@
 
 #include "container/faxhead.h"
 #include "decode/faxread.h"
+#include "decode/faxpage.h"
 #include "fixture/bits.h"
 #include "fixture/t4encode.h"
 #include "harness.h"
@@ -67,13 +68,13 @@ TEST(LineDecoder, DecodesEachLineShape) {
   for (const LineCase& c : linecases()) {
     FaxInput in(packbits(EOL + c.bits + EOL + EOL));
     in.startpage();
-    test::Line lead = nextline();
+    test::Line lead = nextline(in);
     EXPECT_EQ(lead.len, 0) << c.name << ": a stream starting with EOL gives an empty line";
-    test::Line l = nextline();
+    test::Line l = nextline(in);
     EXPECT_EQ(l.len, c.len) << c.name;
     EXPECT_EQ(l.blank, c.blank) << c.name;
     EXPECT_EQ(l.scan, scanofruns(c.runs)) << c.name;
-    EXPECT_EQ(nextline().len, 0) << c.name;
+    EXPECT_EQ(nextline(in).len, 0) << c.name;
   }
 }
 
@@ -87,9 +88,9 @@ TEST(LineDecoder, FillBitsOfAnyLengthBehaveLikeAPlainEOL) {
       std::string bits = zeros(lead) + EOL + line + zeros(fill) + EOL + line + zeros(fill) + EOL;
       FaxInput in(packbits(bits));
       in.startpage();
-      EXPECT_EQ(nextline().len, 0) << fill << "/" << lead;
+      EXPECT_EQ(nextline(in).len, 0) << fill << "/" << lead;
       for (int i = 0; i < 2; ++i) {
-        test::Line l = nextline();
+        test::Line l = nextline(in);
         EXPECT_EQ(l.len, 1728) << "fill " << fill << " lead " << lead;
         EXPECT_EQ(l.scan, scanofruns({7, 20, 1701})) << "fill " << fill << " lead " << lead;
       }
@@ -100,36 +101,36 @@ TEST(LineDecoder, FillBitsOfAnyLengthBehaveLikeAPlainEOL) {
 TEST(LineDecoder, FileEndingInsideALineEndsItThere) {
   FaxInput in(packbits(EOL + linebits({100, 50})));  // no EOL after the line
   in.startpage();
-  EXPECT_EQ(nextline().len, 0);
-  EXPECT_FALSE(notfoundRTC);
-  test::Line l = nextline();
+  EXPECT_EQ(nextline(in).len, 0);
+  EXPECT_FALSE(in.dec.notfoundRTC);
+  test::Line l = nextline(in);
   EXPECT_EQ(l.len, 150);
   EXPECT_EQ(l.scan, scanofruns({100, 50}));
-  EXPECT_TRUE(endofpage);
-  EXPECT_TRUE(notfoundRTC);
-  EXPECT_TRUE(endoffile);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(nextline().len, 0);
+  EXPECT_TRUE(in.dec.endofpage);
+  EXPECT_TRUE(in.dec.notfoundRTC);
+  EXPECT_TRUE(in.dec.endoffile);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(nextline(in).len, 0);
 }
 
 TEST(LineDecoder, EmptyFileGivesOnlyEmptyLines) {
   FaxInput in({});
   in.startpage();
-  EXPECT_EQ(nextline().len, 0);
-  EXPECT_TRUE(endofpage);
-  EXPECT_TRUE(notfoundRTC);
-  EXPECT_EQ(nextline().len, 0);
+  EXPECT_EQ(nextline(in).len, 0);
+  EXPECT_TRUE(in.dec.endofpage);
+  EXPECT_TRUE(in.dec.notfoundRTC);
+  EXPECT_EQ(nextline(in).len, 0);
 }
 
 TEST(LineDecoder, FailingReadEndsLikeTheFileEnd) {
   FaxInput in(packbits(EOL + linebits({1728}) + EOL));
   in.startpage();
-  File open = faxfile;
-  faxfile = -1;  // every read fails
-  EXPECT_EQ(nextline().len, 0);
-  EXPECT_TRUE(endofpage);
-  EXPECT_TRUE(notfoundRTC);
-  EXPECT_EQ(nextline().len, 0);
-  faxfile = open;
+  File open = in.doc.faxfile;
+  in.doc.faxfile = -1;  // every read fails
+  EXPECT_EQ(nextline(in).len, 0);
+  EXPECT_TRUE(in.dec.endofpage);
+  EXPECT_TRUE(in.dec.notfoundRTC);
+  EXPECT_EQ(nextline(in).len, 0);
+  in.doc.faxfile = open;
 }
 
 TEST(LineDecoder, PageEndInsideABlockStillFinishesTheLine) {
@@ -139,16 +140,16 @@ TEST(LineDecoder, PageEndInsideABlockStillFinishesTheLine) {
   DWord end = static_cast<DWord>((12 + line.size() + 12 + line.size() / 2) / 8);
   FaxInput in(data);
   in.startpage(0, end);
-  EXPECT_EQ(nextline().len, 0);
-  EXPECT_EQ(nextline().len, 1728);
-  EXPECT_EQ(faxend - faxbuf, static_cast<long>(end));
-  EXPECT_FALSE(endofpage);
-  test::Line l = nextline();
-  EXPECT_TRUE(endofpage);
-  EXPECT_FALSE(notfoundRTC);
+  EXPECT_EQ(nextline(in).len, 0);
+  EXPECT_EQ(nextline(in).len, 1728);
+  EXPECT_EQ(in.dec.faxend - in.doc.faxbuf, static_cast<long>(end));
+  EXPECT_FALSE(in.dec.endofpage);
+  test::Line l = nextline(in);
+  EXPECT_TRUE(in.dec.endofpage);
+  EXPECT_FALSE(in.dec.notfoundRTC);
   EXPECT_EQ(l.len, 1728);
   EXPECT_EQ(l.scan, scanofruns({300, 400, 1028}));
-  EXPECT_GE(faxpos, end);
+  EXPECT_GE(in.dec.faxpos, end);
 }
 
 TEST(LineDecoder, StartsAtThePagePosition) {
@@ -157,9 +158,9 @@ TEST(LineDecoder, StartsAtThePagePosition) {
   data.insert(data.end(), page.begin(), page.end());
   FaxInput in(data);
   in.startpage(37);
-  EXPECT_EQ(nextline().len, 0);
-  EXPECT_EQ(nextline().scan, scanofruns({5, 6, 1717}));
-  EXPECT_EQ(blockpos, 37u);
+  EXPECT_EQ(nextline(in).len, 0);
+  EXPECT_EQ(nextline(in).scan, scanofruns({5, 6, 1717}));
+  EXPECT_EQ(in.dec.blockpos, 37u);
 }
 
 TEST(LineDecoder, ReversedBitOrderGivesIdenticalLines) {
@@ -169,18 +170,16 @@ TEST(LineDecoder, ReversedBitOrderGivesIdenticalLines) {
   for (bool msb : {false, true}) {
     fixture::EncodeOptions opt;
     opt.msbfirst = msb;
-    FaxInput in(fixture::t4encode(b, opt));
-    options.revbitord = msb ? TRUE : FALSE;
+    FaxInput in(fixture::t4encode(b, opt), ReadOptions{msb ? TRUE : FALSE, FALSE, CODEUNKNOWN});
     in.startpage();
-    EXPECT_EQ(nextline().len, 0);
+    EXPECT_EQ(nextline(in).len, 0);
     for (int y = 0; y < b.height; ++y) {
       std::vector<Byte> want(SCANBYTES);
       fixture::toscan(b, y, want.data());
-      test::Line l = nextline();
+      test::Line l = nextline(in);
       EXPECT_EQ(l.len, 1728) << "msb " << msb << " row " << y;
       EXPECT_EQ(l.scan, want) << "msb " << msb << " row " << y;
     }
-    options.revbitord = FALSE;
   }
 }
 
@@ -194,11 +193,11 @@ TEST(LineDecoder, LinesAcrossManyBlocks) {
   ASSERT_GT(data.size(), 3u * FAXBUFSIZE);
   FaxInput in(data);
   in.startpage();
-  EXPECT_EQ(nextline().len, 0);
+  EXPECT_EQ(nextline(in).len, 0);
   for (int y = 0; y < b.height; ++y) {
     std::vector<Byte> want(SCANBYTES);
     fixture::toscan(b, y, want.data());
-    ASSERT_EQ(nextline().scan, want) << "row " << y;
+    ASSERT_EQ(nextline(in).scan, want) << "row " << y;
   }
 }
 

@@ -49,17 +49,15 @@ std::vector<std::vector<Byte>> decodepage(const std::vector<std::uint8_t>& data,
   test::makeswaptab();
   test::nokeys();
   decoded.clear();
-  options.revbitord = msbfirst ? TRUE : FALSE;
-  maxscanread = 3000;
   {
-    test::FaxInput in(data);
+    test::FaxInput in(data, ReadOptions{msbfirst ? TRUE : FALSE, FALSE, CODEUNKNOWN});
+    in.doc.maxscanread = 3000;
     PageRec cpage{0, 0, 0, nullptr, nullptr, 0, 1}, npage{};
     npage.pagenum = 2;
-    EXPECT_EQ(decodeblock(keep, quiet, cpage, npage), OK);
-    EXPECT_EQ(notfoundRTC != 0, !rtc);
-    EXPECT_EQ(badlines, 0);
+    EXPECT_EQ(in.dec.decodeblock(keep, quiet, cpage, npage), OK);
+    EXPECT_EQ(in.dec.notfoundRTC != 0, !rtc);
+    EXPECT_EQ(in.doc.badlines, 0);
   }
-  options.revbitord = FALSE;
   return decoded;
 }
 
@@ -272,21 +270,20 @@ TEST(PeerOracle, BareStreamOfPeerPagesDecodesPageByPage) {
   }
   test::nokeys();
   test::FaxInput in(stream);
-  std::fill(std::begin(ptab), std::end(ptab), PageRec{});
-  ptab[1].pagenum = 1;
-  maxpages = 1;
-  maxscanread = 3000;
+  Fax& doc = in.doc;
+  doc.ptab[1].pagenum = 1;
+  doc.maxpages = 1;
+  doc.maxscanread = 3000;
   for (Word p = 1; p <= pages.size(); ++p) {
     decoded.clear();
     Word current = p;
-    DRes res = decode(keep, quiet, current);
+    DRes res = doc.decode(keep, quiet, current);
     // The last page finds no further one: the bytes after its end-of-page
     // code give no line.
     EXPECT_EQ(res, p < pages.size() ? ADDPAGE : OK) << p;
     expectsame(pages[p - 1].page, decoded, pages[p - 1].name);
   }
-  EXPECT_EQ(maxpages, pages.size());
-  finptab();
+  EXPECT_EQ(doc.maxpages, pages.size());
 }
 
 }  // namespace
@@ -314,10 +311,8 @@ bool tiffcoding(const std::string& path, Coding& c) {
 test::Decoded decodeordered(const std::vector<std::uint8_t>& data, Coding c, bool msbfirst, bool serial,
                             bool aligned = false) {
   test::makeswaptab();
-  options.revbitord = msbfirst ? TRUE : FALSE;
-  test::Decoded d = test::decodeall(data, c, SCANPIXELS, serial, 20000, aligned);
-  options.revbitord = FALSE;
-  return d;
+  return test::decodeall(data, c, SCANPIXELS, serial, 20000, aligned,
+                         ReadOptions{msbfirst ? TRUE : FALSE, FALSE, CODEUNKNOWN});
 }
 
 void expectpage(const Bitmap& want, const test::Decoded& got, const std::string& what) {

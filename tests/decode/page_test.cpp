@@ -56,40 +56,57 @@ std::vector<Byte> scanrow(const Bitmap& b, int y) {
   return s;
 }
 
+// Each test decodes in a document of its own; a table of cases starts each
+// case (SetUp) on an empty table of it. Its members are named here as the
+// decoder names them.
 class PageDecode : public ::testing::Test {
  protected:
   void SetUp() override {
     store = Store{};
     statuscalls = 0;
-    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+    in_.reset();
+    doc.closefax();
+    ptab.clear();
     page = 1;
     maxpages = 0;
     maxscanread = 3000;
     options.inverse = FALSE;
     lastwarn = FALSE;
-    options.revbitord = FALSE;
     test::nokeys();
   }
-  void TearDown() override { finptab(); }
 
   // A bare stream: one listed page, an empty look-ahead entry.
   void barefile(const std::vector<std::uint8_t>& data) {
-    in_.reset();  // its destructor closes the file the globals name
-    in_ = std::make_unique<FaxInput>(data);
+    in_.reset();  // its destructor closes the document's file
+    in_ = std::make_unique<FaxInput>(doc, data);
     ptab[1] = PageRec{0, 0, 0, nullptr, nullptr, 1, 1};
     maxpages = 1;
   }
   // A listed page at pagepos..pageend with a numbered entry after it.
   DRes block(const std::vector<std::uint8_t>& data, PageRec& cpage, PageRec& npage) {
-    in_.reset();  // its destructor closes the file the globals name
-    in_ = std::make_unique<FaxInput>(data);
-    return decodeblock(collect, countstatus, cpage, npage);
+    in_.reset();  // its destructor closes the document's file
+    in_ = std::make_unique<FaxInput>(doc, data);
+    return dec.decodeblock(collect, countstatus, cpage, npage);
   }
+  DRes decode(WriteScan w, StatusFn s, Word& p) { return doc.decode(w, s, p); }
+  PageWarning pagewarning(DRes res, Word expected, Word lines) { return doc.pagewarning(res, expected, lines); }
+  void finptab() { doc.finptab(); }
   void expectrows(const Bitmap& b, int from, int count) {
     ASSERT_GE(store.scans.size(), static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) EXPECT_EQ(store.scans[i], scanrow(b, from + i)) << "line " << i;
   }
 
+  Fax doc;
+  Decoder& dec = doc.decoder();
+  PageTable& ptab = doc.ptab;
+  Word& page = doc.page;
+  Word& maxpages = doc.maxpages;
+  Word& maxscanread = doc.maxscanread;
+  DWord& faxsize = doc.faxsize;
+  Word& decoded = doc.decoded;
+  Word& badlines = doc.badlines;
+  Bool& notfoundRTC = dec.notfoundRTC;
+  DWord& faxpos = dec.faxpos;
   std::unique_ptr<FaxInput> in_;
 };
 
@@ -339,7 +356,7 @@ TEST_F(PageDecode, ZerosAfterAPageArePassedOverExactly) {
 // walk over it ends after a bounded number of pieces.
 TEST_F(PageDecode, TwoDimensionalPageTooLongForPiecesEnds) {
   std::vector<std::uint8_t> data(200000 / 8, 0xFF);
-  in_ = std::make_unique<FaxInput>(data);
+  in_ = std::make_unique<FaxInput>(doc, data);
   ptab[1] = PageRec{0, static_cast<DWord>(data.size()), 0, nullptr, nullptr, 0, 1};
   ptab[1].coding = CODEMMR;
   ptab[1].exact = 1;

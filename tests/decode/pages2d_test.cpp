@@ -65,24 +65,26 @@ class Pages2D : public ::testing::Test {
   void SetUp() override {
     kept.clear();
     keptbad.clear();
-    std::fill(std::begin(ptab), std::end(ptab), PageRec{});
+    in_.reset();
+    doc.closefax();
+    ptab.clear();
     page = 1;
     maxpages = 0;
     maxscanread = 3000;
+    doc.opts = ReadOptions{};
     options.inverse = FALSE;
-    options.revbitord = FALSE;
-    options.bitorderdef = FALSE;
-    options.codingdef = CODEUNKNOWN;
     lastwarn = FALSE;
     test::nokeys();
     test::makeswaptab();
   }
-  void TearDown() override { finptab(); }
+  DRes decode(WriteScan w, StatusFn s, Word& p) { return doc.decode(w, s, p); }
+  Word nofax() { return doc.nofax(); }
+  void finptab() { doc.finptab(); }
 
   // One listed page of the given coding and row count, a numbered entry after it.
   DRes listed(const std::vector<std::uint8_t>& data, Coding c, Word count) {
     in_.reset();
-    in_ = std::make_unique<FaxInput>(data);
+    in_ = std::make_unique<FaxInput>(doc, data);
     ptab[1] = PageRec{0, static_cast<DWord>(data.size()), count, nullptr, nullptr, 0, 1};
     ptab[1].coding = c;
     ptab[2].pagenum = 2;
@@ -92,13 +94,26 @@ class Pages2D : public ::testing::Test {
   }
   void bare(const std::vector<std::uint8_t>& data) {
     in_.reset();
-    in_ = std::make_unique<FaxInput>(data);
+    in_ = std::make_unique<FaxInput>(doc, data);
     ptab[1].pagenum = 1;
     ptab[1].coding = CODEUNKNOWN;
     maxpages = 1;
-    faxkind = UNKNOWN;
-    notfax = 0;
+    doc.faxkind = UNKNOWN;
+    doc.notfax = 0;
   }
+  PageWarning pagewarning(DRes res, Word expected, Word lines) { return doc.pagewarning(res, expected, lines); }
+
+  Fax doc;
+  Decoder& dec = doc.decoder();
+  PageTable& ptab = doc.ptab;
+  Word& page = doc.page;
+  Word& maxpages = doc.maxpages;
+  Word& maxscanread = doc.maxscanread;
+  Word& decoded = doc.decoded;
+  Word& badlines = doc.badlines;
+  Word& damagestart = dec.damagestart;
+  Bool& notfoundRTC = dec.notfoundRTC;
+  DWord& faxpos = dec.faxpos;
   std::unique_ptr<FaxInput> in_;
 };
 
@@ -130,7 +145,7 @@ TEST_F(Pages2D, DamagedMmrPageKeepsEveryLineAfterTheErrorDamagedAndSaysWhere) {
   // Something after the page's data that must not be read as its lines.
   std::vector<std::uint8_t> file = data;
   file.insert(file.end(), 64, 0x55);
-  in_ = std::make_unique<FaxInput>(file);
+  in_ = std::make_unique<FaxInput>(doc, file);
   ptab[1] = PageRec{0, static_cast<DWord>(data.size()), 40, nullptr, nullptr, 0, 1};
   ptab[1].coding = CODEMMR;
   ptab[2].pagenum = 2;
@@ -184,8 +199,8 @@ TEST_F(Pages2D, PiecesOfCutTwoDimensionalPagesHoldThePagesLines) {
   for (Case& c : cases) {
     SetUp();
     maxscanread = 100;
-    in_.reset();  // its destructor closes the file the globals name
-    in_ = std::make_unique<FaxInput>(c.data);
+    in_.reset();  // its destructor closes the document's file
+    in_ = std::make_unique<FaxInput>(doc, c.data);
     ptab[1] = PageRec{0, static_cast<DWord>(c.data.size()), c.coding == CODEMR ? Word{0} : Word{300}, nullptr, nullptr, 0, 1};
     ptab[1].coding = c.coding;
     ptab[2].pagenum = 2;
@@ -254,16 +269,16 @@ TEST_F(Pages2D, BareStreamReadingFollowsTheOptions) {
   std::vector<std::uint8_t> mr = fixture::mrencode(b, o);
   // The bit order fixed the other way: no reading gives whole lines.
   bare(mr);
-  options.bitorderdef = TRUE;
+  doc.opts.bitorderdef = TRUE;
   EXPECT_EQ(nofax(), NOCODINGTEXT);
   // Fixed to the right order, the coding is still recognised.
-  options.revbitord = TRUE;
+  doc.opts.revbitord = TRUE;
   bare(mr);
   EXPECT_EQ(nofax(), 0);
   EXPECT_EQ(ptab[1].coding, CODEMR);
   EXPECT_EQ(ptab[1].msbfirst, 0);
   // The coding fixed to one dimension: no whole lines either.
-  options.codingdef = CODEMH;
+  doc.opts.codingdef = CODEMH;
   bare(mr);
   EXPECT_EQ(nofax(), NOCODINGTEXT);
 }

@@ -120,6 +120,34 @@ TEST(Export, NetpbmReadsThePageAsStored) {
   }
 }
 
+// The mailer's container keeps FillOrder and Photometric for the whole file:
+// the viewer reads its pages first bit most significant and shows them with
+// black and white exchanged, and the colour key turns them back.
+TEST(Export, KorvelFileRulesReachThePicture) {
+  fixture::Bitmap b = page(2, 300);
+  fixture::FaxTags t;
+  t.fillorder = 1;
+  t.photometric = 1;
+  fixture::EncodeOptions o;
+  o.msbfirst = true;
+  Bytes fax = fixture::korvel_file({fixture::t4encode(b, o)}, {t}).bytes;
+  Page stored = storelines(b);
+  Page inverted = stored;
+  for (auto& line : inverted)
+    for (Byte& v : line) v = static_cast<Byte>(~v);
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "colour key" : "as the file says");
+    TempDir dir;
+    writefax(dir.root(), "FAX.K01", fax);
+    Result r = viewer(dir.root(), {"FAX.K01"}, std::string(turned ? "I " : "") + "P " + snapname(dir.root(), 0));
+    ASSERT_EQ(r.status, 0) << r.err;
+    Page want = exported(turned ? stored : inverted, {}, 3, false, !turned);
+    Page got = readpcx(dir / "FAX.P1");
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "row " << i;
+  }
+}
+
 TEST(Export, HeaderAndNamesOfPiecesAndPages) {
   TempDir dir;
   fixture::Bitmap b1 = page(2, 200), b2 = page(3, 150, Resolution::FINE);

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "corpus.h"
-#include "decode/faxread.h"
+#include "export/walk.h"
 #include "export/progress.h"
 #include "fixture/bits.h"
 #include "fixture/t4encode.h"
@@ -277,6 +277,27 @@ TEST_F(Program, InvertAndBitOrder) {
   EXPECT_EQ(png("M-1.png"), f.pages[0].image);
 }
 
+// The mailer's container keeps FillOrder and Photometric for the whole file:
+// its pages are read first bit most significant and shown with black and
+// white exchanged; --reverse-bits and --invert turn each round once more.
+TEST_F(Program, KorvelFileRulesTurnTheOptionsRound) {
+  FaxFile f = fax_of_kind(0, 2);
+  const Bitmap& page = f.pages[0].image;
+  fixture::FaxTags t;
+  t.fillorder = 1;
+  t.photometric = 1;
+  Bitmap inv = page;
+  for (auto& b : inv.bits) b = static_cast<Byte>(~b);
+  fixture::write_file(dir / "K.TIF", fixture::korvel_file({coded(page, true)}, {t}).bytes);
+  Result r = ex("K.TIF");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(png("K-1.png"), inv);
+  fixture::write_file(dir / "L.TIF", fixture::korvel_file({coded(page, false)}, {t}).bytes);
+  r = ex("--reverse-bits --invert L.TIF");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(png("L-1.png"), page);
+}
+
 TEST_F(Program, InfoReportsAFailedFileInItsDocument) {
   Result r = ex("--json NOPE.G3");
   EXPECT_EQ(r.status, 1);
@@ -320,7 +341,7 @@ TEST(Progress, DrawnOnlyOnceTheRunHasLastedAMoment) {
   progress::clear();
   progress::clear();  // nothing left to wipe
   // Within the file the bar follows the decoder, which has not moved here.
-  unsigned long long within = std::min<unsigned long long>(faxpos, 100);
+  unsigned long long within = std::min<unsigned long long>(walk_position(), 100);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r" + progress_line({within, 200, 0, 2, 2}, 30) + "\r\033[K");
   progress::enable(false);
   std::this_thread::sleep_for(milliseconds(550));

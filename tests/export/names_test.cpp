@@ -44,21 +44,19 @@ TEST(Names, PcxAsTheViewerNamesIt) {
 TEST(Names, PcxMatchesTheViewersWriter) {
   TempDir dir;
   std::string fax = (dir / "FAX.001").string();
-  for (PageRec& p : ptab) p = PageRec{};
+  FaxFile doc;
   // Pages 1, 2A, 2B, 3 .. 12, 100: one-, two- and three-digit labels.
   const Byte nums[] = {1, 2, 2, 3, 12, 100};
-  maxpages = sizeof nums;
-  for (Word i = 0; i < maxpages; ++i) ptab[i + 1].pagenum = nums[i];
+  doc.maxpages = sizeof nums;
+  for (Word i = 0; i < doc.maxpages; ++i) doc.ptab[i + 1].pagenum = nums[i];
   std::vector<char> name(host::MAXPATH);
-  for (Word p = 1; p <= maxpages; ++p) {
+  for (Word p = 1; p <= doc.maxpages; ++p) {
     PcxWriter w;
-    ASSERT_TRUE(pcxopen(w, fax.c_str(), p, name.data()));
+    ASSERT_TRUE(pcxopen(w, fax.c_str(), doc.pagename(p), name.data()));
     pcxdrop(w);
     std::string label = p == 2 ? "2A" : p == 3 ? "2B" : std::to_string(nums[p - 1]);
     EXPECT_EQ(pcx_name("", fax, label), std::string(name.data()));
   }
-  for (PageRec& p : ptab) p = PageRec{};
-  maxpages = 0;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "container/faxhead.h"
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "fixture/containers.h"
 #include "fixture/t4encode.h"
 #include "fixture/testfiles.h"
@@ -79,8 +79,15 @@ Bitmap rows(int n, unsigned seed) {
   return b;
 }
 
+struct Seen {
+  std::string name;
+  Word lines;
+  int warning;
+};
+
 // A QLIIFAX file of pages of `first` and 1000 standard lines with a page
-// without a line between them, open in the reader.
+// without a line between them, open in a document of the test's own; its
+// members are named here as the walk names them.
 class OpenFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -89,27 +96,29 @@ class OpenFile : public ::testing::Test {
     ASSERT_TRUE(allocfaxbuf());
   }
   void TearDown() override {
-    closefax();
     freefaxbuf();
     options = Options{};
   }
+  DRes decode(WriteScan w, StatusFn s, Word& p) { return doc.decode(w, s, p); }
+  const char* pagename(Word p) { return doc.pagename(p); }
+  std::vector<Seen> forward(PageWalk& walk);
   void open(int first) {
     Bytes file =
         fixture::qfax_file({fixture::t4encode(rows(first, 1)), Bytes(200, 0), fixture::t4encode(rows(1000, 2))});
     std::string path = (dir.root() / "GAP.QFX").string();
     fixture::write_file(path, file);
-    ASSERT_NE(readhead(path.c_str()), nullptr);
+    ASSERT_NE(doc.readhead(path.c_str()), nullptr);
   }
   ::ranfold::testing::TempDir dir;
+  Fax doc;
+  PageTable& ptab = doc.ptab;
+  Word& page = doc.page;
+  Word& maxpages = doc.maxpages;
+  Word& maxscanread = doc.maxscanread;
+  Word& decoded = doc.decoded;
 };
 
-struct Seen {
-  std::string name;
-  Word lines;
-  int warning;
-};
-
-std::vector<Seen> forward(PageWalk& walk) {
+std::vector<Seen> OpenFile::forward(PageWalk& walk) {
   std::vector<Seen> out;
   page = 1;
   Go go = Go::PAGE;
@@ -126,7 +135,7 @@ std::vector<Seen> forward(PageWalk& walk) {
 
 TEST_F(OpenFile, PlusReachesEveryPieceAndMinusComesBack) {
   open(150);
-  PageWalk walk(50);
+  PageWalk walk(doc, 50);
   std::vector<Seen> seen = forward(walk);
   const std::vector<std::string> names = {"1", "3A", "3B", "3C", "3D", "3E", "3F"};
   ASSERT_EQ(seen.size(), names.size());
@@ -160,7 +169,7 @@ TEST_F(OpenFile, PlusReachesEveryPieceAndMinusComesBack) {
 
 TEST_F(OpenFile, WithoutAPageLengthEachPageIsWhole) {
   open(150);
-  PageWalk walk(0);
+  PageWalk walk(doc, 0);
   std::vector<Seen> seen = forward(walk);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].name, "1");

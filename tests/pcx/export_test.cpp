@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "container/faxhead.h"
-#include "decode/faxread.h"
 #include "fixture/testfiles.h"
 #include "host/keys.h"
 #include "pcx/fax2pcx.h"
@@ -29,6 +28,7 @@ namespace fs = std::filesystem;
 
 class Export : public ::testing::Test {
  protected:
+  FaxFile doc;  // the page the picture is named after
   PcxWriter writer;
   Store store;
   testing::TempDir tmp;
@@ -37,9 +37,8 @@ class Export : public ::testing::Test {
     ASSERT_TRUE(initmisc());
     maxscanline = 0;
     ASSERT_TRUE(initscan(store));
-    for (PageRec& p : ptab) p = PageRec{};
-    ptab[1].pagenum = 1;
-    page = maxpages = 1;
+    doc.ptab[1].pagenum = 1;
+    doc.page = doc.maxpages = 1;
     store.skiprows = FALSE;
     options.inverse = FALSE;
     options.displaybad = 3;
@@ -66,7 +65,7 @@ class Export : public ::testing::Test {
   std::string run() {
     ::testing::internal::CaptureStdout();
     writer = PcxWriter{};
-    writepcx(writer, store);
+    writepcx(writer, store, doc.pagename(doc.page));
     return ::testing::internal::GetCapturedStdout();
   }
   std::string line(int n, unsigned long kib) {

@@ -33,12 +33,18 @@ using testing::TempDir;
 class Pcx : public ::testing::Test {
  protected:
   Byte buf[FAXBUFSIZE] = {};
+  // The pictures are named by the labels of the test's own page table.
+  FaxFile doc;
+  PageTable& ptab = doc.ptab;
+  Word& maxpages = doc.maxpages;
   PcxWriter writer;
   void SetUp() override {
     options.displaybad = 3;
     writer.skip = FALSE;
     options.inverse = FALSE;
-    for (PageRec& p : ptab) p = PageRec{};
+  }
+  Bool pcxopen(PcxWriter& w, const char* fax, Word page, char* name) {
+    return ranfold::pcxopen(w, fax, doc.pagename(page), name);
   }
   // The bytes the lines encode to, header left out.
   Bytes encode(const std::vector<Line>& lines, const std::vector<bool>& bad = {}) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "container/faxhead.h"
-#include "decode/faxread.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "scan/faxview.h"
@@ -33,20 +32,19 @@ TEST(PageName, NamesAndPieces) {
       {"last piece removed", {1, 2, 2}, {"1", "2"}},
   };
   for (const NameCase& c : cases) {
-    for (PageRec& p : ptab) p = PageRec{};
-    for (std::size_t i = 0; i < c.pagenums.size(); ++i) ptab[i + 1].pagenum = c.pagenums[i];
-    maxpages = static_cast<Word>(c.want.size());
+    FaxFile doc;
+    for (std::size_t i = 0; i < c.pagenums.size(); ++i) doc.ptab[i + 1].pagenum = c.pagenums[i];
+    doc.maxpages = static_cast<Word>(c.want.size());
     for (std::size_t i = 0; i < c.want.size(); ++i)
-      EXPECT_EQ(pagename(static_cast<Word>(i + 1)), c.want[i]) << c.name << " page " << i + 1;
+      EXPECT_EQ(doc.pagename(static_cast<Word>(i + 1)), c.want[i]) << c.name << " page " << i + 1;
   }
 }
 
 TEST(PageName, EntryZeroAndOutOfRange) {
-  for (PageRec& p : ptab) p = PageRec{};
-  maxpages = 0;
-  EXPECT_STREQ(pagename(0), "0");
+  FaxFile doc;
+  EXPECT_STREQ(doc.pagename(0), "0");
   // The table grows to any 16-bit index; an entry not numbered is named by it.
-  EXPECT_STREQ(pagename(65535), "65535");
+  EXPECT_STREQ(doc.pagename(65535), "65535");
 }
 
 struct BadCase {
@@ -73,8 +71,9 @@ TEST(PageLen, TenthsOfACentimetreRounded) {
       {2200, TRUE, "28.5 cm"}, {1100, FALSE, "28.5 cm"}, {0, FALSE, "0.0 cm"},
       {1143, FALSE, "29.6 cm"}, {1, TRUE, "0.0 cm"}, {4, TRUE, "0.1 cm"}, {65535, FALSE, "1698.6 cm"},
   };
+  FaxFile doc;
   for (const LenCase& c : cases) {
-    EXPECT_STREQ(pagelen(c.lines, c.skipline), c.want) << c.lines << (c.skipline ? " fine" : " normal");
+    EXPECT_STREQ(doc.pagelen(c.lines, c.skipline), c.want) << c.lines << (c.skipline ? " fine" : " normal");
   }
   closeLng();
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "container/faxhead.h"
-#include "decode/faxread.h"
+#include "decode/fax.h"
 #include "driver/viewer.h"
 #include "scan/faxview.h"
 #include "system/lng.h"
@@ -29,9 +29,16 @@ std::string shown() {
   return testing::internal::GetCapturedStdout();
 }
 
+// The status line tells of the document on view; the texts the tests put in
+// its table are their own and are taken out again before it frees any.
 struct StatusTest : ::testing::Test {
   char id0[8] = "FILE", id2[8] = "SENDER", date1[16] = "01-Jan-97 10:00";
   Viewer viewer;
+  Fax& doc = *(viewer.doc = std::make_unique<Fax>());
+  PageTable& ptab = doc.ptab;
+  Word& page = doc.page;
+  Word& maxpages = doc.maxpages;
+  Word& badlines = doc.badlines;
   void SetUp() override {
     onview = &viewer;
     ASSERT_GT(openLng(RANFOLD_BIN_DIR "/RANFOLD.LNG"), 24);
