@@ -27,11 +27,6 @@ void storepage(const std::vector<Byte>& noise, Word n) {
 }  // namespace
 
 int main() {
-  for (int v = 0; v < 256; ++v) {
-    int r = 0;
-    for (int b = 0; b < 8; ++b) r |= (v >> b & 1) << (7 - b);
-    swaptab[v] = static_cast<Byte>(r);
-  }
   maxscanline = 0;
   double init = microseconds(1, [] {
     if (initscan(store) != TRUE) std::fprintf(stderr, "no store\n");

@@ -16,7 +16,7 @@
 
 namespace ranfold {
 
-const char* const faxtypename[12] = {
+const char faxtypename[12][FAXTYPENAMESIZE] = {
     "Unknown",   "Unknown",   "ZFax/l",   "ZFax/h",   "QLIIFAX/l", "QLIIFAX/h",
     "SF-MAIL/l", "SF-MAIL/h", "KORVEL/l", "KORVEL/h", "TIFF-F/l",  "TIFF-F/h",
 };
@@ -26,8 +26,8 @@ namespace {
 constexpr DWord QFAXHEAD = 1536;  // page 1 of a QLIIFAX file when its pointer is 0
 constexpr DWord SFAXPAGEHEAD = 16;
 
-const char* const monthname[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr char monthname[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // The pointers that lie in the part of the header read; a page past them
 // has no known place.

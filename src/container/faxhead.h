@@ -65,7 +65,9 @@ class PageTable {
 
 // The kinds of container, and their names with the resolution ("ZFax/h").
 enum FaxType : Word { UNKNOWN = 0, ZFAX = 1, QFAX = 2, SFAX = 3, KFAX = 4, TIFF = 5 };
-extern const char* const faxtypename[12];
+// Characters: arrays rather than pointers keep the table in read-only data.
+constexpr int FAXTYPENAMESIZE = 10;
+extern const char faxtypename[12][FAXTYPENAMESIZE];
 
 // The most lines the decoder hands over for one page: a page longer than
 // that goes on in a new entry of the table (MAXPAGELINES, set by readhead;

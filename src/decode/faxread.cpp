@@ -30,7 +30,7 @@ namespace bitreader {
 
 namespace {
 
-FastTable buildtable(const TreeNode* tree, int width) {
+constexpr FastTable buildtable(const TreeNode* tree, int width) {
   FastTable t;
   for (unsigned bits = 0; bits < (1u << width); ++bits) {
     int n = 0;
@@ -48,8 +48,8 @@ FastTable buildtable(const TreeNode* tree, int width) {
 
 }  // namespace
 
-const FastTable whitefast = buildtable(whiteh, WHITEBITS);
-const FastTable blackfast = buildtable(blackh, BLACKBITS);
+constexpr FastTable whitefast = buildtable(whiteh, WHITEBITS);
+constexpr FastTable blackfast = buildtable(blackh, BLACKBITS);
 
 }  // namespace bitreader
 
@@ -106,7 +106,7 @@ struct PairTable {
   PairCode entry[1 << PAIRBITS] = {};
 };
 
-PairTable buildpairs() {
+constexpr PairTable buildpairs() {
   PairTable t;
   for (unsigned bits = 0; bits < (1u << PAIRBITS); ++bits) {
     const FastCode& w = whitefast.entry[bits & ((1u << WHITEBITS) - 1)];
@@ -121,7 +121,7 @@ PairTable buildpairs() {
   return t;
 }
 
-const PairTable pairfast = buildpairs();
+constexpr PairTable pairfast = buildpairs();
 
 }  // namespace
 

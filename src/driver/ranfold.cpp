@@ -139,7 +139,7 @@ bool canstep(int step) {
 }
 
 Bool vfaxparam(const char* s) {
-  static const char* const adapters[] = {"VGA", "EGA", "CGA", "HGC", "VGA+"};
+  static constexpr char adapters[][5] = {"VGA", "EGA", "CGA", "HGC", "VGA+"};
   for (Word i = 0; i < 5; ++i)
     if (std::strcmp(s, adapters[i]) == 0) {
       adapter = i;

@@ -1,5 +1,8 @@
 // Messages, keyboard, tones, pauses and the start-up services.
 #pragma once
+#include <array>
+#include <cstddef>
+
 #include "host/types.h"
 
 namespace ranfold {
@@ -12,8 +15,18 @@ void keepnotice();
 // console; set by the video modes as they enter and leave graphics.
 extern Bool screenmode;
 void setscreenmode(Bool on);
-// Entry i is i with its eight bits in reverse order.
-extern Byte swaptab[256];
+// Entry i is i with its eight bits in reverse order; computed while
+// compiling, so no start-up step has to come first.
+constexpr std::array<Byte, 256> makeswaptab() {
+  std::array<Byte, 256> t{};
+  for (int i = 0; i < 256; ++i) {
+    int r = 0;
+    for (int bit = 0; bit < 8; ++bit) r |= ((i >> bit) & 1) << (7 - bit);
+    t[static_cast<std::size_t>(i)] = static_cast<Byte>(r);
+  }
+  return t;
+}
+inline constexpr std::array<Byte, 256> swaptab = makeswaptab();
 
 // Formatting is bounded to a 100-character buffer: a longer text is cut.
 void mess(const char* fmt, ...);

@@ -9,9 +9,11 @@
 namespace ranfold {
 namespace {
 
+// The letters are held in the entry, not pointed to: a table of pointers
+// would sit in writable data until the program is loaded.
 struct Args {
   Word n;
-  const char* args;
+  char args[16];
 };
 
 // The only numbers that take arguments; every other text takes none.

@@ -1,5 +1,4 @@
-// The services that come up before everything else: the bit-reversal table,
-// the multitasker check and the language file beside the program.
+// The services that come up before everything else: the multitasker check and the language file beside the program.
 #include <cstdio>
 #include <cstring>
 
@@ -11,21 +10,7 @@
 
 namespace ranfold {
 
-Byte swaptab[256] = {};
-
 namespace {
-
-void fill_swaptab() {
-  for (int i = 0; i < 256; ++i) {
-    int v = i;
-    int r = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-      r = (r << 1) | (v & 1);
-      v >>= 1;
-    }
-    swaptab[i] = static_cast<Byte>(r);
-  }
-}
 
 // An installed program keeps its data apart from the programs, in
 // share/ranfold beside bin; it is found from the program's own place, so a
@@ -57,7 +42,6 @@ const char* lowerreason(int err) {
 
 Bool initmisc() {
   InitMulti();
-  fill_swaptab();
   char path[host::MAXPATH];
   std::strncpy(path, host::program_path(), sizeof path - 1);
   path[sizeof path - 1] = '\0';

@@ -91,12 +91,4 @@ Decoded decodeall(const std::vector<std::uint8_t>& data, Coding c, int width, bo
 
 void nokeys() { host::set_key_script("wait:1000000"); }
 
-void makeswaptab() {
-  for (int i = 0; i < 256; ++i) {
-    int r = 0;
-    for (int b = 0; b < 8; ++b) r |= ((i >> b) & 1) << (7 - b);
-    swaptab[i] = static_cast<Byte>(r);
-  }
-}
-
 }  // namespace ranfold::test

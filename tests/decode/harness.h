@@ -66,7 +66,5 @@ struct Decoded {
 Decoded decodeall(const std::vector<std::uint8_t>& data, Coding c, int width, bool serial = false,
                   int maxlines = 20000, bool aligned = false, const ReadOptions& o = {});
 
-// Fills swaptab, as start-up does.
-void makeswaptab();
 
 }  // namespace ranfold::test

@@ -164,7 +164,6 @@ TEST(LineDecoder, StartsAtThePagePosition) {
 }
 
 TEST(LineDecoder, ReversedBitOrderGivesIdenticalLines) {
-  test::makeswaptab();
   fixture::Bitmap b(1728, 40);
   for (int y = 0; y < b.height; ++y) b.fill(y * 37 % 1700, y, 5 + y * 13, 1);
   for (bool msb : {false, true}) {

@@ -46,7 +46,6 @@ void run(const std::string& cmd) {
 // Our page decoder over one page stored in the given bit order.
 std::vector<std::vector<Byte>> decodepage(const std::vector<std::uint8_t>& data, bool msbfirst,
                                           bool rtc = true) {
-  test::makeswaptab();
   test::nokeys();
   decoded.clear();
   {
@@ -310,7 +309,6 @@ bool tiffcoding(const std::string& path, Coding& c) {
 
 test::Decoded decodeordered(const std::vector<std::uint8_t>& data, Coding c, bool msbfirst, bool serial,
                             bool aligned = false) {
-  test::makeswaptab();
   return test::decodeall(data, c, SCANPIXELS, serial, 20000, aligned,
                          ReadOptions{msbfirst ? TRUE : FALSE, FALSE, CODEUNKNOWN});
 }

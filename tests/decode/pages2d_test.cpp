@@ -75,7 +75,6 @@ class Pages2D : public ::testing::Test {
     options.inverse = FALSE;
     lastwarn = FALSE;
     test::nokeys();
-    test::makeswaptab();
   }
   DRes decode(WriteScan w, StatusFn s, Word& p) { return doc.decode(w, s, p); }
   Word nofax() { return doc.nofax(); }
@@ -245,7 +244,6 @@ TEST_F(Pages2D, BareMrStreamOfPagesIsRecognisedAndPaged) {
       stream.insert(stream.end(), one.begin(), one.end());
     }
     bare(stream);
-    test::makeswaptab();
     EXPECT_EQ(nofax(), 0);
     EXPECT_EQ(ptab[1].coding, CODEMR);
     EXPECT_EQ(ptab[1].msbfirst != 0, msb);

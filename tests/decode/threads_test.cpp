@@ -159,7 +159,6 @@ Outcome decodedoc(const Input& in) {
 }
 
 TEST(Threads, DocumentsDecodedAtOnceGiveTheSerialResults) {
-  test::makeswaptab();
   options.inverse = FALSE;
   const std::vector<Input> in = inputs();
   std::vector<Outcome> serial;

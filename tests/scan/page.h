@@ -105,12 +105,4 @@ inline void showpage(Renderer& r, const std::vector<Line>& page, const std::vect
   }
 }
 
-inline void fillswaptab() {
-  for (int v = 0; v < 256; ++v) {
-    int r = 0;
-    for (int b = 0; b < 8; ++b) r |= (v >> b & 1) << (7 - b);
-    swaptab[v] = static_cast<Byte>(r);
-  }
-}
-
 }  // namespace ranfold::test

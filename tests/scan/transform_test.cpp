@@ -21,7 +21,6 @@ class Transform : public ::testing::Test {
   VideoModes& video = screen.video;
   ScreenView& view = screen.view;
   void SetUp() override {
-    test::fillswaptab();
     maxscanline = 600;
     ASSERT_EQ(initscan(store), TRUE);
   }
@@ -175,7 +174,6 @@ namespace {
 // and what pads a narrower page stays white; a wider page turns whole.
 TEST(TransformWidth, MirrorKeepsThePageWithinItsWidth) {
   Store store;
-  test::fillswaptab();
   maxscanline = 100;
   ASSERT_EQ(initscan(store), TRUE);
   for (Word width : {Word(1216), Word(1213), Word(2432), Word(4861)}) {
