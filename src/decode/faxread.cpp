@@ -21,6 +21,7 @@
 #include "decode/faxread.h"
 #include "decode/faxtree.h"
 #include "decode/t4codes.h"
+#include "decode/treebuild.h"
 #include "host/file.h"
 #include "system/faxmisc.h"
 
@@ -48,8 +49,8 @@ constexpr FastTable buildtable(const TreeNode* tree, int width) {
 
 }  // namespace
 
-constexpr FastTable whitefast = buildtable(whiteh, WHITEBITS);
-constexpr FastTable blackfast = buildtable(blackh, BLACKBITS);
+constexpr FastTable whitefast = buildtable(treebuild::buildtree(whitecodes).tree.node, WHITEBITS);
+constexpr FastTable blackfast = buildtable(treebuild::buildtree(blackcodes).tree.node, BLACKBITS);
 
 }  // namespace bitreader
 

@@ -1,6 +1,8 @@
-// The checks on the code trees, made while compiling: a wrong or missing code
-// in the lists shows as a failed static_assert rather than at run time.
+// The code trees, built from the T.4 code lists at compile time: a wrong or
+// missing code shows as a failed static_assert rather than at run time.
 #include "decode/faxtree.h"
+
+#include "decode/treebuild.h"
 
 namespace ranfold {
 namespace {
@@ -25,6 +27,11 @@ constexpr bool wellformed(const TreeBuilder& b) {
 constexpr TreeBuilder whitebuild = treebuild::buildtree(whitecodes);
 constexpr TreeBuilder blackbuild = treebuild::buildtree(blackcodes);
 static_assert(wellformed(whitebuild) && wellformed(blackbuild));
+constexpr CodeTree whitetree = whitebuild.tree;
+constexpr CodeTree blacktree = blackbuild.tree;
 
 }  // namespace
+
+const TreeNode (&whiteh)[TREENODES] = whitetree.node;
+const TreeNode (&blackh)[TREENODES] = blacktree.node;
 }  // namespace ranfold

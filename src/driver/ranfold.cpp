@@ -71,7 +71,7 @@ bool openfax(int i) {
     return false;
   }
   if (kind == nullptr) {
-    error(16, fn, lowerreason(host::error_number()));
+    error(16, fn, lowerreason(host::error_number()).c_str());
     return false;
   }
   onview->doc = std::move(doc);

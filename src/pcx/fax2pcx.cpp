@@ -201,7 +201,7 @@ void writeoutbuf(PcxWriter& w) {
   if (!w.ioerr) {
     unsigned n = static_cast<unsigned>(w.outbufp - w.outbuf);
     if (host::write(w.outfile, w.outbuf, n) != static_cast<long>(n)) {
-      if (w.ownfile) error(17, lowerreason(host::error_number()));
+      if (w.ownfile) error(17, lowerreason(host::error_number()).c_str());
       w.ioerr = TRUE;
     }
   }
@@ -223,7 +223,7 @@ void droptemp(PcxWriter& w) {
 Bool pcxfin(PcxWriter& w) {
   if (!w.ioerr) writeoutbuf(w);
   if (w.ownfile && w.outfile >= 0 && host::close(w.outfile) != 0 && !w.ioerr) {
-    error(17, lowerreason(host::error_number()));
+    error(17, lowerreason(host::error_number()).c_str());
     w.ioerr = TRUE;
   }
   w.outfile = -1;
@@ -231,7 +231,7 @@ Bool pcxfin(PcxWriter& w) {
     if (host::rename(w.tempname, w.finalname) == 0) {
       w.tempname[0] = '\0';
     } else {
-      error(17, lowerreason(host::error_number()));
+      error(17, lowerreason(host::error_number()).c_str());
       w.ioerr = TRUE;
     }
   }
@@ -251,7 +251,7 @@ void pcxdrop(PcxWriter& w) {
 void writepcx(PcxWriter& w, const Store& s, const char* label) {
   char name[host::MAXPATH] = "";
   if (!pcxopen(w, fn, label, name)) {
-    error(16, name, w.selfname ? "it is the fax file itself" : lowerreason(host::error_number()));
+    error(16, name, w.selfname ? "it is the fax file itself" : lowerreason(host::error_number()).c_str());
     return;
   }
   w.width = s.scanwidth;

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "host/types.h"
 
@@ -43,9 +44,9 @@ Word kbdread(Word delay);
 Bool kbdcheck();
 
 // The library's text for error number err in lower case, as the messages
-// show it; overwritten by the next call.
+// show it, cut to REASONMAX - 1 characters.
 constexpr int REASONMAX = 256;
-const char* lowerreason(int err);
+std::string lowerreason(int err);
 
 Bool initmisc();
 void finmisc();

@@ -30,13 +30,11 @@ Bool open_installed_lng() {
 }  // namespace
 
 
-const char* lowerreason(int err) {
-  static char reason[REASONMAX];
+std::string lowerreason(int err) {
+  std::string reason;
   const char* s = host::strerror(err);
-  std::size_t i = 0;
-  for (; s[i] != '\0' && i + 1 < sizeof reason; ++i)
-    reason[i] = (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
-  reason[i] = '\0';
+  for (std::size_t i = 0; s[i] != '\0' && i + 1 < REASONMAX; ++i)
+    reason += (s[i] >= 'A' && s[i] <= 'Z') ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
   return reason;
 }
 
@@ -52,7 +50,7 @@ Bool initmisc() {
     // Written whole, not through the 100-character message buffer: a Linux
     // path is often longer, and a cut line would lose the reason.
     char line[sizeof path + REASONMAX + 32];
-    std::snprintf(line, sizeof line, "Error: cannot open %s (%s)\n", path, lowerreason(err));
+    std::snprintf(line, sizeof line, "Error: cannot open %s (%s)\n", path, lowerreason(err).c_str());
     host::console_write(line);
     lastwarn = FALSE;
     return FALSE;
