@@ -78,7 +78,9 @@ bool is_special(const char* path);
 
 // Creates a new empty file for reading and writing, with read and write
 // permission, under a hidden unique name in the directory of `final`; the
-// name goes to tmpname (room for MAXPATH). -1 with the error number set.
+// name goes to tmpname (room for MAXPATH) and is set for removal on an
+// interrupt (remove_on_interrupt) from the moment the file exists. -1 with
+// the error number set.
 File create_temp_beside(const char* final, char* tmpname);
 // Renames, replacing a file of the new name in one step. 0, or -1.
 int rename(const char* from, const char* to);

@@ -148,7 +148,6 @@ Bool pcxopen(const char* fn, Word page, char* name) {
   std::strcpy(finalname, name);
   outfile = host::create_temp_beside(name, tempname);
   ioerr = outfile < 0 ? TRUE : FALSE;
-  if (!ioerr) host::remove_on_interrupt(tempname);
   return ioerr ? FALSE : TRUE;
 }
 

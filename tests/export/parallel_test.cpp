@@ -90,17 +90,35 @@ TEST_F(Parallel, ListsThePagesInTheOrderOfTheFiles) {
   EXPECT_EQ(table.both, convert("-j 1 --info in/*").both);
 }
 
+// The run of `command` in a process group of its own, caught under way
+// (once it has made `folder`, with its first picture) and held still there,
+// then interrupted: its exit status. A run that ended before it could be
+// held is started again, twenty times at most.
+std::string interrupt_under_way(const std::string& command, const std::string& folder) {
+  return R"(state() { read -r st 2>/dev/null < /proc/$pid/stat || { echo X; return; }; st=${st#*) }; echo "${st%% *}"; }
+try=0
+while [ $try -lt 20 ]; do
+  try=$((try + 1))
+  rm -rf )" + folder + R"(
+  setsid )" + command + R"( & pid=$!
+  while [ ! -d )" + folder + R"( ]; do case $(state) in Z|X) break ;; esac; done
+  kill -STOP -$pid 2>/dev/null
+  while :; do s=$(state); case $s in T|Z|X) break ;; esac; done
+  if [ "$s" = T ]; then kill -INT $pid; kill -CONT -$pid; wait $pid; echo $?; exit 0; fi
+  wait $pid
+done
+echo "the run was never caught under way")";
+}
+
 TEST_F(Parallel, AnInterruptLeavesNoPartialFile) {
-  // Large pages, so that the signal comes while pictures are being written.
+  // Large pages, so that the run is still writing pictures when it is held.
   fs::create_directories(dir / "big");
   for (unsigned i = 0; i < 16; ++i) fixture::write_file(dir / "big" / ("B" + std::to_string(i) + ".G3"), fax_of_kind(0, 100 + i).bytes);
-  Result r = run(dir.path(), exporter() + " -j 4 -f pdf -o out big/* & pid=$!; sleep 0.05; kill -INT $pid; wait $pid; echo $?");
-  // The folder is made with the first picture: a signal before that leaves
-  // no folder at all.
+  Result r = run(dir.path(), interrupt_under_way(exporter() + " -j 4 -f pdf -o out big/*", "out"));
+  EXPECT_EQ(r.out, "130\n") << "not ended by the interrupt: " << r.err;
   std::error_code ec;
   for (auto& e : fs::directory_iterator(dir / "out", ec))
     EXPECT_NE(e.path().filename().string()[0], '.') << "a temporary file is left: " << e.path();
-  (void)r;
 }
 
 TEST_F(Parallel, FilesComeFromAList) {
