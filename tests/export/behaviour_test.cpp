@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "fixture/cat.h"
 #include "corpus.h"
 #include "decode/faxread.h"
 #include "export/progress.h"
@@ -324,13 +325,13 @@ TEST(Progress, DrawnOnlyOnceTheRunHasLastedAMoment) {
   progress::file_done();
   // Within the file the bar follows the decoder, which has not moved here.
   unsigned long long within = std::min<unsigned long long>(faxpos, 100);
-  EXPECT_EQ(GetCapturedStderr(), "\r" + progress_line({within, 200, 0, 2, 2}, 30));
+  EXPECT_EQ(GetCapturedStderr(), fixture::cat({"\r", progress_line({within, 200, 0, 2, 2}, 30)}));
   CaptureStderr();
   bar_now += milliseconds(1);
   progress::tick();
   progress::clear();
   progress::clear();  // nothing left to wipe
-  EXPECT_EQ(GetCapturedStderr(), "\r" + progress_line({100, 200, 1, 2, 2}, 30) + "\r\033[K");
+  EXPECT_EQ(GetCapturedStderr(), fixture::cat({"\r", progress_line({100, 200, 1, 2, 2}, 30), "\r\033[K"}));
   progress::enable(false);
   bar_now += milliseconds(550);
   CaptureStderr();
@@ -397,7 +398,7 @@ TEST(ExportStartup, ProgressBarOnlyOnATerminal) {
   TempDir dir;
   std::string files;
   for (int i = 0; i < 6; ++i) {
-    std::string name = "F" + std::to_string(i) + ".001";
+    std::string name = fixture::cat({"F", std::to_string(i), ".001"});
     fixture::write_file(dir / name, fax_of_kind(1, static_cast<unsigned>(i)).bytes);
     files += " " + name;
   }
