@@ -14,6 +14,7 @@ CORES=$(nproc 2>/dev/null || echo 2)
 LOG=$BUILD/stress
 mkdir -p "$LOG"
 load_pids=""
+ctest_pid=""
 
 start_load() {
   if command -v stress-ng >/dev/null 2>&1; then
@@ -30,6 +31,7 @@ start_load() {
 }
 
 stop_load() {
+  [ -z "$ctest_pid" ] || kill "$ctest_pid" 2>/dev/null
   for p in $load_pids; do kill "$p" 2>/dev/null; done
   for p in $load_pids; do wait "$p" 2>/dev/null; done
   load_pids=""
@@ -43,10 +45,14 @@ failed_rounds=0
 round=1
 while [ $round -le "$ROUNDS" ]; do
   log=$LOG/round-$round.log
-  ctest --test-dir "$BUILD" --no-tests=error --output-on-failure -j "$CORES" >"$log" 2>&1
+  # In the background, so that a signal stops the run at once.
+  ctest --test-dir "$BUILD" --no-tests=error --output-on-failure -j "$CORES" >"$log" 2>&1 &
+  ctest_pid=$!
+  wait "$ctest_pid"
   rc=$?
-  # ctest lists each failed test as "  <n> - <name> (Failed)" at the end.
-  failures=$(sed -n '/tests failed out of/,$ s/^ *[0-9][0-9]* - \(.*\)$/\1/p' "$log")
+  ctest_pid=""
+  # ctest lists each failed test as "<tab><n> - <name> (Failed)" at the end.
+  failures=$(sed -n '/tests failed out of/,$ s/^[[:space:]]*[0-9][0-9]* - \(.*\)$/\1/p' "$log")
   summary=$(grep 'tests passed' "$log" | tail -n 1)
   if [ $rc -eq 0 ]; then
     echo "round $round: ${summary:-passed}"
