@@ -23,7 +23,7 @@ std::string progress_line(const ProgressState& s, int width) {
 namespace progress {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 constexpr auto MOMENT = std::chrono::milliseconds(500);
 constexpr auto REDRAW = std::chrono::milliseconds(100);
 constexpr int BARWIDTH = 30;
@@ -34,22 +34,27 @@ struct {
   ProgressState state;
   unsigned long long filebase = 0;  // bytes done before the current file
   unsigned long long filesize = 0;  // of the current file; 0 none
-  Clock::time_point start{};
-  Clock::time_point drawn{};
+  Steady::time_point start{};
+  Steady::time_point drawn{};
 } bar;
+
+Steady::time_point steady_now() { return Steady::now(); }
+Clock clock_now = steady_now;
 
 void draw() {
   std::fprintf(stderr, "\r%s", progress_line(bar.state, BARWIDTH).c_str());
   std::fflush(stderr);
   bar.shown = true;
-  bar.drawn = Clock::now();
+  bar.drawn = clock_now();
 }
 
 }  // namespace
 
+void use_clock(Clock now) { clock_now = now != nullptr ? now : steady_now; }
+
 void enable(bool on) {
   bar.on = on;
-  bar.start = Clock::now();
+  bar.start = clock_now();
 }
 
 void set_total(unsigned long long bytes, unsigned files) {
@@ -86,7 +91,7 @@ void tick() {
   // Within a file the decoder's position says how far it has come.
   if (bar.filesize != 0)
     bar.state.bytes = std::max(bar.state.bytes, bar.filebase + std::min<unsigned long long>(walk_position(), bar.filesize));
-  Clock::time_point now = Clock::now();
+  Steady::time_point now = clock_now();
   if (now - bar.start >= MOMENT && (!bar.shown || now - bar.drawn >= REDRAW)) draw();
 }
 

@@ -4,6 +4,7 @@
 // error is a terminal and the run has lasted a moment, so short runs and
 // redirected output stay clean.
 #pragma once
+#include <chrono>
 #include <string>
 
 namespace ranfold::exporter {
@@ -20,6 +21,11 @@ struct ProgressState {
 std::string progress_line(const ProgressState& s, int width);
 
 namespace progress {
+
+// The clock the bar is timed by: the steady clock unless a test sets one of
+// its own (null puts the steady clock back).
+using Clock = std::chrono::steady_clock::time_point (*)();
+void use_clock(Clock now);
 
 void enable(bool on);
 void set_total(unsigned long long bytes, unsigned files);
