@@ -11,7 +11,6 @@
 #include "export/progress.h"
 #include "export/text.h"
 #include "host/file.h"
-#include "page/pagelines.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
 #include "system/workbuf.h"
@@ -26,8 +25,8 @@ Picture picture_of(const PageReport& p) {
   if (p.xdpi != 0) pic.xdpi = p.xdpi;
   pic.ydpi = p.ydpi;
   pic.height = p.rows;
-  pic.rowbytes = line_bytes();
-  pic.view = collected_rows() + static_cast<std::size_t>(p.first_row) * pic.rowbytes;
+  pic.rowbytes = p.rowbytes;
+  pic.view = p.view;
   return pic;
 }
 

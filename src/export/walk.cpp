@@ -134,7 +134,6 @@ bool start_walks(const WalkSettings& ws) {
 }
 
 void end_walks() {
-  release_lines();
   freefaxbuf();
   finmisc();
 }
@@ -169,10 +168,13 @@ PageReport shaped(Fax& doc, const PageWalk& walk) {
   bool skip = skipping(options, walk.fine()) != 0;
   r.ydpi = picture_ydpi(r.fine, skip);
   const Piece& piece = walk.current();
-  Byte* rows = collected_rows() + static_cast<std::size_t>(piece.first) * line_bytes();
+  const PageLines& lines = walk.lines();
+  Byte* rows = lines.rows() + static_cast<std::size_t>(piece.first) * lines.bytes();
   r.first_row = piece.first;
-  r.rows = shape_rows(rows, collected_marks() + piece.first, piece.lines, options.displaybad, skip,
-                      options.inverse != 0, line_bytes());
+  r.rows = shape_rows(rows, lines.marks() + piece.first, piece.lines, options.displaybad, skip,
+                      options.inverse != 0, lines.bytes());
+  r.view = rows;
+  r.rowbytes = lines.bytes();
   return r;
 }
 

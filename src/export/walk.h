@@ -36,6 +36,9 @@ struct PageReport {
   Word first_row = 0;
   Word rows = 0;
   int ydpi = 98;
+  // Those rows, `rowbytes` each, held by the walk while `ready` has the page.
+  const Byte* view = nullptr;
+  Word rowbytes = 0;
 };
 
 struct DroppedPage {
