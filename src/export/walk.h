@@ -79,10 +79,10 @@ unsigned count_pages(const std::vector<std::string>& paths);
 using PageReady = std::function<bool(const PageReport&)>;
 // Decided before each page: whether the walk is still wanted at all.
 using GoOn = std::function<bool()>;
-// `tick` is called now and then while pages are decoded.
-void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
+// Told now and then while pages are decoded how far the decoder has come in
+// the file, in bytes.
+using Decoded = std::function<void(DWord position)>;
+void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, const Decoded& decoded,
                FileReport& report);
-// How far the decoder has come in the file being walked, in bytes.
-DWord walk_position();
 
 }  // namespace ranfold::exporter

@@ -325,10 +325,11 @@ TEST(Progress, DrawnOnlyOnceTheRunHasLastedAMoment) {
   using std::chrono::milliseconds;
   auto start = std::chrono::steady_clock::now();
   ::testing::internal::CaptureStderr();
-  progress::enable(true);
-  progress::set_total(200, 2);
-  progress::file_started(100);
-  progress::page_done();
+  ProgressBar bar;
+  bar.enable(true);
+  bar.set_total(200, 2);
+  bar.file_started(100);
+  bar.page_done();
   bool quick = std::chrono::steady_clock::now() - start < milliseconds(500);
   std::string early = ::testing::internal::GetCapturedStderr();
   if (quick) {
@@ -336,19 +337,18 @@ TEST(Progress, DrawnOnlyOnceTheRunHasLastedAMoment) {
   }
   std::this_thread::sleep_for(milliseconds(550));
   ::testing::internal::CaptureStderr();
-  progress::page_done();
-  progress::file_done();  // redrawn no sooner than a tenth of a second later
-  progress::clear();
-  progress::clear();  // nothing left to wipe
+  bar.page_done();
+  bar.file_done();  // redrawn no sooner than a tenth of a second later
+  bar.clear();
+  bar.clear();  // nothing left to wipe
   // Within the file the bar follows the decoder, which has not moved here.
-  unsigned long long within = std::min<unsigned long long>(walk_position(), 100);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r" + progress_line({within, 200, 0, 2, 2}, 30) + "\r\033[K");
-  progress::enable(false);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r" + progress_line({0, 200, 0, 2, 2}, 30) + "\r\033[K");
+  bar.enable(false);
   std::this_thread::sleep_for(milliseconds(550));
   ::testing::internal::CaptureStderr();
-  progress::page_done();
-  progress::tick();
-  progress::clear();
+  bar.page_done();
+  bar.tick();
+  bar.clear();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
