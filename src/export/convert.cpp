@@ -99,7 +99,7 @@ bool Converter::write(const PageReport& p, const std::string& name, std::string&
   std::vector<Byte>& bytes = bytes_;
   switch (opt_.format) {
     case Format::PNG:
-      if (!encode_png(picture_of(p), bytes, problem)) return false;
+      if (!png_.encode(picture_of(p), bytes, problem)) return false;
       return out_.commit(name, bytes, problem);
     case Format::PBM: {
       Picture pic = picture_of(p);

@@ -9,6 +9,7 @@
 #include "export/emit.h"
 #include "export/output.h"
 #include "export/pdfout.h"
+#include "export/pngout.h"
 #include "export/tiffout.h"
 #include "export/walk.h"
 
@@ -52,6 +53,7 @@ class Converter {
   std::vector<Byte> bytes_;
   std::unique_ptr<Byte[]> pbm_;
   std::size_t pbmsize_ = 0;
+  PngEncoder png_;
 };
 
 }  // namespace ranfold::exporter
