@@ -47,8 +47,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${RANFOLD_GZ_DIR}/changelo
 
 # Built for a package, the programs get the hardening Debian builds its own
 # packages with: checked string and memory functions, and relocations made
-# read-only before the program starts.
-if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
+# read-only before the program starts. A packager whose flags choose the
+# level of checking (-D_FORTIFY_SOURCE=3) keeps it.
+if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ AND NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
   foreach(layer ${RANFOLD_LAYERS})
     target_compile_options(${layer} PUBLIC
       "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
@@ -58,6 +59,8 @@ if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
     target_compile_options(ranfold-pdf PRIVATE
       "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
   endif()
+endif()
+if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
   foreach(program ranfold ranfold-export ranfold-pdf)
     if(TARGET ${program})
       target_link_options(${program} PRIVATE -Wl,-z,relro -Wl,-z,now)

@@ -10,11 +10,14 @@ xvfb xauth xdotool x11-apps tmux xterm
 clang llvm
 hyperfine valgrind time faketime tzdata
 groff-base man-db desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin libxml2-utils
-file dpkg-dev fakeroot util-linux lintian apt appstream"
+file dpkg-dev fakeroot util-linux lintian apt appstream
+binutils stress-ng"
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+# Another apt (an upgrade, another build) holds the lock: wait for it.
+APT="apt-get -o DPkg::Lock::Timeout=600"
 updated=""
 
 installed() {
@@ -30,11 +33,11 @@ install_missing() {
   [ -z "$missing" ] && return 0
   echo "installing:$missing"
   if [ -z "$updated" ]; then
-    $SUDO apt-get update -qq
+    $SUDO $APT update -qq
     updated=yes
   fi
   # shellcheck disable=SC2086
-  $SUDO apt-get install -y -qq --no-install-recommends $missing
+  $SUDO $APT install -y -qq --no-install-recommends $missing
 }
 
 # The sanitizer runtime must be the one of the clang that is installed, and
@@ -57,6 +60,6 @@ has_sanitizer_runtime() {
 # shellcheck disable=SC2086
 install_missing $PACKAGES
 if ! has_sanitizer_runtime; then
-  [ -n "$updated" ] || { $SUDO apt-get update -qq; updated=yes; }
+  [ -n "$updated" ] || { $SUDO $APT update -qq; updated=yes; }
   install_missing "$(sanitizer_runtime)"
 fi

@@ -14,7 +14,7 @@ JOBS=${JOBS:-4}
 B=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B $B -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRANFOLD_FUZZ=ON -DRANFOLD_TESTS=OFF >/dev/null
+  -DRANFOLD_FUZZ=ON -DRANFOLD_TESTS=OFF -DRANFOLD_WERROR=ON >/dev/null
 cmake --build $B -j "$JOBS"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

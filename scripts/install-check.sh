@@ -1,27 +1,42 @@
 #!/bin/sh
-# On a clean machine (CI): the Debian package built from the tested tree
-# installs with apt-get, `man ranfold` shows its page, the installed viewer
-# opens a sample headless and the installed converter converts one; then the
-# package is purged again. Run after scripts/test.sh, which builds build/.
+# On a clean machine (CI): the Debian package, built as Debian builds its
+# packages (the flags of dpkg-buildflags, in build-debian-gcc, which
+# scripts/build-types.sh tests), installs with apt-get, its programs carry
+# the hardening of those flags, `man ranfold` shows its page, the installed
+# viewer opens a sample headless and the installed converter converts one;
+# then the package is purged again.
 set -eu
 cd "$(dirname "$0")/.."
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+B=build-debian-gcc
 
-rm -f build/ranfold_*.deb
-(cd build && cpack -G DEB >/dev/null)
-set -- "$PWD"/build/ranfold_*.deb
-$SUDO apt-get install -y -qq "$1"
-trap '$SUDO apt-get purge -y -qq ranfold >/dev/null' EXIT
+./scripts/build-types.sh --no-tests debian-gcc
+rm -f $B/ranfold_*.deb
+(cd $B && cpack -G DEB >/dev/null)
+set -- "$PWD"/$B/ranfold_*.deb
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq "$1"
+trap '$SUDO apt-get -o DPkg::Lock::Timeout=600 purge -y -qq ranfold >/dev/null' EXIT
 dpkg-query -W -f='${Status}\n' ranfold | grep -q "install ok installed"
+
+# Stack protection and checked string and memory functions in the code,
+# relocations read-only before the programs start.
+for program in /usr/bin/ranfold /usr/bin/ranfold-export /usr/lib/ranfold/plugins/ranfold-pdf.so; do
+  nm -D "$program" | grep -q ' U __stack_chk_fail' || { echo "$program: no stack protection" >&2; exit 1; }
+  readelf -lW "$program" | grep -q GNU_RELRO || { echo "$program: no read-only relocations" >&2; exit 1; }
+  readelf -dW "$program" | grep -q 'BIND_NOW\|FLAGS.*NOW' || { echo "$program: relocations bound late" >&2; exit 1; }
+done
+for program in /usr/bin/ranfold /usr/bin/ranfold-export; do
+  nm -D "$program" | grep -q ' U __[a-z0-9_]*_chk' || { echo "$program: no checked functions" >&2; exit 1; }
+done
 
 MANPAGER=cat MANWIDTH=80 man ranfold | grep -q "^NAME"
 MANPAGER=cat MANWIDTH=80 man ranfold-export | grep -q "^NAME"
 [ "$(command -v ranfold)" = /usr/bin/ranfold ]
 
 TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"; $SUDO apt-get purge -y -qq ranfold >/dev/null' EXIT
+trap 'rm -rf "$TMP"; $SUDO apt-get -o DPkg::Lock::Timeout=600 purge -y -qq ranfold >/dev/null' EXIT
 # A fax made by peers from a picture made here, where a desktop keeps files.
 mkdir -p "$TMP/my faxes" "$TMP/out"
 pbmtext -builtin fixed "Ranfold installed" | pamenlarge 6 |

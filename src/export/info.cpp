@@ -50,20 +50,55 @@ std::string json_text_or_null(const std::string& cp437) {
   return cp437.empty() ? "null" : json_string(utf8_of(cp437));
 }
 
+// Appends "name":value to the members of a JSON object being written.
+// Built up with appends: GCC 12 at -O3 mistakes the insert at the front
+// that a chain of + on a temporary makes for an overlapping copy.
+void member(std::string& out, const char* name, const std::string& value) {
+  out += out.back() == '{' ? "\"" : ",\"";
+  out += name;
+  out += "\":";
+  out += value;
+}
+
+std::string null_or(const std::string& text) { return text.empty() ? "null" : json_string(text); }
+
+std::string json_array(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (const std::string& item : items) {
+    if (out.size() > 1) out += ',';
+    out += item;
+  }
+  return out + "]";
+}
+
 std::string json_page(const PageReport& p) {
-  std::string w;
-  for (const std::string& s : p.warnings) w += (w.empty() ? "" : ",") + json_string(s);
-  return "{\"label\":" + json_string(p.label) + ",\"index\":" + std::to_string(p.index) +
-         ",\"start\":" + std::to_string(p.start) + ",\"end\":" + std::to_string(p.end) +
-         ",\"announced_lines\":" + std::to_string(p.announced) +
-         ",\"lines\":" + std::to_string(p.lines) + ",\"bad_lines\":" + std::to_string(p.bad) +
-         ",\"bad_percent\":" + std::to_string(p.badshare) +
-         ",\"resolution\":" + (p.fine ? "\"fine\"" : "\"normal\"") +
-         ",\"coding\":" + json_string(p.coding) + ",\"width\":" + std::to_string(p.width) +
-         ",\"sender\":" + json_text_or_null(p.sender) + ",\"date\":" + json_text_or_null(p.date) +
-         ",\"date_iso\":" + (p.date_iso.empty() ? "null" : json_string(p.date_iso)) +
-         ",\"date_source\":" + (p.date_source.empty() ? "null" : json_string(p.date_source)) +
-         ",\"warnings\":[" + w + "]}";
+  std::vector<std::string> warnings;
+  for (const std::string& s : p.warnings) warnings.push_back(json_string(s));
+  std::string out = "{";
+  member(out, "label", json_string(p.label));
+  member(out, "index", std::to_string(p.index));
+  member(out, "start", std::to_string(p.start));
+  member(out, "end", std::to_string(p.end));
+  member(out, "announced_lines", std::to_string(p.announced));
+  member(out, "lines", std::to_string(p.lines));
+  member(out, "bad_lines", std::to_string(p.bad));
+  member(out, "bad_percent", std::to_string(p.badshare));
+  member(out, "resolution", p.fine ? "\"fine\"" : "\"normal\"");
+  member(out, "coding", json_string(p.coding));
+  member(out, "width", std::to_string(p.width));
+  member(out, "sender", json_text_or_null(p.sender));
+  member(out, "date", json_text_or_null(p.date));
+  member(out, "date_iso", null_or(p.date_iso));
+  member(out, "date_source", null_or(p.date_source));
+  member(out, "warnings", json_array(warnings));
+  return out + "}";
+}
+
+std::string json_dropped(const DroppedPage& d) {
+  std::string out = "{";
+  member(out, "label", json_string(d.label));
+  member(out, "warning", json_string(d.warning));
+  return out + "}";
 }
 
 }  // namespace
@@ -82,17 +117,17 @@ std::string info_table(const FileReport& r, const PageList& chosen) {
 }
 
 std::string info_json(const FileReport& r, const PageList& chosen) {
-  std::string pages;
+  std::vector<std::string> pages, dropped;
   for (const PageReport& p : r.pages)
-    if (chosen.wants(p.label)) pages += (pages.empty() ? "" : ",") + json_page(p);
-  std::string dropped;
-  for (const DroppedPage& d : r.dropped)
-    dropped += (dropped.empty() ? "" : ",") + std::string("{\"label\":") + json_string(d.label) +
-               ",\"warning\":" + json_string(d.warning) + "}";
-  return "{\"file\":" + json_string(clean_utf8(r.path)) + ",\"container\":" +
-         (r.container.empty() ? "null" : json_string(r.container)) + ",\"pages\":[" + pages +
-         "],\"dropped\":[" + dropped + "],\"error\":" +
-         (r.problem.empty() ? "null" : json_string(clean_utf8(r.problem))) + "}\n";
+    if (chosen.wants(p.label)) pages.push_back(json_page(p));
+  for (const DroppedPage& d : r.dropped) dropped.push_back(json_dropped(d));
+  std::string out = "{";
+  member(out, "file", json_string(clean_utf8(r.path)));
+  member(out, "container", null_or(r.container));
+  member(out, "pages", json_array(pages));
+  member(out, "dropped", json_array(dropped));
+  member(out, "error", r.problem.empty() ? "null" : json_string(clean_utf8(r.problem)));
+  return out + "}\n";
 }
 
 }  // namespace ranfold::exporter

@@ -53,7 +53,6 @@ File Outputs::begin(const std::string& name, std::string& problem) {
   }
   final_ = name;
   temp_ = tmp.data();
-  host::remove_on_interrupt(temp_.c_str());
   return f;
 }
 

@@ -31,12 +31,12 @@ void ProgressBar::draw() {
   std::fprintf(stderr, "\r%s", progress_line(state_, BARWIDTH).c_str());
   std::fflush(stderr);
   shown_ = true;
-  drawn_ = Clock::now();
+  drawn_ = now_();
 }
 
 void ProgressBar::enable(bool on) {
   on_ = on;
-  start_ = Clock::now();
+  start_ = now_();
 }
 
 void ProgressBar::set_total(unsigned long long bytes, unsigned files) {
@@ -78,7 +78,7 @@ void ProgressBar::tick() {
   if (!on_) return;
   // Within a file the decoder's position says how far it has come.
   if (filesize_ != 0) state_.bytes = std::max(state_.bytes, filebase_ + std::min(position_, filesize_));
-  Clock::time_point now = Clock::now();
+  std::chrono::steady_clock::time_point now = now_();
   if (now - start_ >= MOMENT && (!shown_ || now - drawn_ >= REDRAW)) draw();
 }
 

@@ -23,6 +23,11 @@ std::string progress_line(const ProgressState& s, int width);
 // The bar of one run, which the run owns and hands to what reports to it.
 class ProgressBar {
  public:
+  // The clock the bar is timed by: the steady clock unless a test gives one
+  // of its own.
+  using Clock = std::chrono::steady_clock::time_point (*)();
+  explicit ProgressBar(Clock now = nullptr) : now_(now != nullptr ? now : std::chrono::steady_clock::now) {}
+
   void enable(bool on);
   void set_total(unsigned long long bytes, unsigned files);
   // The file of `size` bytes is being converted; while it is, the bar follows
@@ -40,8 +45,9 @@ class ProgressBar {
   void clear();
 
  private:
-  using Clock = std::chrono::steady_clock;
   void draw();
+
+  Clock now_;
 
   bool on_ = false;
   bool shown_ = false;
@@ -49,8 +55,8 @@ class ProgressBar {
   unsigned long long filebase_ = 0;  // bytes done before the current file
   unsigned long long filesize_ = 0;  // of the current file; 0 none
   unsigned long long position_ = 0;  // of the decoder in the current file
-  Clock::time_point start_{};
-  Clock::time_point drawn_{};
+  std::chrono::steady_clock::time_point start_{};
+  std::chrono::steady_clock::time_point drawn_{};
 };
 
 }  // namespace ranfold::exporter

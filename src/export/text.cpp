@@ -103,7 +103,7 @@ const char* builtin(int n) {
 std::string lng_text(int n, ...) {
   const char* fmt = n >= 0 ? getLng(static_cast<ranfold::Word>(n)) : nullptr;
   if (fmt == nullptr) fmt = builtin(n);
-  if (fmt == nullptr) return "#" + std::to_string(n);
+  if (fmt == nullptr) return std::string("#").append(std::to_string(n));
   char buf[256];
   va_list ap;
   va_start(ap, n);

@@ -24,6 +24,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto PRESENTEVERY = std::chrono::milliseconds(20);
 
+Clock::time_point steady_now() { return Clock::now(); }
+
 // Constant-initialised, so that a backend may register before the dynamic
 // initialisation of this file has run.
 BackendMaker makers[3] = {nullptr, nullptr, &make_tty};  // indexed by Presentation
@@ -44,6 +46,7 @@ struct {
   int band = 0;              // rows of its status row
   std::vector<Byte> page;    // the page view last shown
   std::deque<MouseAct> mouse;
+  DisplayClock now = steady_now;
 } display;
 
 // The page view's text is the emulated screen's font, enlarged by a whole
@@ -182,7 +185,7 @@ void present() {
     display.backend->present(display.frame.data(), first, last);
   }
   display.shown.swap(display.frame);  // the old frame is scratch for the next read
-  display.last = Clock::now();
+  display.last = display.now();
 }
 
 bool write_pgm(std::FILE* f, const ModeInfo& m) {
@@ -243,7 +246,7 @@ void display_pump(bool waiting) {
   // Headless, nothing is shown and snapshots read memory; but the page view
   // is drawn, since where it can scroll to depends on what it drew.
   if (display.kind == Presentation::HEADLESS && !(waiting && page_active())) return;
-  if (display.mode != nullptr && (waiting || Clock::now() - display.last >= PRESENTEVERY)) present();
+  if (display.mode != nullptr && (waiting || display.now() - display.last >= PRESENTEVERY)) present();
 }
 
 bool display_snapshot(const char* path) {
@@ -317,6 +320,8 @@ void display_wait(DWord msec) {
 void Backend::wait(int msec) {
   std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(msec, 0, 50)));
 }
+
+void display_use_clock(DisplayClock now) { display.now = now != nullptr ? now : steady_now; }
 
 bool display_closed() { return display.backend != nullptr && display.backend->closed(); }
 

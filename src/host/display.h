@@ -4,6 +4,8 @@
 // variable, a window when a display is reachable, else the terminal when
 // both ends are one, else headless.
 #pragma once
+#include <chrono>
+
 #include "host/types.h"
 
 namespace ranfold::host {
@@ -15,6 +17,10 @@ Presentation presentation();
 // always when `waiting` (the program waits for a key), else when 20 ms have
 // passed since the last time. Called by the keyboard and the delay.
 void display_pump(bool waiting);
+// The clock that times those presents: the steady clock unless a test sets
+// one of its own (null puts the steady clock back).
+using DisplayClock = std::chrono::steady_clock::time_point (*)();
+void display_use_clock(DisplayClock now);
 // Writes the whole frame of the graphics mode, status row included, as binary
 // PBM (P4, black 1) of the mode's size: 640x480 VGA, 640x350 EGA, 640x200
 // CGA (banks joined), 640x350 Hercules (rows of 80 bytes from byte 40 of

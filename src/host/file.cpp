@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -474,10 +475,10 @@ void name_for_interrupt(const char* path) {
 
 }  // namespace
 
-File create_temp_beside(const char* final, char* tmpname) {
-  // A file-size limit must fail the write, as a full disk does, and not
-  // end the program with the temporary file left behind.
-  std::signal(SIGXFSZ, SIG_IGN);
+namespace {
+
+// A new file under a hidden unique name beside `final`, its name in tmpname.
+File open_temp(const char* final, char* tmpname) {
   std::string f(final);
   std::size_t slash = f.rfind('/');
   std::string dir = slash == std::string::npos ? "" : f.substr(0, slash + 1);
@@ -501,6 +502,24 @@ File create_temp_beside(const char* final, char* tmpname) {
   }
   lasterr = errno;
   return -1;
+}
+
+}  // namespace
+
+File create_temp_beside(const char* final, char* tmpname) {
+  // A file-size limit must fail the write, as a full disk does, and not
+  // end the program with the temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // An interrupt that came between making the file and naming it for
+  // removal would leave it behind: the interrupts wait until both are done.
+  sigset_t held, before;
+  sigemptyset(&held);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+  pthread_sigmask(SIG_BLOCK, &held, &before);
+  File fd = open_temp(final, tmpname);
+  if (fd >= 0) remove_on_interrupt(tmpname);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return fd;
 }
 
 int rename(const char* from, const char* to) {

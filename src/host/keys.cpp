@@ -331,6 +331,9 @@ void key_wait(DWord msec, Word poll) {
     delay(poll);
     return;
   }
+  // Presenting the frame may have given a key (a lone Esc whose time ran
+  // out, a closed window); the presentation would not wake for it.
+  if (key_ready()) return;
   display_wait(msec);
 }
 

@@ -90,11 +90,13 @@ Outcome run(const fs::path& dir, const fs::path& scratch, const Invocation& inv)
   fs::remove(scratch / "last.pbm");
   std::string keys = "snap:" + (scratch / "first.pbm").string() + " " + inv.keys + " snap:" +
                      (scratch / "last.pbm").string();
-  std::string cmd = "cd " + quote(dir.string()) + " && ";
+  // A command of its own: a row's commands that end in & must not take the
+  // change of directory into the background with them.
+  std::string cmd = "cd " + quote(dir.string()) + " || exit 125; ";
   if (!sanitised()) cmd += "ulimit -v 262144; ";
   cmd += inv.before + " TZ=UTC RANFOLD_VIDEO=headless RANFOLD_KEYS=" + quote(e2e::typed(keys)) +
          " timeout -s KILL 120 " + inv.prefix + " " + quote(inv.program.string());
-  for (const std::string& a : inv.args) cmd += " " + quote(a);
+  for (const std::string& a : inv.args) cmd.append(" ").append(quote(a));
   cmd += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
   std::string shell = "sh -c " + quote(cmd);
   int rc = std::system(shell.c_str());

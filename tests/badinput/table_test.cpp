@@ -44,6 +44,7 @@ struct Case {
   // Names a run may add to the directory (the named outputs).
   std::function<bool(const std::string&)> output = [](const std::string&) { return false; };
   std::set<std::string> changing;    // files the row itself changes while the programs run
+  fs::path happens;                  // a file that `before` makes when what it waits for came
 
   void write(const std::string& name, const Bytes& b) { fx::write_file(dir / name, b); }
   void fax_bytes(const Bytes& b) { write(fax, b); }
@@ -217,10 +218,25 @@ void nofaxfile(Case& c, const std::string& why) {
   c.xexpect = {c.fax + ": not a fax file (" + why + ")"};
 }
 
+// Shell commands that wait, beside the program, until it has read into
+// `fax`, then hold it still, cut the file to 3000 bytes, note that in
+// `done` and let it go on. They give up when the program has ended.
+std::string cut_once_read(const std::string& fax, const fs::path& done) {
+  return "(f=\"$PWD/" + fax + "\"; while kill -0 $$ 2>/dev/null; do "
+         "for fd in $(find /proc/[0-9]*/fd -lname \"$f\" 2>/dev/null); do "
+         "p=${fd#/proc/}; p=${p%%/*}; "
+         "pos=$(sed -n 's/^pos:[[:space:]]*//p' /proc/$p/fdinfo/${fd##*/} 2>/dev/null); "
+         "if [ \"${pos:-0}\" -gt 0 ]; then kill -STOP $p; truncate -s 3000 \"$f\"; : > " +
+         quote(done.string()) + "; kill -CONT $p; exit 0; fi; "
+         "done; sleep 0.01; done) & ";
+}
+
 // A page that takes a while to decode, cut short while it is read.
 void shrinking(Case& c) {
-  writepattern(c.dir / c.fax, 40u << 20, "\x55");
-  c.before = "(sleep 0.1; truncate -s 3000 FAX.GR3) & ";
+  c.fax = "FAX.ZFX";
+  writepattern(c.dir / c.fax, 40u << 20, "\x55\xAA\x3C", fx::zfax_file({}, {.pgcount = 1}));
+  c.happens = c.dir.parent_path() / "scratch" / "cut";
+  c.before = cut_once_read(c.fax, c.happens);
   c.changing = {c.fax};
 }
 
@@ -487,6 +503,13 @@ void check_sound(const char* who, const Outcome& o) {
   EXPECT_NE(o.status, -1) << who << " was killed: " << o.err;
 }
 
+// What the row's own commands wait for came during the run.
+void check_happened(const Case& c) {
+  if (c.happens.empty()) return;
+  EXPECT_TRUE(fs::exists(c.happens)) << "the run ended before " << c.happens.filename() << " came";
+  fs::remove(c.happens);
+}
+
 void check_dir(const Case& c, const Digest& before, const Digest& after) {
   for (const auto& [name, what] : before) {
     if (c.changing.count(name) || c.output(name)) continue;
@@ -524,6 +547,7 @@ TEST_P(Table, IsSound) {
   if (c.viewer) {
     Outcome v = run(c.dir, root / "scratch", {c.prog / "ranfold", c.vargs, c.vkeys, c.vprefix, c.before});
     check_sound("viewer", v);
+    check_happened(c);
     // 0 shown, 1 something could not be had, 2 an argument not understood;
     // which one each case gives is checked with the command line's tests.
     EXPECT_TRUE(v.status >= 0 && v.status <= 2) << v.text();
@@ -534,6 +558,7 @@ TEST_P(Table, IsSound) {
   if (c.exporter) {
     Outcome x = run(c.dir, root / "scratch", {c.prog / "ranfold-export", c.xargs, "", c.vprefix, c.before});
     check_sound("exporter", x);
+    check_happened(c);
     if (c.xstatus == -2)
       EXPECT_TRUE(x.status == 0 || x.status == 1) << x.text();
     else

@@ -14,7 +14,7 @@ namespace {
 // A language file whose texts from `first` on are the given help lines.
 std::string helpfile(Word first, std::initializer_list<std::string> lines) {
   std::string out;
-  for (Word n = 0; n < first; ++n) out += "x" + std::string(1, '\0');
+  for (Word n = 0; n < first; ++n) out.append("x").push_back('\0');
   for (const std::string& l : lines) out += l + '\0';
   return out + "\r\n";
 }
@@ -62,7 +62,7 @@ TEST(Strhelp, HelpWithoutItsEndStopsBeforeAMessageWithArguments) {
       "h65", "h66", "h67", "h68", "h69", "h70", "h71", "h72", "h73", "h74", "h75", "h76",
       "Fax %d from %.28s (%u:%u/%u.%u) %.20s", "never"};
   std::string want;
-  for (int n = 37; n <= 76; ++n) want += "h" + std::to_string(n) + "\n";
+  for (int n = 37; n <= 76; ++n) want.append("h").append(std::to_string(n)).append("\n");
   screenmode = FALSE;
   testing::TempDir dir;
   std::string path = dir.file("RANFOLD.LNG", helpfile(37, help));

@@ -53,7 +53,7 @@ void expectshown(const fs::path& fax, const std::vector<Bitmap>& pages) {
   Result r = viewer(dir, {fax.filename().string()}, script);
   EXPECT_EQ(r.status, 0) << r.err;
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    Frame f = snapshot(dir / ("s" + std::to_string(i) + ".pbm"));
+    Frame f = snapshot(snapfile(dir, static_cast<int>(i)));
     ASSERT_TRUE(f.ok()) << fax << ", page " << i + 1;
     EXPECT_EQ(firstdiff(f, storelines(pages[i]), {}), -1) << fax << ", page " << i + 1;
     EXPECT_EQ(statustext(f).find("Warning"), std::string::npos) << statustext(f);

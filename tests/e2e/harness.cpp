@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fixture/cat.h"
 #include "fixture/bits.h"
 #include "fixture/containers.h"
 #include "fixture/t4encode.h"
@@ -77,7 +78,7 @@ Result viewer(const fs::path& dir, const std::vector<std::string>& args, const s
   std::string cmd = "cd " + quote(dir.string()) + " && TZ=UTC RANFOLD_VIDEO=headless RANFOLD_KEYS=" + quote(typed(keys)) +
                     " " + prefix + " " +
                     quote((prefix.empty() ? fs::path(RANFOLD_BIN_DIR) : testing::public_bin_dir(RANFOLD_BIN_DIR)) / "ranfold");
-  for (const std::string& a : args) cmd += " " + quote(a);
+  for (const std::string& a : args) cmd.append(" ").append(quote(a));
   cmd += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
   int rc = std::system(cmd.c_str());
   Result r;
@@ -272,7 +273,8 @@ fs::path writefax(const fs::path& dir, const std::string& name, const std::vecto
   return p;
 }
 
-std::string snapname(const fs::path& dir, int n) { return "snap:" + (dir / ("s" + std::to_string(n) + ".pbm")).string(); }
+fs::path snapfile(const fs::path& dir, int n) { return dir / fixture::cat({"s", std::to_string(n), ".pbm"}); }
+std::string snapname(const fs::path& dir, int n) { return fixture::cat({"snap:", snapfile(dir, n).string()}); }
 
 fixture::Bitmap markedpage(unsigned seed, int rows, int x, int y, int w, int h, fixture::Resolution r) {
   fixture::Bitmap b = fixture::letterpage(r, seed);

@@ -102,7 +102,8 @@ std::string statusline(const Status& s);
 // above expect (05-Mar-97 14:30 in UTC, which the runs use).
 fs::path writefax(const fs::path& dir, const std::string& name, const std::vector<Byte>& bytes);
 
-// "snap:DIR/sN.pbm" for step N.
+// DIR/sN.pbm, the snapshot of step N, and "snap:DIR/sN.pbm" that asks for it.
+fs::path snapfile(const fs::path& dir, int n);
 std::string snapname(const fs::path& dir, int n);
 
 }  // namespace ranfold::e2e

@@ -102,13 +102,13 @@ TEST(Help, RowsOverThePageUntilAKey) {
   st.lines = 500;
   Page p = storelines(b);
   for (int i : {0, 2, 4}) {
-    Frame f = snapshot(dir / ("s" + std::to_string(i) + ".pbm"));
+    Frame f = snapshot(snapfile(dir.root(), static_cast<int>(i)));
     ASSERT_TRUE(f.ok());
     checkhelp(f, p);
     EXPECT_EQ(statustext(f), statusline(st)) << "snapshot " << i;
   }
   for (int i : {1, 3}) {
-    Frame f = snapshot(dir / ("s" + std::to_string(i) + ".pbm"));
+    Frame f = snapshot(snapfile(dir.root(), static_cast<int>(i)));
     EXPECT_EQ(firstdiff(f, p, {}), -1) << "snapshot " << i;
     EXPECT_EQ(statustext(f), statusline(st)) << "snapshot " << i;
   }

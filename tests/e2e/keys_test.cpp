@@ -38,7 +38,7 @@ void runsteps(const fs::path& fax, const std::vector<Page>& pages, View start, c
   Result r = viewer(dir, argv, keys);
   ASSERT_EQ(r.status, 0) << r.err;
   for (std::size_t i = 0; i <= steps.size(); ++i) {
-    Frame f = snapshot(dir / ("s" + std::to_string(i) + ".pbm"));
+    Frame f = snapshot(snapfile(dir, static_cast<int>(i)));
     ASSERT_TRUE(f.ok()) << "no snapshot after step " << i << "\n" << r.err;
     const Page& p = pages[i == 0 ? 0 : steps[i - 1].page];
     View v = i == 0 ? start : steps[i - 1].view;

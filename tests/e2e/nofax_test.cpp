@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixture/cat.h"
 #include "fixture/containers.h"
 #include "harness.h"
 
@@ -76,7 +77,7 @@ namespace {
 // A grey page between two fax pages: the viewer names it and shows the two.
 TEST(NoFax, GreyPageIsNamedAndLeftOut) {
   TempDir dir;
-  std::string d = "'" + dir.root().string() + "/";
+  std::string d = fixture::cat({"'", dir.root().string(), "/"});
   int rc = std::system(("pbmmake -white 1728 100 > " + d + "w.pbm' && pnmtotiff -none " + d + "w.pbm' > " + d +
                         "w.tif' 2>/dev/null && tiffcp -c g3 " + d + "w.tif' " + d + "fax.tif' && pgmramp -lr 1728 50 > " +
                         d + "g.pgm' && pnmtotiff -none " + d + "g.pgm' > " + d + "g.tif' 2>/dev/null && tiffcp " + d +

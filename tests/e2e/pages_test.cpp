@@ -55,7 +55,7 @@ std::vector<Shown> play(const fs::path& fax, const std::vector<std::string>& key
   if (run) *run = r;
   std::vector<Shown> out;
   for (std::size_t i = 0; i <= keys.size(); ++i) {
-    Frame f = snapshot(dir / ("s" + std::to_string(i) + ".pbm"));
+    Frame f = snapshot(snapfile(dir, static_cast<int>(i)));
     out.push_back({f, statustext(f)});
   }
   return out;

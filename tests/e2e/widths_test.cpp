@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixture/cat.h"
 #include "harness.h"
 
 namespace ranfold::e2e {
@@ -25,7 +26,7 @@ std::string slurp(const fs::path& p) {
 // A white page `width` pixels wide with a black block at the left and a
 // black band of 8 pixels at the right edge, as a Group 4 TIFF.
 fs::path edgepage(const fs::path& dir, const std::string& name, int width, int xdpi) {
-  std::string q = "'" + dir.string() + "/" + name;
+  std::string q = fixture::cat({"'", dir.string(), "/", name});
   std::string w = std::to_string(width);
   int rc = sh("pbmmake -white " + w + " 120 > " + q + ".white.pbm' && pbmmake -black 8 120 > " + q +
               ".band.pbm' && pbmmake -black 32 30 > " + q + ".block.pbm' && pnmpaste -replace " + q + ".band.pbm' " +
@@ -49,7 +50,7 @@ TEST(Widths, PcxPictureIsThePageAsLibtiffDecodesIt) {
   for (const WidthCase& c : cases) {
     SCOPED_TRACE(c.width);
     TempDir dir;
-    std::string name = "W" + std::to_string(c.width);
+    std::string name = fixture::cat({"W", std::to_string(c.width)});
     fs::path tif = edgepage(dir.root(), name, c.width, c.xdpi);
     Result r = viewer(dir.root(), {tif.filename().string()}, typed("P"));
     EXPECT_EQ(r.status, 0) << r.err;

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "fixture/cat.h"
 #include "corpus.h"
 #include "support.h"
 #include "fixture/testfiles.h"
@@ -105,7 +106,7 @@ TEST(Batch, DamagedInputEndsInAMessage) {
   for (int i = 0; i < 8; ++i) {
     fixture::Bytes b(static_cast<std::size_t>(rng() % 20000));
     for (auto& c : b) c = static_cast<std::uint8_t>(rng());
-    add("R" + std::to_string(i) + ".G3", b);
+    add(fixture::cat({"R", std::to_string(i), ".G3"}), b);
   }
   std::vector<fixture::Bytes> pages = {coded(page_image(80, 1)), coded(page_image(90, 2))};
   add("Z.001", fixture::zfax_file(pages, {.fine = false, .pgcount = 99}));

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
+#include "fixture/cat.h"
 #include "corpus.h"
 #include "export/walk.h"
 #include "export/progress.h"
@@ -319,40 +319,82 @@ TEST(Progress, BarLine) {
   EXPECT_EQ(line(0, 0, 0, 0, 0), "[########] 100%, 0/0 files, 0 pages");
 }
 
-// The bar waits for the run to last half a second, then shows the pages and
-// is wiped before anything else is written; switched off it never shows.
+// The bar's clock, moved by the test alone.
+std::chrono::steady_clock::time_point bar_now;
+std::chrono::steady_clock::time_point bar_clock() { return bar_now; }
+
+// The bar waits for the run to last half a second, then shows the pages,
+// is drawn again a tenth of a second later at the soonest, and is wiped
+// before anything else is written; switched off it never shows.
 TEST(Progress, DrawnOnlyOnceTheRunHasLastedAMoment) {
   using std::chrono::milliseconds;
-  auto start = std::chrono::steady_clock::now();
-  ::testing::internal::CaptureStderr();
-  ProgressBar bar;
+  using ::testing::internal::CaptureStderr;
+  using ::testing::internal::GetCapturedStderr;
+  ProgressBar bar(bar_clock);
+  CaptureStderr();
   bar.enable(true);
   bar.set_total(200, 2);
   bar.file_started(100);
   bar.page_done();
-  bool quick = std::chrono::steady_clock::now() - start < milliseconds(500);
-  std::string early = ::testing::internal::GetCapturedStderr();
-  if (quick) {
-    EXPECT_EQ(early, "");  // unless this process stood still for half a second
-  }
-  std::this_thread::sleep_for(milliseconds(550));
-  ::testing::internal::CaptureStderr();
+  bar_now += milliseconds(499);
+  bar.tick();
+  EXPECT_EQ(GetCapturedStderr(), "");
+  CaptureStderr();
+  bar_now += milliseconds(1);
   bar.page_done();
-  bar.file_done();  // redrawn no sooner than a tenth of a second later
+  bar_now += milliseconds(99);
+  bar.file_done();
+  // Within the file the bar follows the decoder, which has not moved here.
+  EXPECT_EQ(GetCapturedStderr(), fixture::cat({"\r", progress_line({0, 200, 0, 2, 2}, 30)}));
+  CaptureStderr();
+  bar_now += milliseconds(1);
+  bar.tick();
   bar.clear();
   bar.clear();  // nothing left to wipe
-  // Within the file the bar follows the decoder, which has not moved here.
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "\r" + progress_line({0, 200, 0, 2, 2}, 30) + "\r\033[K");
+  EXPECT_EQ(GetCapturedStderr(), fixture::cat({"\r", progress_line({100, 200, 1, 2, 2}, 30), "\r\033[K"}));
   bar.enable(false);
-  std::this_thread::sleep_for(milliseconds(550));
-  ::testing::internal::CaptureStderr();
+  bar_now += milliseconds(550);
+  CaptureStderr();
   bar.page_done();
   bar.tick();
   bar.clear();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(GetCapturedStderr(), "");
 }
 
-// An interrupt while a picture is being written takes its temporary file away.
+// Within a file the bar follows the decoder's position, never past the
+// file's own bytes; the next file starts where the last one ended.
+TEST(Progress, FollowsTheDecoderThroughTheFile) {
+  using std::chrono::milliseconds;
+  using ::testing::internal::CaptureStderr;
+  using ::testing::internal::GetCapturedStderr;
+  ProgressBar bar(bar_clock);
+  bar.enable(true);
+  bar.set_total(300, 2);
+  bar.file_started(100);
+  bar_now += milliseconds(500);
+  struct Step {
+    unsigned long long at, shown;
+    unsigned files;
+  } const steps[] = {{60, 60, 0}, {30, 60, 0}, {150, 100, 0}};
+  for (const Step& s : steps) {
+    CaptureStderr();
+    bar.decoded_to(s.at);
+    EXPECT_EQ(GetCapturedStderr(), fixture::cat({"\r", progress_line({s.shown, 300, s.files, 2, 0}, 30)})) << s.at;
+    bar_now += milliseconds(100);
+  }
+  CaptureStderr();
+  bar.file_done();
+  bar.file_started(200);
+  bar_now += milliseconds(100);
+  GetCapturedStderr();
+  CaptureStderr();
+  bar.decoded_to(50);
+  EXPECT_EQ(GetCapturedStderr(), fixture::cat({"\r", progress_line({150, 300, 1, 2, 0}, 30)}));
+  bar.clear();
+}
+
+// An interrupt while a picture is being written takes its temporary file
+// away: the file is set for removal as it is made.
 TEST(Interrupt, RemovesTheTemporaryFile) {
   TempDir dir;
   std::string final = (dir / "X-1.png").string();
@@ -362,7 +404,6 @@ TEST(Interrupt, RemovesTheTemporaryFile) {
     std::vector<char> tmp(host::MAXPATH);
     File f = host::create_temp_beside(final.c_str(), tmp.data());
     if (f < 0) ::_exit(3);
-    host::remove_on_interrupt(tmp.data());
     ::raise(SIGTERM);
     ::_exit(4);
   }
@@ -393,27 +434,35 @@ TEST(ExportStartup, WithoutTheLanguageFileItSaysSoAndGoesOn) {
   EXPECT_NE(r.err.find("RANFOLD.LNG"), std::string::npos) << r.err;
 }
 
-// On a terminal a longer run shows the bar; redirected, never.
+// A clock on which every reading comes a second after the one before
+// (libfaketime), so that any run lasts long enough for the bar; the
+// sanitizers' run-time is then not the first library, as it asks to be.
+std::string slow_clock() {
+  return "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 "
+         "faketime -f '@2000-01-01 00:00:00 i1' ";
+}
+
+// On a terminal a run that lasts shows the bar; redirected, never.
 TEST(ExportStartup, ProgressBarOnlyOnATerminal) {
+  if (std::system("command -v faketime >/dev/null && command -v script >/dev/null") != 0)
+    GTEST_SKIP() << "no faketime or script";
   TempDir dir;
   std::string files;
-  for (int i = 0; i < 60; ++i) {
-    std::string name = "F" + std::to_string(i) + ".001";
+  for (int i = 0; i < 6; ++i) {
+    std::string name = fixture::cat({"F", std::to_string(i), ".001"});
     fixture::write_file(dir / name, fax_of_kind(1, static_cast<unsigned>(i)).bytes);
     files += " " + name;
   }
-  Result plain = run(dir.root(), exporter() + " -f tiff -o a" + files);
+  Result plain = run(dir.root(), slow_clock() + exporter() + " -f tiff -o a" + files);
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.err, "");
-  Result tty = run(dir.root(), "script -qec '" + exporter() + " -f png -o b" + files + "' /dev/null");
+  Result tty = run(dir.root(), "script -qec \"" + slow_clock() + exporter() + " -f png -o b" + files + "\" /dev/null");
   ASSERT_EQ(tty.status, 0) << tty.err;
-  // The bar is drawn only once the run has lasted half a second, which this
-  // one may not; when it is drawn it counts pages and is wiped at the end.
-  std::size_t bar = tty.out.find("] ");
-  if (bar != std::string::npos) {
-    EXPECT_NE(tty.out.find(" pages"), std::string::npos);
-    EXPECT_NE(tty.out.find("\r\033[K"), std::string::npos);
-  }
+  // Drawn, it counts the files and pages and is wiped at the end.
+  EXPECT_NE(tty.out.find("] "), std::string::npos) << tty.out;
+  EXPECT_NE(tty.out.find("6/6 files"), std::string::npos) << tty.out;
+  EXPECT_NE(tty.out.find(" pages"), std::string::npos) << tty.out;
+  EXPECT_EQ(tty.out.size() - tty.out.rfind("\r\033[K"), 4u) << "the bar is wiped last";
 }
 
 }  // namespace

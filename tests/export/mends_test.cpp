@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/cat.h"
 #include "container/piecelabel.h"
 #include "fixture/bitmap.h"
 #include "fixture/bits.h"
@@ -80,7 +81,7 @@ TEST_F(Mends, ZfaxClaimingNinetyNinePagesOverThree) {
   EXPECT_EQ(pages[1]["label"].text, "2A");
   EXPECT_EQ(pages.back()["label"].text, "3");
   for (std::size_t i = 1; i + 1 < pages.size(); ++i)
-    EXPECT_EQ(pages[i]["label"].text, "2" + letters(static_cast<unsigned>(i))) << i;
+    EXPECT_EQ(pages[i]["label"].text, fixture::cat({"2", letters(static_cast<unsigned>(i))})) << i;
   EXPECT_GE(pages.front()["start"].number, 16);
   Result r = ex("-f pbm -o out FAX.ZFX");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -98,7 +99,7 @@ TEST_F(Mends, ThirtyPiecesKeepLetterLabels) {
   const std::vector<Json>& pages = j["pages"].items;
   ASSERT_GE(pages.size(), 30u);
   for (std::size_t i = 0; i < pages.size(); ++i)
-    EXPECT_EQ(pages[i]["label"].text, "1" + letters(static_cast<unsigned>(i + 1))) << i;
+    EXPECT_EQ(pages[i]["label"].text, fixture::cat({"1", letters(static_cast<unsigned>(i + 1))})) << i;
   Result r = ex("--max-length=10 -f pcx -o out CUT.G3");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(fs::exists(dir / "out" / "CUT.P1Z"));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "fixture/cat.h"
 #include "corpus.h"
 #include "support.h"
 
@@ -29,7 +30,7 @@ class Parallel : public ::testing::Test {
     fs::create_directories(dir / "in");
     for (unsigned i = 0; i < 24; ++i) {
       FaxFile f = fax_of_kind(static_cast<int>(i % KINDS), i);
-      fixture::write_file(dir / "in" / ("F" + std::to_string(i) + ".FX" + std::to_string(i)), f.bytes);
+      fixture::write_file(dir / "in" / fixture::cat({"F", std::to_string(i), ".FX", std::to_string(i)}), f.bytes);
     }
     // Two faxes whose pictures take one name: the later one is refused.
     fixture::write_file(dir / "in" / "SAME.001", fax_of_kind(1, 7).bytes);
@@ -97,7 +98,7 @@ TEST_F(Parallel, ListsThePagesInTheOrderOfTheFiles) {
 // same as a run to the end writes it. The signal waits for the event, not
 // for a time.
 TEST_F(Parallel, AnInterruptLeavesNoPartialFile) {
-  // Large pages, so that the signal comes while pictures are being written.
+  // Large pages, so that the run is still writing pictures when it is held.
   fs::create_directories(dir / "big");
   for (unsigned i = 0; i < 40; ++i)
     fixture::write_file(dir / "big" / ("B" + std::to_string(i) + ".G3"), fax_of_kind(0, 100 + i).bytes);
@@ -173,7 +174,7 @@ TEST_F(Parallel, ShardsShareAListWithoutOverlap) {
   std::map<std::string, std::string> joined;
   int worst = 0;
   for (int i = 1; i <= 3; ++i) {
-    std::string out = "s" + std::to_string(i);
+    std::string out = fixture::cat({"s", std::to_string(i)});
     Said part = convert("-q -o " + out + " --shard=" + std::to_string(i) + "/3 in/*");
     worst = std::max(worst, part.status);
     for (auto& [name, bytes] : tree(dir / out)) {

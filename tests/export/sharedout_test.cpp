@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "fixture/cat.h"
 #include "corpus.h"
 #include "export/output.h"
 #include "support.h"
@@ -20,7 +21,7 @@ TEST(SharedOutput, TwoRunsAtOnceBothSucceed) {
   for (unsigned i = 0; i < 12; ++i) {
     FaxFile f = fax_of_kind(static_cast<int>(i % KINDS), i);
     std::string side = i % 2 == 0 ? "a" : "b";
-    std::string name = "F" + std::to_string(i) + ".FAX" + std::to_string(i);
+    std::string name = fixture::cat({"F", std::to_string(i), ".FAX", std::to_string(i)});
     fixture::write_file(dir / side / name, f.bytes);
   }
   for (const char* fmt : {"png", "tiff", "pdf", "pbm"}) {

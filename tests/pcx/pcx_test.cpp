@@ -98,7 +98,7 @@ Line withrun(int at, int n, Byte c) {
 Bytes alternating(int at, int n, const Bytes& run) {
   Bytes out;
   for (int i = 0; i < at; ++i) out.push_back(i & 1 ? 0x55 : 0xAA);
-  out.insert(out.end(), run.begin(), run.end());
+  for (Byte b : run) out.push_back(b);  // an insert here trips GCC 12's -Warray-bounds at -O3
   for (int i = at + n; i < SCANBYTES; ++i) out.push_back(i & 1 ? 0x55 : 0xAA);
   return out;
 }
@@ -120,8 +120,9 @@ TEST_F(Pcx, RunLengthCode) {
 
 TEST_F(Pcx, RunsNeverReachIntoTheNextLine) {
   Bytes one = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDB, 0xFF};
-  Bytes two = one;
-  two.insert(two.end(), one.begin(), one.end());
+  Bytes two;
+  for (int line = 0; line < 2; ++line)
+    for (Byte b : one) two.push_back(b);
   EXPECT_EQ(encode({fill(0xFF), fill(0xFF)}), two);
 }
 

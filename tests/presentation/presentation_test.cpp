@@ -4,11 +4,11 @@
 // too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/backend.h"
@@ -26,6 +26,7 @@ struct Record {
   std::vector<Byte> frame;
   std::string title;
   bool closed = false;
+  Word key_on_pump = 0;  // given once by the next pump, as a lone Esc is
 };
 Record rec;
 
@@ -42,7 +43,11 @@ class Recorder final : public Backend {
     rec.last = last;
     rec.frame.assign(frame, frame + height * 80);
   }
-  void pump() override {}
+  void pump() override {
+    if (rec.key_on_pump != 0) push_key(rec.key_on_pump);
+    rec.key_on_pump = 0;
+  }
+  void wait(int) override { rec.calls.push_back("wait"); }
   void sound(int herz) override { rec.calls.push_back("sound " + std::to_string(herz)); }
   void nosound() override { rec.calls.push_back("nosound"); }
   void title(const char* text) override { rec.title = text; }
@@ -112,28 +117,46 @@ TEST_F(Display, OnlyChangedRowsArePresentedWhenWaiting) {
   EXPECT_EQ(rec.frame[102 * 80 + 79], 0x01);
 }
 
+// The clock of the display, moved by the tests alone.
+std::chrono::steady_clock::time_point fake_now;
+std::chrono::steady_clock::time_point fake_clock() { return fake_now; }
+
 // While the program works (a page being decoded) it only asks now and then
 // whether a key came; the frame follows once 20 ms have passed since the last.
 TEST_F(Display, WhileWorkingPresentedEveryTwentyMilliseconds) {
+  using std::chrono::milliseconds;
+  display_use_clock(fake_clock);
   bios_set_mode(0x11);
   Byte* mem = video_memory(0xA000);
   for (int round = 0; round < 3; ++round) {
     rec = {};
-    auto start = std::chrono::steady_clock::now();
     display_pump(true);
     mem[(200 + round) * 80] = static_cast<Byte>(0x80 >> round);
     display_pump(false);
-    // Only a machine that stalled this process for 20 ms may have shown it already.
-    if (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(20)) {
-      EXPECT_TRUE(rec.calls.empty()) << round;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    fake_now += milliseconds(19);
     display_pump(false);
-    ASSERT_FALSE(rec.calls.empty()) << round;
+    EXPECT_TRUE(rec.calls.empty()) << round;
+    fake_now += milliseconds(1);
+    display_pump(false);
+    ASSERT_EQ(rec.calls.size(), 1u) << round;
     EXPECT_EQ(rec.first, 200 + round);
     EXPECT_EQ(rec.last, 200 + round);
     EXPECT_EQ(rec.frame[(200 + round) * 80], 0x80 >> round);
   }
+  display_use_clock(nullptr);
+}
+
+// A key that the presentation gives while the frame is presented (a lone
+// Esc whose time ran out) is taken at once: no wait for more input first.
+TEST_F(Display, KeyGivenWhilePresentingIsNotWaitedFor) {
+  bios_set_mode(0x11);
+  rec = {};
+  rec.key_on_pump = ESCKEY;
+  key_idle();
+  key_wait(60000, 50);
+  EXPECT_EQ(std::count(rec.calls.begin(), rec.calls.end(), "wait"), 0);
+  ASSERT_TRUE(kbhit());
+  EXPECT_EQ(getch(), 0x1B);
 }
 
 TEST_F(Display, CgaFrameJoinsTheBanks) {

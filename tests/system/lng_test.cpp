@@ -23,7 +23,7 @@ struct LoadCase {
 // n texts "t0", "t1", ... each ended by a NUL, and the two final bytes.
 std::string numbered(int n) {
   std::string out;
-  for (int i = 0; i < n; ++i) out += "t" + std::to_string(i) + '\0';
+  for (int i = 0; i < n; ++i) out.append("t").append(std::to_string(i)).push_back('\0');
   return out + "xx";
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "fixture/cat.h"
 #include "driver/viewer.h"
 #include "fixture/testfiles.h"
 #include "host/keys.h"
@@ -90,7 +91,7 @@ TEST_F(Messages, Frames) {
     CaptureStdout();
     c.show();
     std::string out = GetCapturedStdout();
-    std::string want = c.graphics ? "\r" + std::string(c.text) + std::string(79 - std::strlen(c.text), ' ') + "\r"
+    std::string want = c.graphics ? fixture::cat({"\r", c.text, std::string(79 - std::strlen(c.text), ' '), "\r"})
                                   : std::string(c.text) + "\n";
     EXPECT_EQ(out, want) << c.name;
     EXPECT_EQ(lastwarn, c.lastwarn) << c.name;
@@ -135,7 +136,7 @@ TEST_F(Messages, LongTextsAreCutAt99Characters) {
   for (const auto& c : cases) {
     CaptureStdout();
     c.show(arg.c_str());
-    EXPECT_EQ(GetCapturedStdout(), "\r" + c.want.substr(0, 79) + "\r");
+    EXPECT_EQ(GetCapturedStdout(), fixture::cat({"\r", c.want.substr(0, 79), "\r"}));
   }
 }
 

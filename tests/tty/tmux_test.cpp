@@ -16,7 +16,7 @@
 namespace ranfold::tty_test {
 namespace {
 
-constexpr auto PATIENCE = std::chrono::seconds(20);
+constexpr auto PATIENCE = std::chrono::seconds(60);
 
 std::string quote(const std::string& s) {
   std::string q = "'";

@@ -3,8 +3,12 @@
 // snapshot of the same moment.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "common.h"
 
@@ -12,6 +16,8 @@ namespace ranfold::tty_test {
 namespace {
 
 constexpr int STATUSROWS = 16;
+// The longest wait for the screen to show the frame.
+constexpr auto PATIENCE = std::chrono::seconds(90);
 
 struct Shot {
   int width = 0, height = 0;
@@ -59,22 +65,17 @@ std::vector<std::pair<int, int>> probes(const Bitmap& f) {
   return out;
 }
 
-TEST(TerminalXterm, SixelPictureOnTheScreenIsTheFrame) {
-  if (!tools_present()) GTEST_SKIP() << "xterm, Xvfb or the X dump tools are missing";
-  TempDir dir;
-  fs::path fax = sample(dir);
-  std::string cmd = "sh " RANFOLD_SOURCE_DIR "/tests/tty/xterm.sh " RANFOLD_BIN_DIR "/ranfold '" + fax.string() + "' '" +
-                    dir.path() + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
-  Bitmap frame = fixture::readpbm(dir.path("frame.pbm"));
-  Shot shot = read_ppm(dir / "shot.ppm");
-  ASSERT_EQ(frame.width, 640);
-  ASSERT_EQ(frame.height, 480);
-  ASSERT_GT(shot.width, 640);
+// Where the frame's fax rows are on the screen, and how many of their
+// pixels differ there; x is -1 when they are nowhere.
+struct Placed {
+  int x = -1, y = -1;
+  int wrong = -1;
+};
+
+Placed place(const Bitmap& frame, const Shot& shot) {
+  Placed p;
   auto pts = probes(frame);
-  ASSERT_GT(pts.size(), 300u);
-  int found_x = -1, found_y = -1;
-  for (int oy = 0; oy + frame.height - STATUSROWS <= shot.height && found_x < 0; ++oy) {
+  for (int oy = 0; oy + frame.height - STATUSROWS <= shot.height && p.x < 0; ++oy) {
     for (int ox = 0; ox + frame.width <= shot.width; ++ox) {
       bool same = true;
       for (auto [x, y] : pts) {
@@ -84,18 +85,46 @@ TEST(TerminalXterm, SixelPictureOnTheScreenIsTheFrame) {
         }
       }
       if (same) {
-        found_x = ox;
-        found_y = oy;
+        p = {ox, oy, 0};
         break;
       }
     }
   }
-  ASSERT_GE(found_x, 0) << "the page is not on the screen";
-  int wrong = 0;
+  if (p.x < 0) return p;
   for (int y = 0; y < frame.height - STATUSROWS; ++y)
     for (int x = 0; x < frame.width; ++x)
-      if (shot.at(found_x + x, found_y + y) != frame.black(x, y + STATUSROWS)) ++wrong;
-  EXPECT_EQ(wrong, 0);
+      if (shot.at(p.x + x, p.y + y) != frame.black(x, y + STATUSROWS)) ++p.wrong;
+  return p;
+}
+
+// The terminal draws the picture while the screen is dumped again and
+// again; the dumps are looked at until one shows the whole frame.
+TEST(TerminalXterm, SixelPictureOnTheScreenIsTheFrame) {
+  if (!tools_present()) GTEST_SKIP() << "xterm, Xvfb or the X dump tools are missing";
+  TempDir dir;
+  fs::path fax = sample(dir);
+  std::string cmd = "sh " RANFOLD_SOURCE_DIR "/tests/tty/xterm.sh " RANFOLD_BIN_DIR "/ranfold '" + fax.string() + "' '" +
+                    dir.path() + "'";
+  FILE* script = popen(cmd.c_str(), "r");
+  ASSERT_NE(script, nullptr);
+  Bitmap frame;
+  Shot shot;
+  Placed placed;
+  auto until = std::chrono::steady_clock::now() + PATIENCE;
+  while (placed.wrong != 0 && std::chrono::steady_clock::now() < until) {
+    if (frame.height == 0) frame = fixture::readpbm(dir.path("frame.pbm"));  // no rows until whole
+    shot = read_ppm(dir / "shot.ppm");
+    if (frame.height > 0 && shot.width > 0) placed = place(frame, shot);
+    if (placed.wrong != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::ofstream(dir / "enough").put('\n');
+  EXPECT_EQ(pclose(script), 0);
+  ASSERT_EQ(frame.width, 640);
+  ASSERT_EQ(frame.height, 480);
+  ASSERT_GT(shot.width, 640);
+  ASSERT_GT(probes(frame).size(), 300u);
+  ASSERT_GE(placed.x, 0) << "the page is not on the screen";
+  EXPECT_EQ(placed.wrong, 0);
 }
 
 }  // namespace

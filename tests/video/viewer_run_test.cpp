@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/cat.h"
 #include "fixture/bitmap.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
@@ -79,7 +80,7 @@ TEST_F(ViewerRun, SnapshotsFollowTheMapping) {
   };
   std::string script;
   for (std::size_t i = 0; i < std::size(views); ++i) {
-    script += std::string(views[i].keys) + " snap:" + (dir / ("v" + std::to_string(i) + ".pbm")).string() + " ";
+    script += fixture::cat({views[i].keys, " snap:", (dir / fixture::cat({"v", std::to_string(i), ".pbm"})).string(), " "});
   }
   script += "Esc";
   std::string cmd = "cd '" + dir.string() + "' && RANFOLD_VIDEO=headless RANFOLD_KEYS='" + script + "' '" +
@@ -87,7 +88,7 @@ TEST_F(ViewerRun, SnapshotsFollowTheMapping) {
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   for (std::size_t i = 0; i < std::size(views); ++i) {
     SCOPED_TRACE(views[i].keys);
-    fixture::Bitmap frame = fixture::readpbm((dir / ("v" + std::to_string(i) + ".pbm")).string());
+    fixture::Bitmap frame = fixture::readpbm((dir / fixture::cat({"v", std::to_string(i), ".pbm"})).string());
     ASSERT_EQ(frame.width, 640);
     ASSERT_EQ(frame.height, 480);
     for (unsigned r = 0; r < 464; ++r) {

@@ -102,6 +102,7 @@ snap $size "$steps" zoom
 steps="$steps drag:-100,-200"
 snap $size "$steps" drag
 steps="$steps W"
+snap $size "$steps" wide
 snap 1500x500 "$steps" small
 snap 700x900 "$steps" narrow
 
@@ -110,53 +111,52 @@ cat > inner.sh <<INNER
 cd "$tmp"
 RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 "$bin/ranfold" A.TIF B.TIF C.TIF /SIL > out.txt 2> err.txt &
 pid=\$!
-win=""
-i=0
-while [ -z "\$win" ] && [ \$i -lt 600 ] && kill -0 \$pid 2>/dev/null; do
-  win=\$(xdotool search --onlyvisible --name '^Ranfold' 2>/dev/null | head -n 1)
-  [ -n "\$win" ] || sleep 0.1
-  i=\$((i + 1))
-done
-[ -n "\$win" ] || { echo "no window"; cat err.txt; exit 1; }
-xdotool windowfocus --sync "\$win" 2>/dev/null
-# A picture once three dumps half a second apart agree, as grey levels.
-shot() {
-  i=0 same=0
-  rm -f "\$1.xwd"
-  while [ \$i -lt 40 ] && [ \$same -lt 2 ]; do
-    sleep 0.5
-    xwd -id "\$win" -silent > "\$1.new" 2>/dev/null || break
-    if [ -f "\$1.xwd" ] && cmp -s "\$1.new" "\$1.xwd"; then same=\$((same + 1)); else same=0; mv "\$1.new" "\$1.xwd"; fi
+# Every wait is for the thing itself, up to a minute (600 tenths).
+await() {
+  i=0
+  until eval "\$1"; do
+    [ \$i -lt 600 ] && kill -0 \$pid 2>/dev/null || return 1
+    sleep 0.1
     i=\$((i + 1))
   done
+}
+win=""
+await 'win=\$(xdotool search --onlyvisible --name "^Ranfold" 2>/dev/null | head -n 1); [ -n "\$win" ]'
+[ -n "\$win" ] || { echo "no window"; cat err.txt; exit 1; }
+xdotool windowfocus --sync "\$win" 2>/dev/null
+# The window as grey levels is the headless snapshot \$1.
+shows() {
+  xwd -id "\$win" -silent > "\$1.xwd" 2>/dev/null || return 1
   xwdtopnm "\$1.xwd" 2>/dev/null | pamchannel -infile - 0 | pamdepth 255 > "\$1.win.pam"
+  [ "\$(pamarith -difference "\$1.pgm" "\$1.win.pam" 2>/dev/null | pamsumm -max -brief 2>/dev/null)" = 0 ]
+}
+shot() {
+  await "shows \$1" && return
   d=\$(pamarith -difference "\$1.pgm" "\$1.win.pam" 2>/dev/null | pamsumm -max -brief 2>/dev/null)
-  [ "\$d" = 0 ] || echo "FAIL: the window differs from the headless \$1 snapshot (\${d:-other size})"
+  echo "FAIL: the window differs from the headless \$1 snapshot (\${d:-other size})"
 }
 title() {
-  sleep 0.8
-  t=\$(xdotool getwindowname "\$win")
-  [ "\$t" = "\$1" ] || echo "FAIL: title '\$t', not '\$1'"
+  want=\$1
+  await '[ "\$(xdotool getwindowname "\$win")" = "\$want" ]' ||
+    echo "FAIL: title '\$(xdotool getwindowname "\$win")', not '\$want'"
 }
 shot fit
 # Up at the top beeps and changes nothing: the machine has no sound device,
-# and nothing may be printed about it.
+# and nothing may be printed about it. The wheel's picture below shows that
+# the key has been taken by then.
 xdotool key Up
-shot fit
 xdotool mousemove --window "\$win" 600 500
-sleep 0.2
-xdotool click 5 sleep 0.1 click 5 sleep 0.1 click 5
+xdotool click 5 click 5 click 5
 shot wheel
 xdotool key Home
-sleep 0.2
-xdotool keydown shift click 5 sleep 0.1 click 5 keyup shift
+xdotool keydown shift click 5 click 5 keyup shift
 shot hwheel
 xdotool keydown ctrl click 4 keyup ctrl
 shot zoom
-xdotool mousemove --window "\$win" 600 500 mousedown 1 mousemove --window "\$win" 550 400 sleep 0.1 mousemove --window "\$win" 500 300 sleep 0.1 mouseup 1
+xdotool mousemove --window "\$win" 600 500 mousedown 1 mousemove --window "\$win" 550 400 mousemove --window "\$win" 500 300 mouseup 1
 shot drag
 xdotool key w
-sleep 0.3
+shot wide
 xdotool windowsize --sync "\$win" 1500 500 2>/dev/null || xdotool windowsize "\$win" 1500 500
 shot small
 xdotool windowsize --sync "\$win" 700 900 2>/dev/null || xdotool windowsize "\$win" 700 900
@@ -171,8 +171,7 @@ title "Ranfold - B.TIF (2 of 3)"
 xdotool key bracketleft
 title "Ranfold - A.TIF (1 of 3)"
 xdotool key Escape
-i=0
-while kill -0 \$pid 2>/dev/null && [ \$i -lt 100 ]; do sleep 0.1; i=\$((i + 1)); done
+await false
 kill -0 \$pid 2>/dev/null && { echo "FAIL: the viewer did not end"; kill \$pid; }
 grep -q . err.txt && { echo "FAIL: the viewer wrote to the terminal:"; cat err.txt; }
 exit 0

@@ -24,7 +24,10 @@ for mode in vga ega cga hgc; do
   keys=Escape want=001B
   [ \$mode = vga ] && keys="$xkeys" want="$want"
   [ \$mode = cga ] && keys=close  # closing the window is Esc
-  SHOOT_XCLOSE="$bin/xclose" SHOOT_RESIZE="1000 600" RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 sh "$src/tests/window/shoot.sh" "$tmp/\$mode.xwd" "" "\$keys" \
+  # Each key is typed once the one before has come out of the program.
+  taken='[ "\$(wc -l < "$tmp/'\$mode'.keys")" -ge \$n ]'
+  SHOOT_XCLOSE="$bin/xclose" SHOOT_FRAMECMP="$bin/framecmp" SHOOT_WANT="$tmp/\$mode.pbm" SHOOT_TAKEN="\$taken" \
+    SHOOT_RESIZE="1000 600" RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 sh "$src/tests/window/shoot.sh" "$tmp/\$mode.xwd" "" "\$keys" \
     "$bin/showframe" \$mode > "$tmp/\$mode.keys" 2> "$tmp/\$mode.err" || {
     echo "\$mode: no screenshot or no end"; grep -v '^ALSA lib' "$tmp/\$mode.err"; fail=1; continue; }
   got=\$(tr '\n' ' ' < "$tmp/\$mode.keys" | sed 's/ \$//')

@@ -1,7 +1,9 @@
 #!/bin/sh
 # The viewer in a real window (under Xvfb, tests/window/xserver.sh): after
 # the same keys, a screenshot of the window must show exactly the headless
-# snapshot, and closing the window must end the viewer. The page is made
+# snapshot, and closing the window must end the viewer. Each key is typed
+# once the window shows the headless screen before it, as a user watching
+# the screen types. The page is made
 # here with netpbm: text on a letter-sized fax page, as TIFF class F.
 #
 #   viewer.sh BIN_DIR SOURCE_DIR
@@ -22,7 +24,13 @@ pnmpad -white -width 1728 -height 1100 -halign 0.1 -valign 0.1 "$tmp/text.pbm" >
   { echo "cannot make the sample page"; exit 1; }
 
 cd "$tmp"
-RANFOLD_VIEW=screen RANFOLD_VIDEO=headless RANFOLD_KEYS="$keys snap:$tmp/view.pbm" "$bin/ranfold" FAX.TIF > out.txt 2> err.txt
+# The screen before each key (step0.pbm, step1.pbm, ...) and after the last.
+script="" n=0
+for k in $keys; do
+  script="$script snap:$tmp/step$n.pbm $k"
+  n=$((n + 1))
+done
+RANFOLD_VIEW=screen RANFOLD_VIDEO=headless RANFOLD_KEYS="$script snap:$tmp/view.pbm" "$bin/ranfold" FAX.TIF > out.txt 2> err.txt
 [ -s view.pbm ] || { echo "no headless snapshot"; cat out.txt err.txt; exit 1; }
 # A page is on view: neither a blank nor a black screen.
 white=$(pamsumm -mean -brief view.pbm)
@@ -30,7 +38,8 @@ awk -v w="$white" 'BEGIN { exit !(w > 0.3 && w < 0.98) }' || { echo "the snapsho
 
 cat > inner.sh <<INNER
 #!/bin/sh
-SHOOT_XCLOSE="$bin/xclose" RANFOLD_VIEW=screen RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 \
+SHOOT_XCLOSE="$bin/xclose" SHOOT_FRAMECMP="$bin/framecmp" SHOOT_STEPS="$tmp/step" SHOOT_WANT="$tmp/view.pbm" \
+  RANFOLD_VIEW=screen RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 \
   sh "$src/tests/window/shoot.sh" "$tmp/view.xwd" "$keys" "close" \
   "$bin/ranfold" FAX.TIF || exit 1
 "$bin/framecmp" "$tmp/view.xwd" "$tmp/view.pbm"

@@ -5,6 +5,7 @@
 //
 // Pages are short strips of text, so the fuzzers spend their time on the
 // structure of the files rather than on long runs of ordinary lines.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
@@ -35,8 +36,11 @@ void seed(const std::string& harness, const std::string& name, const Bytes& b) {
 }
 
 Bytes with(std::uint8_t first, const Bytes& b) {
-  Bytes out = {first};
-  out.insert(out.end(), b.begin(), b.end());
+  // Copied into place: an insert behind the first byte trips GCC 12's
+  // -Warray-bounds at -O3.
+  Bytes out(b.size() + 1);
+  out[0] = first;
+  std::copy(b.begin(), b.end(), out.begin() + 1);
   return out;
 }
 

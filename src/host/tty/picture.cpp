@@ -56,7 +56,8 @@ void sixel_run(std::string& out, char c, int n) {
 // `rows` rows high (6 but at the picture's end): the pixels `in` tells.
 template <class In>
 void sixel_colour(std::string& out, int colour, int width, int rows, In in) {
-  out += "#" + std::to_string(colour);
+  out += '#';
+  out += std::to_string(colour);
   char run = 0;
   int count = 0;
   for (int x = 0; x < width; ++x) {
@@ -189,10 +190,13 @@ std::string kitty_image(const Pixels& s, int top, int bottom, int id) {
 }
 
 std::string sixel_grey(const Byte* grey, int w, int h) {
-  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(w) + ";" + std::to_string(h);
+  // Appended piece by piece: GCC 12 at -O3 mistakes the insert at the front
+  // that "text" + std::to_string(...) makes for an overlapping copy.
+  std::string out = "\x1bP0;1;0q\"1;1;";
+  out.append(std::to_string(w)).append(";").append(std::to_string(h));
   for (int l = 0; l < GREYS; ++l) {
-    int pct = l * 100 / (GREYS - 1);
-    out += "#" + std::to_string(l) + ";2;" + std::to_string(pct) + ";" + std::to_string(pct) + ";" + std::to_string(pct);
+    std::string pct = std::to_string(l * 100 / (GREYS - 1));
+    out.append("#").append(std::to_string(l)).append(";2;").append(pct).append(";").append(pct).append(";").append(pct);
   }
   for (int band = 0; band < h; band += 6) {
     if (band != 0) out += '-';

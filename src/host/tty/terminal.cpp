@@ -3,6 +3,7 @@
 // calls write, tcsetattr and the signal functions.
 #include "host/tty/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -27,6 +28,9 @@ constexpr int FATAL[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGF
 struct {
   volatile sig_atomic_t active = 0;
   volatile sig_atomic_t redraw = 0;
+  // A byte is written here with each redraw wanted, so that a signal that
+  // comes just before the wait for input still ends that wait.
+  int wake[2] = {-1, -1};
   bool exit_hook = false;
   termios saved = {};
   termios raw = {};
@@ -59,11 +63,22 @@ void restore_now() {
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &term.saved);
 }
 
+// Safe in a signal handler.
+void want_redraw() {
+  term.redraw = 1;
+  if (term.wake[1] < 0) return;
+  int saved_errno = errno;
+  char b = 1;
+  ssize_t w = ::write(term.wake[1], &b, 1);  // a full pipe already wakes the wait
+  (void)w;
+  errno = saved_errno;
+}
+
 void reenter_now() {
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &term.raw);
   put(ENTER, sizeof ENTER - 1);
   term.active = 1;
-  term.redraw = 1;
+  want_redraw();
 }
 
 // The terminal first, then the signal does what it would have done.
@@ -73,7 +88,7 @@ void on_fatal(int sig) {
   ::raise(sig);
 }
 
-void on_winch(int) { term.redraw = 1; }
+void on_winch(int) { want_redraw(); }
 
 // Ctrl+Z: the shell gets its terminal back while the viewer is stopped.
 void on_stop(int) {
@@ -96,7 +111,18 @@ void on_stop(int) {
 }
 
 void on_continue(int) {
-  if (term.active) term.redraw = 1;
+  if (term.active) want_redraw();
+}
+
+bool open_wake_pipe() {
+  if (term.wake[0] >= 0) return true;
+  return ::pipe2(term.wake, O_CLOEXEC | O_NONBLOCK) == 0;
+}
+
+void drain_wake_pipe() {
+  char buf[64];
+  while (::read(term.wake[0], buf, sizeof buf) > 0) {
+  }
 }
 
 void at_exit() { restore_now(); }
@@ -136,6 +162,7 @@ bool terminal_usable() {
 bool terminal_enter() {
   if (term.active) return true;
   if (::tcgetattr(STDIN_FILENO, &term.saved) != 0) return false;
+  if (!open_wake_pipe()) return false;
   term.raw = term.saved;
   term.raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK);
   term.raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
@@ -185,10 +212,11 @@ bool terminal_redraw_wanted() {
 void terminal_write(const std::string& bytes) { put(bytes.data(), bytes.size()); }
 
 int terminal_read(char* buf, int room, int wait_ms) {
-  pollfd p = {STDIN_FILENO, POLLIN, 0};
-  int r = ::poll(&p, 1, wait_ms);
+  pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {term.wake[0], POLLIN, 0}};
+  int r = ::poll(p, term.wake[0] >= 0 ? 2 : 1, wait_ms);
   if (r <= 0) return 0;
-  if ((p.revents & POLLIN) == 0) return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) ? -1 : 0;
+  if (p[1].revents & POLLIN) drain_wake_pipe();
+  if ((p[0].revents & POLLIN) == 0) return (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) ? -1 : 0;
   ssize_t n = ::read(STDIN_FILENO, buf, static_cast<std::size_t>(room));
   if (n < 0) return (errno == EINTR || errno == EAGAIN) ? 0 : -1;
   return n == 0 ? -1 : static_cast<int>(n);
