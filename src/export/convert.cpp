@@ -44,7 +44,7 @@ bool Converter::prepare(std::string& problem) {
     tiff_ = std::make_unique<TiffDoc>();
     return true;
   }
-  pdf_ = make_pdf(problem);
+  pdf_ = pdfwriter_.make(problem);
   return pdf_ != nullptr;
 }
 

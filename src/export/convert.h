@@ -17,8 +17,8 @@ namespace ranfold::exporter {
 
 class Converter {
  public:
-  Converter(const Options& opt, Outputs& outputs, Emitter& emit, const std::string& path)
-      : opt_(opt), out_(outputs), emit_(emit), path_(path) {}
+  Converter(const Options& opt, Outputs& outputs, Emitter& emit, PdfWriter& pdf, const std::string& path)
+      : opt_(opt), out_(outputs), emit_(emit), pdfwriter_(pdf), path_(path) {}
 
   // Before the walk: whether the file's pictures can be written at all.
   bool prepare(std::string& problem);
@@ -40,6 +40,7 @@ class Converter {
   const Options& opt_;
   Outputs& out_;
   Emitter& emit_;
+  PdfWriter& pdfwriter_;
   std::string path_;
   bool one_file() const { return opt_.format == Format::TIFF || opt_.format == Format::PDF; }
   std::string docname_;  // the TIFF or PDF file

@@ -10,18 +10,20 @@
 #include "export/cli.h"
 #include "export/emit.h"
 #include "export/output.h"
+#include "export/pdfout.h"
 #include "export/progress.h"
 
 namespace ranfold::exporter {
 
 // What a run of the exporter (or a worker of it) holds while it converts:
-// the command line's choices, the outputs, its progress bar and what says
-// its messages.
+// the command line's choices, the outputs, its progress bar, what says its
+// messages and its PDF writer.
 struct Run {
   const Options& opt;
   Outputs& outputs;
   ProgressBar& bar;
   Emitter& emit;
+  PdfWriter& pdf;
 };
 
 // One file's conversion, as the run does it: true when it converted; the

@@ -65,7 +65,7 @@ void report_dropped(Run& run, const FileReport& r) {
 bool convert_file(Run& run, const std::string& path, unsigned& pages) {
   const Options& opt = run.opt;
   FileReport r;
-  Converter conv(opt, run.outputs, run.emit, path);
+  Converter conv(opt, run.outputs, run.emit, run.pdf, path);
   std::string problem;
   if (!opt.info && !conv.prepare(problem)) {
     say(run.emit, path, problem);
@@ -185,12 +185,13 @@ int export_main(int argc, char** argv) {
   for (const std::string& f : faxes) total += sizes.emplace_back(size_of(f));
   bar.enable(host::is_terminal(2) && !opt.quiet);
   bar.set_total(total, static_cast<unsigned>(faxes.size()));
-  Run run{opt, outputs, bar, emit};
+  PdfWriter pdf;
+  Run run{opt, outputs, bar, emit, pdf};
   unsigned jobs = opt.jobs != 0 ? opt.jobs : host::processors();
   std::vector<std::vector<std::size_t>> groups = name_groups(faxes, opt.outdir);
   bool parallel = jobs > 1 && groups.size() > 1;
   // Loaded once here, the PDF writer is every worker's without loading it again.
-  if (parallel && opt.format == Format::PDF && !opt.info) load_pdf_writer();
+  if (parallel && opt.format == Format::PDF && !opt.info) pdf.load();
   bool allgood = parallel ? side_by_side(run, faxes, sizes, groups, jobs) : one_at_a_time(run, faxes, sizes);
   bar.clear();
   end_walks();
