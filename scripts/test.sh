@@ -27,8 +27,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print
 # container readers' own tests, built with ThreadSanitizer: a state two
 # documents share is reported, and any report fails the run.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRANFOLD_TSAN=ON -DRANFOLD_TESTS=ON -DRANFOLD_WERROR=ON
-cmake --build build-tsan -j "$JOBS" --target test_decode test_container language ranfold
-for t in test_decode test_container; do
+cmake --build build-tsan -j "$JOBS" --target test_decode test_container test_page language ranfold
+for t in test_decode test_container test_page; do
   TSAN_OPTIONS=halt_on_error=1 RANFOLD_VIDEO=headless "./build-tsan/bin/$t"
 done
 

@@ -8,10 +8,8 @@
 #include "export/pbmout.h"
 #include "export/picture.h"
 #include "export/pngout.h"
-#include "export/progress.h"
 #include "export/text.h"
 #include "host/file.h"
-#include "page/pagelines.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
 #include "system/workbuf.h"
@@ -26,27 +24,9 @@ Picture picture_of(const PageReport& p) {
   if (p.xdpi != 0) pic.xdpi = p.xdpi;
   pic.ydpi = p.ydpi;
   pic.height = p.rows;
-  pic.rowbytes = line_bytes();
-  pic.view = collected_rows() + static_cast<std::size_t>(p.first_row) * pic.rowbytes;
+  pic.rowbytes = p.rowbytes;
+  pic.view = p.view;
   return pic;
-}
-
-// The buffer of the picture files written whole, kept from page to page so
-// that it is not cleared again for every page.
-std::vector<Byte>& file_bytes() {
-  static std::vector<Byte> bytes;
-  return bytes;
-}
-
-// Room for PBM files, which are filled whole: never cleared at all.
-Byte* pbm_room(std::size_t n) {
-  static std::unique_ptr<Byte[]> room;
-  static std::size_t size = 0;
-  if (n > size) {
-    room.reset(new Byte[n]);
-    size = n;
-  }
-  return room.get();
 }
 
 }  // namespace
@@ -64,7 +44,7 @@ bool Converter::prepare(std::string& problem) {
     tiff_ = std::make_unique<TiffDoc>();
     return true;
   }
-  pdf_ = make_pdf(problem);
+  pdf_ = pdfwriter_.make(problem);
   return pdf_ != nullptr;
 }
 
@@ -106,11 +86,20 @@ bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
   return true;
 }
 
+// Room for PBM files, which are filled whole: never cleared at all.
+Byte* Converter::pbm_room(std::size_t n) {
+  if (n > pbmsize_) {
+    pbm_.reset(new Byte[n]);
+    pbmsize_ = n;
+  }
+  return pbm_.get();
+}
+
 bool Converter::write(const PageReport& p, const std::string& name, std::string& problem) {
-  std::vector<Byte>& bytes = file_bytes();
+  std::vector<Byte>& bytes = bytes_;
   switch (opt_.format) {
     case Format::PNG:
-      if (!encode_png(picture_of(p), bytes, problem)) return false;
+      if (!png_.encode(picture_of(p), bytes, problem)) return false;
       return out_.commit(name, bytes, problem);
     case Format::PBM: {
       Picture pic = picture_of(p);
@@ -145,7 +134,7 @@ bool Converter::pcx(const Picture& pic, const std::string& name, std::string& pr
 }
 
 bool Converter::finish(std::string& problem) {
-  std::vector<Byte>& bytes = file_bytes();
+  std::vector<Byte>& bytes = bytes_;
   if (tiff_ && tiff_->pages() > 0) {
     if (!tiff_->finish(bytes, problem)) return false;
   } else if (pdf_ && pdf_->pages() > 0) {
@@ -161,7 +150,7 @@ bool Converter::finish(std::string& problem) {
 void Converter::wrote(const std::string& name) {
   ++written_;
   if (!opt_.verbose) return;
-  emit_err("ranfold-export: " + shown(path_) + ": wrote " + shown(name) + "\n");
+  emit_.err("ranfold-export: " + shown(path_) + ": wrote " + shown(name) + "\n");
 }
 
 }  // namespace ranfold::exporter

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "export/cli.h"
+#include "export/emit.h"
 #include "export/output.h"
 #include "export/pdfout.h"
+#include "export/pngout.h"
 #include "export/tiffout.h"
 #include "export/walk.h"
 
@@ -15,8 +17,8 @@ namespace ranfold::exporter {
 
 class Converter {
  public:
-  Converter(const Options& opt, Outputs& outputs, const std::string& path)
-      : opt_(opt), out_(outputs), path_(path) {}
+  Converter(const Options& opt, Outputs& outputs, Emitter& emit, PdfWriter& pdf, const std::string& path)
+      : opt_(opt), out_(outputs), emit_(emit), pdfwriter_(pdf), path_(path) {}
 
   // Before the walk: whether the file's pictures can be written at all.
   bool prepare(std::string& problem);
@@ -33,9 +35,12 @@ class Converter {
   bool write(const PageReport& p, const std::string& name, std::string& problem);
   bool pcx(const Picture& pic, const std::string& name, std::string& problem);
   void wrote(const std::string& name);
+  Byte* pbm_room(std::size_t n);
 
   const Options& opt_;
   Outputs& out_;
+  Emitter& emit_;
+  PdfWriter& pdfwriter_;
   std::string path_;
   bool one_file() const { return opt_.format == Format::TIFF || opt_.format == Format::PDF; }
   std::string docname_;  // the TIFF or PDF file
@@ -43,6 +48,13 @@ class Converter {
   std::unique_ptr<PdfDoc> pdf_;
   DocInfo info_;
   unsigned written_ = 0;
+  // The buffer of the picture files written whole, kept from page to page
+  // so that it is not cleared again for every page, and the room of PBM
+  // files, which are filled whole and never cleared at all.
+  std::vector<Byte> bytes_;
+  std::unique_ptr<Byte[]> pbm_;
+  std::size_t pbmsize_ = 0;
+  PngEncoder png_;
 };
 
 }  // namespace ranfold::exporter

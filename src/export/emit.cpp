@@ -7,42 +7,31 @@
 #include "export/progress.h"
 
 namespace ranfold::exporter {
-namespace {
-
-bool keeping = false;
-std::string kept;
 
 // Each kept text: the stream ('o' or 'e'), its length in 4 bytes, the text.
-void keep(char stream, const std::string& text) {
+void Emitter::keep(char stream, const std::string& text) {
   std::uint32_t n = static_cast<std::uint32_t>(text.size());
   char len[4];
   std::memcpy(len, &n, 4);
-  kept += stream;
-  kept.append(len, 4);
-  kept += text;
+  kept_ += stream;
+  kept_.append(len, 4);
+  kept_ += text;
 }
 
-void write(char stream, const std::string& text) {
-  progress::clear();
+void Emitter::write(char stream, const std::string& text) {
+  if (bar_ != nullptr) bar_->clear();
   std::FILE* f = stream == 'o' ? stdout : stderr;
   std::fwrite(text.data(), 1, text.size(), f);
   std::fflush(f);
 }
 
-}  // namespace
-
-void emit_out(const std::string& text) { keeping ? keep('o', text) : write('o', text); }
-void emit_err(const std::string& text) { keeping ? keep('e', text) : write('e', text); }
-
-void keep_texts(bool on) { keeping = on; }
-
-std::string take_texts() {
+std::string Emitter::take_texts() {
   std::string out;
-  out.swap(kept);
+  out.swap(kept_);
   return out;
 }
 
-void say_texts(const std::string& texts) {
+void Emitter::say_texts(const std::string& texts) {
   std::size_t at = 0;
   while (at + 5 <= texts.size()) {
     char stream = texts[at];

@@ -8,14 +8,30 @@
 
 namespace ranfold::exporter {
 
-void emit_out(const std::string& text);
-void emit_err(const std::string& text);
+class ProgressBar;
 
-// While on, texts are kept instead of written.
-void keep_texts(bool on);
-// The texts kept since the last call, in one string.
-std::string take_texts();
-// Writes texts kept by take_texts, each to its stream, in their order.
-void say_texts(const std::string& kept);
+class Emitter {
+ public:
+  // The bar, when given, is wiped before anything is written.
+  explicit Emitter(ProgressBar* bar = nullptr) : bar_(bar) {}
+
+  void out(const std::string& text) { keeping_ ? keep('o', text) : write('o', text); }
+  void err(const std::string& text) { keeping_ ? keep('e', text) : write('e', text); }
+
+  // While on, texts are kept instead of written.
+  void keep_texts(bool on) { keeping_ = on; }
+  // The texts kept since the last call, in one string.
+  std::string take_texts();
+  // Writes texts kept by take_texts, each to its stream, in their order.
+  void say_texts(const std::string& kept);
+
+ private:
+  void keep(char stream, const std::string& text);
+  void write(char stream, const std::string& text);
+
+  ProgressBar* bar_;
+  bool keeping_ = false;
+  std::string kept_;
+};
 
 }  // namespace ranfold::exporter

@@ -34,15 +34,14 @@ bool get32(const std::string& in, std::size_t& at, std::uint32_t& v) {
 
 // In the worker: the group's files one after another, each file's texts
 // kept for the parent.
-std::string convert_group(const Options& opt, Outputs& outputs, const std::vector<std::string>& faxes,
-                          const std::vector<std::size_t>& group) {
-  progress::enable(false);
-  keep_texts(true);
+std::string convert_group(Run& run, const std::vector<std::string>& faxes, const std::vector<std::size_t>& group) {
+  run.bar.enable(false);
+  run.emit.keep_texts(true);
   std::string out;
   for (std::size_t i : group) {
     unsigned pages = 0;
-    bool ok = convert_file(opt, outputs, faxes[i], pages);
-    std::string texts = take_texts();
+    bool ok = convert_file(run, faxes[i], pages);
+    std::string texts = run.emit.take_texts();
     put32(out, static_cast<std::uint32_t>(i));
     out += ok ? '\1' : '\0';
     put32(out, pages);
@@ -54,7 +53,7 @@ std::string convert_group(const Options& opt, Outputs& outputs, const std::vecto
 
 // In the parent: the records of a group; files the worker did not get to
 // report (it crashed or was killed) failed.
-void take_group(const std::string& result, const std::vector<std::size_t>& group,
+void take_group(Emitter& emit, const std::string& result, const std::vector<std::size_t>& group,
                 const std::vector<std::string>& faxes, std::vector<FileDone>& done) {
   std::size_t at = 0;
   std::uint32_t index, pages, len;
@@ -67,32 +66,32 @@ void take_group(const std::string& result, const std::vector<std::size_t>& group
   }
   for (std::size_t i : group) {
     if (done[i].present) continue;
-    keep_texts(true);
-    emit_err("ranfold-export: " + shown(faxes[i]) + ": the process converting it ended before it was done\n");
-    keep_texts(false);
-    done[i] = {true, false, 0, take_texts()};
+    emit.keep_texts(true);
+    emit.err("ranfold-export: " + shown(faxes[i]) + ": the process converting it ended before it was done\n");
+    emit.keep_texts(false);
+    done[i] = {true, false, 0, emit.take_texts()};
   }
 }
 
 }  // namespace
 
-bool side_by_side(const Options& opt, Outputs& outputs, const std::vector<std::string>& faxes,
+bool side_by_side(Run& run, const std::vector<std::string>& faxes,
                   const std::vector<unsigned long long>& sizes,
                   const std::vector<std::vector<std::size_t>>& groups, unsigned jobs) {
   std::vector<FileDone> done(faxes.size());
   std::size_t next = 0;  // the first file whose texts are not yet said
   bool allgood = true;
-  auto job = [&](std::size_t g) { return convert_group(opt, outputs, faxes, groups[g]); };
+  auto job = [&](std::size_t g) { return convert_group(run, faxes, groups[g]); };
   auto finished = [&](std::size_t g, const std::string& result, bool) {
-    take_group(result, groups[g], faxes, done);
+    take_group(run.emit, result, groups[g], faxes, done);
     for (; next < done.size() && done[next].present; ++next) {
-      say_texts(done[next].texts);
+      run.emit.say_texts(done[next].texts);
       done[next].texts.clear();
       if (!done[next].ok) allgood = false;
-      progress::add_done(sizes[next], done[next].pages);
+      run.bar.add_done(sizes[next], done[next].pages);
     }
   };
-  host::run_workers(groups.size(), jobs, job, finished, progress::tick);
+  host::run_workers(groups.size(), jobs, job, finished, [&] { run.bar.tick(); });
   return allgood;
 }
 

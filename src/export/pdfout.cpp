@@ -4,23 +4,18 @@
 
 namespace ranfold::exporter {
 
-namespace {
-
-NewPdf maker(std::string& why) {
-  static NewPdf make = nullptr;
-  if (make == nullptr)
-    make = reinterpret_cast<NewPdf>(host::module_function("ranfold-pdf.so", "ranfold_new_pdf", why));
-  return make;
+NewPdf PdfWriter::maker(std::string& why) {
+  if (new_ == nullptr)
+    new_ = reinterpret_cast<NewPdf>(host::module_function("ranfold-pdf.so", "ranfold_new_pdf", why));
+  return new_;
 }
 
-}  // namespace
-
-bool load_pdf_writer() {
+bool PdfWriter::load() {
   std::string why;
   return maker(why) != nullptr;
 }
 
-std::unique_ptr<PdfDoc> make_pdf(std::string& problem) {
+std::unique_ptr<PdfDoc> PdfWriter::make(std::string& problem) {
   std::string why;
   NewPdf make = maker(why);
   if (make == nullptr) {

@@ -40,18 +40,26 @@ class PdfDoc {
   virtual bool finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) = 0;
 };
 
-// A new document. The writer lives in a module of its own, loaded the first
-// time a run makes a PDF, so that no other run loads qpdf and the libraries
-// it brings; null with the reason when the module cannot be loaded.
-std::unique_ptr<PdfDoc> make_pdf(std::string& problem);
-// Loads the module now, so that processes started later have it already;
-// false when it cannot be had (make_pdf then says why).
-bool load_pdf_writer();
+using NewPdf = PdfDoc* (*)();
+
+// The PDF writer of a run. It lives in a module of its own, loaded the first
+// time the run makes a PDF, so that no other run loads qpdf and the
+// libraries it brings.
+class PdfWriter {
+ public:
+  // A new document; null with the reason when the module cannot be loaded.
+  std::unique_ptr<PdfDoc> make(std::string& problem);
+  // Loads the module now, so that processes started later have it already;
+  // false when it cannot be had (make then says why).
+  bool load();
+
+ private:
+  NewPdf new_ = nullptr;
+  NewPdf maker(std::string& why);
+};
 
 // "1997:03:05 14:30:00" as PDF writes dates, "D:19970305143000"; empty
 // when the text is not in that form.
 std::string pdf_date(const std::string& tiffdate);
-
-using NewPdf = PdfDoc* (*)();
 
 }  // namespace ranfold::exporter

@@ -38,30 +38,32 @@ std::size_t open_chunk(std::vector<Byte>& out, const char* type) {
 
 std::uint32_t per_metre(int dpi) { return static_cast<std::uint32_t>(std::lround(dpi / 0.0254)); }
 
-// The compressor and the filtered rows are kept between pictures.
-struct Deflater {
-  libdeflate_compressor* c = libdeflate_alloc_compressor(LEVEL);
-  std::vector<Byte> rows;
-  ~Deflater() { libdeflate_free_compressor(c); }
-};
-
 }  // namespace
 
+PngEncoder::PngEncoder() : compressor_(libdeflate_alloc_compressor(LEVEL)) {}
+
+PngEncoder::~PngEncoder() { libdeflate_free_compressor(static_cast<libdeflate_compressor*>(compressor_)); }
+
 bool encode_png(const Picture& pic, std::vector<Byte>& out, std::string& problem) {
+  PngEncoder e;
+  return e.encode(pic, out, problem);
+}
+
+bool PngEncoder::encode(const Picture& pic, std::vector<Byte>& out, std::string& problem) {
   out.clear();
   if (pic.height <= 0 || pic.width <= 0) {
     problem = "PNG: a picture needs at least one line";
     return false;
   }
-  static Deflater d;
-  if (d.c == nullptr) {
+  auto* c = static_cast<libdeflate_compressor*>(compressor_);
+  if (c == nullptr) {
     problem = "PNG: out of memory";
     return false;
   }
   // Every row with filter type 0 in front: filters do not help one-bit rows.
   std::size_t rowbytes = (static_cast<std::size_t>(pic.width) + 7) / 8;
-  d.rows.resize((rowbytes + 1) * static_cast<std::size_t>(pic.height));
-  Byte* q = d.rows.data();
+  rows_.resize((rowbytes + 1) * static_cast<std::size_t>(pic.height));
+  Byte* q = rows_.data();
   for (int r = 0; r < pic.height; ++r) {
     *q++ = 0;
     std::memcpy(q, pic.row(r), rowbytes);
@@ -81,9 +83,9 @@ bool encode_png(const Picture& pic, std::vector<Byte>& out, std::string& problem
   out.push_back(1);  // the metre
   close_chunk(out, at);
   at = open_chunk(out, "IDAT");
-  std::size_t bound = libdeflate_zlib_compress_bound(d.c, d.rows.size());
+  std::size_t bound = libdeflate_zlib_compress_bound(c, rows_.size());
   out.resize(at + bound);
-  std::size_t n = libdeflate_zlib_compress(d.c, d.rows.data(), d.rows.size(), out.data() + at, bound);
+  std::size_t n = libdeflate_zlib_compress(c, rows_.data(), rows_.size(), out.data() + at, bound);
   if (n == 0) {
     out.clear();
     problem = "PNG: the picture cannot be compressed";

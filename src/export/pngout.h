@@ -10,7 +10,24 @@
 
 namespace ranfold::exporter {
 
-// The whole file in `out`; false with the reason when it cannot be made.
+// The compressor and the filtered rows, kept from picture to picture by
+// whoever writes several.
+class PngEncoder {
+ public:
+  PngEncoder();
+  ~PngEncoder();
+  PngEncoder(const PngEncoder&) = delete;
+  PngEncoder& operator=(const PngEncoder&) = delete;
+
+  // The whole file in `out`; false with the reason when it cannot be made.
+  bool encode(const Picture& pic, std::vector<Byte>& out, std::string& problem);
+
+ private:
+  void* compressor_;
+  std::vector<Byte> rows_;
+};
+
+// The same through an encoder of its own.
 bool encode_png(const Picture& pic, std::vector<Byte>& out, std::string& problem);
 
 }  // namespace ranfold::exporter

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "export/walk.h"
 
 namespace ranfold::exporter {
 
@@ -20,87 +19,74 @@ std::string progress_line(const ProgressState& s, int width) {
          (s.pages == 1 ? " page" : " pages");
 }
 
-namespace progress {
 namespace {
 
-using Steady = std::chrono::steady_clock;
 constexpr auto MOMENT = std::chrono::milliseconds(500);
 constexpr auto REDRAW = std::chrono::milliseconds(100);
 constexpr int BARWIDTH = 30;
 
-struct {
-  bool on = false;
-  bool shown = false;
-  ProgressState state;
-  unsigned long long filebase = 0;  // bytes done before the current file
-  unsigned long long filesize = 0;  // of the current file; 0 none
-  Steady::time_point start{};
-  Steady::time_point drawn{};
-} bar;
-
-Steady::time_point steady_now() { return Steady::now(); }
-Clock clock_now = steady_now;
-
-void draw() {
-  std::fprintf(stderr, "\r%s", progress_line(bar.state, BARWIDTH).c_str());
-  std::fflush(stderr);
-  bar.shown = true;
-  bar.drawn = clock_now();
-}
-
 }  // namespace
 
-void use_clock(Clock now) { clock_now = now != nullptr ? now : steady_now; }
-
-void enable(bool on) {
-  bar.on = on;
-  bar.start = clock_now();
+void ProgressBar::draw() {
+  std::fprintf(stderr, "\r%s", progress_line(state_, BARWIDTH).c_str());
+  std::fflush(stderr);
+  shown_ = true;
+  drawn_ = now_();
 }
 
-void set_total(unsigned long long bytes, unsigned files) {
-  bar.state.totalbytes = bytes;
-  bar.state.totalfiles = files;
+void ProgressBar::enable(bool on) {
+  on_ = on;
+  start_ = now_();
 }
 
-void file_started(unsigned long long size) {
-  bar.filebase = bar.state.bytes;
-  bar.filesize = size;
+void ProgressBar::set_total(unsigned long long bytes, unsigned files) {
+  state_.totalbytes = bytes;
+  state_.totalfiles = files;
 }
 
-void page_done() {
-  ++bar.state.pages;
+void ProgressBar::file_started(unsigned long long size) {
+  filebase_ = state_.bytes;
+  filesize_ = size;
+  position_ = 0;
+}
+
+void ProgressBar::decoded_to(unsigned long long position) {
+  position_ = position;
   tick();
 }
 
-void file_done() {
-  bar.state.bytes = bar.filebase + bar.filesize;
-  bar.filesize = 0;
-  ++bar.state.files;
+void ProgressBar::page_done() {
+  ++state_.pages;
   tick();
 }
 
-void add_done(unsigned long long size, unsigned pages) {
-  bar.state.bytes += size;
-  bar.state.pages += pages;
-  ++bar.state.files;
+void ProgressBar::file_done() {
+  state_.bytes = filebase_ + filesize_;
+  filesize_ = 0;
+  ++state_.files;
   tick();
 }
 
-void tick() {
-  if (!bar.on) return;
+void ProgressBar::add_done(unsigned long long size, unsigned pages) {
+  state_.bytes += size;
+  state_.pages += pages;
+  ++state_.files;
+  tick();
+}
+
+void ProgressBar::tick() {
+  if (!on_) return;
   // Within a file the decoder's position says how far it has come.
-  if (bar.filesize != 0)
-    bar.state.bytes = std::max(bar.state.bytes, bar.filebase + std::min<unsigned long long>(walk_position(), bar.filesize));
-  Steady::time_point now = clock_now();
-  if (now - bar.start >= MOMENT && (!bar.shown || now - bar.drawn >= REDRAW)) draw();
+  if (filesize_ != 0) state_.bytes = std::max(state_.bytes, filebase_ + std::min(position_, filesize_));
+  std::chrono::steady_clock::time_point now = now_();
+  if (now - start_ >= MOMENT && (!shown_ || now - drawn_ >= REDRAW)) draw();
 }
 
-void clear() {
-  if (!bar.shown) return;
+void ProgressBar::clear() {
+  if (!shown_) return;
   std::fputs("\r\033[K", stderr);
   std::fflush(stderr);
-  bar.shown = false;
+  shown_ = false;
 }
 
-}  // namespace progress
 }  // namespace ranfold::exporter

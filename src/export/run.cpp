@@ -26,8 +26,8 @@ namespace {
 
 constexpr char ME[] = "ranfold-export";
 
-void say(const std::string& file, const std::string& text) {
-  emit_err(std::string(ME) + ": " + shown(file) + ": " + shown(text) + "\n");
+void say(Emitter& emit, const std::string& file, const std::string& text) {
+  emit.err(std::string(ME) + ": " + shown(file) + ": " + shown(text) + "\n");
 }
 
 WalkSettings settings_of(const Options& opt) {
@@ -46,28 +46,29 @@ struct Chooser {
   }
 };
 
-void report_warnings(const Options& opt, const std::string& path, const PageReport& p) {
-  if (opt.quiet || opt.info) return;
+void report_warnings(Run& run, const std::string& path, const PageReport& p) {
+  if (run.opt.quiet || run.opt.info) return;
   // The cut was asked for on this command line: the note stays in the
   // page's report (--json, --info) as the viewer's status line shows it.
   if (p.split) return;
-  for (const std::string& w : p.warnings) say(path, "page " + p.label + ": " + w);
+  for (const std::string& w : p.warnings) say(run.emit, path, "page " + p.label + ": " + w);
 }
 
-void report_dropped(const Options& opt, const FileReport& r) {
-  if (opt.quiet || opt.info) return;
+void report_dropped(Run& run, const FileReport& r) {
+  if (run.opt.quiet || run.opt.info) return;
   for (const DroppedPage& d : r.dropped)
-    say(r.path, "page " + d.label + ": " + (d.warning.empty() ? "no scan line" : d.warning));
+    say(run.emit, r.path, "page " + d.label + ": " + (d.warning.empty() ? "no scan line" : d.warning));
 }
 
 }  // namespace
 
-bool convert_file(const Options& opt, Outputs& outputs, const std::string& path, unsigned& pages) {
+bool convert_file(Run& run, const std::string& path, unsigned& pages) {
+  const Options& opt = run.opt;
   FileReport r;
-  Converter conv(opt, outputs, path);
+  Converter conv(opt, run.outputs, run.emit, run.pdf, path);
   std::string problem;
   if (!opt.info && !conv.prepare(problem)) {
-    say(path, problem);
+    say(run.emit, path, problem);
     return false;
   }
   Chooser chooser{opt.pages};
@@ -75,21 +76,21 @@ bool convert_file(const Options& opt, Outputs& outputs, const std::string& path,
   unsigned chosen = 0;
   auto ready = [&](const PageReport& p) {
     chooser.saw(p.label);
-    report_warnings(opt, path, p);
-    progress::page_done();
+    report_warnings(run, path, p);
+    run.bar.page_done();
     if (opt.info || !opt.pages.wants(p.label)) return true;
     ++chosen;
     return conv.page(p, problems);
   };
-  walk_file(path, ready, [&] { return chooser.goon(); }, progress::tick, r);
+  walk_file(path, ready, [&] { return chooser.goon(); }, [&](DWord at) { run.bar.decoded_to(at); }, r);
   pages = static_cast<unsigned>(r.pages.size());
-  report_dropped(opt, r);
+  report_dropped(run, r);
   if (!opt.info && problems.empty() && !conv.finish(problem)) problems.push_back(problem);
   if (!opt.info && r.problem.empty() && chosen == 0 && !r.pages.empty())
     problems.push_back("no page matches the list of --pages");
-  if (opt.info) emit_out(opt.json ? info_json(r, opt.pages) : info_table(r, opt.pages));
-  if (!r.problem.empty()) say(path, r.problem);
-  for (const std::string& p : problems) say(path, p);
+  if (opt.info) run.emit.out(opt.json ? info_json(r, opt.pages) : info_table(r, opt.pages));
+  if (!r.problem.empty()) say(run.emit, path, r.problem);
+  for (const std::string& p : problems) say(run.emit, path, p);
   return r.problem.empty() && problems.empty();
 }
 
@@ -103,37 +104,37 @@ int usage(const std::string& problem) {
 // The directory of -o is made when the first picture goes into it, so a run
 // that writes none leaves none behind; a name that something other than a
 // directory has fails at once.
-bool prepare_outdir(const Options& opt) {
+bool prepare_outdir(const Options& opt, Emitter& emit) {
   if (opt.outdir.empty() || opt.info) return true;
   std::vector<char> part(host::MAXPATH), target(host::MAXPATH);
   if (host::dangling_link(opt.outdir.c_str(), part.data(), target.data())) {
-    say(opt.outdir, std::string("cannot create the directory: ") + part.data() + " is a symbolic link to " +
+    say(emit, opt.outdir, std::string("cannot create the directory: ") + part.data() + " is a symbolic link to " +
                         target.data() + ", which does not exist");
     return false;
   }
   unsigned long long dev = 0, ino = 0;
   if (host::is_directory(opt.outdir.c_str()) || !host::file_identity(opt.outdir.c_str(), &dev, &ino)) return true;
-  say(opt.outdir, "cannot create the directory: it is not a directory");
+  say(emit, opt.outdir, "cannot create the directory: it is not a directory");
   return false;
 }
 
 // The files of the run, from the command line and the list, less the
 // companion records, this machine's share of them.
-bool gather(const Options& opt, std::vector<std::string>& all, std::vector<std::string>& faxes) {
+bool gather(const Options& opt, Emitter& emit, std::vector<std::string>& all, std::vector<std::string>& faxes) {
   all = opt.files;
   std::string problem;
   if (!opt.filesfrom.empty() && !read_name_list(opt.filesfrom, opt.nul, all, problem)) {
-    say(opt.filesfrom == "-" ? "standard input" : opt.filesfrom, "cannot read the list of files: " + problem);
+    say(emit, opt.filesfrom == "-" ? "standard input" : opt.filesfrom, "cannot read the list of files: " + problem);
     return false;
   }
   std::vector<Companion> skipped;
   std::vector<Repeat> repeats;
   faxes = shard_of(once(faxes_of(all, skipped), repeats), opt.shard, opt.shards);
   if (opt.verbose)
-    for (const Companion& c : skipped) say(c.record, "the companion record of " + c.fax + ", no fax file: skipped");
+    for (const Companion& c : skipped) say(emit, c.record, "the companion record of " + c.fax + ", no fax file: skipped");
   if (!opt.quiet)
     for (const Repeat& r : repeats)
-      say(r.again, (r.again == r.first ? std::string("named again") : "the same file as " + r.first) +
+      say(emit, r.again, (r.again == r.first ? std::string("named again") : "the same file as " + r.first) +
                        ": converted once");
   return true;
 }
@@ -144,14 +145,13 @@ unsigned long long size_of(const std::string& path) {
   return ec ? 0 : static_cast<unsigned long long>(n);
 }
 
-bool one_at_a_time(const Options& opt, Outputs& outputs, const std::vector<std::string>& faxes,
-                   const std::vector<unsigned long long>& sizes) {
+bool one_at_a_time(Run& run, const std::vector<std::string>& faxes, const std::vector<unsigned long long>& sizes) {
   bool allgood = true;
   for (std::size_t i = 0; i < faxes.size(); ++i) {
-    progress::file_started(sizes[i]);
+    run.bar.file_started(sizes[i]);
     unsigned pages = 0;
-    if (!convert_file(opt, outputs, faxes[i], pages)) allgood = false;
-    progress::file_done();
+    if (!convert_file(run, faxes[i], pages)) allgood = false;
+    run.bar.file_done();
   }
   return allgood;
 }
@@ -167,9 +167,11 @@ int export_main(int argc, char** argv) {
     case Parsed::USAGE: return usage(problem);
     case Parsed::RUN: break;
   }
+  ProgressBar bar;
+  Emitter emit(&bar);
   std::vector<std::string> all, faxes;
-  if (!gather(opt, all, faxes)) return 1;
-  if (!prepare_outdir(opt)) return 1;
+  if (!gather(opt, emit, all, faxes)) return 1;
+  if (!prepare_outdir(opt, emit)) return 1;
   // Nobody types at the exporter: the decoder's checks for a stop key must
   // find none, whatever the environment asks of the viewer.
   host::keys_off();
@@ -181,17 +183,17 @@ int export_main(int argc, char** argv) {
   std::vector<unsigned long long> sizes;
   unsigned long long total = 0;
   for (const std::string& f : faxes) total += sizes.emplace_back(size_of(f));
-  bool bar = host::is_terminal(2) && !opt.quiet;
-  progress::enable(bar);
-  progress::set_total(total, static_cast<unsigned>(faxes.size()));
+  bar.enable(host::is_terminal(2) && !opt.quiet);
+  bar.set_total(total, static_cast<unsigned>(faxes.size()));
+  PdfWriter pdf;
+  Run run{opt, outputs, bar, emit, pdf};
   unsigned jobs = opt.jobs != 0 ? opt.jobs : host::processors();
   std::vector<std::vector<std::size_t>> groups = name_groups(faxes, opt.outdir);
   bool parallel = jobs > 1 && groups.size() > 1;
   // Loaded once here, the PDF writer is every worker's without loading it again.
-  if (parallel && opt.format == Format::PDF && !opt.info) load_pdf_writer();
-  bool allgood = parallel ? side_by_side(opt, outputs, faxes, sizes, groups, jobs)
-                          : one_at_a_time(opt, outputs, faxes, sizes);
-  progress::clear();
+  if (parallel && opt.format == Format::PDF && !opt.info) pdf.load();
+  bool allgood = parallel ? side_by_side(run, faxes, sizes, groups, jobs) : one_at_a_time(run, faxes, sizes);
+  bar.clear();
   end_walks();
   return allgood ? 0 : 1;
 }

@@ -16,25 +16,19 @@ struct TiffDoc::Stream : host::TiffMemory {};
 
 namespace {
 
-// libtiff reports through process-wide handlers; the writer keeps the last
-// text for its own message instead of printing it.
-thread_local std::string lasterror;
-
-void on_error(const char*, const char* fmt, va_list ap) {
+// libtiff's handlers set by TIFFSetErrorHandler are process-wide; these are
+// the handle's own (its open options), and write into the document's own
+// text for its message instead of printing it, so that documents written
+// side by side keep their messages apart. Returning 1 keeps the message
+// from the process-wide handlers.
+int on_error(TIFF*, void* text, const char*, const char* fmt, va_list ap) {
   char buf[256];
   std::vsnprintf(buf, sizeof buf, fmt, ap);
-  lasterror = buf;
+  *static_cast<std::string*>(text) = buf;
+  return 1;
 }
 
-void on_warning(const char*, const char*, va_list) {}
-
-void quiet_handlers() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  TIFFSetErrorHandler(on_error);
-  TIFFSetWarningHandler(on_warning);
-}
+int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 std::string ascii(const std::string& s) {
   std::string out = s;
@@ -95,9 +89,12 @@ bool number_pages(std::vector<Byte>& b, int total) {
 }  // namespace
 
 TiffDoc::TiffDoc() : stream_(std::make_unique<Stream>()) {
-  quiet_handlers();
+  TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
+  TIFFOpenOptionsSetErrorHandlerExtR(opts, on_error, &error_);
+  TIFFOpenOptionsSetWarningHandlerExtR(opts, on_warning, nullptr);
   // "l": little-endian whatever the machine, which number_pages relies on.
-  tif_ = host::tiffmem_open(*stream_, "ranfold-export", "wl");
+  tif_ = host::tiffmem_open(*stream_, "ranfold-export", "wl", opts);
+  TIFFOpenOptionsFree(opts);
 }
 
 TiffDoc::~TiffDoc() {
@@ -114,14 +111,14 @@ bool TiffDoc::add_page(const Picture& pic, const PageTags& tags, std::string& pr
     problem = "TIFF: a page needs at least one line";
     return false;
   }
-  lasterror.clear();
+  error_.clear();
   settags(t, pic, tags, pages_);
   // Our own coder writes the strip; libtiff writes the container around it.
   coded_.clear();
   g4encode(g4page_of(pic), coded_);
   if (TIFFWriteRawStrip(t, 0, coded_.data(), static_cast<tmsize_t>(coded_.size())) < 0 ||
       !TIFFWriteDirectory(t)) {
-    problem = "TIFF: " + lasterror;
+    problem = "TIFF: " + error_;
     return false;
   }
   ++pages_;

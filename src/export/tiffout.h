@@ -32,6 +32,7 @@ class TiffDoc {
  private:
   std::unique_ptr<Stream> stream_;
   std::vector<Byte> coded_;  // the page being written, kept for its memory
+  std::string error_;        // libtiff's last message for this document
   void* tif_ = nullptr;
   int pages_ = 0;
 };

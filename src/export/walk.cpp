@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "container/faxhead.h"
 #include "container/faxtiff.h"
@@ -98,9 +99,6 @@ PageReport describe(Fax& doc, Word p, const PageWalk& walk) {
   return r;
 }
 
-// The document being walked, for the progress of its decoding.
-const Fax* walking = nullptr;
-
 // A document opened with the run's reading options.
 std::unique_ptr<Fax> opendoc(const char* path, const char*& type) {
   auto doc = std::make_unique<Fax>(ReadOptions{options.revbitord, options.bitorderdef, options.codingdef});
@@ -134,7 +132,6 @@ bool start_walks(const WalkSettings& ws) {
 }
 
 void end_walks() {
-  release_lines();
   freefaxbuf();
   finmisc();
 }
@@ -169,10 +166,13 @@ PageReport shaped(Fax& doc, const PageWalk& walk) {
   bool skip = skipping(options, walk.fine()) != 0;
   r.ydpi = picture_ydpi(r.fine, skip);
   const Piece& piece = walk.current();
-  Byte* rows = collected_rows() + static_cast<std::size_t>(piece.first) * line_bytes();
+  const PageLines& lines = walk.lines();
+  Byte* rows = lines.rows() + static_cast<std::size_t>(piece.first) * lines.bytes();
   r.first_row = piece.first;
-  r.rows = shape_rows(rows, collected_marks() + piece.first, piece.lines, options.displaybad, skip,
-                      options.inverse != 0, line_bytes());
+  r.rows = shape_rows(rows, lines.marks() + piece.first, piece.lines, options.displaybad, skip,
+                      options.inverse != 0, lines.bytes());
+  r.view = rows;
+  r.rowbytes = lines.bytes();
   return r;
 }
 
@@ -186,13 +186,26 @@ bool report_pieces(Walk& w, PageWalk& walk, const PageReady& ready) {
   }
 }
 
+// The decoder's status callback takes no context: while a file is walked on
+// this thread, its document and whom to tell how far it has come are here,
+// so that walks on other threads keep their own.
+struct Following {
+  const Fax& doc;
+  const Decoded& decoded;
+};
+thread_local const Following* following = nullptr;
+
+void tell_position() {
+  if (following != nullptr && following->decoded) following->decoded(following->doc.faxposition());
+}
+
 // Decodes the current page and reports its pieces; says where the walk goes on.
-Step step(Walk& w, PageWalk& walk, const PageReady& ready, void (*tick)()) {
+Step step(Walk& w, PageWalk& walk, const PageReady& ready) {
   Word& page = w.doc.page;
   bool last = page == w.doc.maxpages;
   Word at = page;
   Word pagenum = w.doc.ptab[page].pagenum;
-  DRes res = walk.load(page, tick);
+  DRes res = walk.load(page, tell_position);
   if (res == ESC) {
     w.report.problem = "decoding was broken off";
     return Step::STOP;
@@ -218,7 +231,7 @@ Step step(Walk& w, PageWalk& walk, const PageReady& ready, void (*tick)()) {
 
 }  // namespace
 
-void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
+void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, const Decoded& decoded,
                FileReport& report) {
   report = FileReport{};
   report.path = path;
@@ -240,18 +253,17 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
     report.dropped.push_back({std::to_string(l.page), lng_text(l.reason, static_cast<unsigned>(l.page)), true});
   Walk w{doc, report, stated_ends(doc)};
   PageWalk walk(doc, options.maxpagelen);
-  walking = &doc;
+  Following follow{doc, decoded};
+  const Following* before = std::exchange(following, &follow);
   doc.page = 1;
   while (doc.page >= 1 && doc.page <= doc.maxpages && goon()) {
-    Step next = step(w, walk, ready, tick);
+    Step next = step(w, walk, ready);
     if (next == Step::STOP) break;
     if (next == Step::NEXT && walk.next(doc.page) != Go::PAGE) break;
   }
-  walking = nullptr;
+  following = before;
   if (report.problem.empty() && report.pages.empty() && goon())
     report.problem = "no page gives a scan line";
 }
-
-DWord walk_position() { return walking != nullptr ? walking->faxposition() : 0; }
 
 }  // namespace ranfold::exporter

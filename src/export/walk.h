@@ -36,6 +36,9 @@ struct PageReport {
   Word first_row = 0;
   Word rows = 0;
   int ydpi = 98;
+  // Those rows, `rowbytes` each, held by the walk while `ready` has the page.
+  const Byte* view = nullptr;
+  Word rowbytes = 0;
 };
 
 struct DroppedPage {
@@ -76,10 +79,10 @@ unsigned count_pages(const std::vector<std::string>& paths);
 using PageReady = std::function<bool(const PageReport&)>;
 // Decided before each page: whether the walk is still wanted at all.
 using GoOn = std::function<bool()>;
-// `tick` is called now and then while pages are decoded.
-void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, void (*tick)(),
+// Told now and then while pages are decoded how far the decoder has come in
+// the file, in bytes.
+using Decoded = std::function<void(DWord position)>;
+void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, const Decoded& decoded,
                FileReport& report);
-// How far the decoder has come in the file being walked, in bytes.
-DWord walk_position();
 
 }  // namespace ranfold::exporter

@@ -42,8 +42,8 @@ void nounmap(thandle_t, void*, toff_t) {}
 
 }  // namespace
 
-TIFF* tiffmem_open(TiffMemory& m, const char* name, const char* mode) {
-  return TIFFClientOpen(name, mode, &m, memread, memwrite, memseek, memclose, memsize, nomap, nounmap);
+TIFF* tiffmem_open(TiffMemory& m, const char* name, const char* mode, TIFFOpenOptions* opts) {
+  return TIFFClientOpenExt(name, mode, &m, memread, memwrite, memseek, memclose, memsize, nomap, nounmap, opts);
 }
 
 }  // namespace ranfold::host

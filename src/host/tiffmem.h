@@ -17,7 +17,8 @@ struct TiffMemory {
 };
 
 // libtiff's handle on `m`, opened with `mode` as TIFFOpen takes it; null
-// when libtiff refuses. The memory must outlive the handle.
-TIFF* tiffmem_open(TiffMemory& m, const char* name, const char* mode);
+// when libtiff refuses. The memory must outlive the handle. `opts`, when
+// given, carries the handle's own message handlers.
+TIFF* tiffmem_open(TiffMemory& m, const char* name, const char* mode, TIFFOpenOptions* opts = nullptr);
 
 }  // namespace ranfold::host

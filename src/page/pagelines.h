@@ -2,26 +2,46 @@
 // takes each page whole from the decoder, so that the viewer and the
 // exporter cut it alike; the viewer then copies the piece on view into its
 // store. The memory grows with the longest page and is kept from page to
-// page; nothing is cleared before it is filled.
+// page; nothing is cleared before it is filled. Each page walk has its own.
 #pragma once
 #include <cstddef>
+#include <memory>
 
+#include "decode/fax.h"
 #include "host/types.h"
 
 namespace ranfold {
 
-// The decoder's line callback: keeps the line and whether it is damaged.
-Bool collect_line(ScanRef scan, Bool bad);
-// Forgets the lines of the last page; the next ones take `bytes` each
-// (SCANBYTES, or more for a page wider than SCANPIXELS).
-void clear_lines(Word bytes = SCANBYTES);
-Word line_bytes();
-Word collected();
-// The lines one after another, line_bytes() each, and a mark for each, 1 when
-// the line is damaged.
-Byte* collected_rows();
-const Byte* collected_marks();
-// Frees the memory.
-void release_lines();
+class PageLines {
+ public:
+  // The decoder's line callback: keeps the line and whether it is damaged.
+  Bool collect(ScanRef scan, Bool bad);
+  // The same as the decoder's sink.
+  LineSink sink() { return LineSink(collectinto, this); }
+  // Forgets the lines of the last page; the next ones take `bytes` each
+  // (SCANBYTES, or more for a page wider than SCANPIXELS).
+  void clear(Word bytes = SCANBYTES);
+  Word bytes() const { return bytes_; }
+  Word count() const { return count_; }
+  // The lines one after another, bytes() each, and a mark for each, 1 when
+  // the line is damaged.
+  Byte* rows() const { return rows_.get(); }
+  const Byte* marks() const { return bad_.get(); }
+  // Frees the memory.
+  void release() { *this = PageLines{}; }
+
+ private:
+  static Bool collectinto(void* lines, ScanRef scan, Bool bad) {
+    return static_cast<PageLines*>(lines)->collect(scan, bad);
+  }
+  bool grow();
+
+  std::unique_ptr<Byte[]> rows_;  // `capacity_` lines of `bytes_`
+  std::unique_ptr<Byte[]> bad_;
+  std::size_t capacity_ = 0;
+  std::size_t room_ = 0;  // bytes of `rows_`
+  Word count_ = 0;
+  Word bytes_ = SCANBYTES;
+};
 
 }  // namespace ranfold

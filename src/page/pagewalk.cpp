@@ -31,31 +31,22 @@ std::vector<Piece> cutpieces(Word lines, const Byte* marks, Word per) {
   return out;
 }
 
-namespace {
-
-// Where the lines of the first piece go as well while a page is decoded,
-// and how many of them.
-WriteScan tee = nullptr;
-DWord teelines = 0;
-DWord teed = 0;
-
-Bool collectandshow(ScanRef scan, Bool bad) {
-  if (!collect_line(scan, bad)) return FALSE;
-  if (teed < teelines && tee(scan, bad)) ++teed;
+Bool PageWalk::collectandshow(void* walk, ScanRef scan, Bool bad) {
+  auto& w = *static_cast<PageWalk*>(walk);
+  if (!w.lines_.collect(scan, bad)) return FALSE;
+  if (w.teed_ < w.teelines_ && w.tee_(scan, bad)) ++w.teed_;
   return TRUE;
 }
 
 // The first piece of a page of that resolution goes to `first` too, into an
 // empty store that skips lines as the page will.
-void teeto(Store& s, WriteScan first, Word per, Bool fine) {
-  tee = first;
-  teed = 0;
-  teelines = per == 0 ? MAXPAGELINES : per;
+void PageWalk::teeto(Store& s, WriteScan first, Word per, Bool fine) {
+  tee_ = first;
+  teed_ = 0;
+  teelines_ = per == 0 ? MAXPAGELINES : per;
   s.skiprows = skipping(options, fine);
   clearscan(s);
 }
-
-}  // namespace
 
 DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) {
   Fax& doc = *doc_;
@@ -66,15 +57,15 @@ DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) 
   // lines as wide as the viewer's store keeps them.
   width_ = ptab[page].width;
   if (shown != nullptr) setscanwidth(*shown, width_);
-  clear_lines(linebytes(width_));
+  lines_.clear(linebytes(width_));
   inverted_ = options.inverse;
   Bool fine = ptab[page].high ? TRUE : FALSE;
   bool teeing = shown != nullptr && first != nullptr && wanted_ == 0;
   if (teeing) teeto(*shown, first, piecelines(mm_, fine), fine);
-  res_ = doc.decode(teeing ? collectandshow : collect_line, status, page);
-  tee = nullptr;
+  res_ = doc.decode(teeing ? LineSink(collectandshow, this) : lines_.sink(), status, page);
+  tee_ = nullptr;
   if (res_ == ESC) return res_;
-  warning_ = doc.pagewarning(res_, expected_, collected());
+  warning_ = doc.pagewarning(res_, expected_, lines_.count());
   if (res_ == NOSCAN) {
     pieces_.assign(1, Piece{});
     stand(0);
@@ -83,16 +74,16 @@ DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) 
   cut(page);
   // The store holds the first piece already unless the page turned out
   // otherwise than its entry said.
-  instore_ = teeing && fine == fine_ && teed == current().lines;
+  instore_ = teeing && fine == fine_ && teed_ == current().lines;
   return res_;
 }
 
 void PageWalk::cut(Word page) {
   base_ = doc_->pagename(page);
   fine_ = doc_->ptab[page].high ? TRUE : FALSE;
-  pieces_ = cutpieces(collected(), collected_marks(), piecelines(mm_, fine_));
+  pieces_ = cutpieces(lines_.count(), lines_.marks(), piecelines(mm_, fine_));
   // A page cut into pieces says so, in the order of the page's warnings.
-  if (pieces_.size() > 1) warning_ = doc_->pagewarning(SPLITPAGE, expected_, collected());
+  if (pieces_.size() > 1) warning_ = doc_->pagewarning(SPLITPAGE, expected_, lines_.count());
   stand(wanted_ == LAST ? static_cast<Word>(pieces_.size() - 1) : 0);
   wanted_ = 0;
 }
@@ -172,9 +163,9 @@ void PageWalk::show(Store& s, WriteScan put) {
   }
   clearscan(s);
   const Piece& p = current();
-  Byte* rows = collected_rows();
-  const Byte* marks = collected_marks();
-  Word bytes = line_bytes();
+  Byte* rows = lines_.rows();
+  const Byte* marks = lines_.marks();
+  Word bytes = lines_.bytes();
   // The page was decoded under the colours of that time; the key command
   // may have turned them round since.
   bool turn = (options.inverse != 0) != (inverted_ != 0);

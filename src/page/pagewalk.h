@@ -10,6 +10,7 @@
 
 #include "decode/fax.h"
 #include "host/types.h"
+#include "page/pagelines.h"
 #include "scan/faxview.h"
 
 namespace ranfold {
@@ -84,6 +85,12 @@ class PageWalk {
   // first piece that load gave the store as it came is there already.
   void show(Store& s, WriteScan put);
 
+  // The lines of the page loaded last, which the pieces index; they stay
+  // until the next load.
+  const PageLines& lines() const { return lines_; }
+  // Gives their memory back.
+  void release() { lines_.release(); }
+
  private:
   Fax* doc_ = nullptr;
   Word mm_ = 0;
@@ -99,8 +106,16 @@ class PageWalk {
   std::string base_;  // the page's name
   std::string name_;
   std::vector<Piece> pieces_ = std::vector<Piece>(1);
+  PageLines lines_;
+  // Where the lines of the first piece go as well while a page is decoded,
+  // and how many of them.
+  WriteScan tee_ = nullptr;
+  DWord teelines_ = 0;
+  DWord teed_ = 0;
 
   static constexpr Word LAST = 0xFFFF;
+  static Bool collectandshow(void* walk, ScanRef scan, Bool bad);
+  void teeto(Store& s, WriteScan first, Word per, Bool fine);
   void stand(Word k);
   void cut(Word page);
 };

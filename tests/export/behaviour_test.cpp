@@ -330,37 +330,67 @@ TEST(Progress, DrawnOnlyOnceTheRunHasLastedAMoment) {
   using std::chrono::milliseconds;
   using ::testing::internal::CaptureStderr;
   using ::testing::internal::GetCapturedStderr;
-  progress::use_clock(bar_clock);
+  ProgressBar bar(bar_clock);
   CaptureStderr();
-  progress::enable(true);
-  progress::set_total(200, 2);
-  progress::file_started(100);
-  progress::page_done();
+  bar.enable(true);
+  bar.set_total(200, 2);
+  bar.file_started(100);
+  bar.page_done();
   bar_now += milliseconds(499);
-  progress::tick();
+  bar.tick();
   EXPECT_EQ(GetCapturedStderr(), "");
   CaptureStderr();
   bar_now += milliseconds(1);
-  progress::page_done();
+  bar.page_done();
   bar_now += milliseconds(99);
-  progress::file_done();
+  bar.file_done();
   // Within the file the bar follows the decoder, which has not moved here.
-  unsigned long long within = std::min<unsigned long long>(walk_position(), 100);
-  EXPECT_EQ(GetCapturedStderr(), fixture::cat({"\r", progress_line({within, 200, 0, 2, 2}, 30)}));
+  EXPECT_EQ(GetCapturedStderr(), fixture::cat({"\r", progress_line({0, 200, 0, 2, 2}, 30)}));
   CaptureStderr();
   bar_now += milliseconds(1);
-  progress::tick();
-  progress::clear();
-  progress::clear();  // nothing left to wipe
+  bar.tick();
+  bar.clear();
+  bar.clear();  // nothing left to wipe
   EXPECT_EQ(GetCapturedStderr(), fixture::cat({"\r", progress_line({100, 200, 1, 2, 2}, 30), "\r\033[K"}));
-  progress::enable(false);
+  bar.enable(false);
   bar_now += milliseconds(550);
   CaptureStderr();
-  progress::page_done();
-  progress::tick();
-  progress::clear();
+  bar.page_done();
+  bar.tick();
+  bar.clear();
   EXPECT_EQ(GetCapturedStderr(), "");
-  progress::use_clock(nullptr);
+}
+
+// Within a file the bar follows the decoder's position, never past the
+// file's own bytes; the next file starts where the last one ended.
+TEST(Progress, FollowsTheDecoderThroughTheFile) {
+  using std::chrono::milliseconds;
+  using ::testing::internal::CaptureStderr;
+  using ::testing::internal::GetCapturedStderr;
+  ProgressBar bar(bar_clock);
+  bar.enable(true);
+  bar.set_total(300, 2);
+  bar.file_started(100);
+  bar_now += milliseconds(500);
+  struct Step {
+    unsigned long long at, shown;
+    unsigned files;
+  } const steps[] = {{60, 60, 0}, {30, 60, 0}, {150, 100, 0}};
+  for (const Step& s : steps) {
+    CaptureStderr();
+    bar.decoded_to(s.at);
+    EXPECT_EQ(GetCapturedStderr(), fixture::cat({"\r", progress_line({s.shown, 300, s.files, 2, 0}, 30)})) << s.at;
+    bar_now += milliseconds(100);
+  }
+  CaptureStderr();
+  bar.file_done();
+  bar.file_started(200);
+  bar_now += milliseconds(100);
+  GetCapturedStderr();
+  CaptureStderr();
+  bar.decoded_to(50);
+  EXPECT_EQ(GetCapturedStderr(), fixture::cat({"\r", progress_line({150, 300, 1, 2, 0}, 30)}));
+  bar.clear();
 }
 
 // An interrupt while a picture is being written takes its temporary file

@@ -66,6 +66,22 @@ TEST(Writers, PngIsOneBitGreyWithTheResolution) {
   }
 }
 
+// An encoder kept from picture to picture (a file's converter keeps one)
+// writes each as one of its own would, a shorter one after a longer one too.
+TEST(Writers, PngEncoderKeptBetweenPicturesWritesEachAlike) {
+  fixture::Bitmap letter = fixture::letterpage(fixture::Resolution::FINE, 3);
+  PngEncoder kept;
+  for (int rows : {400, 120, 700, 1}) {
+    fixture::Bitmap page = cropped(letter, rows);
+    std::vector<Byte> once, again;
+    std::string problem;
+    ASSERT_TRUE(encode_png(picture_of(page, 196), once, problem)) << problem;
+    ASSERT_TRUE(kept.encode(picture_of(page, 196), again, problem)) << problem;
+    EXPECT_TRUE(again == once) << rows << " rows";
+    EXPECT_GT(once.size(), 50u);
+  }
+}
+
 TEST(Writers, PngRefusesAnEmptyPicture) {
   std::vector<Byte> png;
   std::string problem;
