@@ -106,11 +106,6 @@ Outcome walkdoc(const Input& in) {
 }
 
 TEST(Threads, PageWalksAtOnceGiveTheSerialPieces) {
-  for (int i = 0; i < 256; ++i) {
-    int r = 0;
-    for (int b = 0; b < 8; ++b) r |= ((i >> b) & 1) << (7 - b);
-    swaptab[i] = static_cast<Byte>(r);
-  }
   options = Options{};
   const std::vector<Input> in = inputs();
   std::vector<Outcome> serial;
