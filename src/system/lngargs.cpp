@@ -32,8 +32,9 @@ constexpr Args catalogue[] = {
     {16, "ss"},         // cannot open: file name, reason
     {17, "s"},          // write failed: reason
     {24, "uu"},         // page length: centimetres, tenths
-    {30, "ssssusuusu"}, // status line of the page view: as 4, with the scale
-                        // in percent and the turn in degrees for the reductions
+    {30, "ssssusuuss"}, // status line of the page view: as 4, with the scale
+                        // in percent and the turn in degrees for the reductions,
+                        // and the number of pages as a text
     {77, "dsuuuus"},    // companion record: message number, sender, zone,
                         // net, node, point, telephone
     {110, "ss"},        // not a fax file: file name, reason
