@@ -34,6 +34,10 @@ constexpr char UNKNOWNFAX[] = "<Unknown fax>";
 constexpr char NODATE[] = "                   ";  // as wide as a date and time
 constexpr std::size_t SENDERFIELD = 20;  // columns of the sender on the status row
 
+// The status line; `keep` leaves a notice on view (the page view then
+// tells the status on its own row all the same).
+void showstatus(bool keep);
+
 // What the emulated screen shows of the page.
 ScreenView& view() { return onview->view; }
 Store& store() { return onview->store; }
@@ -307,15 +311,20 @@ void mainloop() {
 
 
 Word viewfax() {
-  if (!lastwarn) status();
+  // The piece's status line, under a warning that stays for now.
+  showstatus(lastwarn != FALSE);
   for (;;) {
     KeyPress key = kbdpress(lastwarn ? KEYWAIT : KEYWAITLONG);
     // A warning stays until the first key or the first wait without one.
     if (lastwarn) status();
-    Command c = keycommand(key, host::display_page_view());
+    bool paged = host::display_page_view();
+    Command c = keycommand(key, paged);
     if (viewcommand(c)) continue;
     Word chosen = screencommand(c);
     if (chosen != NOPAGE) return chosen;
+    // The page view's status row tells the turn, which the transforms of the
+    // store change too; a notice they gave stays.
+    if (paged && c != Command::NONE && !lastwarn) status();
   }
 }
 
@@ -339,8 +348,9 @@ std::string sendershown(Fax& doc, Word p) {
 }
 
 // Where the page's status row is in the page view: its own line over the
-// page; the emulated screen's status row is then left to messages.
-void pagestatus(Word p, Word lines, Word bad, const char* badword) {
+// page; the emulated screen's status row is then left to messages, and a
+// notice there is cleared unless it is to stay.
+void pagestatus(Word p, Word lines, Word bad, const char* badword, bool keep) {
   Fax& doc = viewed();
   const PageView& pv = onview->pv;
   const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
@@ -354,7 +364,27 @@ void pagestatus(Word p, Word lines, Word bad, const char* badword) {
                              static_cast<unsigned>(bad), badword, static_cast<unsigned>(pv.pvpercent), turn,
                              onview->piecename.c_str(), pages.c_str());
   host::display_page_status(row.c_str());
-  mess("%s", "");
+  if (!keep) mess("%s", "");
+}
+
+void showstatus(bool keep) {
+  Fax& doc = viewed();
+  Word p = doc.page;
+  static const unsigned hreduction[3] = {2, 3, 1};
+  Word lines = onview->store.lines;
+  Word bad = pagebad(lines, onview->piecebad);
+  const char* badword = text(options.displaybad == 0 ? 21 : options.displaybad == 1 ? 22 : 23);
+  if (host::display_page_view()) return pagestatus(p, lines, bad, badword, keep);
+  // The emulated screen has one status row: a notice to keep stays there.
+  if (keep) return;
+  const char* id = doc.nearesttext(p, &PageRec::faxid, 0);
+  const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
+  Word last = doc.maxpages;
+  onview->statuspercent = onview->pv.pvpercent;
+  mess(4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE, text(doc.ptab[p].high ? 5 : 6),
+       doc.pagelen(lines, onview->store.skiprows), static_cast<unsigned>(bad), badword,
+       onview->store.skiprows ? 2u : 1u, hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0],
+       onview->piecename.c_str(), static_cast<unsigned>(doc.ptab[last].pagenum));
 }
 
 }  // namespace
@@ -365,22 +395,6 @@ std::string ellipsized(const std::string& text, std::size_t width) {
   return text.substr(0, width - 3 - tail) + "..." + text.substr(text.size() - tail);
 }
 
-void status() {
-  Fax& doc = viewed();
-  Word p = doc.page;
-  static const unsigned hreduction[3] = {2, 3, 1};
-  Word lines = onview->store.lines;
-  Word bad = pagebad(lines, onview->piecebad);
-  const char* badword = text(options.displaybad == 0 ? 21 : options.displaybad == 1 ? 22 : 23);
-  if (host::display_page_view()) return pagestatus(p, lines, bad, badword);
-  const char* id = doc.nearesttext(p, &PageRec::faxid, 0);
-  const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
-  Word last = doc.maxpages;
-  onview->statuspercent = onview->pv.pvpercent;
-  mess(4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE, text(doc.ptab[p].high ? 5 : 6),
-       doc.pagelen(lines, onview->store.skiprows), static_cast<unsigned>(bad), badword,
-       onview->store.skiprows ? 2u : 1u, hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0],
-       onview->piecename.c_str(), static_cast<unsigned>(doc.ptab[last].pagenum));
-}
+void status() { showstatus(false); }
 
 }  // namespace ranfold

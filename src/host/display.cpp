@@ -125,17 +125,18 @@ std::string screen_text(const ModeInfo& m, const std::vector<Byte>& frame, int r
 // The help panel: centred, on a solid ground with an edge, in the largest
 // whole enlargement of the ROM font up to the status row's at which it fits
 // the view; in the small font of 8 rows where even the plain one does not.
-void draw_panel(std::vector<Byte>& out, int w, int h, int scale) {
+void draw_panel(std::vector<Byte>& out, int w, int h, int top, int scale) {
   const std::vector<std::string>& rows = display.panel;
   int cols = 0;
   for (const std::string& r : rows) cols = std::max(cols, static_cast<int>(r.size()));
   int n = static_cast<int>(rows.size());
   int k = std::max(1, scale), glyph = VIEWFONT;
-  auto fits = [&](int kk, int gg) { return (cols + 4) * 8 * kk <= w && (n + 2) * gg * kk <= h; };
+  int room = h - top;  // under the status row
+  auto fits = [&](int kk, int gg) { return (cols + 4) * 8 * kk <= w && (n + 2) * gg * kk <= room; };
   while (k > 1 && !fits(k, glyph)) --k;
   if (!fits(k, glyph)) glyph = 8;
-  int bw = std::min(w, (cols + 4) * 8 * k), bh = std::min(h, (n + 2) * glyph * k);
-  int x0 = (w - bw) / 2, y0 = (h - bh) / 2;
+  int bw = std::min(w, (cols + 4) * 8 * k), bh = std::min(room, (n + 2) * glyph * k);
+  int x0 = (w - bw) / 2, y0 = top + (room - bh) / 2;
   fill(out, w, h, x0, y0, bw, bh, PANELEDGE);
   fill(out, w, h, x0 + k, y0 + k, bw - 2 * k, bh - 2 * k, PANELGROUND);
   for (int i = 0; i < n; ++i)
@@ -167,7 +168,7 @@ void compose(std::vector<Byte>& frame, int w, int h) {
   } else {
     draw_text(display.page, w, h, 0, 0, k, VIEWFONT, row0, ROWGROUND);
   }
-  if (!display.panel.empty()) draw_panel(display.page, w, h, k);
+  if (!display.panel.empty()) draw_panel(display.page, w, h, display.band, k);
   display.pagew = w;
   display.pageh = h;
   display.pagedirty = false;
