@@ -44,6 +44,7 @@ constexpr Args catalogue[] = {
     {122, "u"},         // pages left out: how many
     {130, "u"},         // MMR page damaged from this line on
     {132, "u"},         // two-dimensional page too long: the line it ends after
+    {240, "sl"},        // PCX export done in the user's folder: file name, KiB
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
