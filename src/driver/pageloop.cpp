@@ -322,9 +322,10 @@ Word viewfax() {
     if (viewcommand(c)) continue;
     Word chosen = screencommand(c);
     if (chosen != NOPAGE) return chosen;
-    // The page view's status row tells the turn, which the transforms of the
-    // store change too; a notice they gave stays.
-    if (paged && c != Command::NONE && !lastwarn) status();
+    // The status row of the page view and of a terminal tells the turn,
+    // which the transforms of the store change too; a notice they gave stays.
+    bool tellsturn = paged || host::presentation() == host::Presentation::TTY;
+    if (tellsturn && c != Command::NONE && !lastwarn) status();
   }
 }
 
@@ -347,22 +348,35 @@ std::string sendershown(Fax& doc, Word p) {
   return ellipsized(name, SENDERFIELD);
 }
 
+// The status line in the words of the page view: the scale in per cent and
+// the turn in degrees; the turn on view is the view's quarter turns and the
+// half turn the store holds (F, or both mirrors).
+std::string statusrow(Word p, Word lines, Word bad, const char* badword, unsigned percent, unsigned quarters) {
+  Fax& doc = viewed();
+  const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
+  unsigned turn = (90u * quarters + (onview->store.flips == FLIPPEDBOTH ? 180u : 0u)) % 360u;
+  std::string pages = onview->pagesknown ? std::to_string(doc.ptab[doc.maxpages].pagenum) : "?";
+  return messtext(PAGESTATUS, sendershown(doc, p).c_str(), date != nullptr ? date : NODATE,
+                  text(doc.ptab[p].high ? 5 : 6), doc.pagelen(lines, onview->store.skiprows),
+                  static_cast<unsigned>(bad), badword, percent, turn, onview->piecename.c_str(), pages.c_str());
+}
+
+// What the emulated screen shows of the page's width in per cent: half of
+// it, its width squeezed into the screen's 640 pixels, or all of it.
+unsigned screenpercent() {
+  Word zoom = onview->view.zoom;
+  if (zoom == 0) return 50;
+  if (zoom == 1) return static_cast<unsigned>((64000u + onview->store.scanwidth / 2) / onview->store.scanwidth);
+  return 100;
+}
+
 // Where the page's status row is in the page view: its own line over the
 // page; the emulated screen's status row is then left to messages, and a
 // notice there is cleared unless it is to stay.
 void pagestatus(Word p, Word lines, Word bad, const char* badword, bool keep) {
-  Fax& doc = viewed();
   const PageView& pv = onview->pv;
-  const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
-  // The turn on view: the view's quarter turns and the half turn the store
-  // holds (F, or both mirrors).
-  unsigned turn = (90u * pv.pvturn + (onview->store.flips == FLIPPEDBOTH ? 180u : 0u)) % 360u;
-  std::string pages = onview->pagesknown ? std::to_string(doc.ptab[doc.maxpages].pagenum) : "?";
   onview->statuspercent = pv.pvpercent;
-  std::string row = messtext(PAGESTATUS, sendershown(doc, p).c_str(), date != nullptr ? date : NODATE,
-                             text(doc.ptab[p].high ? 5 : 6), doc.pagelen(lines, onview->store.skiprows),
-                             static_cast<unsigned>(bad), badword, static_cast<unsigned>(pv.pvpercent), turn,
-                             onview->piecename.c_str(), pages.c_str());
+  std::string row = statusrow(p, lines, bad, badword, pv.pvpercent, pv.pvturn);
   host::display_page_status(row.c_str());
   if (!keep) mess("%s", "");
 }
@@ -377,6 +391,13 @@ void showstatus(bool keep) {
   if (host::display_page_view()) return pagestatus(p, lines, bad, badword, keep);
   // The emulated screen has one status row: a notice to keep stays there.
   if (keep) return;
+  // In a terminal, whose users know the window's status row, the scale is
+  // told in per cent as there.
+  if (host::presentation() == host::Presentation::TTY) {
+    onview->statuspercent = onview->pv.pvpercent;
+    mess("%s", statusrow(p, lines, bad, badword, screenpercent(), 0).c_str());
+    return;
+  }
   const char* id = doc.nearesttext(p, &PageRec::faxid, 0);
   const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
   Word last = doc.maxpages;
