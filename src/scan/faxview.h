@@ -43,14 +43,12 @@ struct Store {
   // The mirrors of the page in the store since it was put there: both
   // together are a half turn, which the status line tells.
   Byte flips = 0;
+  // Lines the store is asked to hold until initscan (0: as many as it can
+  // have, up to the longest page, and no error when it gets fewer), then the
+  // lines it holds.
+  Word maxscanline = 0;
 };
 constexpr Byte FLIPPEDACROSS = 1, FLIPPEDDOWN = 2, FLIPPEDBOTH = 3;
-
-// Lines a store is asked to hold until initscan (0: as many as it can have,
-// up to the longest page, and no error when it gets fewer), then the lines
-// it holds; the store's own, set before it is made.
-extern Word maxscanline;
-void setmaxscanline(Word n);
 
 // The bytes a line of a page `pixels` wide takes in a store.
 Word linebytes(Word pixels);
