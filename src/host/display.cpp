@@ -124,7 +124,7 @@ std::string screen_text(const ModeInfo& m, const std::vector<Byte>& frame, int r
 
 // The help panel: centred, on a solid ground with an edge, in the largest
 // whole enlargement of the ROM font up to the status row's at which it fits
-// the view; in the small font of 8 rows where even the plain one does not.
+// the view; in the fonts of 14 and then 8 rows where the plain one does not.
 void draw_panel(std::vector<Byte>& out, int w, int h, int top, int scale) {
   const std::vector<std::string>& rows = display.panel;
   int cols = 0;
@@ -134,7 +134,8 @@ void draw_panel(std::vector<Byte>& out, int w, int h, int top, int scale) {
   int room = h - top;  // under the status row
   auto fits = [&](int kk, int gg) { return (cols + 4) * 8 * kk <= w && (n + 2) * gg * kk <= room; };
   while (k > 1 && !fits(k, glyph)) --k;
-  if (!fits(k, glyph)) glyph = 8;
+  for (int smaller : {14, 8})
+    if (!fits(k, glyph)) glyph = smaller;
   int bw = std::min(w, (cols + 4) * 8 * k), bh = std::min(room, (n + 2) * glyph * k);
   int x0 = (w - bw) / 2, y0 = top + (room - bh) / 2;
   fill(out, w, h, x0, y0, bw, bh, PANELEDGE);
