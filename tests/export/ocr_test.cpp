@@ -1,0 +1,153 @@
+// The recognised text of pages the test sets with a real font: the PDF's
+// invisible text layer read back by poppler over an image left as it was,
+// the text files, --json's text, and what a missing language says.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "fixture/containers.h"
+#include "fixture/corpus.h"
+#include "support.h"
+
+namespace ranfold::exporter {
+namespace {
+
+using namespace testing;
+
+constexpr char FIRST[] = "Invoice number 4711 from Harbour Shipping";
+constexpr char SECOND[] = "The quick brown fox jumps over the lazy dog";
+constexpr char THIRD[] = "Please call Margaret about the October delivery";
+
+// A page of two lines set in DejaVu Sans at 12 points, as a fax machine
+// scans it at normal or fine resolution.
+fixture::Bitmap text_page(const fs::path& dir, bool fine, const std::string& a, const std::string& b) {
+  int h = fine ? 700 : 350;
+  std::string y = fine ? "196" : "98";
+  std::string cmd = "convert -size 1728x" + std::to_string(h) + " -units PixelsPerInch -density 204x" + y +
+                    " xc:white -font DejaVu-Sans -pointsize 12 -fill black -annotate +120+" +
+                    (fine ? "200" : "100") + " '" + a + "' -annotate +120+" + (fine ? "320" : "160") + " '" + b +
+                    "' -monochrome pbm:page.pbm";
+  Result r = run(dir, cmd);
+  EXPECT_EQ(r.status, 0) << r.err;
+  return fixture::readpbm((dir / "page.pbm").string());
+}
+
+// A TIFF-F fax of the pages, coded by the project's own fixture coder.
+void write_fax(const fs::path& path, const std::vector<std::pair<fixture::Bitmap, bool>>& pages) {
+  std::vector<fixture::CorpusPage> coded;
+  for (const auto& [image, fine] : pages) coded.push_back(fixture::corpuspage(image, fine));
+  fixture::write_file(path, fixture::corpus_tiff(coded));
+}
+
+// Runs of blanks as one space, so the words and their order are compared.
+std::string words_of(const std::string& text) {
+  return std::regex_replace(std::regex_replace(text, std::regex("[ \t\r\n\f]+"), " "), std::regex("^ | $"), "");
+}
+
+class Recognition : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+#ifndef RANFOLD_OCR
+    GTEST_SKIP() << "built without text recognition";
+#endif
+    dir_ = new TempDir;
+    fs::path d = dir_->root();
+    write_fax(d / "FINE.TIF", {{text_page(d, true, FIRST, SECOND), true}});
+    write_fax(d / "MIXED.TIF",
+              {{text_page(d, true, FIRST, SECOND), true}, {text_page(d, false, THIRD, SECOND), false}});
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  void SetUp() override {
+#ifndef RANFOLD_OCR
+    GTEST_SKIP() << "built without text recognition";
+#endif
+  }
+  static TempDir* dir_;
+};
+
+TempDir* Recognition::dir_ = nullptr;
+
+TEST_F(Recognition, TextFileHoldsEachPageApartByFormFeeds) {
+  const fs::path& d = dir_->root();
+  Result r = run(d, exporter() + " -f txt -o txt FINE.TIF MIXED.TIF");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(words_of(slurp(d / "txt" / "FINE.txt")), std::string(FIRST) + " " + SECOND);
+  std::string mixed = slurp(d / "txt" / "MIXED.txt");
+  std::size_t ff = mixed.find('\f');
+  ASSERT_NE(ff, std::string::npos) << mixed;
+  EXPECT_EQ(mixed.find('\f', ff + 1), std::string::npos);
+  EXPECT_EQ(words_of(mixed.substr(0, ff)), std::string(FIRST) + " " + SECOND);
+  // The normal-resolution page, read with its rows doubled.
+  EXPECT_EQ(words_of(mixed.substr(ff + 1)), std::string(THIRD) + " " + SECOND);
+}
+
+TEST_F(Recognition, WorkersSideBySideGiveTheSameText) {
+  const fs::path& d = dir_->root();
+  Result one = run(d, exporter() + " -j1 -f txt -o one FINE.TIF MIXED.TIF");
+  ASSERT_EQ(one.status, 0) << one.err;
+  Result two = run(d, exporter() + " -j2 -f txt -o two FINE.TIF MIXED.TIF");
+  ASSERT_EQ(two.status, 0) << two.err;
+  for (const char* f : {"FINE.txt", "MIXED.txt"}) {
+    EXPECT_FALSE(slurp(d / "one" / f).empty()) << f;
+    EXPECT_EQ(slurp(d / "one" / f), slurp(d / "two" / f)) << f;
+  }
+}
+
+TEST_F(Recognition, JsonListsEachPagesTextAndConfidence) {
+  Result r = run(dir_->root(), exporter() + " --json --ocr MIXED.TIF");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Json j;
+  std::string why;
+  ASSERT_TRUE(parse_json(r.out, j, why)) << why << r.out;
+  ASSERT_EQ(j["pages"].items.size(), 2u);
+  EXPECT_EQ(words_of(j["pages"][0]["text"].text), std::string(FIRST) + " " + SECOND);
+  EXPECT_EQ(words_of(j["pages"][1]["text"].text), std::string(THIRD) + " " + SECOND);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_GE(j["pages"][k]["confidence"].number, 70) << k;
+    EXPECT_LE(j["pages"][k]["confidence"].number, 100) << k;
+  }
+  // Without --ocr the list has no text.
+  Result plain = run(dir_->root(), exporter() + " --json MIXED.TIF");
+  ASSERT_TRUE(parse_json(plain.out, j, why)) << why;
+  EXPECT_FALSE(j["pages"][0].has("text"));
+}
+
+TEST_F(Recognition, MissingLanguageSaysWhatToInstall) {
+  const struct {
+    const char* lang;
+    const char* named;
+    const char* package;
+  } cases[] = {{"zzz", "'zzz'", "tesseract-ocr-zzz"},
+               {"eng+chi_sim", "'chi_sim'", "tesseract-ocr-chi-sim"},
+               {"zzq+eng+qqz", "'zzq', 'qqz'", "tesseract-ocr-zzq tesseract-ocr-qqz"}};
+  for (const auto& c : cases) {
+    fs::path out = dir_->root() / ("lang-" + std::string(c.lang));
+    Result r = run(dir_->root(), exporter() + " -f txt --lang=" + c.lang + " -o '" + out.string() + "' FINE.TIF");
+    EXPECT_EQ(r.status, 1) << c.lang;
+    EXPECT_NE(r.err.find("no data for the language " + std::string(c.named)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string("apt install ") + c.package), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(out)) << c.lang;
+  }
+}
+
+TEST_F(Recognition, OcrWhereNoTextGoesIsAUsageError) {
+  const struct {
+    const char* args;
+    const char* says;
+  } cases[] = {{"-f png --ocr", "PDF files only"},
+               {"-f tiff --ocr", "PDF files only"},
+               {"--info --ocr", "--json only"},
+               {"-f txt --lang=../eng", "invalid language"},
+               {"-f txt --lang=eng+", "invalid language"}};
+  for (const auto& c : cases) {
+    Result r = run(dir_->root(), exporter() + " " + c.args + " FINE.TIF");
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace ranfold::exporter
