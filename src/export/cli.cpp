@@ -286,7 +286,7 @@ Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& 
   }
   if (opt.json) opt.info = true;
   if (opt.format == Format::TXT && !opt.info) opt.ocr = true;
-  if (opt.ocr && !(opt.info ? opt.json : opt.format == Format::TXT)) {
+  if (opt.ocr && !(opt.info ? opt.json : opt.format == Format::PDF || opt.format == Format::TXT)) {
     problem = opt.info ? "--ocr lists the text with --json only"
                        : "--ocr adds a text layer to PDF files only (-f txt writes the text alone)";
     return Parsed::USAGE;

@@ -105,7 +105,8 @@ bool Converter::pdf_page(const PageReport& p, std::string& problem) {
   if (pdf_->pages() == 0) info_ = {clean_utf8(file_name_of(path_)), utf8_of(p.sender), tiff_datetime(p.date)};
   Picture pic = picture_of(p);
   if (!pdf_->add_page(pic, problem)) return false;
-  return true;
+  if (!opt_.ocr) return true;
+  return recognise(p, pagetext_, problem) && pdf_->add_text(pic, pagetext_, problem);
 }
 
 // The pages' text, a form feed before every page but the first.

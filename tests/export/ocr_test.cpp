@@ -44,6 +44,16 @@ std::string words_of(const std::string& text) {
   return std::regex_replace(std::regex_replace(text, std::regex("[ \t\r\n\f]+"), " "), std::regex("^ | $"), "");
 }
 
+// The raw bytes of page k's image, as qpdf reads them.
+std::string image_data(const fs::path& dir, const std::string& pdf, int k) {
+  Result pages = run(dir, "qpdf --show-pages " + pdf);
+  std::smatch m;
+  if (!std::regex_search(pages.out, m, std::regex("page " + std::to_string(k) + ": ([0-9]+) 0 R"))) return "";
+  Result page = run(dir, "qpdf --show-object=" + m[1].str() + " " + pdf);
+  if (!std::regex_search(page.out, m, std::regex("/Im0 ([0-9]+) 0 R"))) return "";
+  return run(dir, "qpdf --show-object=" + m[1].str() + " --raw-stream-data " + pdf).out;
+}
+
 class Recognition : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -69,6 +79,29 @@ class Recognition : public ::testing::Test {
 };
 
 TempDir* Recognition::dir_ = nullptr;
+
+TEST_F(Recognition, SearchablePdfKeepsItsImageAndGivesTheWords) {
+  const fs::path& d = dir_->root();
+  Result with = run(d, exporter() + " -f pdf --ocr -o ocr FINE.TIF");
+  ASSERT_EQ(with.status, 0) << with.err;
+  Result without = run(d, exporter() + " -f pdf -o plain FINE.TIF");
+  ASSERT_EQ(without.status, 0) << without.err;
+  Result check = run(d, "qpdf --check ocr/FINE.pdf");
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("No syntax or stream encoding errors"), std::string::npos) << check.out;
+  Result text = run(d, "pdftotext -layout ocr/FINE.pdf -");
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(words_of(text.out), std::string(FIRST) + " " + SECOND);
+  // The page without --ocr has no text at all.
+  EXPECT_EQ(words_of(run(d, "pdftotext plain/FINE.pdf -").out), "");
+  std::string image = image_data(d, "ocr/FINE.pdf", 1);
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(image, image_data(d, "plain/FINE.pdf", 1));
+  // The text is drawn invisibly: the page looks exactly as before.
+  std::string shown = run(d, "pdftoppm -mono -r 100 ocr/FINE.pdf").out;
+  ASSERT_GT(shown.size(), 1000u);
+  EXPECT_TRUE(shown == run(d, "pdftoppm -mono -r 100 plain/FINE.pdf").out);
+}
 
 TEST_F(Recognition, TextFileHoldsEachPageApartByFormFeeds) {
   const fs::path& d = dir_->root();
