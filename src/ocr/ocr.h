@@ -75,16 +75,18 @@ class Reader {
   // Makes the engine now; false with a message that says what is missing
   // and how to install it.
   bool ready(std::string& problem);
-  // The page's words in the image's own pixels. Pages of fewer rows than
-  // columns an inch (normal resolution) have each row doubled before the
-  // engine sees them, so that it reads square pixels.
+  // The page's words in the image's own pixels. Lone black pixels are
+  // cleared, and pages of fewer rows than columns an inch (normal
+  // resolution) have each row doubled, before the engine sees them, so that
+  // it reads square pixels.
   bool read(const Image& image, PageText& out, std::string& problem);
 
  private:
   std::string languages_;
   std::unique_ptr<Engine> engine_;
   std::string failed_;  // why the engine cannot be had, once known
-  std::vector<Byte> square_;
+  std::vector<Byte> square_;  // the page as the engine reads it
+  std::vector<Byte> rooms_[3];
 };
 
 }  // namespace ranfold::ocr

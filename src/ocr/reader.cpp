@@ -17,6 +17,38 @@ int row_factor(const Image& im) {
   return f < 1 ? 1 : (f > 4 ? 4 : f);
 }
 
+// Row r's black pixels as set bits; rows beyond the page are white.
+const Byte* black_row(const Image& im, int r, std::vector<Byte>& room) {
+  room.assign(im.stride, 0);
+  if (r < 0 || r >= im.height) return room.data();
+  const Byte* row = im.bits + static_cast<std::size_t>(r) * im.stride;
+  for (std::size_t i = 0; i < im.stride; ++i) room[i] = static_cast<Byte>(~row[i]);
+  return room.data();
+}
+
+// Each pixel with its left and right neighbours.
+Byte widened(const Byte* b, std::size_t i, std::size_t n, bool self) {
+  unsigned v = self ? b[i] : 0;
+  v |= b[i] >> 1 | b[i] << 1;
+  if (i > 0) v |= static_cast<unsigned>(b[i - 1]) << 7;
+  if (i + 1 < n) v |= b[i + 1] >> 7;
+  return static_cast<Byte>(v);
+}
+
+// Speckle, black pixels with no black neighbour, made white, row `r` of
+// `im` into `out`: the engine reads such dots as full stops and commas.
+void clean_row(const Image& im, int r, Byte* out, std::vector<Byte> (&rooms)[3]) {
+  const Byte* above = black_row(im, r - 1, rooms[0]);
+  const Byte* here = black_row(im, r, rooms[1]);
+  const Byte* below = black_row(im, r + 1, rooms[2]);
+  const Byte* src = im.bits + static_cast<std::size_t>(r) * im.stride;
+  for (std::size_t i = 0; i < im.stride; ++i) {
+    unsigned near = widened(above, i, im.stride, true) | widened(below, i, im.stride, true) |
+                    widened(here, i, im.stride, false);
+    out[i] = static_cast<Byte>(src[i] | (here[i] & ~near));
+  }
+}
+
 void scale_rows(Box& b, int f) {
   b.top /= f;
   b.bottom = (b.bottom + f - 1) / f;
@@ -63,15 +95,15 @@ bool Reader::read(const Image& image, PageText& out, std::string& problem) {
   out = PageText{};
   if (!ready(problem)) return false;
   int f = row_factor(image);
-  if (f == 1) return engine_->read(image, out, problem);
   Image sq = image;
   sq.height = image.height * f;
   sq.ydpi = image.ydpi * f;
   square_.resize(static_cast<std::size_t>(sq.height) * image.stride);
-  for (int r = 0; r < image.height; ++r)
-    for (int k = 0; k < f; ++k)
-      std::memcpy(&square_[(static_cast<std::size_t>(r) * f + k) * image.stride], image.bits + r * image.stride,
-                  image.stride);
+  for (int r = 0; r < image.height; ++r) {
+    Byte* first = &square_[static_cast<std::size_t>(r) * f * image.stride];
+    clean_row(image, r, first, rooms_);
+    for (int k = 1; k < f; ++k) std::memcpy(first + k * image.stride, first, image.stride);
+  }
   sq.bits = square_.data();
   if (!engine_->read(sq, out, problem)) return false;
   for (RecognisedWord& w : out.words) {

@@ -1,6 +1,7 @@
 // The recognised text of pages the test sets with a real font: the PDF's
 // invisible text layer read back by poppler over an image left as it was,
 // the text files, --json's text, and what a missing language says.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -13,20 +14,23 @@ namespace ranfold::exporter {
 namespace {
 
 using namespace testing;
+using ::testing::HasSubstr;
 
 constexpr char FIRST[] = "Invoice number 4711 from Harbour Shipping";
 constexpr char SECOND[] = "The quick brown fox jumps over the lazy dog";
 constexpr char THIRD[] = "Please call Margaret about the October delivery";
 
 // A page of two lines set in DejaVu Sans at 12 points, as a fax machine
-// scans it at normal or fine resolution.
-fixture::Bitmap text_page(const fs::path& dir, bool fine, const std::string& a, const std::string& b) {
+// scans it at normal or fine resolution; speckled, a scan's dust.
+fixture::Bitmap text_page(const fs::path& dir, bool fine, const std::string& a, const std::string& b,
+                          bool speckled = false) {
   int h = fine ? 700 : 350;
   std::string y = fine ? "196" : "98";
   std::string cmd = "convert -size 1728x" + std::to_string(h) + " -units PixelsPerInch -density 204x" + y +
                     " xc:white -font DejaVu-Sans -pointsize 12 -fill black -annotate +120+" +
                     (fine ? "200" : "100") + " '" + a + "' -annotate +120+" + (fine ? "320" : "160") + " '" + b +
-                    "' -monochrome pbm:page.pbm";
+                    "'" + (speckled ? " -seed 5 -attenuate 0.04 +noise Impulse -colorspace gray -threshold 50%" : "") +
+                    " -monochrome pbm:page.pbm";
   Result r = run(dir, cmd);
   EXPECT_EQ(r.status, 0) << r.err;
   return fixture::readpbm((dir / "page.pbm").string());
@@ -64,7 +68,7 @@ class Recognition : public ::testing::Test {
     fs::path d = dir_->root();
     write_fax(d / "FINE.TIF", {{text_page(d, true, FIRST, SECOND), true}});
     write_fax(d / "MIXED.TIF",
-              {{text_page(d, true, FIRST, SECOND), true}, {text_page(d, false, THIRD, SECOND), false}});
+              {{text_page(d, true, FIRST, SECOND), true}, {text_page(d, false, THIRD, SECOND, true), false}});
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -113,8 +117,9 @@ TEST_F(Recognition, TextFileHoldsEachPageApartByFormFeeds) {
   ASSERT_NE(ff, std::string::npos) << mixed;
   EXPECT_EQ(mixed.find('\f', ff + 1), std::string::npos);
   EXPECT_EQ(words_of(mixed.substr(0, ff)), std::string(FIRST) + " " + SECOND);
-  // The normal-resolution page, read with its rows doubled.
-  EXPECT_EQ(words_of(mixed.substr(ff + 1)), std::string(THIRD) + " " + SECOND);
+  // The normal-resolution page, speckled, read with its rows doubled: the
+  // odd dot of dust may stand as a mark of its own, every word is read.
+  EXPECT_THAT(words_of(mixed.substr(ff + 1)), HasSubstr(std::string(THIRD) + " " + SECOND));
 }
 
 TEST_F(Recognition, WorkersSideBySideGiveTheSameText) {
@@ -137,7 +142,7 @@ TEST_F(Recognition, JsonListsEachPagesTextAndConfidence) {
   ASSERT_TRUE(parse_json(r.out, j, why)) << why << r.out;
   ASSERT_EQ(j["pages"].items.size(), 2u);
   EXPECT_EQ(words_of(j["pages"][0]["text"].text), std::string(FIRST) + " " + SECOND);
-  EXPECT_EQ(words_of(j["pages"][1]["text"].text), std::string(THIRD) + " " + SECOND);
+  EXPECT_THAT(words_of(j["pages"][1]["text"].text), HasSubstr(std::string(THIRD) + " " + SECOND));
   for (std::size_t k = 0; k < 2; ++k) {
     EXPECT_GE(j["pages"][k]["confidence"].number, 70) << k;
     EXPECT_LE(j["pages"][k]["confidence"].number, 100) << k;
