@@ -79,7 +79,8 @@ bool Reader::ready(std::string& problem) {
       auto make = reinterpret_cast<NewEngine>(host::module_function("ranfold-ocr.so", "ranfold_new_engine", why));
       if (make == nullptr) {
         failed_ = "the text recognition cannot be loaded: " + why +
-                  " (on Debian: apt install libtesseract5 tesseract-ocr-eng)";
+                  " (it needs the module ranfold-ocr.so of a build with Tesseract and, on Debian, "
+                  "apt install libtesseract5 tesseract-ocr-eng)";
       } else {
         engine_.reset(make(languages_.c_str(), &why));
         if (!engine_) failed_ = why;

@@ -171,6 +171,25 @@ TEST_F(Recognition, MissingLanguageSaysWhatToInstall) {
   }
 }
 
+// The program without its engine's module beside it, as a package that
+// leaves the module out would install it: the text cannot be had, and the
+// message says what to install; pictures are still written.
+TEST_F(Recognition, WithoutTheEngineSaysWhatToInstall) {
+  const fs::path& d = dir_->root();
+  fs::create_directories(d / "alone");
+  for (const char* f : {"ranfold-export", "RANFOLD.LNG"})
+    fs::copy_file(fs::path(RANFOLD_BIN_DIR) / f, d / "alone" / f, fs::copy_options::overwrite_existing);
+  for (const char* args : {"-f txt", "--json --ocr"}) {
+    Result r = run(d, "alone/ranfold-export " + std::string(args) + " -o alone/out FINE.TIF");
+    EXPECT_EQ(r.status, 1) << args;
+    EXPECT_NE(r.err.find("the text recognition cannot be loaded"), std::string::npos) << args << ": " << r.err;
+    EXPECT_NE(r.err.find("ranfold-ocr.so of a build with Tesseract"), std::string::npos) << r.err;
+  }
+  Result png = run(d, "alone/ranfold-export -o alone/out FINE.TIF");
+  EXPECT_EQ(png.status, 0) << png.err;
+  EXPECT_TRUE(fs::exists(d / "alone" / "out" / "FINE-1.png"));
+}
+
 TEST_F(Recognition, OcrWhereNoTextGoesIsAUsageError) {
   const struct {
     const char* args;
