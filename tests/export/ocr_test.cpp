@@ -6,6 +6,8 @@
 
 #include <regex>
 
+#include "export/pdfout.h"
+#include "export/pdftext.h"
 #include "fixture/containers.h"
 #include "fixture/corpus.h"
 #include "support.h"
@@ -176,6 +178,13 @@ TEST_F(Recognition, MissingLanguageSaysWhatToInstall) {
 // message says what to install; pictures are still written.
 TEST_F(Recognition, WithoutTheEngineSaysWhatToInstall) {
   const fs::path& d = dir_->root();
+  // Only the module links the engine: no other run loads it.
+  for (const char* program : {"ranfold-export", "ranfold"}) {
+    Result elf = run(fs::path(RANFOLD_BIN_DIR), std::string("readelf -d ") + program);
+    ASSERT_EQ(elf.status, 0) << elf.err;
+    EXPECT_NE(elf.out.find("NEEDED"), std::string::npos) << elf.out;
+    EXPECT_EQ(elf.out.find("libtesseract"), std::string::npos) << program;
+  }
   fs::create_directories(d / "alone");
   for (const char* f : {"ranfold-export", "RANFOLD.LNG"})
     fs::copy_file(fs::path(RANFOLD_BIN_DIR) / f, d / "alone" / f, fs::copy_options::overwrite_existing);
@@ -204,6 +213,53 @@ TEST_F(Recognition, OcrWhereNoTextGoesIsAUsageError) {
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
   }
+}
+
+// The text layer's strings: PDF's escapes, the WinAnsi bytes of Latin
+// letters and of the typographic marks, '?' for what the encoding lacks.
+TEST(TextLayer, WordsInWinAnsiStrings) {
+  const struct {
+    const char* utf8;
+    const char* pdf;
+  } cases[] = {{"plain", "(plain)"},
+               {"(a)\\b", "(\\(a\\)\\\\b)"},
+               {"caf\u00e9", "(caf\xe9)"},
+               {"\u20ac5\u2013\u201cx\u201d", "(\x80" "5\x96\x93x\x94)"},
+               {"\u65e5\u672c", "(?" "?)"},
+               {"bad\xff", "(bad?)"}};
+  for (const auto& c : cases) EXPECT_EQ(winansi_string(c.utf8), c.pdf) << c.utf8;
+}
+
+// Each word starts at its box and is scaled to its width: Courier's glyphs
+// are 0.6 em wide, so n letters at size s and scaling z span n * 0.6 * s * z.
+TEST(TextLayer, EachWordSpansItsBox) {
+  Picture pic;
+  pic.width = 1728;
+  pic.height = 2286;
+  pic.xdpi = 204;
+  pic.ydpi = 196;
+  ocr::PageText t;
+  t.words.push_back({"Invoice", {100, 200, 300, 240}, {100, 195, 900, 245}, 90});
+  t.words.push_back({"4711", {340, 205, 440, 240}, {100, 195, 900, 245}, 90});
+  std::string ops = text_layer(pic, t);
+  ASSERT_EQ(ops.rfind("BT 3 Tr\n", 0), 0u) << ops;
+  std::regex word("/F0 ([0-9.]+) Tf ([0-9.]+) Tz 1 0 0 1 ([0-9.]+) ([0-9.]+) Tm \\(([^)]*)\\) Tj");
+  PageSize page = pdf_page_size(pic);
+  double scale = page.width / pic.width, yscale = page.height / pic.height;
+  std::size_t k = 0;
+  for (std::sregex_iterator m(ops.begin(), ops.end(), word), end; m != end; ++m, ++k) {
+    ASSERT_LT(k, t.words.size());
+    const ocr::RecognisedWord& w = t.words[k];
+    EXPECT_EQ((*m)[5].str(), w.text);
+    double size = std::stod((*m)[1].str()), z = std::stod((*m)[2].str()) / 100;
+    // As high as the word's line, its baseline a fifth of that above the line's foot.
+    EXPECT_NEAR(size, 50 * yscale, 0.01);
+    EXPECT_NEAR(std::stod((*m)[4].str()), page.height - 245 * yscale + 10 * yscale, 0.01);
+    EXPECT_NEAR(w.text.size() * 0.6 * size * z, (w.box.right - w.box.left) * scale, 0.05);
+    EXPECT_NEAR(std::stod((*m)[3].str()), w.box.left * scale, 0.01);
+  }
+  EXPECT_EQ(k, t.words.size());
+  EXPECT_EQ(text_layer(pic, ocr::PageText{}), "");
 }
 
 }  // namespace
