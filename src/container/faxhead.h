@@ -86,12 +86,14 @@ constexpr int HEADSIZE = 1024;
 constexpr int TEXTMAX = 20;
 
 // How the user asked bare streams to be read: the bit order (and whether it
-// was chosen, so that the other order is not tried) and the coding, or
-// CODEUNKNOWN to recognise it from the data.
+// was chosen, so that the other order is not tried), the coding, or
+// CODEUNKNOWN to recognise it from the data, and the width of a line in
+// pixels, or 0 to find it from the data.
 struct ReadOptions {
   Bool revbitord = FALSE;   // the bytes hold their first bit in bit 7
   Bool bitorderdef = FALSE;
   Byte codingdef = CODEUNKNOWN;
+  Word widthdef = 0;
 };
 
 // A directory of a TIFF file that gave no page: its number in the file (1 for

@@ -31,17 +31,6 @@ struct PageRun {
   bool invert = false;  // lines are stored inverted: the option, turned round for a page whose set bit is black
 };
 
-// The readings of a bare stream: its coding, bit order and width, unless the
-// user fixed the first two. The first that gives the most whole lines wins;
-// ties go to the earlier reading, one-dimensional first bit least
-// significant first, 1728 pixels first.
-struct Reading {
-  Coding coding;
-  Bool msbfirst;
-  Word whole;
-  Word width;
-};
-
 Fax::Fax(const ReadOptions& o)
     : FaxFile(o), breakoff(kbdcheck), dec(std::make_unique<Decoder>(*this)) {}
 
@@ -81,6 +70,9 @@ bool Decoder::damaged(Word len) const { return len != linewidth() || (pagecoding
 bool Decoder::isline(Word len) const { return len > 0 || (pagecoding != CODEMH && linebad); }
 
 namespace {
+
+// The damaged lines in a row that start a page where no whole line does.
+constexpr Word DAMAGEDSTART = 24;
 
 // Positions are backed up two bytes to take in the EOL in front of a line;
 // at the very start of the file there is nothing to back up into.
@@ -219,10 +211,12 @@ bool Decoder::uncountable(const PageRec& cpage, const PageRun& run) {
 // where a further page starts. A reader that has run dry has nothing more to
 // give, whatever the page end says, so the search stops there too. Bytes
 // that give no whole line before the end (line noise, padding) start no
-// page: `found` tells whether a whole line came.
+// page, unless they give as many damaged lines as a page of them has at
+// its start: `found` tells whether a page came.
 DWord Decoder::findnext(bool& found) {
   DWord start = 0;
   bool coded = false;
+  Word lines = 0;
   found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
     skipzeros(std::min(pageend, faxsize));
@@ -232,7 +226,8 @@ DWord Decoder::findnext(bool& found) {
       coded = true;
       start = oldpos;
     }
-    if (len == linewidth() && !(pagecoding != CODEMH && linebad)) {
+    if (len > 0) ++lines;
+    if ((len == linewidth() && !(pagecoding != CODEMH && linebad)) || lines >= DAMAGEDSTART) {
       found = true;
       break;
     }
@@ -353,74 +348,6 @@ DRes Decoder::dropunreached(Word& page) {
   doc.delpage(page);
   dropunplaced(page);
   return NOSCAN;
-}
-
-namespace {
-
-// How far into a bare stream the first whole lines are looked for, and how
-// many whole lines are enough to tell the readings apart.
-constexpr DWord PROBEBYTES = 65536;
-constexpr Word PROBELINES = 400;
-constexpr Word PROBEWHOLE = 2;
-constexpr Word PROBEENOUGH = 24;
-
-// The standard widths of a fax line: 1728 unless the whole lines have one
-// of the others (B4 and A3).
-constexpr Word STANDARDWIDTH[] = {SCANPIXELS, 2048, 2432};
-
-// How many of the first lines of the file are whole lines of `width` pixels
-// in the bit order `msbfirst` and the coding `c`: a fax page read the right
-// way gives hundreds, read another way or other data hardly ever one.
-}  // namespace
-
-Word Decoder::wholelines(Bool msbfirst, Coding c, Word width) {
-  PageRec probe{};
-  probe.msbfirst = msbfirst;
-  probe.exact = 1;
-  probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
-  probe.width = width;
-  startread(probe);
-  pageend = probe.pageend;
-  host::lseek(faxfile, 0);
-  lineinit(c, width);
-  Word whole = 0;
-  for (Word n = 0; n < PROBELINES && !endofpage && !codingend && whole < PROBEENOUGH; ++n)
-    if (linedecode(scanlinebuf) == width && !linebad) ++whole;
-  return whole;
-}
-
-Reading Decoder::bestreading() {
-  const Byte codingdef = doc.opts.codingdef;
-  const Bool bitorderdef = doc.opts.bitorderdef;
-  Reading best{CODEMH, FALSE, 0, SCANPIXELS};
-  const Coding codings[] = {CODEMH, CODEMR};
-  for (Coding c : codings) {
-    if (codingdef != CODEUNKNOWN && c != codingdef) continue;
-    for (Bool msb : {FALSE, TRUE}) {
-      if (msb && bitorderdef) continue;  // the option's order alone
-      for (Word width : STANDARDWIDTH) {
-        Word w = wholelines(msb, c, width);
-        if (w > best.whole) best = {c, msb, w, width};
-      }
-    }
-  }
-  if (codingdef == CODEMMR || codingdef == CODEMHNOEOL) {
-    Coding c = static_cast<Coding>(codingdef);
-    best = {c, FALSE, wholelines(FALSE, c, SCANPIXELS), SCANPIXELS};
-  }
-  return best;
-}
-
-Word Decoder::nofax() {
-  if (doc.notfax != 0 || doc.faxkind != UNKNOWN) return doc.notfax;
-  Reading r = bestreading();
-  // Even a one-line page counts when the data ends right after it.
-  bool fax = r.whole >= PROBEWHOLE || (r.whole > 0 && faxsize < PROBEBYTES);
-  ptab[1].coding = r.coding;
-  ptab[1].msbfirst = r.msbfirst;
-  ptab[1].width = r.width;
-  readinit();
-  return fax ? 0 : NOCODINGTEXT;
 }
 
 DRes Decoder::decodeblock(const LineSink& writescan, StatusFn status, PageRec& cpage, PageRec& npage) {

@@ -8,6 +8,7 @@ namespace ranfold {
 
 struct PageRun;
 struct Reading;
+struct Probe;
 
 struct Decoder : LineDecoders {
   explicit Decoder(Fax& d);
@@ -59,7 +60,9 @@ struct Decoder : LineDecoders {
   bool placed(Word i);
   void dropunplaced(Word& page);
   DRes reach(Word& page);
-  Word wholelines(Bool msbfirst, Coding c, Word width);
+  // The recogniser of bare streams (recognise.cpp).
+  Probe probe(Bool msbfirst, Coding c, Word width);
+  Reading readingof(Bool msbfirst, Coding c);
   Reading bestreading();
 };
 

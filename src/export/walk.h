@@ -61,6 +61,7 @@ struct WalkSettings {
   bool reversebits = false;
   bool bitorderset = false;  // bare streams are read in that bit order alone
   Byte coding = 0xFF;        // the coding of bare streams, 0xFF recognised
+  Word width = 0;            // the pixels a line of a bare stream has, 0 found from the data
   bool skiplines = false;    // drop every other line of fine pages
   Word maxlength = 0;        // millimetres, 0 = no limit
 };
