@@ -21,7 +21,7 @@ enum Coding : Byte {
 struct PageRec {
   DWord pagepos;   // first byte of the coded data; 0 = not found yet
   DWord pageend;   // just past the coded data; 0 = the file's end
-  Word lines;      // announced, then decoded, line count; 0 = none
+  DWord lines;     // announced, then decoded, line count; 0 = none
   char* datetime;  // owned text or null
   char* faxid;     // owned text or null
   Byte high;       // fine resolution
@@ -36,7 +36,7 @@ struct PageRec {
   // Lines decoded and not kept in front of the page's first line: a piece of
   // a cut two-dimensional page starts where the page starts, since its lines
   // are coded against the ones before.
-  Word skip = 0;
+  DWord skip = 0;
 };
 
 // Entry 0, the pages and the look-ahead entry. Page indexes are 16-bit, so

@@ -38,7 +38,7 @@ Fax::~Fax() = default;
 
 Word Fax::nofax() { return dec->nofax(); }
 DRes Fax::decode(LineSink sink, StatusFn status, Word& p) { return dec->decode(sink, status, p); }
-PageWarning Fax::pagewarning(DRes res, Word expected, Word lines) const {
+PageWarning Fax::pagewarning(DRes res, DWord expected, Word lines) const {
   return dec->pagewarning(res, expected, lines);
 }
 bool Fax::rtcmissing() const { return dec->notfoundRTC != 0; }
@@ -71,6 +71,11 @@ bool Decoder::isline(Word len) const { return len > 0 || (pagecoding != CODEMH &
 
 namespace {
 
+// The most pieces of the most lines one holds (maxscanread) a
+// two-dimensional page is cut into: a roll of paper some 90 metres long at
+// fine resolution.
+constexpr DWord MAXPIECES2D = 16;
+
 // The damaged lines in a row that start a page where no whole line does.
 constexpr Word DAMAGEDSTART = 24;
 
@@ -99,7 +104,7 @@ void Decoder::startread(const PageRec& cpage) {
 }
 
 // The lines in front of a piece of a cut two-dimensional page.
-void Decoder::skiplines(Word skip, PageRun& run) {
+void Decoder::skiplines(DWord skip, PageRun& run) {
   if (skip > 0 && run.first) {
     run.first = false;
     --skip;
@@ -174,11 +179,11 @@ DRes Decoder::cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
     // Lines coded against the ones before them, or rows the count of which
     // ends the page: the piece decodes the page from its start again.
     npage.pagepos = cpage.pagepos;
-    npage.skip = static_cast<Word>(cpage.skip + lastline);
+    npage.skip = cpage.skip + lastline;
   }
   npage.coding = cpage.coding;
   npage.pageend = cpage.pageend;
-  if (cpage.lines > lastline) npage.lines = static_cast<Word>(cpage.lines - lastline);
+  if (cpage.lines > lastline) npage.lines = cpage.lines - lastline;
   npage.datetime = nullptr;
   npage.faxid = nullptr;
   npage.high = cpage.high;
@@ -193,17 +198,17 @@ DRes Decoder::cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   return INSPAGE;
 }
 
-// A piece of a two-dimensional page names the lines before it in its entry's
-// 16-bit count, and decodes them again: a page of more lines than that
-// counts ends where the next piece would have to start past them (its lines
-// there are the last it gives), so no piece starts over at a line already
-// passed and the decoding of the page stays bounded.
+// A piece of a two-dimensional page names the lines before it in its entry
+// and decodes them again, so the decoding of a page grows with the square
+// of its length: a page of more than MAXPIECES2D pieces ends where the next
+// piece would have to start past them (its lines there are the last it
+// gives), and the decoding of the page stays bounded.
 bool Decoder::uncountable(const PageRec& cpage, const PageRun& run) {
   if (pagecoding == CODEMH) return false;
   Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
   if (lastline == 0) lastline = decoded;
-  if (static_cast<DWord>(cpage.skip) + lastline <= 0xFFFF) return false;
-  overlong = static_cast<DWord>(cpage.skip) + decoded;
+  if (cpage.skip + lastline <= MAXPIECES2D * maxscanread) return false;
+  overlong = cpage.skip + decoded;
   return true;
 }
 
@@ -353,7 +358,7 @@ DRes Decoder::dropunreached(Word& page) {
 DRes Decoder::decodeblock(const LineSink& writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
   PageRun run;
   setup(cpage, run);
-  const Word rows = eolcoded() ? 0 : cpage.lines;
+  const DWord rows = eolcoded() ? 0 : cpage.lines;
   while (eolcoded() ? !endofpage : !codingend && (rows == 0 || decoded < rows)) {
     run.oldpos = faxpos;
     if (decoded % 193 == 0) {
@@ -380,7 +385,7 @@ DRes Decoder::decodeblock(const LineSink& writescan, StatusFn status, PageRec& c
   return endpage(cpage, npage);
 }
 
-PageWarning Decoder::pagewarning(DRes res, Word expected, Word lines) const {
+PageWarning Decoder::pagewarning(DRes res, DWord expected, Word lines) const {
   if (unplaced) return {UNPLACEDTEXT, 0};
   if (overlong != 0) return {OVERLONGTEXT, static_cast<unsigned>(overlong)};
   if (notfoundRTC) return {10, 0};

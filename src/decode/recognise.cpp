@@ -4,7 +4,7 @@
 // ends the search, so that a stream read the usual way costs a few dozen
 // lines before its page is decoded, once.
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
 
 #include "container/faxhead.h"
 #include "decode/faxcoding.h"
@@ -64,13 +64,30 @@ class Lengths {
   Entry seen_[SLOTS] = {};
 };
 
+// The lines met so far, as hashes of their length and pixels.
+class Seen {
+ public:
+  // Whether the line is unlike every line met before.
+  bool add(Word len, const Byte* line, Word bytes) {
+    std::uint64_t h = 1469598103934665603ull ^ len;
+    for (Word i = 0; i < bytes; ++i) h = (h ^ line[i]) * 1099511628211ull;
+    if (std::find(hashes_, hashes_ + count_, h) != hashes_ + count_) return false;
+    if (count_ < PROBELINES) hashes_[count_++] = h;
+    return true;
+  }
+
+ private:
+  std::uint64_t hashes_[PROBELINES] = {};
+  Word count_ = 0;
+};
+
 }  // namespace
 
-// One reading of a bare stream. `fresh` counts the whole lines unlike the
+// One reading of a bare stream. `fresh` counts the whole lines unlike any
 // line before them: repeated lines, such as the white ones at the top of a
 // page, may read alike under a wrong bit order too, as lines of a width of
-// their own. `lines` counts the lines that had codes, `bytes` how far they
-// reached.
+// their own; `unlike` counts every line with codes unlike any before.
+// `lines` counts the lines that had codes, `bytes` how far they reached.
 struct Reading {
   Coding coding;
   Bool msbfirst;
@@ -80,11 +97,12 @@ struct Reading {
   Word lines = 0;
   DWord bytes = 0;
   Word near = 0;
+  Word unlike = 0;
 };
 
 namespace {
 
-// More lines unlike the one before whole, then more whole lines, then a
+// More whole lines unlike any before, then more whole lines, then a
 // standard width.
 bool standard(Word width) { return width == SCANPIXELS || width == 2048 || width == 2432; }
 bool better(const Reading& a, const Reading& b) {
@@ -105,6 +123,7 @@ struct Probe {
   // Lines within an eighth of the width: a damaged line read the right way
   // keeps most of its runs, read another way hardly any.
   Word near = 0;
+  Word unlike = 0;
   DWord bytes = 0;
   Word width = 0;  // the length most lines had, 0 when none
   Word most = 0;   // how many had it
@@ -122,24 +141,20 @@ Probe Decoder::probe(Bool msbfirst, Coding c, Word width) {
   lineinit(c, width);
   Probe p;
   Lengths lengths;
-  Byte before[MAXSCANBYTES];
-  Word beforelen = 0;
+  Seen seen;
   for (Word n = 0; n < PROBELINES && !endofpage && !codingend; ++n) {
     Word len = c == CODEMH ? d1decode() : linedecode(scanlinebuf);
     bool bad = c == CODEMH ? len != width : linebad != FALSE;
     if (len == 0) continue;
     ++p.lines;
     if (len + width / 8 >= width && len <= width + width / 8) ++p.near;
-    bool same = len == beforelen && std::memcmp(before, scanlinebuf, linebytes()) == 0;
-    if (!same) {
-      beforelen = len;
-      std::memcpy(before, scanlinebuf, linebytes());
-    }
+    bool fresh = seen.add(len, scanlinebuf, linebytes());
+    if (fresh) ++p.unlike;
     if (len == width && !bad) {
       ++p.whole;
-      if (!same) ++p.fresh;
+      if (fresh) ++p.fresh;
     }
-    if (!same && (c == CODEMH || !line2d)) lengths.add(len);
+    if (fresh && (c == CODEMH || !line2d)) lengths.add(len);
     if (p.fresh >= PROBEENOUGH || lengths.most() >= PROBEENOUGH) break;
   }
   p.bytes = faxpos;
@@ -154,12 +169,12 @@ Reading Decoder::readingof(Bool msbfirst, Coding c) {
   const Word asked = doc.opts.widthdef;
   Word width = asked != 0 ? asked : static_cast<Word>(SCANPIXELS);
   Probe p = probe(msbfirst, c, width);
-  Reading r{c, msbfirst, p.whole, width, p.fresh, p.lines, p.bytes, p.near};
+  Reading r{c, msbfirst, p.whole, width, p.fresh, p.lines, p.bytes, p.near, p.unlike};
   if (asked != 0 || p.fresh >= PROBEENOUGH || p.width == width) return r;
   if (p.width < MINWIDTH || p.width > MAXSCANPIXELS || p.most < PROBEWHOLE) return r;
   Probe q = probe(msbfirst, c, p.width);
   // A width found from the data must hold for most of the lines.
-  Reading at{c, msbfirst, q.whole, p.width, q.fresh, q.lines, q.bytes, q.near};
+  Reading at{c, msbfirst, q.whole, p.width, q.fresh, q.lines, q.bytes, q.near, q.unlike};
   if (better(at, r) && 2 * q.whole >= q.lines) r = at;
   return r;
 }
@@ -178,14 +193,20 @@ bool clean(const Reading& r) { return r.fresh >= PROBEENOUGH && r.lines <= r.who
 // No line whole at any width, yet lines framed by EOLs as densely as a page
 // has them: a page of damaged lines.
 bool damagedpage(const Reading& r) {
-  return r.whole == 0 && r.lines >= PROBEENOUGH && r.bytes <= DAMAGEDBYTES * r.lines;
+  return r.whole == 0 && r.unlike >= PROBEENOUGH && r.bytes <= DAMAGEDBYTES * r.lines;
 }
 
 // How near to whole the damaged lines of a reading come. Damaged MH read as
 // MR comes nearer than it should (the tag bit MR expects takes the first bit
-// of each line, and MR finds its way back to the EOLs sooner), so MH counts
-// double: MR must come twice as near.
-unsigned nearness(const Reading& r) { return r.coding == CODEMH ? 2u * r.near : r.near; }
+// of each line, and MR finds its way back to the EOLs sooner) and misses
+// the end-of-page code, so MR is taken for such a page only where MH gives
+// no page of damaged lines at all: MH is what the tools that write bare
+// streams write.
+bool nearer(const Reading& a, const Reading& b) {
+  if (!damagedpage(b)) return true;
+  if (a.coding != b.coding) return a.coding == CODEMH;
+  return a.near > b.near;
+}
 
 }  // namespace
 
@@ -202,7 +223,7 @@ Reading Decoder::bestreading() {
     for (Word width : STANDARDWIDTH) {
       if (asked != 0) width = asked;
       Probe p = probe(FALSE, c, width);
-      Reading r{c, FALSE, p.whole, width, p.fresh, p.lines, p.bytes, p.near};
+      Reading r{c, FALSE, p.whole, width, p.fresh, p.lines, p.bytes, p.near, p.unlike};
       if (better(r, best)) best = r;
       if (asked != 0) break;
     }
@@ -217,7 +238,7 @@ Reading Decoder::bestreading() {
       if (msb && bitorderdef) continue;  // the option's order alone
       Reading r = readingof(msb, c);
       if (better(r, best)) best = r;
-      if (damagedpage(r) && (!damagedpage(dense) || nearness(r) > nearness(dense))) dense = r;
+      if (damagedpage(r) && nearer(r, dense)) dense = r;
       if (clean(r)) return r;
     }
   }

@@ -17,7 +17,7 @@ struct PageReport {
   Word index = 0;       // position in the page table
   DWord start = 0;      // first byte of the page's coded data
   DWord end = 0;        // just past it
-  Word announced = 0;   // lines the container or an earlier cut announced; 0 none
+  DWord announced = 0;  // lines the container or an earlier cut announced; 0 none
   Word lines = 0;       // lines decoded
   Word bad = 0;         // damaged lines among them
   Word badshare = 0;    // in percent, rounded
