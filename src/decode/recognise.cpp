@@ -98,6 +98,7 @@ struct Reading {
   DWord bytes = 0;
   Word near = 0;
   Word unlike = 0;
+  Word most = 0;  // lines unlike any before that share the length most of them have
 };
 
 namespace {
@@ -156,6 +157,9 @@ Probe Decoder::probe(Bool msbfirst, Coding c, Word width) {
     }
     if (fresh && (c == CODEMH || !line2d)) lengths.add(len);
     if (p.fresh >= PROBEENOUGH || lengths.most() >= PROBEENOUGH) break;
+    // Lines that differ, none whole and no length shared by many: a
+    // wrong reading, told as well now as after hundreds of lines.
+    if (p.whole == 0 && p.unlike >= PROBEENOUGH && 4 * lengths.most() < p.unlike) break;
   }
   p.bytes = faxpos;
   p.width = lengths.mode();
@@ -169,12 +173,12 @@ Reading Decoder::readingof(Bool msbfirst, Coding c) {
   const Word asked = doc.opts.widthdef;
   Word width = asked != 0 ? asked : static_cast<Word>(SCANPIXELS);
   Probe p = probe(msbfirst, c, width);
-  Reading r{c, msbfirst, p.whole, width, p.fresh, p.lines, p.bytes, p.near, p.unlike};
+  Reading r{c, msbfirst, p.whole, width, p.fresh, p.lines, p.bytes, p.near, p.unlike, p.most};
   if (asked != 0 || p.fresh >= PROBEENOUGH || p.width == width) return r;
   if (p.width < MINWIDTH || p.width > MAXSCANPIXELS || p.most < PROBEWHOLE) return r;
   Probe q = probe(msbfirst, c, p.width);
   // A width found from the data must hold for most of the lines.
-  Reading at{c, msbfirst, q.whole, p.width, q.fresh, q.lines, q.bytes, q.near, q.unlike};
+  Reading at{c, msbfirst, q.whole, p.width, q.fresh, q.lines, q.bytes, q.near, q.unlike, q.most};
   if (better(at, r) && 2 * q.whole >= q.lines) r = at;
   return r;
 }
@@ -196,14 +200,17 @@ bool damagedpage(const Reading& r) {
   return r.whole == 0 && r.unlike >= PROBEENOUGH && r.bytes <= DAMAGEDBYTES * r.lines;
 }
 
-// How near to whole the damaged lines of a reading come. Damaged MH read as
-// MR comes nearer than it should (the tag bit MR expects takes the first bit
-// of each line, and MR finds its way back to the EOLs sooner) and misses
-// the end-of-page code, so MR is taken for such a page only where MH gives
-// no page of damaged lines at all: MH is what the tools that write bare
-// streams write.
+// Which of two readings of damaged lines to take. Lines of one length
+// tell the coding and bit order, though not the width (it was given
+// wrong); else the one whose lines come nearer to whole. Damaged MH read as
+// MR comes nearer than it should (the tag bit MR expects takes the first
+// bit of each line, and MR finds its way back to the EOLs sooner) and
+// misses the end-of-page code, so there MH goes first: it is what the tools
+// that write bare streams write.
 bool nearer(const Reading& a, const Reading& b) {
   if (!damagedpage(b)) return true;
+  if (a.most >= 2 * b.most + PROBEWHOLE) return true;
+  if (b.most >= 2 * a.most + PROBEWHOLE) return false;
   if (a.coding != b.coding) return a.coding == CODEMH;
   return a.near > b.near;
 }
@@ -223,7 +230,7 @@ Reading Decoder::bestreading() {
     for (Word width : STANDARDWIDTH) {
       if (asked != 0) width = asked;
       Probe p = probe(FALSE, c, width);
-      Reading r{c, FALSE, p.whole, width, p.fresh, p.lines, p.bytes, p.near, p.unlike};
+      Reading r{c, FALSE, p.whole, width, p.fresh, p.lines, p.bytes, p.near, p.unlike, p.most};
       if (better(r, best)) best = r;
       if (asked != 0) break;
     }
