@@ -5,6 +5,7 @@
 // lines before its page is decoded, once.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "container/faxhead.h"
 #include "decode/faxcoding.h"
@@ -29,48 +30,62 @@ constexpr Word MINWIDTH = 16;
 // some 500 bytes apart.
 constexpr DWord DAMAGEDBYTES = 128;
 
-// The few line lengths seen most, each with its count: the lines of a
-// page all have its width, so the one length most of them share is it.
+// The few line lengths seen most, each with how many lines had it and how
+// many of those were unlike any line before: the lines of a page all have
+// its width, so the one length most of them share is it.
 class Lengths {
  public:
-  void add(Word len) {
-    for (Entry& e : seen_)
-      if (e.count != 0 && e.len == len) {
-        ++e.count;
-        return;
-      }
-    for (Entry& e : seen_)
-      if (e.count == 0) {
-        e = {len, 1};
-        return;
-      }
+  void add(Word len, bool fresh) {
+    Entry* e = find(len);
+    if (e == nullptr) e = find(0);
+    if (e == nullptr) return;
+    e->len = len;
+    ++e->lines;
+    if (fresh) ++e->fresh;
   }
+  // The length the most fresh lines had, 0 when none had any.
   Word mode() const {
-    const Entry* m = std::max_element(seen_, seen_ + SLOTS, [](const Entry& a, const Entry& b) { return a.count < b.count; });
-    return m->count != 0 ? m->len : 0;
+    const Entry* m = std::max_element(seen_, seen_ + SLOTS, [](const Entry& a, const Entry& b) { return a.fresh < b.fresh; });
+    return m->fresh != 0 ? m->len : 0;
   }
-  Word most() const {
-    Word n = 0;
-    for (const Entry& e : seen_) n = std::max(n, e.count);
-    return n;
+  Word most() const { return fresh(mode()); }
+  Word lines(Word len) const {
+    const Entry* e = const_cast<Lengths*>(this)->find(len);
+    return e != nullptr && len != 0 ? e->lines : 0;
+  }
+  Word fresh(Word len) const {
+    const Entry* e = const_cast<Lengths*>(this)->find(len);
+    return e != nullptr && len != 0 ? e->fresh : 0;
   }
 
  private:
   struct Entry {
     Word len = 0;
-    Word count = 0;
+    Word lines = 0;
+    Word fresh = 0;
   };
   static constexpr int SLOTS = 8;
   Entry seen_[SLOTS] = {};
+  Entry* find(Word len) {
+    for (Entry& e : seen_)
+      if (e.len == len) return &e;
+    return nullptr;
+  }
 };
 
 // The lines met so far, as hashes of their length and pixels.
 class Seen {
  public:
   // Whether the line is unlike every line met before.
+  // `bytes`, a multiple of 8, of the line are looked at, eight at a time.
   bool add(Word len, const Byte* line, Word bytes) {
     std::uint64_t h = 1469598103934665603ull ^ len;
-    for (Word i = 0; i < bytes; ++i) h = (h ^ line[i]) * 1099511628211ull;
+    for (Word i = 0; i < bytes; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, line + i, sizeof w);
+      h = (h ^ w) * 1099511628211ull;
+      h ^= h >> 29;
+    }
     if (std::find(hashes_, hashes_ + count_, h) != hashes_ + count_) return false;
     if (count_ < PROBELINES) hashes_[count_++] = h;
     return true;
@@ -130,51 +145,67 @@ struct Probe {
   Word most = 0;   // how many had it
 };
 
+// MH lines tell their own length whatever the width: with no width (0)
+// they are read once, as wide as a line can be, and judged at the length
+// most of them have. MR lines coded against the line above are wrong at a
+// wrong width: they are read at the width given, and the length of the
+// one-dimensional ones tells the width to read them at next.
 Probe Decoder::probe(Bool msbfirst, Coding c, Word width) {
+  const bool find = width == 0;
+  const Word columns = find ? static_cast<Word>(MAXSCANPIXELS) : width;
+  const Word nearto = find ? static_cast<Word>(SCANPIXELS) : width;
   PageRec first{};
   first.msbfirst = msbfirst;
   first.exact = 1;
   first.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
-  first.width = width;
+  first.width = columns;
   startread(first);
   pageend = first.pageend;
   host::lseek(faxfile, 0);
-  lineinit(c, width);
+  lineinit(c, columns);
   Probe p;
   Lengths lengths;
   Seen seen;
   for (Word n = 0; n < PROBELINES && !endofpage && !codingend; ++n) {
     Word len = c == CODEMH ? d1decode() : linedecode(scanlinebuf);
-    bool bad = c == CODEMH ? len != width : linebad != FALSE;
     if (len == 0) continue;
     ++p.lines;
-    if (len + width / 8 >= width && len <= width + width / 8) ++p.near;
-    bool fresh = seen.add(len, scanlinebuf, linebytes());
+    if (len + nearto / 8 >= nearto && len <= nearto + nearto / 8) ++p.near;
+    // The pixels the line has, in whole words of the line buffer.
+    Word used = static_cast<Word>(std::min<unsigned>(linebytes(), (std::min(len, columns) + 63u) / 64u * 8u) / 8u * 8u);
+    bool fresh = seen.add(len, scanlinebuf, used);
     if (fresh) ++p.unlike;
-    if (len == width && !bad) {
+    if (c == CODEMH || !line2d) lengths.add(len, fresh);
+    if (!find && len == width && !(c != CODEMH && linebad)) {
       ++p.whole;
       if (fresh) ++p.fresh;
     }
-    if (fresh && (c == CODEMH || !line2d)) lengths.add(len);
     if (p.fresh >= PROBEENOUGH || lengths.most() >= PROBEENOUGH) break;
     // Lines that differ, none whole and no length shared by many: a
     // wrong reading, told as well now as after hundreds of lines.
-    if (p.whole == 0 && p.unlike >= PROBEENOUGH && 4 * lengths.most() < p.unlike) break;
+    if ((find || p.whole == 0) && p.unlike >= PROBEENOUGH && 4 * lengths.most() < p.unlike) break;
   }
   p.bytes = faxpos;
   p.width = lengths.mode();
   p.most = lengths.most();
+  if (find) {
+    if (p.width < MINWIDTH || p.width > MAXSCANPIXELS || p.most < PROBEWHOLE) p.width = SCANPIXELS;
+    p.whole = lengths.lines(p.width);
+    p.fresh = lengths.fresh(p.width);
+  }
   return p;
 }
 
-// A reading of the first lines at the width asked for, or else at the
-// first standard one; when most lines have another length, at that one.
+// A reading of the first lines at the width asked for; else MH at the
+// length most lines have, and MR at the first standard width, then, when
+// most lines have another length, at that one.
 Reading Decoder::readingof(Bool msbfirst, Coding c) {
   const Word asked = doc.opts.widthdef;
-  Word width = asked != 0 ? asked : static_cast<Word>(SCANPIXELS);
+  Word width = asked != 0 ? asked : c == CODEMH ? Word{0} : static_cast<Word>(SCANPIXELS);
   Probe p = probe(msbfirst, c, width);
+  if (width == 0) width = p.width;
   Reading r{c, msbfirst, p.whole, width, p.fresh, p.lines, p.bytes, p.near, p.unlike, p.most};
-  if (asked != 0 || p.fresh >= PROBEENOUGH || p.width == width) return r;
+  if (c == CODEMH || asked != 0 || p.fresh >= PROBEENOUGH || p.width == width) return r;
   if (p.width < MINWIDTH || p.width > MAXSCANPIXELS || p.most < PROBEWHOLE) return r;
   Probe q = probe(msbfirst, c, p.width);
   // A width found from the data must hold for most of the lines.

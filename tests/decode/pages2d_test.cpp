@@ -364,24 +364,36 @@ TEST_F(Pages2D, BareStreamWidthGivenIsTheOneRead) {
   }
 }
 
-// A bare stream whose every line is damaged (a bit flipped somewhere in
-// each) is a page of damaged lines, alone and behind a sound page.
-TEST_F(Pages2D, BareStreamOfDamagedLinesIsAPage) {
-  Bitmap b = widerows(SCANPIXELS, 150);
-  RowStarts starts;
-  std::vector<std::uint8_t> bad = widepage(b, false, false, &starts);
-  for (std::size_t y = 0; y + 1 < starts.size(); ++y) {
-    std::size_t span = starts[y + 1] - 12 - starts[y];
-    std::size_t bit = starts[y] + (y * 7919) % span;
-    bad[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+// A page whose every line is damaged: the runs of each row add up to a
+// length of their own, short of the width; the end-of-page code follows.
+std::vector<std::uint8_t> damagedlines(int n) {
+  std::vector<std::uint8_t> out;
+  fixture::EncodeOptions o;
+  o.rtc = false;
+  for (int y = 0; y < n; ++y) {
+    Bitmap row(SCANPIXELS - 1 - (y * 37) % 900, 1);
+    row.fill(y % 200, 0, 5 + y % 40, 1);
+    std::vector<std::uint8_t> one = fixture::t4encode(row, o);
+    out.insert(out.end(), one.begin(), one.end());
   }
+  std::string rtc;
+  for (int i = 0; i < 6; ++i) rtc += fixture::eolbits();
+  std::vector<std::uint8_t> end = fixture::packbits(rtc);
+  out.insert(out.end(), end.begin(), end.end());
+  return out;
+}
+
+// A bare stream whose every line is damaged is a page of damaged lines,
+// alone and behind a sound page.
+TEST_F(Pages2D, BareStreamOfDamagedLinesIsAPage) {
+  std::vector<std::uint8_t> bad = damagedlines(150);
   bare(bad);
   ASSERT_EQ(nofax(), 0);
   kept.clear();
   keptbad.clear();
   Word p = 1;
   EXPECT_EQ(decode(keep, quiet, p), OK);
-  EXPECT_GE(kept.size(), 100u);
+  EXPECT_EQ(kept.size(), 150u);
   EXPECT_EQ(static_cast<std::size_t>(std::count(keptbad.begin(), keptbad.end(), true)), kept.size());
   finptab();
   // Behind a sound page it is the next page.
