@@ -61,7 +61,7 @@ if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ AND NOT CMAKE_CXX_FLAGS MATCHES "_F
   endif()
 endif()
 if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
-  foreach(program ranfold ranfold-export ranfold-pdf)
+  foreach(program ranfold ranfold-export ranfold-thumbnailer ranfold-pdf)
     if(TARGET ${program})
       target_link_options(${program} PRIVATE -Wl,-z,relro -Wl,-z,now)
     endif()
@@ -71,7 +71,7 @@ endif()
 # The Debian package. dpkg-shlibdeps works out the run-time libraries the
 # programs link (SDL2, libtiff, libdeflate, zlib, the C++ library); the triggers
 # of shared-mime-info, desktop-file-utils and the icon theme refresh their
-# caches, so the package needs no maintainer scripts.
+# caches (file managers read the thumbnailer entries as they are), so the package needs no maintainer scripts.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ranfold)
 set(CPACK_PACKAGE_VENDOR "Ranfold developers")
@@ -101,7 +101,7 @@ if(RANFOLD_TESTS)
   set(RANFOLD_INSTALL_TEST_ENV
     "RANFOLD_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "RANFOLD_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
     "RANFOLD_BUILD_DIR=${CMAKE_BINARY_DIR}" "RANFOLD_VIDEO=headless")
-  foreach(check man desktop mime layout)
+  foreach(check man desktop mime layout thumbnailer)
     add_test(NAME install.${check} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/${check}.sh)
     set_tests_properties(install.${check} PROPERTIES ENVIRONMENT "${RANFOLD_INSTALL_TEST_ENV}")
   endforeach()
