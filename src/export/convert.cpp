@@ -8,6 +8,7 @@
 #include "export/pbmout.h"
 #include "export/picture.h"
 #include "export/pngout.h"
+#include "export/print.h"
 #include "export/text.h"
 #include "host/file.h"
 #include "pcx/fax2pcx.h"
@@ -32,6 +33,11 @@ Picture picture_of(const PageReport& p) {
 }  // namespace
 
 bool Converter::prepare(std::string& problem) {
+  if (opt_.print) {
+    pdf_ = pdfwriter_.make(problem);
+    if (pdf_ != nullptr) pdf_->set_paper(sheet_of(paper_of(opt_.paper)));
+    return pdf_ != nullptr;
+  }
   if (!one_file()) return true;
   bool tiff = opt_.format == Format::TIFF;
   docname_ = tiff ? tiff_name(opt_.outdir, path_) : pdf_name(opt_.outdir, path_);
@@ -139,11 +145,23 @@ bool Converter::finish(std::string& problem) {
     if (!tiff_->finish(bytes, problem)) return false;
   } else if (pdf_ && pdf_->pages() > 0) {
     if (!pdf_->finish(info_, bytes, problem)) return false;
+    if (opt_.print) return printed(bytes, problem);
   } else {
     return true;
   }
   if (!out_.commit(docname_, bytes.data(), bytes.size(), problem)) return false;
   wrote(docname_);
+  return true;
+}
+
+bool Converter::printed(const std::vector<Byte>& pdf, std::string& problem) {
+  Paper paper = paper_of(opt_.paper);
+  if (!print_document(pdf, lp_command(opt_.printer, opt_.copies, paper, file_name_of(path_)), problem))
+    return false;
+  ++written_;
+  if (opt_.verbose)
+    emit_.err("ranfold-export: " + shown(path_) + ": printed " + std::to_string(pdf_->pages()) + " page(s) on " +
+              media_of(paper) + "\n");
   return true;
 }
 

@@ -35,6 +35,7 @@ class Converter {
   bool write(const PageReport& p, const std::string& name, std::string& problem);
   bool pcx(const Picture& pic, const std::string& name, std::string& problem);
   void wrote(const std::string& name);
+  bool printed(const std::vector<Byte>& pdf, std::string& problem);
   Byte* pbm_room(std::size_t n);
 
   const Options& opt_;

@@ -187,7 +187,8 @@ int export_main(int argc, char** argv) {
   bar.set_total(total, static_cast<unsigned>(faxes.size()));
   PdfWriter pdf;
   Run run{opt, outputs, bar, emit, pdf};
-  unsigned jobs = opt.jobs != 0 ? opt.jobs : host::processors();
+  // Printed files go to the printer one after another, in the order given.
+  unsigned jobs = opt.print ? 1 : opt.jobs != 0 ? opt.jobs : host::processors();
   std::vector<std::vector<std::size_t>> groups = name_groups(faxes, opt.outdir);
   bool parallel = jobs > 1 && groups.size() > 1;
   // Loaded once here, the PDF writer is every worker's without loading it again.
