@@ -13,7 +13,7 @@ namespace {
 
 enum Key {
   FORMAT, OUT, PAGES, BAD, SKIPLINES, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
-  INFO, JSON, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD, PRINT, COPIES, PAPER
+  INFO, JSON, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD, PRINT, COPIES, PAPER, SQUARE
 };
 
 struct LongOpt {
@@ -36,7 +36,7 @@ constexpr LongOpt table[] = {
     {"jobs", 'j', true, JOBS},           {"files-from", 0, true, FILESFROM},
     {"null", 0, false, NUL},             {"shard", 0, true, SHARD},
     {"print", 0, false, PRINT, true},    {"copies", 0, true, COPIES},
-    {"paper", 0, true, PAPER},
+    {"paper", 0, true, PAPER},           {"square", 0, false, SQUARE},
 };
 
 const LongOpt* by_short(char c) {
@@ -203,6 +203,7 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       problem = "invalid share '" + v + "' (I/N, I from 1 to N)";
       return false;
     case SKIPLINES: opt.skiplines = true; return true;
+    case SQUARE: opt.square = true; return true;
     case INVERT: opt.invert = true; return true;
     case REVERSEBITS: opt.reversebits = opt.bitorderset = true; return true;
     case BITORDER:
@@ -348,6 +349,8 @@ std::string help_text() {
          "                            lines; default repeat=3)\n"
          "      --skip-lines        drop every other line of fine pages\n"
          "      --invert            exchange black and white\n"
+         "      --square            write every line of normal-resolution pages twice,\n"
+         "                            for programs that ignore the resolution\n"
          "      --coding=CODING     read bare coded streams as mh, mr or mmr\n"
          "                            (default: recognised from the data)\n"
          "      --bit-order=ORDER   msb: the coded bytes carry the first bit in\n"

@@ -37,6 +37,7 @@ struct Options {
   bool nul = false;              // the list's names end with NUL, not newline
   unsigned shard = 1;            // this run takes file shard, shard + shards, ...
   unsigned shards = 1;
+  bool square = false;           // normal pages' rows written twice: square pixels
   bool print = false;            // each file printed, as one job, instead of written
   std::string printer;           // empty: the default printer
   unsigned copies = 1;

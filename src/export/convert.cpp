@@ -32,6 +32,12 @@ Picture picture_of(const PageReport& p) {
 
 }  // namespace
 
+// With --square, normal pages have every row twice.
+Picture Converter::picture(const PageReport& p) {
+  Picture pic = picture_of(p);
+  return opt_.square && half_high(pic) ? doubled_rows(pic, square_) : pic;
+}
+
 bool Converter::prepare(std::string& problem) {
   if (opt_.print) {
     pdf_ = pdfwriter_.make(problem);
@@ -68,14 +74,14 @@ bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
   std::string problem;
   if (tiff_) {
     PageTags tags{p.sender, tiff_datetime(p.date)};
-    if (tiff_->add_page(picture_of(p), tags, problem)) return true;
+    if (tiff_->add_page(picture(p), tags, problem)) return true;
     problems.push_back(problem);
     return false;
   }
   if (pdf_) {
     // The document's sender and date are those of its first page.
     if (pdf_->pages() == 0) info_ = {clean_utf8(file_name_of(path_)), utf8_of(p.sender), tiff_datetime(p.date)};
-    if (pdf_->add_page(picture_of(p), problem)) return true;
+    if (pdf_->add_page(picture(p), problem)) return true;
     problems.push_back(problem);
     return false;
   }
@@ -105,14 +111,14 @@ bool Converter::write(const PageReport& p, const std::string& name, std::string&
   std::vector<Byte>& bytes = bytes_;
   switch (opt_.format) {
     case Format::PNG:
-      if (!png_.encode(picture_of(p), bytes, problem)) return false;
+      if (!png_.encode(picture(p), bytes, problem)) return false;
       return out_.commit(name, bytes, problem);
     case Format::PBM: {
-      Picture pic = picture_of(p);
+      Picture pic = picture(p);
       Byte* room = pbm_room(pbm_size(pic));
       return out_.commit(name, room, encode_pbm(pic, room), problem);
     }
-    case Format::PCX: return pcx(picture_of(p), name, problem);
+    case Format::PCX: return pcx(picture(p), name, problem);
     case Format::TIFF: case Format::PDF: return false;
   }
   return false;
