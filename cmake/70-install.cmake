@@ -105,6 +105,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # go to the generic thumbnailer.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, libgdk-pixbuf2.0-bin")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The text recognition's engine comes with the module's own dependencies;
+# the data of a language is the user's choice, English the one offered.
+if(RANFOLD_OCR)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tesseract-ocr-eng")
+endif()
 include(CPack)
 
 if(RANFOLD_TESTS)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "export/picture.h"
+#include "ocr/ocr.h"
 
 namespace ranfold::exporter {
 
@@ -50,6 +51,8 @@ class PdfDoc {
   // for printing (place_on_paper), not a page of its own size.
   virtual void set_paper(PageSize paper) = 0;
   virtual bool add_page(const Picture& pic, std::string& problem) = 0;
+  // The page's recognised words as invisible text over the page added last.
+  virtual bool add_text(const Picture& pic, const ocr::PageText& text, std::string& problem) = 0;
   virtual int pages() const = 0;
   // The whole file in `out`.
   virtual bool finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) = 0;

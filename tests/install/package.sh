@@ -23,6 +23,7 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$BUILD/CPackCon
 # package depends on.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//; s/:.*//' | sort -u)
 programs="ranfold ranfold-export ranfold-thumbnailer"
+[ -f "$BIN/ranfold-ocr.so" ] && programs="$programs ranfold-ocr.so"
 for program in $programs; do
   for soname in $(readelf -d "$BIN/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldconfig -p | awk -v so="$soname" '$1 == so { print $NF; exit }')
@@ -45,6 +46,8 @@ want="/usr/bin/ranfold /usr/share/man/man1/ranfold.1.gz /usr/share/man/man1/ranf
 want="$want /usr/bin/ranfold-export /usr/share/ranfold/RANFOLD.LNG /usr/lib/ranfold/plugins/ranfold-pdf.so"
 # The thumbnailer and its entry, where file managers look for entries.
 want="$want /usr/bin/ranfold-thumbnailer /usr/share/thumbnailers/ranfold.thumbnailer /usr/share/man/man1/ranfold-thumbnailer.1.gz"
+# The text recognition's module, where the build has it.
+[ -f "$BIN/ranfold-ocr.so" ] && want="$want /usr/lib/ranfold/plugins/ranfold-ocr.so"
 for f in $want; do
   grep -qx "$f" "$SCRATCH/contents" || fail "the package lacks $f"
 done
