@@ -56,12 +56,9 @@ bool Converter::prepare(std::string& problem) {
   }
   if (!one_file()) return true;
   bool tiff = opt_.format == Format::TIFF;
-  if (opt_.format == Format::TXT) {
-    docname_ = txt_name(opt_.outdir, path_);
-    txt_ = true;
-  } else {
-    docname_ = tiff ? tiff_name(opt_.outdir, path_) : pdf_name(opt_.outdir, path_);
-  }
+  const FormatEntry& format = format_entry(opt_.format);
+  docname_ = format.docname(opt_.outdir, path_);
+  txt_ = format.text;
   if (host::same_file(docname_.c_str(), path_.c_str())) {
     problem = docname_ + " is the fax file itself; use -o to write it elsewhere";
     return false;
@@ -77,13 +74,8 @@ bool Converter::prepare(std::string& problem) {
 }
 
 std::string Converter::name_of(const PageReport& p) const {
-  switch (opt_.format) {
-    case Format::PNG: return page_picture_name(opt_.outdir, path_, p.label, "png");
-    case Format::PBM: return page_picture_name(opt_.outdir, path_, p.label, "pbm");
-    case Format::PCX: return pcx_name(opt_.outdir, path_, p.label);
-    case Format::TIFF: case Format::PDF: case Format::TXT: break;
-  }
-  return docname_;
+  const FormatEntry& format = format_entry(opt_.format);
+  return format.pagename != nullptr ? format.pagename(opt_.outdir, path_, p.label) : docname_;
 }
 
 bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {

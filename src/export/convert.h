@@ -7,6 +7,7 @@
 
 #include "export/cli.h"
 #include "export/emit.h"
+#include "export/formats.h"
 #include "export/output.h"
 #include "export/pdfout.h"
 #include "export/pngout.h"
@@ -49,9 +50,7 @@ class Converter {
   PdfWriter& pdfwriter_;
   ocr::Reader& reader_;
   std::string path_;
-  bool one_file() const {
-    return opt_.format == Format::TIFF || opt_.format == Format::PDF || opt_.format == Format::TXT;
-  }
+  bool one_file() const { return format_entry(opt_.format).docname != nullptr; }
   bool pdf_page(const PageReport& p, std::string& problem);
   bool txt_page(const PageReport& p, std::string& problem);
   std::string docname_;  // the TIFF or PDF file
