@@ -19,15 +19,9 @@ using namespace twod;
 
 namespace {
 
-// A change at x onto a list of n; two changes at one place are none, and
-// none lies at or past the line's end.
+// A change at x onto a list of n; none lies at or past the line's end.
 inline void pushchange(std::int32_t* list, int& n, std::uint64_t x, Word columns) {
-  if (x >= columns) return;
-  auto c = static_cast<std::int32_t>(x);
-  if (n > 0 && list[n - 1] == c)
-    --n;
-  else
-    list[n++] = c;
+  if (x < columns) list[n++] = static_cast<std::int32_t>(x);
 }
 
 // Eight bytes of a line as a word, its first pixel in the most significant
@@ -47,6 +41,7 @@ inline void storeword(Byte* p, std::uint64_t w) {
 }  // namespace
 
 void LineDecoders::endlist(std::int32_t* list, int n) {
+  list[-1] = 0;
   for (int i = 0; i < LISTEXTRA; ++i) list[n + i] = columns;
 }
 
@@ -83,6 +78,7 @@ inline LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach,
   paintlist(out);
   if (!r.empty) {
     std::swap(ref, cur);
+    refn = curn;
     endlist(ref, curn);
   }
   return r;
@@ -173,7 +169,7 @@ LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
   Reg reg(b);
   LineResult r;
   curn = 0;
-  std::uint64_t pos = 0;
+  std::uint64_t pos = 0, white = 0;
   bool any = false;
   for (int colour = 0;; colour ^= 1) {
     bool eol = false;
@@ -191,6 +187,9 @@ LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
       break;
     }
     if (m.rows && pos >= columns) break;
+    // A white and a black run both of length 0 are no runs at all.
+    if (colour && run == 0 && white == 0 && pos < columns) curn -= 2;
+    white = run;
   }
   reg.handback();
   r.len = pos;
@@ -199,6 +198,13 @@ LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
   return finish(r, pos, out);
 }
 
+// The reference line is walked as a pointer k into its list, b1 = rf[k]:
+// before each code that reads b1, k moves on by pairs (the colour stays)
+// while rf[k] lies at or left of lo, which is a0 once the line has a change
+// and one less before. A vertical code moves k one on (one back for the left
+// ones), a pass two on. Over lines without zero-length runs this is "the
+// first change right of a0 of the other colour"; where the reference line has
+// them, it reads them as the other decoders of the field do.
 LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   Reg reg(b);
   LineResult r;
@@ -212,10 +218,9 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   const std::int64_t width = columns;
   const Word cols = columns;
   auto add = [&](std::uint64_t x) { pushchange(list, n, x, cols); };
-  std::int64_t a0 = -1;
+  std::int64_t a0 = 0, lo = -1;
   std::uint64_t reach = 0;
-  int colour = 0;
-  int j = 0;  // the first change of the reference line right of a0
+  int k = 0;
   bool any = false;
   for (;;) {
     if (a0 >= width) {
@@ -232,27 +237,26 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       // The vertical modes, most codes of most lines. Positions fit in 32
       // bits here: a0 lies below the width.
       any = true;
-      const auto x0 = static_cast<std::int32_t>(a0);
-      while (rf[j] <= x0) ++j;
-      const std::int32_t b1 = rf[j + ((j ^ colour) & 1)];
-      std::int64_t a1 = b1 + vshift(mode);
-      if (a1 > a0 && a1 <= width) {
+      while (rf[k] <= lo) k += 2;
+      std::int64_t a1 = rf[k] + vshift(mode);
+      if (a1 > lo && a1 <= width) {
         // Right of every change so far: a1 can meet none of them.
         list[n] = static_cast<std::int32_t>(a1);
         n += a1 < width;
-        a0 = a1;
-        colour ^= 1;
+        a0 = lo = a1;
+        k += mode >= VL1 ? -1 : 1;
         continue;
       }
       r.bad = true;
-      reach = a1 > width ? columns : static_cast<std::uint64_t>(std::max<std::int64_t>(a0, 0));
+      reach = a1 > width ? columns : static_cast<std::uint64_t>(a0);
       r.len = a1 > width ? static_cast<std::uint64_t>(a1) : reach;
       break;
     }
-    reach = static_cast<std::uint64_t>(std::max<std::int64_t>(a0, 0));
+    reach = static_cast<std::uint64_t>(a0);
     r.len = reach;
     std::uint64_t run1 = 0, run2 = 0;
     bool eol = false;
+    const int colour = n & 1;
     if (mode == HORIZONTAL) {
       run1 = fastrun(reg, colour, eol);
       if (!eol) run2 = fastrun(reg, colour ^ 1, eol);
@@ -276,6 +280,10 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
     }
     if (mode == HORIZONTAL) {
       std::uint64_t a1 = reach + run1, a2 = a1 + run2;
+      if (n >= static_cast<int>(MAXCOLUMNS)) {
+        r.bad = true;
+        break;
+      }
       add(a1);
       add(a2);
       if (a2 > columns) {
@@ -284,12 +292,14 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
         reach = columns;
         break;
       }
-      a0 = static_cast<std::int64_t>(a2);
+      a0 = lo = static_cast<std::int64_t>(a2);
       continue;
     }
-    // Pass mode.
-    while (rf[j] <= a0) ++j;
-    a0 = rf[j + ((j ^ colour) & 1) + 1];
+    // Pass mode: the colour holds up to b2.
+    while (rf[k] <= lo) k += 2;
+    a0 = rf[k + 1];
+    lo = a0 - (n == 0);
+    k += 2;
   }
   curn = n;
   reg.handback();
@@ -359,8 +369,8 @@ void LineDecoders::lineinit(Coding c, Word width, bool byteslines) {
   columns = std::clamp<Word>(width, 1, MAXCOLUMNS);
   next2d = false;
   refbad = false;
-  ref = lista;
-  cur = listb;
+  ref = lista + 1;
+  cur = listb + 1;
   curn = 0;
   endlist(ref, 0);
   refreset();
@@ -401,8 +411,8 @@ bool LineDecoders::nextstrip(Bits& b) {
   if (serialmode(b) != EOLMODE) return false;
   b.bit = 7;
   if (!dataleft(b)) return false;
-  ref = lista;
-  cur = listb;
+  ref = lista + 1;
+  cur = listb + 1;
   endlist(ref, 0);
   refreset();
   refbad = false;
