@@ -19,9 +19,17 @@ using namespace twod;
 
 namespace {
 
+constexpr std::uint64_t ALL = ~std::uint64_t{0};
+
+// A change at x turns every pixel from x on over.
+inline void turnat(std::uint64_t* turn, std::uint32_t x) { turn[x / 64] ^= ALL >> (x % 64); }
+
 // A change at x onto a list of n; none lies at or past the line's end.
-inline void pushchange(std::int32_t* list, int& n, std::uint64_t x, Word columns) {
-  if (x < columns) list[n++] = static_cast<std::int32_t>(x);
+inline void pushchange(std::int32_t* list, int& n, std::uint64_t* turn, std::uint64_t x, Word columns) {
+  if (x < columns) {
+    list[n++] = static_cast<std::int32_t>(x);
+    turnat(turn, static_cast<std::uint32_t>(x));
+  }
 }
 
 // Eight bytes of a line as a word, its first pixel in the most significant
@@ -45,7 +53,7 @@ void LineDecoders::endlist(std::int32_t* list, int n) {
   for (int i = 0; i < LISTEXTRA; ++i) list[n + i] = columns;
 }
 
-inline void LineDecoders::addchange(std::uint64_t x) { pushchange(cur, curn, x, columns); }
+inline void LineDecoders::addchange(std::uint64_t x) { pushchange(cur, curn, turn, x, columns); }
 
 // The colour after the last change holds up to `reach`; the rest of the line
 // stays white.
@@ -53,23 +61,29 @@ void LineDecoders::closeline(std::uint64_t reach) {
   if (curn & 1) addchange(std::min<std::uint64_t>(reach, columns));
 }
 
+// The line from its changes a word at a time. Each change has turned every
+// pixel from it to the line's end over (turnat), so each word is what the
+// changes inside it turned, given the colour the words before it end with;
+// two changes at one place turn nothing. The words are cleared for the next
+// line as they are read. Pixels past the line's end are white, whatever a
+// change at the end turned.
 inline void LineDecoders::paintlist(Byte* out) {
   const auto width = static_cast<unsigned>(columns);
   const unsigned bytes = (width + 7) / 8;
-  std::memset(out, 0xFF, bytes);
-  for (int k = 0; k < curn; k += 2) {
-    // Changes rise and lie below the width: every run holds a pixel.
-    auto from = static_cast<unsigned>(cur[k]);
-    unsigned to = k + 1 < curn ? static_cast<unsigned>(cur[k + 1]) : width;
-    unsigned at = from / 8, first = from % 8, last = to - 1 - at * 8;
-    if (last < 64 && at + 8 <= bytes) {
-      // Most black runs fit in the eight bytes from the run's first: one mask.
-      std::uint64_t mask = (~std::uint64_t{0} >> first) & (~std::uint64_t{0} << (63 - last));
-      storeword(out + at, loadword(out + at) & ~mask);
-    } else {
-      bitreader::paintrun(out, width, from, to - from);
-    }
+  std::uint64_t carry = 0;
+  unsigned w = 0;
+  for (; w * 8 + 8 <= bytes; ++w) {
+    std::uint64_t v = turn[w] ^ carry;
+    turn[w] = 0;
+    carry = static_cast<std::uint64_t>(static_cast<std::int64_t>(v << 63) >> 63);
+    storeword(out + w * 8, ~v);
   }
+  if (w * 8 < bytes) {
+    std::uint64_t v = ~(turn[w] ^ carry) | (ALL >> (width % 64));
+    for (unsigned i = 0; w * 8 + i < bytes; ++i) out[w * 8 + i] = static_cast<Byte>(v >> (56 - 8 * i));
+  }
+  for (; w <= width / 64; ++w) turn[w] = 0;
+  if (width % 8) out[bytes - 1] = static_cast<Byte>(out[bytes - 1] | (0xFFu >> (width % 8)));
 }
 
 inline LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach, Byte* out) {
@@ -89,14 +103,17 @@ inline LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach,
 namespace {
 
 struct ModeEntry {
-  Mode mode;
-  std::uint8_t bits;  // 0: not in the table
+  Mode mode;           // BADCODE where the bits hold no whole code
+  std::uint8_t bits;   // 0: not in the table
+  std::int8_t shift;   // a vertical mode's a1 - b1
+  std::int8_t step;    // how far the walk of the reference line moves after it
 };
 
 constexpr int MODEBITS = 7;
 
 constexpr std::array<ModeEntry, 1 << MODEBITS> buildmodes() {
   std::array<ModeEntry, 1 << MODEBITS> t{};
+  for (ModeEntry& e : t) e = {BADCODE, 0, 0, 0};
   for (const T6Code& c : modecodes) {
     if (c.mode == EXTENSION) continue;  // three more bits follow
     int n = 0;
@@ -104,13 +121,84 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> buildmodes() {
     for (unsigned i = 0; i < t.size(); ++i) {
       bool match = true;
       for (int k = 0; k < n; ++k) match = match && ((i >> k) & 1u) == static_cast<unsigned>(c.bits[k] - '0');
-      if (match) t[i] = {c.mode, static_cast<std::uint8_t>(n)};
+      if (match) {
+        int shift = c.mode <= VL3 ? vshift(c.mode) : 0;
+        t[i] = {c.mode, static_cast<std::uint8_t>(n), static_cast<std::int8_t>(shift),
+                static_cast<std::int8_t>(shift < 0 ? -1 : 1)};
+      }
     }
   }
   return t;
 }
 
 constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
+
+// A stretch of vertical codes, the most codes of most lines, taken straight
+// from the register while the block holds their bits (so the page's end is
+// not reached). Its own function, so that the few values of its loop stay in
+// registers. Positions fit in 32 bits here: a0 lies below the width.
+struct Verticals {
+  std::uint64_t acc;        // the register's bits
+  unsigned have;            // how many of them are real
+  std::size_t q;            // the bit last taken, from the buffer's start
+  const std::int32_t* rf;   // the reference line's changes
+  int k;                    // b1 is rf[k], once moved on past lo
+  std::int32_t a0, lo;      // lo: a0, or one less before the line's first change
+  std::int32_t* list;       // the coding line's changes
+  int n;
+  std::uint64_t* turn;      // and what they turn (turnat)
+  std::int32_t a1;          // where a code put a1 that the line cannot have
+};
+
+// False when it stopped at a vertical code that puts a1 left of a0 or past
+// the line's end (taken, a1 set); true at any other code, at the line's end,
+// or where the block holds too few bits.
+[[gnu::noinline]] bool verticals(Verticals& v, const Byte* faxbuf, const Byte* end, std::int32_t width) {
+  std::uint64_t acc = v.acc;
+  unsigned have = v.have;
+  std::size_t q = v.q;
+  const std::int32_t* const rf = v.rf;
+  int k = v.k;
+  std::int32_t a0 = v.a0, lo = v.lo;
+  std::int32_t* const list = v.list;
+  int n = v.n;
+  bool sound = true;
+  while (a0 < width) {
+    if (have < MODEBITS) {
+      const Byte* p = faxbuf + (q >> 3);
+      if (end - p < 8) break;
+      auto bit = static_cast<unsigned>(q & 7);
+      acc = bitreader::load64(p) >> (bit + 1);
+      have = 63 - bit;
+    }
+    const ModeEntry e = modetable[acc & ((1u << MODEBITS) - 1)];
+    if (e.mode > VL3) break;
+    acc >>= e.bits;
+    have -= e.bits;
+    q += e.bits;
+    while (rf[k] <= lo) k += 2;
+    std::int32_t a1 = rf[k] + e.shift;
+    if (a1 <= lo || a1 > width) {
+      v.a1 = a1;
+      sound = false;
+      break;
+    }
+    // Right of every change so far. One at the line's end is taken off
+    // again when the line is done.
+    list[n++] = a1;
+    turnat(v.turn, static_cast<std::uint32_t>(a1));
+    a0 = lo = a1;
+    k += e.step;
+  }
+  v.acc = acc;
+  v.have = have;
+  v.q = q;
+  v.k = k;
+  v.a0 = a0;
+  v.lo = lo;
+  v.n = n;
+  return sound;
+}
 
 }  // namespace
 
@@ -217,11 +305,19 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   int n = 0;
   const std::int64_t width = columns;
   const Word cols = columns;
-  auto add = [&](std::uint64_t x) { pushchange(list, n, x, cols); };
+  auto add = [&](std::uint64_t x) { pushchange(list, n, turn, x, cols); };
   std::int64_t a0 = 0, lo = -1;
   std::uint64_t reach = 0;
   int k = 0;
   bool any = false;
+  std::int64_t a1 = 0;
+  // A vertical code that puts a1 left of a0 or past the line's end: the
+  // line is damaged, painted up to a0 or to its end.
+  auto badvertical = [&](LineResult& res, std::int64_t to, std::int64_t from, std::uint64_t& upto) {
+    res.bad = true;
+    upto = to > width ? columns : static_cast<std::uint64_t>(from);
+    res.len = to > width ? static_cast<std::uint64_t>(to) : upto;
+  };
   for (;;) {
     if (a0 >= width) {
       reach = static_cast<std::uint64_t>(a0);
@@ -232,24 +328,36 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       }
       break;
     }
+    if (reg.load(MODEBITS)) {
+      Verticals v{reg.acc, reg.have, reg.q, rf, k, static_cast<std::int32_t>(a0), static_cast<std::int32_t>(lo), list, n, turn, 0};
+      bool sound = verticals(v, reg.faxbuf, b.end, static_cast<std::int32_t>(width));
+      any = any || v.n != n || !sound;
+      reg.acc = v.acc;
+      reg.have = v.have;
+      reg.q = v.q;
+      k = v.k;
+      a0 = v.a0;
+      lo = v.lo;
+      n = v.n;
+      if (!sound) {
+        badvertical(r, v.a1, a0, reach);
+        break;
+      }
+      if (a0 >= width) continue;
+    }
     Mode mode = fastmode(reg);
     if (mode <= VL3 && !(atend && endofpage)) {
-      // The vertical modes, most codes of most lines. Positions fit in 32
-      // bits here: a0 lies below the width.
       any = true;
       while (rf[k] <= lo) k += 2;
-      std::int64_t a1 = rf[k] + vshift(mode);
+      a1 = rf[k] + vshift(mode);
       if (a1 > lo && a1 <= width) {
-        // Right of every change so far: a1 can meet none of them.
-        list[n] = static_cast<std::int32_t>(a1);
-        n += a1 < width;
+        list[n++] = static_cast<std::int32_t>(a1);
+        turnat(turn, static_cast<std::uint32_t>(a1));
         a0 = lo = a1;
         k += mode >= VL1 ? -1 : 1;
         continue;
       }
-      r.bad = true;
-      reach = a1 > width ? columns : static_cast<std::uint64_t>(a0);
-      r.len = a1 > width ? static_cast<std::uint64_t>(a1) : reach;
+      badvertical(r, a1, a0, reach);
       break;
     }
     reach = static_cast<std::uint64_t>(a0);
@@ -301,6 +409,7 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
     lo = a0 - (n == 0);
     k += 2;
   }
+  if (n > 0 && list[n - 1] >= width) --n;
   curn = n;
   reg.handback();
   return finish(r, reach, out);

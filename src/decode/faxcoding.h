@@ -107,6 +107,8 @@ struct LineDecoders : BitReader {
   bool aligned = false;  // MMR lines start on byte boundaries
   std::int32_t lista[1 + MAXCHANGES + LISTEXTRA] = {};
   std::int32_t listb[1 + MAXCHANGES + LISTEXTRA] = {};
+  // What the changes of the line in hand turn, a bit a pixel (fax2d.cpp).
+  std::uint64_t turn[MAXCOLUMNS / 64 + 1] = {};
   std::int32_t* ref = lista + 1;
   std::int32_t* cur = listb + 1;
   int curn = 0;
