@@ -133,6 +133,27 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> buildmodes() {
 
 constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
 
+// The vertical codes alone: how many bits the code takes (0: the bits start
+// no vertical code), a1 - b1, and how far the walk of the reference line
+// moves after it.
+struct VerticalEntry {
+  std::uint8_t bits;
+  std::int8_t shift;
+  std::int8_t step;
+  std::uint8_t unused;
+};
+
+constexpr std::array<VerticalEntry, 1 << MODEBITS> buildverticals() {
+  std::array<VerticalEntry, 1 << MODEBITS> t{};
+  for (unsigned i = 0; i < t.size(); ++i) {
+    const ModeEntry& e = modetable[i];
+    t[i] = e.mode <= VL3 ? VerticalEntry{e.bits, e.shift, e.step, 0} : VerticalEntry{0, 0, 0, 0};
+  }
+  return t;
+}
+
+constexpr std::array<VerticalEntry, 1 << MODEBITS> verticaltable = buildverticals();
+
 // A stretch of vertical codes, the most codes of most lines, taken straight
 // from the register while the block holds their bits (so the page's end is
 // not reached). Its own function, so that the few values of its loop stay in
@@ -152,51 +173,55 @@ struct Verticals {
 
 // False when it stopped at a vertical code that puts a1 left of a0 or past
 // the line's end (taken, a1 set); true at any other code, at the line's end,
-// or where the block holds too few bits.
+// or where the block holds too few bits. The bit last taken is qend - have:
+// only have moves from code to code.
 [[gnu::noinline]] bool verticals(Verticals& v, const Byte* faxbuf, const Byte* end, std::int32_t width) {
   std::uint64_t acc = v.acc;
   unsigned have = v.have;
-  std::size_t q = v.q;
-  const std::int32_t* const rf = v.rf;
-  int k = v.k;
-  std::int32_t a0 = v.a0, lo = v.lo;
-  std::int32_t* const list = v.list;
-  int n = v.n;
+  std::size_t qend = v.q + have;
+  const std::int32_t* pb = v.rf + v.k;
+  std::int32_t lo = v.lo;
+  std::int32_t* at = v.list + v.n;
+  std::uint64_t* const turn = v.turn;
   bool sound = true;
-  while (a0 < width) {
-    if (have < MODEBITS) {
-      const Byte* p = faxbuf + (q >> 3);
-      if (end - p < 8) break;
-      auto bit = static_cast<unsigned>(q & 7);
-      acc = bitreader::load64(p) >> (bit + 1);
-      have = 63 - bit;
+  if (v.a0 < width) {
+    for (;;) {
+      if (have < MODEBITS) {
+        std::size_t q = qend - have;
+        const Byte* p = faxbuf + (q >> 3);
+        if (end - p < 8) break;
+        auto bit = static_cast<unsigned>(q & 7);
+        acc = bitreader::load64(p) >> (bit + 1);
+        have = 63 - bit;
+        qend = q + have;
+      }
+      const VerticalEntry& e = verticaltable[acc & ((1u << MODEBITS) - 1)];
+      if (e.bits == 0) break;
+      acc >>= e.bits;
+      have -= e.bits;
+      while (*pb <= lo) pb += 2;
+      std::int32_t a1 = *pb + e.shift;
+      if (a1 <= lo || a1 > width) {
+        v.a1 = a1;
+        sound = false;
+        break;
+      }
+      // Right of every change so far. One at the line's end is taken off
+      // again when the line is done.
+      *at++ = a1;
+      turnat(turn, static_cast<std::uint32_t>(a1));
+      lo = a1;
+      pb += e.step;
+      if (a1 >= width) break;
     }
-    const ModeEntry e = modetable[acc & ((1u << MODEBITS) - 1)];
-    if (e.mode > VL3) break;
-    acc >>= e.bits;
-    have -= e.bits;
-    q += e.bits;
-    while (rf[k] <= lo) k += 2;
-    std::int32_t a1 = rf[k] + e.shift;
-    if (a1 <= lo || a1 > width) {
-      v.a1 = a1;
-      sound = false;
-      break;
-    }
-    // Right of every change so far. One at the line's end is taken off
-    // again when the line is done.
-    list[n++] = a1;
-    turnat(v.turn, static_cast<std::uint32_t>(a1));
-    a0 = lo = a1;
-    k += e.step;
   }
   v.acc = acc;
   v.have = have;
-  v.q = q;
-  v.k = k;
-  v.a0 = a0;
+  v.q = qend - have;
+  v.k = static_cast<int>(pb - v.rf);
+  if (at != v.list + v.n) v.a0 = lo;  // a0 is a1 after any vertical code
   v.lo = lo;
-  v.n = n;
+  v.n = static_cast<int>(at - v.list);
   return sound;
 }
 
