@@ -64,26 +64,33 @@ void LineDecoders::closeline(std::uint64_t reach) {
 // The line from its changes a word at a time. Each change has turned every
 // pixel from it to the line's end over (turnat), so each word is what the
 // changes inside it turned, given the colour the words before it end with;
-// two changes at one place turn nothing. The words are cleared for the next
-// line as they are read. Pixels past the line's end are white, whatever a
+// two changes at one place turn nothing. Only the words from the first
+// change's to the last one's are worked out (to the line's end when it ends
+// black); the rest are white. The words are cleared for the next line as
+// they are read, and pixels past the line's end stay white, whatever a
 // change at the end turned.
 inline void LineDecoders::paintlist(Byte* out) {
   const auto width = static_cast<unsigned>(columns);
   const unsigned bytes = (width + 7) / 8;
-  std::uint64_t carry = 0;
-  unsigned w = 0;
-  for (; w * 8 + 8 <= bytes; ++w) {
-    std::uint64_t v = turn[w] ^ carry;
-    turn[w] = 0;
-    carry = static_cast<std::uint64_t>(static_cast<std::int64_t>(v << 63) >> 63);
-    storeword(out + w * 8, ~v);
+  std::memset(out, 0xFF, bytes);
+  if (curn > 0) {
+    const unsigned last = (bytes - 1) / 8;
+    unsigned w = static_cast<unsigned>(cur[0]) / 64;
+    const unsigned upto = curn & 1 ? last : static_cast<unsigned>(cur[curn - 1]) / 64;
+    std::uint64_t carry = 0;
+    for (; w <= upto; ++w) {
+      std::uint64_t v = turn[w] ^ carry;
+      turn[w] = 0;
+      carry = static_cast<std::uint64_t>(static_cast<std::int64_t>(v << 63) >> 63);
+      if (w < last || bytes % 8 == 0) {
+        storeword(out + w * 8, ~v);
+      } else {
+        for (unsigned i = 0; w * 8 + i < bytes; ++i) out[w * 8 + i] = static_cast<Byte>(~v >> (56 - 8 * i));
+      }
+    }
+    if (width % 8) out[bytes - 1] = static_cast<Byte>(out[bytes - 1] | (0xFFu >> (width % 8)));
   }
-  if (w * 8 < bytes) {
-    std::uint64_t v = ~(turn[w] ^ carry) | (ALL >> (width % 64));
-    for (unsigned i = 0; w * 8 + i < bytes; ++i) out[w * 8 + i] = static_cast<Byte>(v >> (56 - 8 * i));
-  }
-  for (; w <= width / 64; ++w) turn[w] = 0;
-  if (width % 8) out[bytes - 1] = static_cast<Byte>(out[bytes - 1] | (0xFFu >> (width % 8)));
+  turn[width / 64] = 0;
 }
 
 inline LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach, Byte* out) {
