@@ -140,32 +140,40 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> buildmodes() {
 
 constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
 
-// The vertical codes alone: how many bits the code takes (0: the bits start
-// no vertical code), a1 - b1, and how far the walk of the reference line
-// moves after it.
-struct VerticalEntry {
+// The codes the loop of codes() takes itself: how many bits the code takes
+// (0: none of them), and for a vertical code a1 - b1 and how far the walk of
+// the reference line moves after it.
+enum CodeKind : std::uint8_t { OTHERCODE, VERTICALCODE, PASSCODE, HORIZONTALCODE };
+
+struct LoopEntry {
   std::uint8_t bits;
   std::int8_t shift;
   std::int8_t step;
-  std::uint8_t unused;
+  CodeKind kind;
 };
 
-constexpr std::array<VerticalEntry, 1 << MODEBITS> buildverticals() {
-  std::array<VerticalEntry, 1 << MODEBITS> t{};
+constexpr std::array<LoopEntry, 1 << MODEBITS> buildloop() {
+  std::array<LoopEntry, 1 << MODEBITS> t{};
   for (unsigned i = 0; i < t.size(); ++i) {
     const ModeEntry& e = modetable[i];
-    t[i] = e.mode <= VL3 ? VerticalEntry{e.bits, e.shift, e.step, 0} : VerticalEntry{0, 0, 0, 0};
+    CodeKind kind = e.bits == 0            ? OTHERCODE
+                    : e.mode <= VL3        ? VERTICALCODE
+                    : e.mode == PASS       ? PASSCODE
+                    : e.mode == HORIZONTAL ? HORIZONTALCODE
+                                           : OTHERCODE;
+    t[i] = kind == OTHERCODE ? LoopEntry{0, 0, 0, OTHERCODE} : LoopEntry{e.bits, e.shift, e.step, kind};
   }
   return t;
 }
 
-constexpr std::array<VerticalEntry, 1 << MODEBITS> verticaltable = buildverticals();
+constexpr std::array<LoopEntry, 1 << MODEBITS> looptable = buildloop();
 
-// A stretch of vertical codes, the most codes of most lines, taken straight
-// from the register while the block holds their bits (so the page's end is
-// not reached). Its own function, so that the few values of its loop stay in
-// registers. Positions fit in 32 bits here: a0 lies below the width.
-struct Verticals {
+// The codes of most lines, taken straight from the register while the block
+// holds their bits (so the page's end is not reached): the vertical ones, the
+// passes, and horizontal ones of two terminating codes that end on the line.
+// Its own function, so that the few values of its loop stay in registers.
+// Positions fit in 32 bits here: a0 lies below the width.
+struct Codes {
   std::uint64_t acc;        // the register's bits
   unsigned have;            // how many of them are real
   std::size_t q;            // the bit last taken, from the buffer's start
@@ -176,36 +184,48 @@ struct Verticals {
   int n;
   std::uint64_t* turn;      // and what they turn (turnat)
   std::int32_t a1;          // where a code put a1 that the line cannot have
+  bool took;                // a code was taken
 };
 
 // False when it stopped at a vertical code that puts a1 left of a0 or past
 // the line's end (taken, a1 set); true at any other code, at the line's end,
 // or where the block holds too few bits. The bit last taken is qend - have:
 // only have moves from code to code.
-[[gnu::noinline]] bool verticals(Verticals& v, const Byte* faxbuf, const Byte* end, std::int32_t width) {
+[[gnu::noinline]] bool codes(Codes& v, const Byte* faxbuf, const Byte* end, std::int32_t width) {
+  constexpr unsigned HBITS = 3 + bitreader::WHITEBITS + bitreader::BLACKBITS;  // a horizontal code with its runs
   std::uint64_t acc = v.acc;
   unsigned have = v.have;
   std::size_t qend = v.q + have;
   const std::int32_t* pb = v.rf + v.k;
-  std::int32_t lo = v.lo;
+  std::int32_t a0 = v.a0, lo = v.lo;
+  std::int32_t* const first = v.list;
   std::int32_t* at = v.list + v.n;
   std::uint64_t* const turn = v.turn;
-  bool sound = true;
-  if (v.a0 < width) {
-    for (;;) {
-      if (have < MODEBITS) {
-        std::size_t q = qend - have;
-        const Byte* p = faxbuf + (q >> 3);
-        if (end - p < 8) break;
+  bool sound = true, took = false;
+  auto push = [&](std::int32_t x) {
+    if (x < width) {
+      *at++ = x;
+      turnat(turn, static_cast<std::uint32_t>(x));
+    }
+  };
+  while (a0 < width) {
+    if (have < HBITS) {
+      std::size_t q = qend - have;
+      const Byte* p = faxbuf + (q >> 3);
+      if (end - p >= 8) {
         auto bit = static_cast<unsigned>(q & 7);
         acc = bitreader::load64(p) >> (bit + 1);
         have = 63 - bit;
         qend = q + have;
+      } else if (have < MODEBITS) {
+        break;
       }
-      const VerticalEntry& e = verticaltable[acc & ((1u << MODEBITS) - 1)];
-      if (e.bits == 0) break;
+    }
+    const LoopEntry& e = looptable[acc & ((1u << MODEBITS) - 1)];
+    if (e.kind == VERTICALCODE) {
       acc >>= e.bits;
       have -= e.bits;
+      took = true;
       while (*pb <= lo) pb += 2;
       std::int32_t a1 = *pb + e.shift;
       if (a1 <= lo || a1 > width) {
@@ -217,18 +237,49 @@ struct Verticals {
       // again when the line is done.
       *at++ = a1;
       turnat(turn, static_cast<std::uint32_t>(a1));
-      lo = a1;
+      a0 = lo = a1;
       pb += e.step;
-      if (a1 >= width) break;
+      continue;
     }
+    if (e.kind == PASSCODE) {
+      acc >>= e.bits;
+      have -= e.bits;
+      took = true;
+      while (*pb <= lo) pb += 2;
+      a0 = pb[1];
+      lo = a0 - (at == first);
+      pb += 2;
+      continue;
+    }
+    if (e.kind != HORIZONTALCODE || have < HBITS) break;
+    const int colour = static_cast<int>(at - first) & 1;
+    const bitreader::FastTable& t1 = colour ? bitreader::blackfast : bitreader::whitefast;
+    const bitreader::FastTable& t2 = colour ? bitreader::whitefast : bitreader::blackfast;
+    const unsigned m1 = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
+    const unsigned m2 = (1u << (colour ? bitreader::WHITEBITS : bitreader::BLACKBITS)) - 1;
+    const bitreader::FastCode& c1 = t1.entry[(acc >> 3) & m1];
+    if (!c1.term) break;
+    const bitreader::FastCode& c2 = t2.entry[(acc >> (3 + c1.bits)) & m2];
+    const std::int32_t a1 = a0 + c1.value, a2 = a1 + c2.value;
+    // Make-up codes, ends of lines, runs past the line's end and lines of
+    // too many changes are the general decoding's.
+    if (!c2.term || a2 > width || at - first >= static_cast<int>(MAXCOLUMNS)) break;
+    const unsigned bits = 3u + c1.bits + c2.bits;
+    acc >>= bits;
+    have -= bits;
+    took = true;
+    push(a1);
+    push(a2);
+    a0 = lo = a2;
   }
   v.acc = acc;
   v.have = have;
   v.q = qend - have;
   v.k = static_cast<int>(pb - v.rf);
-  if (at != v.list + v.n) v.a0 = lo;  // a0 is a1 after any vertical code
+  v.a0 = a0;
   v.lo = lo;
-  v.n = static_cast<int>(at - v.list);
+  v.n = static_cast<int>(at - first);
+  v.took = took;
   return sound;
 }
 
@@ -361,9 +412,9 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       break;
     }
     if (reg.load(MODEBITS)) {
-      Verticals v{reg.acc, reg.have, reg.q, rf, k, static_cast<std::int32_t>(a0), static_cast<std::int32_t>(lo), list, n, turn, 0};
-      bool sound = verticals(v, reg.faxbuf, b.end, static_cast<std::int32_t>(width));
-      any = any || v.n != n || !sound;
+      Codes v{reg.acc, reg.have, reg.q, rf, k, static_cast<std::int32_t>(a0), static_cast<std::int32_t>(lo), list, n, turn, 0, false};
+      bool sound = codes(v, reg.faxbuf, b.end, static_cast<std::int32_t>(width));
+      any = any || v.took;
       reg.acc = v.acc;
       reg.have = v.have;
       reg.q = v.q;
