@@ -184,7 +184,6 @@ struct Codes {
   int n;
   std::uint64_t* turn;      // and what they turn (turnat)
   std::int32_t a1;          // where a code put a1 that the line cannot have
-  bool took;                // a code was taken
 };
 
 // False when it stopped at a vertical code that puts a1 left of a0 or past
@@ -201,7 +200,7 @@ struct Codes {
   std::int32_t* const first = v.list;
   std::int32_t* at = v.list + v.n;
   std::uint64_t* const turn = v.turn;
-  bool sound = true, took = false;
+  bool sound = true;
   auto push = [&](std::int32_t x) {
     if (x < width) {
       *at++ = x;
@@ -225,10 +224,14 @@ struct Codes {
     if (e.kind == VERTICALCODE) {
       acc >>= e.bits;
       have -= e.bits;
-      took = true;
       while (*pb <= lo) pb += 2;
       std::int32_t a1 = *pb + e.shift;
-      if (a1 <= lo || a1 > width) {
+      if (a1 <= lo) [[unlikely]] {
+        v.a1 = a1;
+        sound = false;
+        break;
+      }
+      if (a1 > width) [[unlikely]] {
         v.a1 = a1;
         sound = false;
         break;
@@ -244,7 +247,6 @@ struct Codes {
     if (e.kind == PASSCODE) {
       acc >>= e.bits;
       have -= e.bits;
-      took = true;
       while (*pb <= lo) pb += 2;
       a0 = pb[1];
       lo = a0 - (at == first);
@@ -267,7 +269,6 @@ struct Codes {
     const unsigned bits = 3u + c1.bits + c2.bits;
     acc >>= bits;
     have -= bits;
-    took = true;
     push(a1);
     push(a2);
     a0 = lo = a2;
@@ -279,7 +280,6 @@ struct Codes {
   v.a0 = a0;
   v.lo = lo;
   v.n = static_cast<int>(at - first);
-  v.took = took;
   return sound;
 }
 
@@ -412,9 +412,9 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       break;
     }
     if (reg.load(MODEBITS)) {
-      Codes v{reg.acc, reg.have, reg.q, rf, k, static_cast<std::int32_t>(a0), static_cast<std::int32_t>(lo), list, n, turn, 0, false};
+      Codes v{reg.acc, reg.have, reg.q, rf, k, static_cast<std::int32_t>(a0), static_cast<std::int32_t>(lo), list, n, turn, 0};
       bool sound = codes(v, reg.faxbuf, b.end, static_cast<std::int32_t>(width));
-      any = any || v.took;
+      any = any || v.q != reg.q;
       reg.acc = v.acc;
       reg.have = v.have;
       reg.q = v.q;
