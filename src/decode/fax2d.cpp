@@ -3,8 +3,9 @@
 // fast decoding of a line. The fast decoding takes codes from tables over a
 // register of the next bits where the block holds them, and keeps lines as
 // the lists of their changes, so that finding b1 and b2 is a step along the
-// reference line's list and painting a line costs one run per black run;
-// fax2dref.cpp holds the plain decoding that defines what it must give.
+// reference line's list; each change also turns its pixels over in a line of
+// words, which paints the line a word at a time. fax2dref.cpp holds the plain
+// decoding that defines what it must give.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -32,15 +33,8 @@ inline void pushchange(std::int32_t* list, int& n, std::uint64_t* turn, std::uin
   }
 }
 
-// Eight bytes of a line as a word, its first pixel in the most significant
-// bit, and back.
-inline std::uint64_t loadword(const Byte* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-  return w;
-}
-
+// Eight bytes of a line from a word, its first pixel in the most significant
+// bit.
 inline void storeword(Byte* p, std::uint64_t w) {
   if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
   std::memcpy(p, &w, sizeof w);
