@@ -330,13 +330,106 @@ struct Codes {
   }
 }
 
+namespace {
+
+// The runs of a one-dimensional line taken straight from the register while
+// the block holds their codes, in a loop of its own as codes() does: each
+// run's make-up codes and terminating code from the tables. It stops, having
+// taken nothing of it, at a run the tables do not give whole (an EOL, fill,
+// no code) or whose bits the register does not hold, and once the line is
+// full.
+struct Runs {
+  std::uint64_t acc;
+  unsigned have;
+  std::size_t q;
+  std::uint64_t pos;     // where the line has got to
+  std::uint64_t last;    // the run before
+  int colour;            // of the next run
+  std::int32_t* list;
+  int n;
+  std::uint64_t* turn;
+};
+
+[[gnu::noinline]] void runs(Runs& v, const Byte* faxbuf, const Byte* end, std::uint64_t width) {
+  constexpr unsigned LONGEST = bitreader::BLACKBITS;
+  std::uint64_t acc = v.acc;
+  unsigned have = v.have;
+  std::size_t qend = v.q + have;
+  std::uint64_t pos = v.pos, last = v.last;
+  int colour = v.colour;
+  std::int32_t* at = v.list + v.n;
+  std::uint64_t* const turn = v.turn;
+  while (pos < width) {
+    if (have < 2 * LONGEST) {
+      std::size_t q = qend - have;
+      const Byte* p = faxbuf + (q >> 3);
+      if (end - p < 8) break;
+      auto bit = static_cast<unsigned>(q & 7);
+      acc = bitreader::load64(p) >> (bit + 1);
+      have = 63 - bit;
+      qend = q + have;
+    }
+    const bitreader::FastTable& t = colour ? bitreader::blackfast : bitreader::whitefast;
+    const unsigned mask = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
+    std::uint64_t run = 0;
+    unsigned used = 0;
+    bool whole = false;
+    while (used + LONGEST <= have) {
+      const bitreader::FastCode& c = t.entry[(acc >> used) & mask];
+      if (c.bits == 0 || c.value < 0) break;
+      used += c.bits;
+      run += static_cast<unsigned>(c.value);
+      if (c.term) {
+        whole = true;
+        break;
+      }
+    }
+    if (!whole) break;
+    acc >>= used;
+    have -= used;
+    pos += run;
+    if (pos < width) {
+      *at++ = static_cast<std::int32_t>(pos);
+      turnat(turn, static_cast<std::uint32_t>(pos));
+      // A white and a black run both of length 0 are no runs at all (their
+      // turns undo each other).
+      if (colour && run == 0 && last == 0) at -= 2;
+    }
+    last = run;
+    colour ^= 1;
+  }
+  v.acc = acc;
+  v.have = have;
+  v.q = qend - have;
+  v.pos = pos;
+  v.last = last;
+  v.colour = colour;
+  v.n = static_cast<int>(at - v.list);
+}
+
+}  // namespace
+
 LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
   Reg reg(b);
   LineResult r;
   curn = 0;
   std::uint64_t pos = 0, white = 0;
   bool any = false;
-  for (int colour = 0;; colour ^= 1) {
+  int colour = 0;
+  for (;;) {
+    if (pos < columns && reg.load(2 * bitreader::BLACKBITS)) {
+      Runs v{reg.acc, reg.have, reg.q, pos, white, colour, cur, curn, turn};
+      runs(v, reg.faxbuf, b.end, columns);
+      any = any || v.q != reg.q;
+      reg.acc = v.acc;
+      reg.have = v.have;
+      reg.q = v.q;
+      pos = v.pos;
+      white = v.last;
+      colour = v.colour;
+      curn = v.n;
+      if (m.rows && pos >= columns) break;
+    }
     bool eol = false;
     std::uint64_t run = fastrun(reg, colour, eol);
     if (m.atend && endofpage) {
@@ -355,6 +448,7 @@ LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
     // A white and a black run both of length 0 are no runs at all.
     if (colour && run == 0 && white == 0 && pos < columns) curn -= 2;
     white = run;
+    colour ^= 1;
   }
   reg.handback();
   r.len = pos;
