@@ -6,6 +6,7 @@
 // word proves them sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -234,6 +235,31 @@ TEST(ZeroLengthRuns, TwoDimensionalPagesDecodeAsLibtiffDecodesThem) {
       }
     }
   }
+}
+
+// The same pages with bits turned over: the fast decoding and the plain one
+// still give the same lines, lengths and marks, wherever the damage leaves
+// zero-length runs, passes and runs past the line's end.
+TEST(ZeroLengthRuns, DamagedPagesDecodeAlikeFastAndPlain) {
+  long damaged = 0;
+  for (bool mr : {false, true}) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+      Page p = makepage(seed, mr);
+      std::vector<std::uint8_t> data = encode(p, mr);
+      std::mt19937 rng(seed);
+      for (int i = 0; i < 3; ++i) data[rng() % data.size()] ^= static_cast<std::uint8_t>(1u << (rng() % 8));
+      std::string what = std::string(mr ? "MR" : "MMR") + ", damaged page " + std::to_string(seed);
+      test::Decoded fast = test::decodeall(data, mr ? CODEMR : CODEMMR, WIDTH, false);
+      test::Decoded plain = test::decodeall(data, mr ? CODEMR : CODEMMR, WIDTH, true);
+      EXPECT_EQ(fast.lens, plain.lens) << what;
+      EXPECT_EQ(fast.bad, plain.bad) << what;
+      EXPECT_EQ(fast.twod, plain.twod) << what;
+      EXPECT_EQ(fast.image, plain.image) << what;
+      damaged += std::count(fast.bad.begin(), fast.bad.end(), true);
+    }
+  }
+  // The damage reaches the decoding: lines are marked.
+  EXPECT_GT(damaged, 100);
 }
 
 }  // namespace
