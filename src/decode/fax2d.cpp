@@ -50,9 +50,18 @@ void LineDecoders::endlist(std::int32_t* list, int n) {
 inline void LineDecoders::addchange(std::uint64_t x) { pushchange(cur, curn, turn, x, columns); }
 
 // The colour after the last change holds up to `reach`; the rest of the line
-// stays white.
+// stays white. A line cut off where its last change lies has no black run
+// there at all: the change goes, rather than leaving the line below a
+// zero-length run that no code gave.
 void LineDecoders::closeline(std::uint64_t reach) {
-  if (curn & 1) addchange(std::min<std::uint64_t>(reach, columns));
+  if (!(curn & 1)) return;
+  reach = std::min<std::uint64_t>(reach, columns);
+  if (reach == static_cast<std::uint64_t>(cur[curn - 1])) {
+    turnat(turn, static_cast<std::uint32_t>(reach));
+    --curn;
+  } else {
+    addchange(reach);
+  }
 }
 
 // The line from its changes a word at a time. Each change has turned every
@@ -62,11 +71,12 @@ void LineDecoders::closeline(std::uint64_t reach) {
 // change's to the last one's are worked out (to the line's end when it ends
 // black); the rest are white. The words are cleared for the next line as
 // they are read, and pixels past the line's end stay white, whatever a
-// change at the end turned.
-inline void LineDecoders::paintlist(Byte* out) {
+// change at the end turned. True when the line has a black pixel.
+inline bool LineDecoders::paintlist(Byte* out) {
   const auto width = static_cast<unsigned>(columns);
   const unsigned bytes = (width + 7) / 8;
   std::memset(out, 0xFF, bytes);
+  std::uint64_t inked = 0;
   if (curn > 0) {
     const unsigned last = (bytes - 1) / 8;
     unsigned w = static_cast<unsigned>(cur[0]) / 64;
@@ -76,6 +86,11 @@ inline void LineDecoders::paintlist(Byte* out) {
       std::uint64_t v = turn[w] ^ carry;
       turn[w] = 0;
       carry = static_cast<std::uint64_t>(static_cast<std::int64_t>(v << 63) >> 63);
+      if (w < width / 64) {
+        inked |= v;
+      } else {
+        inked |= v & ~(ALL >> (width % 64));
+      }
       if (w < last || bytes % 8 == 0) {
         storeword(out + w * 8, ~v);
       } else {
@@ -85,12 +100,12 @@ inline void LineDecoders::paintlist(Byte* out) {
     if (width % 8) out[bytes - 1] = static_cast<Byte>(out[bytes - 1] | (0xFFu >> (width % 8)));
   }
   turn[width / 64] = 0;
+  return inked != 0;
 }
 
 inline LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach, Byte* out) {
   closeline(reach);
-  lastblank = curn == 0;
-  paintlist(out);
+  lastblank = !paintlist(out);
   if (!r.empty) {
     std::swap(ref, cur);
     refn = curn;

@@ -51,7 +51,14 @@ void LineDecoders::refchangeat(std::uint64_t x) {
 LineResult LineDecoders::reffinish(LineResult r, std::uint64_t reach, Byte* out) {
   lastblank = std::find(curpix, curpix + columns, 1) == curpix + columns;
   refoutput(out);
-  if (curn & 1) refchangeat(std::min<std::uint64_t>(reach, columns));
+  // A line cut off at its last change ends with no black run there.
+  if (curn & 1) {
+    reach = std::min<std::uint64_t>(reach, columns);
+    if (reach == static_cast<std::uint64_t>(cur[curn - 1]))
+      --curn;
+    else
+      refchangeat(reach);
+  }
   if (!r.empty) {
     std::swap(ref, cur);
     refn = curn;
