@@ -36,9 +36,11 @@ class Converter {
 
  private:
   std::string name_of(const PageReport& p) const;
+  Picture picture(const PageReport& p);
   bool write(const PageReport& p, const std::string& name, std::string& problem);
   bool pcx(const Picture& pic, const std::string& name, std::string& problem);
   void wrote(const std::string& name);
+  bool printed(const std::vector<Byte>& pdf, std::string& problem);
   Byte* pbm_room(std::size_t n);
 
   const Options& opt_;
@@ -68,6 +70,7 @@ class Converter {
   std::unique_ptr<Byte[]> pbm_;
   std::size_t pbmsize_ = 0;
   PngEncoder png_;
+  std::vector<Byte> square_;  // the rows of a page made square
 };
 
 }  // namespace ranfold::exporter
