@@ -58,18 +58,29 @@ std::string Converter::name_of(const PageReport& p) const {
   return docname_;
 }
 
+// The picture for a file that stores Group 4: with the page's own coding
+// when that gives exactly its rows, so that it is copied, not made again.
+Picture Converter::g4picture(const PageReport& p) {
+  Picture pic = picture_of(p);
+  if (p.g4 && read_g4(p, g4_)) {
+    pic.g4 = g4_.data();
+    pic.g4size = g4_.size();
+  }
+  return pic;
+}
+
 bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
   std::string problem;
   if (tiff_) {
     PageTags tags{p.sender, tiff_datetime(p.date)};
-    if (tiff_->add_page(picture_of(p), tags, problem)) return true;
+    if (tiff_->add_page(g4picture(p), tags, problem)) return true;
     problems.push_back(problem);
     return false;
   }
   if (pdf_) {
     // The document's sender and date are those of its first page.
     if (pdf_->pages() == 0) info_ = {clean_utf8(file_name_of(path_)), utf8_of(p.sender), tiff_datetime(p.date)};
-    if (pdf_->add_page(picture_of(p), problem)) return true;
+    if (pdf_->add_page(g4picture(p), problem)) return true;
     problems.push_back(problem);
     return false;
   }

@@ -36,6 +36,7 @@ class Converter {
   bool pcx(const Picture& pic, const std::string& name, std::string& problem);
   void wrote(const std::string& name);
   Byte* pbm_room(std::size_t n);
+  Picture g4picture(const PageReport& p);
 
   const Options& opt_;
   Outputs& out_;
@@ -55,6 +56,7 @@ class Converter {
   std::unique_ptr<Byte[]> pbm_;
   std::size_t pbmsize_ = 0;
   PngEncoder png_;
+  std::vector<Byte> g4_;  // a page's own Group 4 data, read to be copied
 };
 
 }  // namespace ranfold::exporter

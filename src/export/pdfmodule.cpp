@@ -77,8 +77,7 @@ bool QpdfDoc::add_page(const Picture& pic, std::string& problem) {
   }
   try {
     QPDF& pdf = pdf_;
-    coded_.clear();
-    g4encode(g4page_of(pic), coded_);
+    g4coded(pic, coded_);
     PageSize size = pdf_page_size(pic);
     char draw[128];
     std::snprintf(draw, sizeof draw, "q %.2f 0 0 %.2f 0 0 cm /Im0 Do Q\n", size.width, size.height);

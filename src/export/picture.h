@@ -22,6 +22,10 @@ struct Picture {
   std::vector<Byte> bits;
   const Byte* view = nullptr;
   std::size_t rowbytes = SCANBYTES;
+  // The same picture coded in Group 4 (first bit in the most significant
+  // bit), when it is at hand: the writers that store that coding copy it.
+  const Byte* g4 = nullptr;
+  std::size_t g4size = 0;
 
   std::size_t stride() const { return rowbytes; }
   const Byte* data() const { return view != nullptr ? view : bits.data(); }
@@ -32,6 +36,17 @@ struct Picture {
 // The picture as the Group 4 coder takes it.
 inline G4Page g4page_of(const Picture& pic) {
   return {pic.data(), pic.stride(), pic.width, pic.height, true};
+}
+
+// The picture's Group 4 coding: the one at hand, or made in `room`.
+inline const std::vector<Byte>& g4coded(const Picture& pic, std::vector<Byte>& room) {
+  if (pic.g4 != nullptr) {
+    room.assign(pic.g4, pic.g4 + pic.g4size);
+  } else {
+    room.clear();
+    g4encode(g4page_of(pic), room);
+  }
+  return room;
 }
 
 // Vertical dots per inch of a page's picture.

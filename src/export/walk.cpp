@@ -1,5 +1,6 @@
 #include "export/walk.h"
 
+#include <bit>
 #include <map>
 #include <memory>
 #include <utility>
@@ -108,6 +109,47 @@ std::unique_ptr<Fax> opendoc(const char* path, const char*& type) {
 
 }  // namespace
 
+namespace {
+
+// Whether Group 4 data (first bit most significant) holds one coded
+// picture: nothing but zeros after its first EOL, which begins the EOFB. A
+// page stored in several strips has one EOFB for each, and the decoder goes
+// on after each; a PDF reader or another TIFF reader stops at the first.
+// Eleven zeros and a one occur nowhere else in Group 4 data.
+bool one_picture(const std::vector<Byte>& g4) {
+  int zeros = 0;  // zero bits right before the byte in hand
+  std::size_t i = 0;
+  for (; i < g4.size(); ++i) {
+    Byte b = g4[i];
+    if (b == 0) {
+      zeros += 8;
+      continue;
+    }
+    if (zeros + std::countl_zero(b) >= 11) break;
+    zeros = std::countr_zero(b);
+  }
+  // The EOFB's second EOL ends within the two bytes after the first one's.
+  for (i += 3; i < g4.size(); ++i)
+    if (g4[i] != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+bool read_g4(const PageReport& p, std::vector<Byte>& out) {
+  if (!p.g4 || p.file < 0 || p.end <= p.start) return false;
+  // The decoder reads on from where it stands: it is left there.
+  long at = host::tell(p.file);
+  out.resize(p.end - p.start);
+  bool whole = host::lseek(p.file, p.start) >= 0 &&
+               host::read(p.file, out.data(), static_cast<unsigned>(out.size())) == static_cast<long>(out.size());
+  if (at >= 0) host::lseek(p.file, static_cast<DWord>(at));
+  if (!whole) return false;
+  if (!p.msbfirst)
+    for (Byte& b : out) b = swaptab[b];
+  return one_picture(out);
+}
+
 bool start_walks(const WalkSettings& ws) {
   // Without its language file the exporter goes on: its own messages and
   // its JSON never came from that file, and the warnings have English texts
@@ -158,6 +200,17 @@ struct Walk {
 
 enum class Step { NEXT, SAME, STOP };
 
+// Whether the page's coded data, copied as it is, shows exactly the rows of
+// the piece: a whole page in Group 4 that its container bounds, decoded
+// without a damaged line or a warning, neither inverted nor thinned out.
+// Anything the user's options change in its pixels means coding it anew.
+bool copies_as_g4(const Fax& doc, const PageRec& pg, const PageWalk& walk, bool skip) {
+  return pg.coding == CODEMMR && pg.exact != 0 && pg.skip == 0 && pg.pageend > pg.pagepos &&
+         pg.width > 0 && pg.width <= MAXSCANPIXELS && walk.pieces() == 1 && walk.current().first == 0 &&
+         walk.current().bad == 0 && doc.badlines == 0 && walk.current().lines == doc.decoded &&
+         walk.warningofpage().msg == 0 && !skip && options.inverse == 0 && pg.invert == 0;
+}
+
 // The piece on which the walk stands, its rows shaped for the picture:
 // damaged lines shown as the viewer shows them and skipped lines left out,
 // each piece by itself as the viewer's store holds it.
@@ -173,6 +226,12 @@ PageReport shaped(Fax& doc, const PageWalk& walk) {
                       options.inverse != 0, lines.bytes());
   r.view = rows;
   r.rowbytes = lines.bytes();
+  const PageRec& pg = doc.ptab[doc.page];
+  r.g4 = copies_as_g4(doc, pg, walk, skip) && r.rows == piece.lines;
+  r.file = doc.faxfile;
+  // The decoder turns the bytes round when these two differ, to read them
+  // least significant bit first.
+  r.msbfirst = (pg.msbfirst != 0) != (doc.opts.revbitord != 0);
   return r;
 }
 
