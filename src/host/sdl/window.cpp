@@ -46,6 +46,7 @@ struct SdlSession {
 
 class Window final : public Backend {
  public:
+  explicit Window(const WindowHost& h) : host(h) {}
   ~Window() override { close(); }
 
   void open(int w, int h) override {
@@ -81,7 +82,7 @@ class Window final : public Backend {
   }
 
   void wait(int msec) override {
-    if (win == nullptr) return Backend::wait(msec);
+    if (win == nullptr) return SDL_Delay(static_cast<Uint32>(std::clamp(msec, 0, 50)));
     speaker.rest();
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, msec) == 1) handle(e);
@@ -184,11 +185,11 @@ class Window final : public Backend {
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
       topixels(&x, &y);
-      if (dy != 0) display_mouse(MouseAct{MouseAct::ZOOM, 0, -dy, x, y});
+      if (dy != 0) host.mouse(MouseAct{MouseAct::ZOOM, 0, -dy, x, y}, true);
     } else if (mod & KMOD_SHIFT) {
-      if (dy != 0 || dx != 0) display_mouse(MouseAct{MouseAct::SCROLL, dy != 0 ? dy : dx, 0, 0, 0});
+      if (dy != 0 || dx != 0) host.mouse(MouseAct{MouseAct::SCROLL, dy != 0 ? dy : dx, 0, 0, 0}, true);
     } else if (dx != 0 || dy != 0) {
-      display_mouse(MouseAct{MouseAct::SCROLL, dx, dy, 0, 0});
+      host.mouse(MouseAct{MouseAct::SCROLL, dx, dy, 0, 0}, true);
     }
   }
 
@@ -196,7 +197,7 @@ class Window final : public Backend {
     if (!dragging || (m.state & SDL_BUTTON_LMASK) == 0) return;
     int x = m.x, y = m.y;
     topixels(&x, &y);
-    display_mouse(MouseAct{MouseAct::DRAG, x - dragx, y - dragy, 0, 0});
+    host.mouse(MouseAct{MouseAct::DRAG, x - dragx, y - dragy, 0, 0}, true);
     dragx = x;
     dragy = y;
   }
@@ -215,12 +216,12 @@ class Window final : public Backend {
         }
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED && paged && pagetex != nullptr) render();
         // The viewer hears of a new size, as of a mouse action.
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && paged) push_key(MOUSEKEY);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && paged) host.push_key(MOUSEKEY);
         break;
       case SDL_KEYDOWN:
         // Text that follows a press with Ctrl or Alt was given by the press.
         text_given = (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
-        if (Word key = bios_key(e.key.keysym.sym, e.key.keysym.mod)) push_key(key);
+        if (Word key = bios_key(e.key.keysym.sym, e.key.keysym.mod)) host.push_key(key);
         break;
       case SDL_TEXTINPUT:
         text(e.text.text);
@@ -252,15 +253,16 @@ class Window final : public Backend {
     }
     Word keys[SDL_TEXTINPUTEVENT_TEXT_SIZE];
     int n = bios_text_keys(utf8, keys, SDL_TEXTINPUTEVENT_TEXT_SIZE);
-    for (int i = 0; i < n; ++i) push_key(keys[i]);
+    for (int i = 0; i < n; ++i) host.push_key(keys[i]);
   }
 
   // Each request to close queues one Esc, which leaves the viewer.
   void ask_close() {
     close_asked = true;
-    push_key(ESCKEY);
+    host.push_key(ESCKEY);
   }
 
+  WindowHost host;
   SdlSession session;
   SDL_Window* win = nullptr;
   SDL_Renderer* ren = nullptr;
@@ -289,7 +291,9 @@ bool shows_windows(const char* driver) {
   return !nowhere || (asked != nullptr && SDL_strcasecmp(asked, driver) == 0);
 }
 
-std::unique_ptr<Backend> make_window() {
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_window(const WindowHost& host) {
   // Asked for, or a display seemed reachable: say why there is no window.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "no window (%s); running headless\n", SDL_GetError());
@@ -301,11 +305,8 @@ std::unique_ptr<Backend> make_window() {
     SDL_Quit();
     return nullptr;
   }
-  return std::make_unique<Window>();
+  return std::make_unique<Window>(host);
 }
 
-}  // namespace
-
-void register_sdl_backend() { register_backend(Presentation::SDL, &make_window); }
 
 }  // namespace ranfold::host
