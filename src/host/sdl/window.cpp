@@ -18,6 +18,7 @@
 #include "host/sdl/keymap.h"
 #include "host/sdl/sdl.h"
 #include "host/sdl/speaker.h"
+#include "host/sdl/surface.h"
 
 namespace ranfold::host {
 namespace {
@@ -51,17 +52,29 @@ class Window final : public Backend {
 
   void open(int w, int h) override {
     if (win == nullptr && !create()) return;
-    SDL_RenderSetLogicalSize(ren, PICTUREW, PICTUREH);
     paged = false;
+    if (surfaced) {
+      width = w;
+      height = h;
+      pixels.assign(static_cast<std::size_t>(w) * h, BLACK);
+      return;
+    }
+    SDL_RenderSetLogicalSize(ren, PICTUREW, PICTUREH);
     if (sized(tex, width, height, w, h)) pixels.assign(static_cast<std::size_t>(w) * h, BLACK);
   }
 
   bool page_size(int* w, int* h) override {
+    if (surfaced) return win != nullptr && surface.page_size(win, w, h);
     if (ren == nullptr) return false;
     return SDL_GetRendererOutputSize(ren, w, h) == 0 && *w > 0 && *h > 0;
   }
 
   void present_page(const Byte* grey, int w, int h) override {
+    if (surfaced) {
+      paged = true;
+      if (win != nullptr) surface.page(win, grey, w, h);
+      return;
+    }
     if (ren == nullptr) return;
     if (!paged) {
       SDL_RenderSetLogicalSize(ren, 0, 0);
@@ -97,17 +110,19 @@ class Window final : public Backend {
     tex = nullptr;
     ren = nullptr;
     win = nullptr;
+    surface.forget();
     SDL_PumpEvents();
   }
 
   void present(const Byte* frame, int first, int last) override {
-    if (tex == nullptr) return;
+    if (tex == nullptr && !(surfaced && win != nullptr && width > 0)) return;
     int rowbytes = width / 8;
     for (int r = first; r <= last; ++r) {
       Uint32* out = &pixels[static_cast<std::size_t>(r) * width];
       const Byte* in = frame + r * rowbytes;
       for (int x = 0; x < width; ++x) out[x] = (in[x >> 3] & (0x80 >> (x & 7))) ? WHITE : BLACK;
     }
+    if (surfaced) return surface.screen(win, pixels.data(), width, height);
     SDL_Rect rows = {0, first, width, last - first + 1};
     SDL_UpdateTexture(tex, &rows, &pixels[static_cast<std::size_t>(first) * width], width * 4);
     render();
@@ -148,7 +163,23 @@ class Window final : public Backend {
       std::fprintf(stderr, "no window: %s\n", SDL_GetError());
       return false;
     }
-    ren = SDL_CreateRenderer(win, -1, 0);
+    // Without a GPU the window's surface is the lightest way to the display.
+    surfaced = no_gpu();
+    if (!surfaced) {
+      ren = SDL_CreateRenderer(win, -1, 0);
+      if (ren != nullptr && software_renderer(ren)) {
+        SDL_DestroyRenderer(ren);
+        ren = nullptr;
+        surfaced = true;
+      }
+    }
+    if (surfaced) {
+      // SDL would otherwise back the surface with a texture of an OpenGL
+      // renderer itself: the X server's shared memory instead.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      SDL_StartTextInput();
+      return true;
+    }
     if (ren == nullptr) {
       std::fprintf(stderr, "no renderer: %s\n", SDL_GetError());
       close();
@@ -162,6 +193,11 @@ class Window final : public Backend {
   }
 
   void render() {
+    if (surfaced) {
+      if (paged) return surface.refresh(win);
+      if (width > 0) surface.screen(win, pixels.data(), width, height);
+      return;
+    }
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
     SDL_RenderClear(ren);
     SDL_RenderCopy(ren, paged ? pagetex : tex, nullptr, nullptr);
@@ -170,6 +206,7 @@ class Window final : public Backend {
 
   // Window points to drawable pixels (they differ on HiDPI screens).
   void topixels(int* x, int* y) const {
+    if (surfaced) return;  // the surface has the window's own size
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(win, &ww, &wh);
     if (SDL_GetRendererOutputSize(ren, &dw, &dh) != 0 || ww <= 0 || wh <= 0) return;
@@ -210,11 +247,12 @@ class Window final : public Backend {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) ask_close();
         // A page view of another size comes with the next present.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface.forget();
         if ((e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
-            tex != nullptr && !paged) {
+            (tex != nullptr || surfaced) && !paged) {
           render();
         }
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && paged && pagetex != nullptr) render();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && paged && (pagetex != nullptr || surfaced)) render();
         // The viewer hears of a new size, as of a mouse action.
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && paged) host.push_key(MOUSEKEY);
         break;
@@ -268,6 +306,8 @@ class Window final : public Backend {
   SDL_Renderer* ren = nullptr;
   SDL_Texture* tex = nullptr;
   SDL_Texture* pagetex = nullptr;  // the page view
+  bool surfaced = false;           // presented through the window's surface, no renderer
+  SurfacePresenter surface;
   bool paged = false;              // the page view is on view
   int pagew = 0, pageh = 0;
   Uint32 greys[256] = {};
