@@ -1,5 +1,6 @@
 #include "export/convert.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "container/faxhead.h"
@@ -112,15 +113,36 @@ bool Converter::write(const PageReport& p, const std::string& name, std::string&
     case Format::PNG:
       if (!png_.encode(picture_of(p), bytes, problem)) return false;
       return out_.commit(name, bytes, problem);
-    case Format::PBM: {
-      Picture pic = picture_of(p);
-      Byte* room = pbm_room(pbm_size(pic));
-      return out_.commit(name, room, encode_pbm(pic, room), problem);
-    }
+    case Format::PBM: return pbm(picture_of(p), name, problem);
     case Format::PCX: return pcx(picture_of(p), name, problem);
     case Format::TIFF: case Format::PDF: return false;
   }
   return false;
+}
+
+// PBM files go out a few rows at a time, so that a long page's picture is
+// never held twice.
+bool Converter::pbm(const Picture& pic, const std::string& name, std::string& problem) {
+  constexpr std::size_t CHUNK = 64 * 1024;
+  File f = out_.begin(name, problem);
+  if (f < 0) return false;
+  std::string head = pbm_header(pic);
+  bool ok = host::write(f, head.data(), static_cast<unsigned>(head.size())) == static_cast<long>(head.size());
+  std::size_t rowbytes = (static_cast<std::size_t>(pic.width) + 7) / 8;
+  int per = static_cast<int>(std::max<std::size_t>(1, CHUNK / rowbytes));
+  Byte* room = pbm_room(static_cast<std::size_t>(per) * rowbytes);
+  for (int r = 0; ok && r < pic.height; r += per) {
+    Picture part = pic;
+    part.view = pic.row(r);
+    part.height = std::min(per, pic.height - r);
+    std::size_t n = pbm_rows(part, room);
+    ok = host::write(f, room, static_cast<unsigned>(n)) == static_cast<long>(n);
+  }
+  if (!ok) problem = "cannot write " + name + ": " + system_reason();
+  std::string closing;
+  bool done = out_.end(f, ok, closing);
+  if (ok && !done) problem = closing;
+  return done;
 }
 
 // The viewer's own PCX writer, through a temporary file. The rows are

@@ -34,6 +34,7 @@ class Converter {
   std::string name_of(const PageReport& p) const;
   bool write(const PageReport& p, const std::string& name, std::string& problem);
   bool pcx(const Picture& pic, const std::string& name, std::string& problem);
+  bool pbm(const Picture& pic, const std::string& name, std::string& problem);
   void wrote(const std::string& name);
   Byte* pbm_room(std::size_t n);
   Picture g4picture(const PageReport& p);
@@ -50,8 +51,8 @@ class Converter {
   DocInfo info_;
   unsigned written_ = 0;
   // The buffer of the picture files written whole, kept from page to page
-  // so that it is not cleared again for every page, and the room of PBM
-  // files, which are filled whole and never cleared at all.
+  // so that it is not cleared again for every page, and the room of the
+  // rows of PBM files on their way out, which is never cleared at all.
   std::vector<Byte> bytes_;
   std::unique_ptr<Byte[]> pbm_;
   std::size_t pbmsize_ = 0;
