@@ -166,12 +166,51 @@ bool Converter::pcx(const Picture& pic, const std::string& name, std::string& pr
   return out_.end(f, complete, problem);
 }
 
+namespace {
+
+// Where the PDF writer puts its file: the temporary file, and why a write
+// to it failed, said at once.
+struct PdfFile {
+  File f;
+  std::string failed;
+};
+
+int put_pdf(const unsigned char* bytes, std::size_t n, void* to) {
+  auto* out = static_cast<PdfFile*>(to);
+  for (std::size_t at = 0; at < n;) {
+    unsigned part = static_cast<unsigned>(std::min<std::size_t>(n - at, 1u << 20));
+    if (host::write(out->f, bytes + at, part) != static_cast<long>(part)) {
+      out->failed = system_reason();
+      return 1;
+    }
+    at += part;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The PDF file goes straight to its temporary file as qpdf writes it.
+bool Converter::finish_pdf(std::string& problem) {
+  PdfFile out{out_.begin(docname_, problem), {}};
+  if (out.f < 0) return false;
+  bool ok = pdf_->finish(info_, &put_pdf, &out, problem);
+  if (!out.failed.empty()) problem = "cannot write " + docname_ + ": " + out.failed;
+  ok = ok && out.failed.empty();
+  std::string closing;
+  bool done = out_.end(out.f, ok, closing);
+  if (ok && !done) problem = closing;
+  if (!done) return false;
+  wrote(docname_);
+  return true;
+}
+
 bool Converter::finish(std::string& problem) {
   std::vector<Byte>& bytes = bytes_;
   if (tiff_ && tiff_->pages() > 0) {
     if (!tiff_->finish(bytes, problem)) return false;
   } else if (pdf_ && pdf_->pages() > 0) {
-    if (!pdf_->finish(info_, bytes, problem)) return false;
+    return finish_pdf(problem);
   } else {
     return true;
   }

@@ -35,6 +35,7 @@ class Converter {
   bool write(const PageReport& p, const std::string& name, std::string& problem);
   bool pcx(const Picture& pic, const std::string& name, std::string& problem);
   bool pbm(const Picture& pic, const std::string& name, std::string& problem);
+  bool finish_pdf(std::string& problem);
   void wrote(const std::string& name);
   Byte* pbm_room(std::size_t n);
   Picture g4picture(const PageReport& p);

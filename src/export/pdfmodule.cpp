@@ -2,7 +2,7 @@
 
 // qpdf's smart pointers are std::shared_ptr throughout; no old interface.
 #define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Function.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -62,7 +62,7 @@ class QpdfDoc : public PdfDoc {
   }
   bool add_page(const Picture& pic, std::string& problem) override;
   int pages() const override { return pages_; }
-  bool finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) override;
+  bool finish(const DocInfo& info, Put put, void* to, std::string& problem) override;
 
  private:
   QPDF pdf_;
@@ -100,16 +100,15 @@ bool QpdfDoc::add_page(const Picture& pic, std::string& problem) {
   return true;
 }
 
-bool QpdfDoc::finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) {
+bool QpdfDoc::finish(const DocInfo& info, Put put, void* to, std::string& problem) {
   try {
     add_info(pdf_, info);
+    Pl_Function out("ranfold-export", nullptr, put, to);
     QPDFWriter w(pdf_);
-    w.setOutputMemory();
+    w.setOutputPipeline(&out);
     // The same pages give the same file, byte for byte.
     w.setDeterministicID(true);
     w.write();
-    std::shared_ptr<Buffer> b = w.getBufferSharedPointer();
-    out.assign(b->getBuffer(), b->getBuffer() + b->getSize());
   } catch (const std::exception& e) {
     problem = std::string("PDF: ") + e.what();
     return false;
