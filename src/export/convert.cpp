@@ -168,23 +168,33 @@ bool Converter::pcx(const Picture& pic, const std::string& name, std::string& pr
 
 namespace {
 
-// Where the PDF writer puts its file: the temporary file, and why a write
-// to it failed, said at once.
+// Where the PDF writer puts its file: the temporary file, through a buffer
+// of its own (qpdf hands over a few bytes at a time), and why a write to it
+// failed, said at once.
 struct PdfFile {
   File f;
   std::string failed;
+  std::vector<Byte> held;
+
+  bool flush() {
+    if (!held.empty() && host::write(f, held.data(), static_cast<unsigned>(held.size())) !=
+                             static_cast<long>(held.size()))
+      failed = system_reason();
+    held.clear();
+    return failed.empty();
+  }
 };
 
 int put_pdf(const unsigned char* bytes, std::size_t n, void* to) {
+  constexpr std::size_t BUFFER = 256 * 1024;
   auto* out = static_cast<PdfFile*>(to);
-  for (std::size_t at = 0; at < n;) {
-    unsigned part = static_cast<unsigned>(std::min<std::size_t>(n - at, 1u << 20));
-    if (host::write(out->f, bytes + at, part) != static_cast<long>(part)) {
-      out->failed = system_reason();
-      return 1;
-    }
-    at += part;
+  if (out->held.size() + n > BUFFER && !out->flush()) return 1;
+  if (n >= BUFFER) {
+    PdfFile direct{out->f, {}, std::vector<Byte>(bytes, bytes + n)};
+    if (!direct.flush()) out->failed = direct.failed;
+    return out->failed.empty() ? 0 : 1;
   }
+  out->held.insert(out->held.end(), bytes, bytes + n);
   return 0;
 }
 
@@ -192,9 +202,10 @@ int put_pdf(const unsigned char* bytes, std::size_t n, void* to) {
 
 // The PDF file goes straight to its temporary file as qpdf writes it.
 bool Converter::finish_pdf(std::string& problem) {
-  PdfFile out{out_.begin(docname_, problem), {}};
+  PdfFile out{out_.begin(docname_, problem), {}, {}};
   if (out.f < 0) return false;
-  bool ok = pdf_->finish(info_, &put_pdf, &out, problem);
+  out.held.reserve(256 * 1024);
+  bool ok = pdf_->finish(info_, &put_pdf, &out, problem) && out.flush();
   if (!out.failed.empty()) problem = "cannot write " + docname_ + ": " + out.failed;
   ok = ok && out.failed.empty();
   std::string closing;

@@ -22,7 +22,7 @@ namespace {
 
 Handle real(double v) { return Handle::newReal(v, 2); }
 
-Handle image_of(QPDF& pdf, const Picture& pic, const std::vector<Byte>& coded) {
+Handle image_of(QPDF& pdf, const Picture& pic, const Byte* coded, std::size_t size) {
   Handle image = Handle::newStream(&pdf);
   Handle dict = Handle::newDictionary();
   dict.replaceKey("/Type", Handle::newName("/XObject"));
@@ -38,7 +38,7 @@ Handle image_of(QPDF& pdf, const Picture& pic, const std::vector<Byte>& coded) {
   parms.replaceKey("/K", Handle::newInteger(-1));
   parms.replaceKey("/Columns", Handle::newInteger(pic.width));
   parms.replaceKey("/Rows", Handle::newInteger(pic.height));
-  image.replaceStreamData(std::string(coded.begin(), coded.end()), Handle::newName("/CCITTFaxDecode"),
+  image.replaceStreamData(std::string(reinterpret_cast<const char*>(coded), size), Handle::newName("/CCITTFaxDecode"),
                           parms);
   return image;
 }
@@ -77,12 +77,20 @@ bool QpdfDoc::add_page(const Picture& pic, std::string& problem) {
   }
   try {
     QPDF& pdf = pdf_;
-    g4coded(pic, coded_);
+    // A page's own Group 4 data goes in as it is; other pages are coded.
+    const Byte* coded = pic.g4;
+    std::size_t codedsize = pic.g4size;
+    if (coded == nullptr) {
+      coded_.clear();
+      g4encode(g4page_of(pic), coded_);
+      coded = coded_.data();
+      codedsize = coded_.size();
+    }
     PageSize size = pdf_page_size(pic);
     char draw[128];
     std::snprintf(draw, sizeof draw, "q %.2f 0 0 %.2f 0 0 cm /Im0 Do Q\n", size.width, size.height);
     Handle xobjects = Handle::newDictionary();
-    xobjects.replaceKey("/Im0", image_of(pdf, pic, coded_));
+    xobjects.replaceKey("/Im0", image_of(pdf, pic, coded, codedsize));
     Handle resources = Handle::newDictionary();
     resources.replaceKey("/XObject", xobjects);
     Handle page = Handle::newDictionary();

@@ -38,17 +38,6 @@ inline G4Page g4page_of(const Picture& pic) {
   return {pic.data(), pic.stride(), pic.width, pic.height, true};
 }
 
-// The picture's Group 4 coding: the one at hand, or made in `room`.
-inline const std::vector<Byte>& g4coded(const Picture& pic, std::vector<Byte>& room) {
-  if (pic.g4 != nullptr) {
-    room.assign(pic.g4, pic.g4 + pic.g4size);
-  } else {
-    room.clear();
-    g4encode(g4page_of(pic), room);
-  }
-  return room;
-}
-
 // Vertical dots per inch of a page's picture.
 inline int picture_ydpi(bool fine, bool skip) { return fine && !skip ? 196 : 98; }
 

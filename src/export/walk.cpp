@@ -1,6 +1,9 @@
 #include "export/walk.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -111,25 +114,72 @@ std::unique_ptr<Fax> opendoc(const char* path, const char*& type) {
 
 namespace {
 
-// Whether Group 4 data (first bit most significant) holds one coded
-// picture: nothing but zeros after its first EOL, which begins the EOFB. A
-// page stored in several strips has one EOFB for each, and the decoder goes
-// on after each; a PDF reader or another TIFF reader stops at the first.
-// Eleven zeros and a one occur nowhere else in Group 4 data.
-bool one_picture(const std::vector<Byte>& g4) {
+// The bytes of `w` as they lie in memory, first in the low bits.
+constexpr std::uint64_t le64(std::uint64_t w) {
+  return std::endian::native == std::endian::little ? w : __builtin_bswap64(w);
+}
+
+// Where the first EOL of Group 4 data (first bit most significant) ends:
+// the byte holding the one after its eleven zeros, searched in bytes
+// [from, to); `to` when there is none.
+std::size_t eol_in(const std::vector<Byte>& g4, std::size_t from, std::size_t to) {
   int zeros = 0;  // zero bits right before the byte in hand
-  std::size_t i = 0;
-  for (; i < g4.size(); ++i) {
+  for (std::size_t i = from; i < to; ++i) {
     Byte b = g4[i];
     if (b == 0) {
       zeros += 8;
       continue;
     }
-    if (zeros + std::countl_zero(b) >= 11) break;
+    if (zeros + std::countl_zero(b) >= 11) return i;
     zeros = std::countr_zero(b);
   }
+  return to;
+}
+
+// The same over the whole data. Eleven zeros in a row hold a zero byte, or
+// a byte whose low four bits are zero before one whose high four bits are:
+// eight bytes at a time are looked over for those, and only where one is
+// are the bits counted.
+std::size_t first_eol(const std::vector<Byte>& g4) {
+  constexpr std::uint64_t NIBBLES = 0x0F0F0F0F0F0F0F0Full, CARRIES = 0x1010101010101010ull;
+  std::size_t n = g4.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 7) {
+    std::uint64_t w;
+    std::memcpy(&w, g4.data() + i, 8);
+    w = le64(w);
+    std::uint64_t lowzero = ~((w & NIBBLES) + NIBBLES) & CARRIES;
+    std::uint64_t highzero = ~(((w >> 4) & NIBBLES) + NIBBLES) & CARRIES;
+    if (((lowzero & highzero) | (lowzero & (highzero >> 8))) == 0) continue;
+    std::size_t from = i == 0 ? 0 : i - 1, to = std::min(n, i + 10);
+    std::size_t at = eol_in(g4, from, to);
+    if (at < to) return at;
+  }
+  return eol_in(g4, i == 0 ? 0 : i - 1, n);
+}
+
+// Each byte's bits in the other order, eight bytes at a time.
+void reverse_bits(std::vector<Byte>& bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    w = ((w >> 1) & 0x5555555555555555ull) | ((w & 0x5555555555555555ull) << 1);
+    w = ((w >> 2) & 0x3333333333333333ull) | ((w & 0x3333333333333333ull) << 2);
+    w = ((w >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((w & 0x0F0F0F0F0F0F0F0Full) << 4);
+    std::memcpy(bytes.data() + i, &w, 8);
+  }
+  for (; i < bytes.size(); ++i) bytes[i] = swaptab[bytes[i]];
+}
+
+// Whether Group 4 data holds one coded picture: nothing but zeros after its
+// first EOL, which begins the EOFB. A page stored in several strips has one
+// EOFB for each, and the decoder goes on after each; a PDF reader or another
+// TIFF reader stops at the first. Eleven zeros and a one occur nowhere else
+// in Group 4 data.
+bool one_picture(const std::vector<Byte>& g4) {
   // The EOFB's second EOL ends within the two bytes after the first one's.
-  for (i += 3; i < g4.size(); ++i)
+  for (std::size_t i = first_eol(g4) + 3; i < g4.size(); ++i)
     if (g4[i] != 0) return false;
   return true;
 }
@@ -145,8 +195,7 @@ bool read_g4(const PageReport& p, std::vector<Byte>& out) {
                host::read(p.file, out.data(), static_cast<unsigned>(out.size())) == static_cast<long>(out.size());
   if (at >= 0) host::lseek(p.file, static_cast<DWord>(at));
   if (!whole) return false;
-  if (!p.msbfirst)
-    for (Byte& b : out) b = swaptab[b];
+  if (!p.msbfirst) reverse_bits(out);
   return one_picture(out);
 }
 
