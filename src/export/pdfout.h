@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "export/picture.h"
+#include "ocr/ocr.h"
 
 namespace ranfold::exporter {
 
@@ -35,6 +36,8 @@ class PdfDoc {
  public:
   virtual ~PdfDoc() = default;
   virtual bool add_page(const Picture& pic, std::string& problem) = 0;
+  // The page's recognised words as invisible text over the page added last.
+  virtual bool add_text(const Picture& pic, const ocr::PageText& text, std::string& problem) = 0;
   virtual int pages() const = 0;
   // The whole file, handed to `put` piece by piece as it is written, so
   // that it is never held whole; `put` returns 0, or not 0 when the piece
