@@ -28,9 +28,12 @@ class SurfacePresenter {
   // The emulated screen (ARGB8888, w x h), stretched to a 4:3 picture in
   // the middle of the window as the renderer's logical size shows it.
   void screen(SDL_Window* win, const Uint32* argb, int w, int h);
-  // The window was resized or exposed: everything is sent again.
+  // The window was exposed: the surface is sent again as it is.
   void refresh(SDL_Window* win);
+  // The window was resized or closed: the next frame is written whole.
   void forget();
+  // The rows the last page-view frame sent.
+  const std::vector<SDL_Rect>& sent() const { return rects_; }
 
  private:
   SDL_Surface* ready(SDL_Window* win);
