@@ -97,12 +97,35 @@ TEST_F(Surface, AFrameOfAnotherSizeGoesWholeAndIsCutToTheWindow) {
 TEST_F(Surface, TheScreenInBetweenMakesTheNextFrameWhole) {
   p.page(win, frame.data(), W, H);
   std::vector<Uint32> screen(640 * 480, 0xFF000000u);
-  p.screen(win, screen.data(), 640, 480);
+  p.screen(win, screen.data(), 640, 480, 0, 479);
   EXPECT_EQ(grey_at(W / 2, H / 2), 0);
   p.page(win, frame.data(), W, H);
   using Rows = std::vector<std::pair<int, int>>;
   EXPECT_EQ(sent(), (Rows{{0, H - 1}}));
   EXPECT_EQ(grey_at(W / 2, H / 2), 255);
+}
+
+// The emulated screen stretched to the window's 4:3 picture: a changed row
+// sends the picture's rows that show it, and only they change.
+TEST_F(Surface, AChangedScreenRowSendsTheRowsThatShowIt) {
+  constexpr int SW = 640, SH = 200;
+  std::vector<Uint32> screen(SW * SH, 0xFF000000u);
+  p.screen(win, screen.data(), SW, SH, 0, SH - 1);
+  ASSERT_EQ(p.sent().size(), 1u);
+  EXPECT_EQ(p.sent()[0].h, H) << "the first screen goes whole";
+  // 64x48 is 4:3: the picture fills it; its row y shows screen row
+  // (2y + 1) * 200 / 96, and row 24 shows the row changed.
+  const int row = (2 * 24 + 1) * SH / (2 * H);
+  for (int x = 0; x < SW; ++x) screen[row * SW + x] = 0xFFFFFFFFu;
+  p.screen(win, screen.data(), SW, SH, row, row);
+  std::vector<int> showing;
+  for (int y = 0; y < H; ++y)
+    if ((2 * y + 1) * SH / (2 * H) == row) showing.push_back(y);
+  ASSERT_FALSE(showing.empty());
+  ASSERT_EQ(p.sent().size(), 1u);
+  EXPECT_EQ(p.sent()[0].y, showing.front());
+  EXPECT_EQ(p.sent()[0].y + p.sent()[0].h - 1, showing.back());
+  for (int y = 0; y < H; ++y) EXPECT_EQ(grey_at(W / 2, y), (2 * y + 1) * SH / (2 * H) == row ? 255 : 0) << y;
 }
 
 }  // namespace

@@ -99,11 +99,9 @@ void SurfacePresenter::page(SDL_Window* win, const Byte* grey, int w, int h) {
   if (!rects_.empty()) SDL_UpdateWindowSurfaceRects(win, rects_.data(), static_cast<int>(rects_.size()));
 }
 
-void SurfacePresenter::screen(SDL_Window* win, const Uint32* argb, int w, int h) {
-  SDL_Surface* s = ready(win);
-  if (s == nullptr || w <= 0 || h <= 0) return;
-  // The 640x480 picture as large as the window allows, in its middle, as
-  // SDL_RenderSetLogicalSize places it.
+// The 640x480 picture as large as the window allows, in its middle, as
+// SDL_RenderSetLogicalSize places it.
+SDL_Rect SurfacePresenter::picture(const SDL_Surface* s) const {
   constexpr int PICTUREW = 640, PICTUREH = 480;
   SDL_Rect to;
   if (static_cast<float>(PICTUREW) / PICTUREH > static_cast<float>(s->w) / s->h) {
@@ -115,20 +113,69 @@ void SurfacePresenter::screen(SDL_Window* win, const Uint32* argb, int w, int h)
     to = {0, 0, static_cast<int>(PICTUREW * scale), s->h};
     to.x = (s->w - to.w) / 2;
   }
-  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(argb), w, h, 32, w * 4,
-                                                         SDL_PIXELFORMAT_ARGB8888);
-  if (from == nullptr) return;
-  // The bars beside the picture stay black once they are.
-  bool bars = fresh_ || paged_;
+  return to;
+}
+
+// Rows first to last of the screen into the picture `to`, each pixel of the
+// picture the screen pixel nearest its centre.
+void SurfacePresenter::stretch(SDL_Surface* s, const Uint32* argb, int w, int h, const SDL_Rect& to, int first,
+                               int last) {
+  columns_.resize(static_cast<std::size_t>(to.w));
+  for (int x = 0; x < to.w; ++x) columns_[x] = static_cast<int>((2LL * x + 1) * w / (2LL * to.w));
+  // The picture's rows whose centres fall in the changed screen rows: row y
+  // shows screen row ((2y + 1) h) / (2 to.h), so the first to show row k or
+  // one below it is the least y with (2y + 1) h >= 2 k to.h.
+  auto firstrow = [&](int k) {
+    long long num = 2LL * k * to.h - h;
+    return num <= 0 ? 0 : static_cast<int>((num + 2LL * h - 1) / (2LL * h));
+  };
+  int from = firstrow(first);
+  int upto = std::min(firstrow(last + 1), to.h);
+  for (int y = from; y < upto; ++y) {
+    const Uint32* in = argb + static_cast<std::size_t>((2LL * y + 1) * h / (2LL * to.h)) * w;
+    auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) +
+                                          static_cast<std::ptrdiff_t>(to.y + y) * s->pitch) + to.x;
+    for (int x = 0; x < to.w; ++x) out[x] = in[columns_[x]];
+  }
+  if (upto > from) rects_.assign(1, SDL_Rect{to.x, to.y + from, to.w, upto - from});
+}
+
+void SurfacePresenter::screen(SDL_Window* win, const Uint32* argb, int w, int h, int first, int last) {
+  SDL_Surface* s = ready(win);
+  if (s == nullptr || w <= 0 || h <= 0) return;
+  SDL_Rect to = picture(s);
+  // The bars beside the picture stay black once they are, and the picture
+  // is there but for the rows that changed.
+  bool whole = fresh_ || paged_;
   fresh_ = false;
   paged_ = false;
-  if (bars) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-  SDL_BlitScaled(from, nullptr, s, &to);
-  SDL_FreeSurface(from);
-  if (bars) {
+  rects_.clear();
+  // The screen's pixels are white and black ARGB, which 32-bit RGB surfaces
+  // take as they are; others are stretched and converted by SDL.
+  Uint32 f = s->format->format;
+  bool direct = f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+  if (!direct) {
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Uint32*>(argb), w, h, 32, w * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (from == nullptr) return;
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    SDL_BlitScaled(from, nullptr, s, &to);
+    SDL_FreeSurface(from);
     SDL_UpdateWindowSurface(win);
-  } else {
-    SDL_UpdateWindowSurfaceRects(win, &to, 1);
+    return;
+  }
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+  if (whole) {
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+    first = 0;
+    last = h - 1;
+  }
+  stretch(s, argb, w, h, to, std::max(first, 0), std::min(last, h - 1));
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  if (whole) {
+    SDL_UpdateWindowSurface(win);
+  } else if (!rects_.empty()) {
+    SDL_UpdateWindowSurfaceRects(win, rects_.data(), static_cast<int>(rects_.size()));
   }
 }
 

@@ -26,17 +26,20 @@ class SurfacePresenter {
   // before are not sent.
   void page(SDL_Window* win, const Byte* grey, int w, int h);
   // The emulated screen (ARGB8888, w x h), stretched to a 4:3 picture in
-  // the middle of the window as the renderer's logical size shows it.
-  void screen(SDL_Window* win, const Uint32* argb, int w, int h);
+  // the middle of the window as the renderer's logical size shows it; of
+  // its rows, first to last changed, and only they are stretched and sent.
+  void screen(SDL_Window* win, const Uint32* argb, int w, int h, int first, int last);
   // The window was exposed: the surface is sent again as it is.
   void refresh(SDL_Window* win);
   // The window was resized or closed: the next frame is written whole.
   void forget();
-  // The rows the last page-view frame sent.
+  // The rows the last frame sent (the picture's, for the screen).
   const std::vector<SDL_Rect>& sent() const { return rects_; }
 
  private:
   SDL_Surface* ready(SDL_Window* win);
+  SDL_Rect picture(const SDL_Surface* s) const;
+  void stretch(SDL_Surface* s, const Uint32* argb, int w, int h, const SDL_Rect& to, int first, int last);
   bool row(SDL_Surface* s, const Byte* grey, int r, int w);
 
   SDL_Surface* surface_ = nullptr;  // the window's surface the frame went to
@@ -46,6 +49,7 @@ class SurfacePresenter {
   bool paged_ = false;  // it holds a page-view frame of lastw_ x lasth_
   int lastw_ = 0, lasth_ = 0;
   std::vector<Uint32> rowbuf_;
+  std::vector<int> columns_;  // the screen's column of each column of the picture
   std::vector<SDL_Rect> rects_;
 };
 

@@ -122,7 +122,7 @@ class Window final : public Backend {
       const Byte* in = frame + r * rowbytes;
       for (int x = 0; x < width; ++x) out[x] = (in[x >> 3] & (0x80 >> (x & 7))) ? WHITE : BLACK;
     }
-    if (surfaced) return surface.screen(win, pixels.data(), width, height);
+    if (surfaced) return surface.screen(win, pixels.data(), width, height, first, last);
     SDL_Rect rows = {0, first, width, last - first + 1};
     SDL_UpdateTexture(tex, &rows, &pixels[static_cast<std::size_t>(first) * width], width * 4);
     render();
@@ -195,7 +195,7 @@ class Window final : public Backend {
   void render() {
     if (surfaced) {
       if (paged) return surface.refresh(win);
-      if (width > 0) surface.screen(win, pixels.data(), width, height);
+      if (width > 0) surface.screen(win, pixels.data(), width, height, 0, height - 1);
       return;
     }
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
