@@ -14,7 +14,8 @@ namespace {
 
 enum Key {
   FORMAT, OUT, PAGES, BAD, SKIPLINES, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
-  INFO, JSON, OCR, LANG, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD, WIDTH
+  INFO, JSON, OCR, LANG, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD, WIDTH, PRINT, COPIES,
+  PAPER, SQUARE
 };
 
 struct LongOpt {
@@ -22,6 +23,7 @@ struct LongOpt {
   char shortname;  // 0 when there is none
   bool takesvalue;
   Key key;
+  bool optionalvalue = false;  // a value only after "=" (long options)
 };
 
 constexpr LongOpt table[] = {
@@ -37,6 +39,8 @@ constexpr LongOpt table[] = {
     {"null", 0, false, NUL},             {"shard", 0, true, SHARD},
     {"ocr", 0, false, OCR},              {"lang", 0, true, LANG},
     {"width", 0, true, WIDTH},
+    {"print", 0, false, PRINT, true},    {"copies", 0, true, COPIES},
+    {"paper", 0, true, PAPER},           {"square", 0, false, SQUARE},
 };
 
 const LongOpt* by_short(char c) {
@@ -136,6 +140,7 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
   unsigned long n = 0;
   switch (o.key) {
     case FORMAT:
+      opt.formatgiven = true;
       if (set_format(v, opt)) return true;
       problem = "invalid format '" + v + "' (png, tiff, pdf, pbm, pcx or txt)";
       return false;
@@ -174,11 +179,36 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       problem = "the list file of " + what + " is empty";
       return false;
     case NUL: opt.nul = true; return true;
+    case PRINT:
+      opt.print = true;
+      if (value == nullptr) return true;
+      if (!v.empty()) {
+        opt.printer = v;
+        return true;
+      }
+      problem = "the printer of " + what + " is empty";
+      return false;
+    case COPIES:
+      if (parse_number(v, MAXCOPIES, n) && n >= 1) {
+        opt.copies = static_cast<unsigned>(n);
+        return true;
+      }
+      problem = "invalid number of copies '" + v + "' (1 to " + std::to_string(MAXCOPIES) + ")";
+      return false;
+    case PAPER:
+      if (v == "a4" || v == "A4") opt.paper = Paper::A4;
+      else if (v == "letter") opt.paper = Paper::LETTER;
+      else {
+        problem = "invalid paper '" + v + "' (a4 or letter)";
+        return false;
+      }
+      return true;
     case SHARD:
       if (set_shard(v, opt)) return true;
       problem = "invalid share '" + v + "' (I/N, I from 1 to N)";
       return false;
     case SKIPLINES: opt.skiplines = true; return true;
+    case SQUARE: opt.square = true; return true;
     case INVERT: opt.invert = true; return true;
     case REVERSEBITS: opt.reversebits = opt.bitorderset = true; return true;
     case BITORDER:
@@ -237,6 +267,7 @@ struct Scanner {
     std::string name = body.substr(0, eq);
     const LongOpt* o = by_long(name, problem);
     if (o == nullptr) return -1;
+    if (o->optionalvalue) return take(*o, eq == std::string::npos ? nullptr : arg + 2 + eq + 1);
     if (!o->takesvalue) {
       if (eq == std::string::npos) return take(*o, nullptr);
       problem = std::string("option '--") + o->name + "' doesn't allow an argument";
@@ -272,6 +303,17 @@ struct Scanner {
   }
 };
 
+// A printed file is a PDF document that goes to the printer alone.
+bool print_fits(Options& opt, std::string& problem) {
+  if (opt.info) problem = "--print cannot be combined with --info or --json";
+  else if (!opt.outdir.empty()) problem = "--print writes no file; it cannot be combined with --out";
+  else if (opt.formatgiven && opt.format != Format::PDF)
+    problem = std::string("--print sends PDF; it cannot be combined with --format=") + format_name(opt.format);
+  if (!problem.empty()) return false;
+  opt.format = Format::PDF;
+  return true;
+}
+
 }  // namespace
 
 Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& problem) {
@@ -293,6 +335,7 @@ Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& 
     if (r == 2) return Parsed::VERSION;
   }
   if (opt.json) opt.info = true;
+  if (opt.print && !print_fits(opt, problem)) return Parsed::USAGE;
   if (opt.format == Format::TXT && !opt.info) opt.ocr = true;
   if (opt.ocr && !(opt.info ? opt.json : opt.format == Format::PDF || opt.format == Format::TXT)) {
     problem = opt.info ? "--ocr lists the text with --json only"
@@ -334,6 +377,8 @@ std::string help_text() {
          "                            lines; default repeat=3)\n"
          "      --skip-lines        drop every other line of fine pages\n"
          "      --invert            exchange black and white\n"
+         "      --square            write every line of normal-resolution pages twice,\n"
+         "                            for programs that ignore the resolution\n"
          "      --coding=CODING     read bare coded streams as mh, mr or mmr\n"
          "                            (default: recognised from the data)\n"
          "      --bit-order=ORDER   msb: the coded bytes carry the first bit in\n"
@@ -357,6 +402,12 @@ std::string help_text() {
          "      --null              the names in FILE end with NUL, not newline\n"
          "      --shard=I/N         convert only files I, I+N, I+2N, ... of the list\n"
          "                            (one of N machines sharing it)\n"
+         "      --print[=PRINTER]   print each file through CUPS (lp) instead, on\n"
+         "                            PRINTER or the default printer, each page at\n"
+         "                            its true size, made smaller only to fit\n"
+         "      --copies=N          print N copies of each file (default 1)\n"
+         "      --paper=PAPER       print on a4 or letter sheets (default: the\n"
+         "                            system's paper, else a4)\n"
          "  -q, --quiet             report errors only\n"
          "  -v, --verbose           name every picture written\n"
          "  -h, --help              display this help and exit\n"

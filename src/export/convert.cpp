@@ -9,6 +9,7 @@
 #include "export/pbmout.h"
 #include "export/picture.h"
 #include "export/pngout.h"
+#include "export/print.h"
 #include "export/text.h"
 #include "host/file.h"
 #include "pcx/fax2pcx.h"
@@ -36,6 +37,12 @@ ocr::Image ocr_image(const Picture& pic) {
 
 }  // namespace
 
+// With --square, normal pages have every row twice.
+Picture Converter::picture(const PageReport& p) {
+  Picture pic = picture_of(p);
+  return opt_.square && half_high(pic) ? doubled_rows(pic, square_) : pic;
+}
+
 bool Converter::recognise(const PageReport& p, ocr::PageText& text, std::string& problem) {
   if (reader_.read(ocr_image(picture_of(p)), text, problem)) return true;
   problem = "page " + p.label + ": " + problem;
@@ -43,6 +50,11 @@ bool Converter::recognise(const PageReport& p, ocr::PageText& text, std::string&
 }
 
 bool Converter::prepare(std::string& problem) {
+  if (opt_.print) {
+    pdf_ = pdfwriter_.make(problem);
+    if (pdf_ != nullptr) pdf_->set_paper(sheet_of(paper_of(opt_.paper)));
+    return pdf_ != nullptr;
+  }
   if (!one_file()) return true;
   bool tiff = opt_.format == Format::TIFF;
   if (opt_.format == Format::TXT) {
@@ -78,8 +90,10 @@ std::string Converter::name_of(const PageReport& p) const {
 // The picture for a file that stores Group 4: with the page's own coding
 // when that gives exactly its rows, so that it is copied, not made again.
 Picture Converter::g4picture(const PageReport& p) {
-  Picture pic = picture_of(p);
-  if (p.g4 && read_g4(p, g4_)) {
+  Picture pic = picture(p);
+  // Rows doubled to make the page square are no longer the page's coding.
+  bool doubled = pic.height != static_cast<int>(p.rows);
+  if (p.g4 && !doubled && read_g4(p, g4_)) {
     pic.g4 = g4_.data();
     pic.g4size = g4_.size();
   }
@@ -115,8 +129,10 @@ bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
 bool Converter::pdf_page(const PageReport& p, std::string& problem) {
   // The document's sender and date are those of its first page.
   if (pdf_->pages() == 0) info_ = {clean_utf8(file_name_of(path_)), utf8_of(p.sender), tiff_datetime(p.date)};
-  Picture pic = g4picture(p);
-  if (!pdf_->add_page(pic, problem)) return false;
+  // The text's boxes are in the pixels the engine read, which --square
+  // does not double; the page keeps its size on paper either way.
+  Picture pic = picture_of(p);
+  if (!pdf_->add_page(g4picture(p), problem)) return false;
   if (!opt_.ocr) return true;
   return recognise(p, pagetext_, problem) && pdf_->add_text(pic, pagetext_, problem);
 }
@@ -142,10 +158,10 @@ bool Converter::write(const PageReport& p, const std::string& name, std::string&
   std::vector<Byte>& bytes = bytes_;
   switch (opt_.format) {
     case Format::PNG:
-      if (!png_.encode(picture_of(p), bytes, problem)) return false;
+      if (!png_.encode(picture(p), bytes, problem)) return false;
       return out_.commit(name, bytes, problem);
-    case Format::PBM: return pbm(picture_of(p), name, problem);
-    case Format::PCX: return pcx(picture_of(p), name, problem);
+    case Format::PBM: return pbm(picture(p), name, problem);
+    case Format::PCX: return pcx(picture(p), name, problem);
     case Format::TIFF: case Format::PDF: case Format::TXT: return false;
   }
   return false;
@@ -229,6 +245,13 @@ int put_pdf(const unsigned char* bytes, std::size_t n, void* to) {
   return 0;
 }
 
+// A PDF to be printed is kept whole, for the printing command's input.
+int put_bytes(const unsigned char* bytes, std::size_t n, void* to) {
+  auto* out = static_cast<std::vector<Byte>*>(to);
+  out->insert(out->end(), bytes, bytes + n);
+  return 0;
+}
+
 }  // namespace
 
 // The PDF file goes straight to its temporary file as qpdf writes it.
@@ -252,7 +275,10 @@ bool Converter::finish(std::string& problem) {
   if (tiff_ && tiff_->pages() > 0) {
     if (!tiff_->finish(bytes, problem)) return false;
   } else if (pdf_ && pdf_->pages() > 0) {
-    return finish_pdf(problem);
+    if (!opt_.print) return finish_pdf(problem);
+    bytes.clear();
+    if (!pdf_->finish(info_, &put_bytes, &bytes, problem)) return false;
+    return printed(bytes, problem);
   } else if (txt_ && textpages_ > 0) {
     bytes.assign(text_.begin(), text_.end());
   } else {
@@ -260,6 +286,17 @@ bool Converter::finish(std::string& problem) {
   }
   if (!out_.commit(docname_, bytes.data(), bytes.size(), problem)) return false;
   wrote(docname_);
+  return true;
+}
+
+bool Converter::printed(const std::vector<Byte>& pdf, std::string& problem) {
+  Paper paper = paper_of(opt_.paper);
+  if (!print_document(pdf, lp_command(opt_.printer, opt_.copies, paper, file_name_of(path_)), problem))
+    return false;
+  ++written_;
+  if (opt_.verbose)
+    emit_.err("ranfold-export: " + shown(path_) + ": printed " + std::to_string(pdf_->pages()) + " page(s) on " +
+              media_of(paper) + "\n");
   return true;
 }
 

@@ -36,11 +36,13 @@ class Converter {
 
  private:
   std::string name_of(const PageReport& p) const;
+  Picture picture(const PageReport& p);
   bool write(const PageReport& p, const std::string& name, std::string& problem);
   bool pcx(const Picture& pic, const std::string& name, std::string& problem);
   bool pbm(const Picture& pic, const std::string& name, std::string& problem);
   bool finish_pdf(std::string& problem);
   void wrote(const std::string& name);
+  bool printed(const std::vector<Byte>& pdf, std::string& problem);
   Byte* pbm_room(std::size_t n);
   Picture g4picture(const PageReport& p);
 
@@ -72,6 +74,7 @@ class Converter {
   std::size_t pbmsize_ = 0;
   PngEncoder png_;
   std::vector<Byte> g4_;  // a page's own Group 4 data, read to be copied
+  std::vector<Byte> square_;  // the rows of a page made square
 };
 
 }  // namespace ranfold::exporter

@@ -44,6 +44,8 @@ class Backend {
     (void)width;
     (void)height;
   }
+  // The window over the whole screen and back; false without a window.
+  virtual bool toggle_full_screen() { return false; }
   // Sleeps until input may have come, at most `msec` milliseconds. Backends
   // that cannot wait for their input poll at a gentle rate. Every member is
   // inline or pure, so the class has no key function: its type information

@@ -27,7 +27,7 @@ std::string reversed(std::string s) {
 
 // A one-page G4 TIFF of `strip` (first bit most significant), its bits
 // stored in `fill` order, with libtiff writing the container.
-bool write_g4_tiff(const fs::path& path, std::string strip, int width, int height, int fill) {
+bool write_g4_tiff(const fs::path& path, std::string strip, int width, int height, int fill, float ydpi) {
   TIFF* t = TIFFOpen(path.c_str(), "w");
   if (t == nullptr) return false;
   if (fill == FILLORDER_LSB2MSB) strip = reversed(strip);
@@ -40,7 +40,7 @@ bool write_g4_tiff(const fs::path& path, std::string strip, int width, int heigh
   TIFFSetField(t, TIFFTAG_FILLORDER, fill);
   TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(height));
   TIFFSetField(t, TIFFTAG_XRESOLUTION, 204.0f);
-  TIFFSetField(t, TIFFTAG_YRESOLUTION, 196.0f);
+  TIFFSetField(t, TIFFTAG_YRESOLUTION, ydpi);
   TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   bool ok = TIFFWriteRawStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) >= 0 &&
             TIFFWriteDirectory(t);
@@ -74,6 +74,7 @@ struct Case {
   int fill;             // the input's FillOrder
   const char* options;  // of the exporter
   bool copied;          // the outputs hold the input's own coded data
+  float ydpi = 196;     // the page's resolution down the page
 };
 
 const Case cases[] = {
@@ -85,6 +86,9 @@ const Case cases[] = {
     {"in several strips", Input::STRIPS, FILLORDER_MSB2LSB, "", false},
     {"damaged", Input::DAMAGED, FILLORDER_MSB2LSB, "", false},
     {"damaged, repeating the good line", Input::DAMAGED, FILLORDER_MSB2LSB, "--bad=repeat=3", false},
+    {"fine, asked to be square", Input::PADDED, FILLORDER_MSB2LSB, "--square", true},
+    {"normal, made square", Input::PADDED, FILLORDER_MSB2LSB, "--square", false, 98},
+    {"normal", Input::PADDED, FILLORDER_MSB2LSB, "", true, 98},
 };
 
 class G4Copy : public ::testing::TestWithParam<Case> {
@@ -113,7 +117,7 @@ class G4Copy : public ::testing::TestWithParam<Case> {
     if (c.input == Input::PADDED) own += std::string(5, '\0');
     if (c.input == Input::DAMAGED)
       for (std::size_t i = own.size() / 2; i < own.size() / 2 + 6; ++i) own[i] = '\xFF';
-    ASSERT_TRUE(write_g4_tiff(dir / input, own, page.width, page.height, c.fill));
+    ASSERT_TRUE(write_g4_tiff(dir / input, own, page.width, page.height, c.fill, c.ydpi));
   }
   void convert(const char* format) {
     Result r = run(dir.root(), exporter() + " -q -f " + format + " -o " + format + " " + GetParam().options +
