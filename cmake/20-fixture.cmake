@@ -4,5 +4,5 @@ file(GLOB FIXTURE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/fixture/*.
 if(FIXTURE_SOURCES)
   add_library(ranfold_fixture STATIC ${FIXTURE_SOURCES})
   target_include_directories(ranfold_fixture PUBLIC ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(ranfold_fixture PUBLIC ranfold_decode ranfold_scan)
+  target_link_libraries(ranfold_fixture PUBLIC ranfold_decode ranfold_scan TIFF::TIFF)
 endif()

@@ -1,6 +1,6 @@
 # The command-line converter: the viewer's modules without a screen, with
-# libdeflate for PNG pictures, libtiff for TIFF files (both linked by the
-# ranfold_export layer) and qpdf for PDF files.
+# libdeflate for PNG pictures (linked by the ranfold_export layer), libtiff
+# for TIFF files (the module ranfold-tiff) and qpdf for PDF files.
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 
 # The PDF writer is a module of its own, loaded by the runs that write PDF
@@ -26,7 +26,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/src/export/cli.cpp PROPERTIES
 
 add_executable(ranfold-export ${CMAKE_SOURCE_DIR}/src/export/main.cpp)
 target_link_libraries(ranfold-export PRIVATE ranfold_export)
-add_dependencies(ranfold-export ranfold-pdf)
+add_dependencies(ranfold-export ranfold-pdf ranfold-tiff)
 install(TARGETS ranfold-export RUNTIME DESTINATION bin)
 
 # qpdf's headers (11.x) do not build as C++20 with clang 14 and libstdc++ 12:

@@ -3,5 +3,6 @@
 # types it makes pictures of.
 add_executable(ranfold-thumbnailer ${CMAKE_SOURCE_DIR}/src/thumb/main.cpp)
 target_link_libraries(ranfold-thumbnailer PRIVATE ranfold_thumb)
+add_dependencies(ranfold-thumbnailer ranfold-tiff)
 install(TARGETS ranfold-thumbnailer RUNTIME DESTINATION bin)
 install(FILES ${CMAKE_SOURCE_DIR}/data/ranfold.thumbnailer DESTINATION share/thumbnailers)

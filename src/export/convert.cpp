@@ -67,8 +67,8 @@ bool Converter::prepare(std::string& problem) {
   if (!out_.may_write(docname_, problem)) return false;
   if (txt_) return true;
   if (tiff) {
-    tiff_ = std::make_unique<TiffDoc>();
-    return true;
+    tiff_ = new_tiff_doc(problem);
+    return tiff_ != nullptr;
   }
   pdf_ = pdfwriter_.make(problem);
   return pdf_ != nullptr;

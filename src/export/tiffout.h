@@ -1,6 +1,9 @@
 // One multi-page TIFF through libtiff, built in memory: every page coded in
 // Group 4 (T.6), first bit in the most significant position (FillOrder 1),
 // 0 white (MinIsWhite), with its resolution, number, sender and date.
+// libtiff is in the module ranfold-tiff (src/export/tiffmodule.cpp), loaded
+// only by the runs that write TIFF files (or read pages that need it); its
+// entry point "ranfold_new_tiff" has the type NewTiff.
 #pragma once
 #include <memory>
 #include <string>
@@ -17,25 +20,18 @@ struct PageTags {
 
 class TiffDoc {
  public:
-  TiffDoc();
-  ~TiffDoc();
-  TiffDoc(const TiffDoc&) = delete;
-  TiffDoc& operator=(const TiffDoc&) = delete;
-
-  bool add_page(const Picture& pic, const PageTags& tags, std::string& problem);
-  int pages() const { return pages_; }
+  virtual ~TiffDoc() = default;
+  virtual bool add_page(const Picture& pic, const PageTags& tags, std::string& problem) = 0;
+  virtual int pages() const = 0;
   // Closes the file and numbers its pages "k of n"; the bytes go to `out`.
-  bool finish(std::vector<Byte>& out, std::string& problem);
-
-  struct Stream;
-
- private:
-  std::unique_ptr<Stream> stream_;
-  std::vector<Byte> coded_;  // the page being written, kept for its memory
-  std::string error_;        // libtiff's last message for this document
-  void* tif_ = nullptr;
-  int pages_ = 0;
+  virtual bool finish(std::vector<Byte>& out, std::string& problem) = 0;
 };
+
+using NewTiff = TiffDoc* (*)();
+
+// A new document; null with the reason when the module cannot be loaded or
+// the document cannot be started.
+std::unique_ptr<TiffDoc> new_tiff_doc(std::string& problem);
 
 // The fax's date text "05-Mar-97 14:30" as TIFF writes dates,
 // "1997:03:05 14:30:00"; empty when it is not in that form.

@@ -1,5 +1,5 @@
-// libtiff reads the page through the viewer's own file handle, so memory
-// files read as disk files do; the recoded page is written by libtiff into a
+// The module's half of tiff_recode. libtiff reads the page through the
+// viewer's own file handle, so memory files read as disk files do; the recoded page is written by libtiff into a
 // TIFF in memory and its one strip taken out again.
 #include "host/tiffpage.h"
 
@@ -11,8 +11,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-
-#include "host/file.h"
 
 namespace ranfold::host {
 namespace {
@@ -47,28 +45,37 @@ struct Handlers {
 
 // ---- the fax file, read through its handle --------------------------------
 
-thandle_t handleof(File f) { return reinterpret_cast<thandle_t>(static_cast<intptr_t>(f)); }
-File fileof(thandle_t h) { return static_cast<File>(reinterpret_cast<intptr_t>(h)); }
+// libtiff's handle on the page: the file and the host's functions reading it.
+struct Source {
+  File f;
+  const TiffFiles* files;
+};
+
+thandle_t handleof(Source& s) { return static_cast<thandle_t>(&s); }
+Source& sourceof(thandle_t h) { return *static_cast<Source*>(h); }
 
 tmsize_t fileread(thandle_t h, void* buf, tmsize_t n) {
   if (n <= 0) return 0;
   unsigned want = static_cast<unsigned>(std::min<tmsize_t>(n, 1 << 30));
-  long got = read(fileof(h), buf, want);
+  const Source& s = sourceof(h);
+  long got = s.files->read(s.f, buf, want);
   return got < 0 ? -1 : static_cast<tmsize_t>(got);
 }
 
 tmsize_t filewrite(thandle_t, void*, tmsize_t) { return -1; }
 
 toff_t fileseek(thandle_t h, toff_t off, int whence) {
-  long long base = whence == SEEK_CUR ? tell(fileof(h)) : whence == SEEK_END ? filelength(fileof(h)) : 0;
+  const Source& s = sourceof(h);
+  long long base = whence == SEEK_CUR ? s.files->tell(s.f) : whence == SEEK_END ? s.files->filelength(s.f) : 0;
   long long to = base + static_cast<long long>(off);
   if (base < 0 || to < 0 || to > 0xFFFFFFFFLL) return static_cast<toff_t>(-1);
-  long at = lseek(fileof(h), static_cast<DWord>(to));
+  long at = s.files->lseek(s.f, static_cast<DWord>(to));
   return at < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(at);
 }
 
 toff_t filesize(thandle_t h) {
-  long n = filelength(fileof(h));
+  const Source& s = sourceof(h);
+  long n = s.files->filelength(s.f);
   return n < 0 ? 0 : static_cast<toff_t>(n);
 }
 
@@ -154,12 +161,14 @@ bool onestrip(TiffMemory& m, std::vector<Byte>& coded) {
 
 }  // namespace
 
-bool tiff_recode(File f, unsigned dir, DWord width, RecodedPage& out, std::string& why) {
+bool tiff_recode_in_module(const TiffFiles& files, File f, unsigned dir, DWord width, RecodedPage& out,
+                           std::string& why) {
   Handlers handlers;
   lasttext = "cannot be read";
   out = RecodedPage{};
-  if (lseek(f, 0) < 0) return why = "cannot be read", false;
-  TIFF* in = TIFFClientOpen("fax", "rm", handleof(f), fileread, filewrite, fileseek, noclose, filesize,
+  if (files.lseek(f, 0) < 0) return why = "cannot be read", false;
+  Source source{f, &files};
+  TIFF* in = TIFFClientOpen("fax", "rm", handleof(source), fileread, filewrite, fileseek, noclose, filesize,
                             nomap, nounmap);
   if (in == nullptr) return why = lasttext, false;
   Closer c{in};
@@ -175,3 +184,10 @@ bool tiff_recode(File f, unsigned dir, DWord width, RecodedPage& out, std::strin
 }
 
 }  // namespace ranfold::host
+
+// The module's entry point for the host.
+extern "C" __attribute__((visibility("default"))) bool ranfold_tiff_recode(
+    const ranfold::host::TiffFiles* files, ranfold::File f, unsigned dir, ranfold::DWord width,
+    ranfold::host::RecodedPage& out, std::string& why) {
+  return ranfold::host::tiff_recode_in_module(*files, f, dir, width, out, why);
+}

@@ -107,14 +107,15 @@ TEST(Writers, TiffHoldsEveryPageInGroup4WithItsTags) {
                                         cropped(fixture::darkpage(fixture::Resolution::NORMAL), 300),
                                         cropped(fixture::formpage(fixture::Resolution::FINE), 200)};
   int ydpi[] = {196, 98, 196};
-  TiffDoc doc;
   std::string problem;
+  std::unique_ptr<TiffDoc> doc = new_tiff_doc(problem);
+  ASSERT_NE(doc, nullptr) << problem;
   for (int i = 0; i < 3; ++i) {
     PageTags tags{i == 0 ? "STATION 9" : "", i == 0 ? "1997:03:05 14:30:00" : ""};
-    ASSERT_TRUE(doc.add_page(picture_of(pages[i], ydpi[i]), tags, problem)) << problem;
+    ASSERT_TRUE(doc->add_page(picture_of(pages[i], ydpi[i]), tags, problem)) << problem;
   }
   std::vector<Byte> bytes;
-  ASSERT_TRUE(doc.finish(bytes, problem)) << problem;
+  ASSERT_TRUE(doc->finish(bytes, problem)) << problem;
   save(dir / "d.tif", bytes);
   Result info = run(dir.root(), "tiffinfo d.tif");
   ASSERT_EQ(info.status, 0) << info.err;
