@@ -95,6 +95,7 @@ void heap_free(void* p) {
 void set_heap_limit(std::size_t bytes) { heap.limit = bytes; }
 std::size_t heap_in_use() { return heap.in_use; }
 std::size_t heap_blocks() { return heap.blocks; }
+std::size_t heap_room() { return heap.in_use > heap.limit ? 0 : heap.limit - heap.in_use; }
 
 Word dos_get_link_state() { return dos.linked; }
 

@@ -16,6 +16,8 @@ constexpr std::size_t NOHEAPLIMIT = static_cast<std::size_t>(-1);
 void set_heap_limit(std::size_t bytes);  // NOHEAPLIMIT: only the system's own
 std::size_t heap_in_use();               // bytes held through heap_alloc
 std::size_t heap_blocks();               // allocations not yet released
+// The bytes heap_alloc may still give under the limit (the system may give fewer).
+std::size_t heap_room();
 
 // DOS memory services, interrupt 21h functions 48h, 49h and 58h.
 Word dos_get_link_state();              // 58h/02h: 1 when upper memory is linked

@@ -1,5 +1,8 @@
 // The scan-line store: the lines of the page on view, in blocks of nine lines
-// from the heap and, beyond them, lines cut from one upper-memory block.
+// from the heap and, beyond them, lines cut from one upper-memory block. The
+// store counts at its start the heap blocks it may have, and takes each
+// when a page first reaches its lines: a run that shows short pages does not
+// take (and touch) room for the longest one.
 #include <cstring>
 
 #include "container/faxhead.h"
@@ -40,17 +43,29 @@ bool alloctables(Store& s, Word maxscan) {
   return s.block != nullptr;
 }
 
-// The nine entries of slack in the tables let every block be used whole: the
-// last block taken starts below maxscan - 9 and so ends by maxscan.
-Word takeheaplines(Store& s, Word maxscan) {
-  Word i = 0;
-  while (i < maxscan - BLOCKLINES) {
-    Byte* b = static_cast<Byte*>(host::heap_alloc(BLOCKBYTES));
-    if (b == nullptr) break;
-    s.block[s.count++] = b;
-    for (Word k = 0; k < BLOCKLINES && i < maxscan; ++k) s.scanlinep[i++] = b + k * SCANBYTES;
-  }
-  return i;
+// The heap lines the store may have: blocks while the heap has room for them
+// beside the reserve kept for others, up to the longest page. The nine
+// entries of slack in the tables let every block be used whole: the last
+// block counted starts below maxscan - 9 and so ends by maxscan.
+Word heaplines(Word maxscan) {
+  std::size_t room = host::heap_room();
+  std::size_t free = room >= RESERVE ? (room - RESERVE) / BLOCKBYTES : room / BLOCKBYTES;
+  std::size_t wanted = (static_cast<std::size_t>(maxscan) - BLOCKLINES + BLOCKLINES - 1) / BLOCKLINES;
+  std::size_t lines = (free < wanted ? free : wanted) * BLOCKLINES;
+  return static_cast<Word>(lines < maxscan ? lines : maxscan);
+}
+
+// The next block of heap lines, for the lines from the first without one:
+// the lines that have blocks are always the first ones (a flip reorders the
+// references of the page's lines only).
+bool takeblock(Store& s) {
+  std::size_t first = static_cast<std::size_t>(s.count) * BLOCKLINES;
+  if (first >= s.lowscan) return false;
+  Byte* b = static_cast<Byte*>(host::heap_alloc(BLOCKBYTES));
+  if (b == nullptr) return false;
+  s.block[s.count++] = b;
+  for (std::size_t k = 0; k < BLOCKLINES && first + k < s.lowscan; ++k) s.scanlinep[first + k] = b + k * SCANBYTES;
+  return true;
 }
 
 // The largest free upper-memory block, cut into lines after the heap lines.
@@ -82,13 +97,11 @@ Bool initscan(Store& s) {
     error(18);
     return FALSE;
   }
-  void* reserve = host::heap_alloc(RESERVE);
-  Word i = takeheaplines(s, maxscan);
+  Word i = heaplines(maxscan);
   s.lowscan = i;
   s.umbseg = 0;
   s.umb.init();
   if (s.lowscan < maxscan && UMB::on()) i = takeumblines(s, i, maxscan);
-  host::heap_free(reserve);
   s.maxscanline = i;
   s.capacity = i;
   if (needscan != 0 && i < needscan) {
@@ -141,10 +154,10 @@ Byte badmark(Word i, Word good) {
 
 Bool writescan(Store& s, ScanRef scan, Bool bad) {
   // The last table entry is always empty, so a full store ends here; lines
-  // beyond the table can only come from a caller that ignored FALSE.
-  if (s.scanlinep == nullptr || s.lines > s.maxscan || s.scanlinep[s.lines] == nullptr) {
-    return FALSE;
-  }
+  // beyond the table can only come from a caller that ignored FALSE. A heap
+  // line without its block takes it now.
+  if (s.scanlinep == nullptr || s.lines > s.maxscan) return FALSE;
+  if (s.scanlinep[s.lines] == nullptr && (s.lines >= s.lowscan || !takeblock(s))) return FALSE;
   std::memcpy(s.scanlinep[s.lines], scan, s.scanbytes);
   if (bad) {
     s.badscan[s.lines] = badmark(s.lines, s.goodline);

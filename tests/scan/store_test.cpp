@@ -2,6 +2,7 @@
 // marks, a full store, and the release of everything it obtained.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "container/faxhead.h"
@@ -36,12 +37,13 @@ class Store : public ::testing::Test {
   }
 
   // Heap bytes of faxbuf and the tables for a page-length option, found by
-  // setting a store up with ample heap and taking its line blocks away.
+  // setting a store up with ample heap (it takes its line blocks only as a
+  // page reaches them).
   std::size_t tablebytes(Word option) {
     store.maxscanline = option;
     host::set_heap_limit(host::NOHEAPLIMIT);
     EXPECT_EQ(initscan(store), TRUE);
-    std::size_t bytes = host::heap_in_use() - heapbefore - (store.lowscan + 8u) / 9 * BLOCKBYTES;
+    std::size_t bytes = host::heap_in_use() - heapbefore;
     finscan(store);
     store.maxscanline = option;
     return bytes;
@@ -82,8 +84,14 @@ TEST_F(Store, CapacityFromHeapAndUpperMemory) {
     ASSERT_EQ(initscan(store), TRUE);
     EXPECT_EQ(store.maxscanline, c.capacity);
     EXPECT_EQ(store.lowscan, c.lowlines);
-    EXPECT_EQ(host::heap_blocks() - blocksbefore, 4u + (c.lowlines + 8u) / 9);
+    // Faxbuf and the three tables; the line blocks come as a page fills them.
+    EXPECT_EQ(host::heap_blocks() - blocksbefore, 4u);
     EXPECT_EQ(store.umbseg != 0, c.umbparas > 0);  // a block too small for a line is still taken
+    Line line(SCANBYTES, 0x5A);
+    clearscan(store);
+    for (unsigned i = 0; i < c.capacity; ++i) ASSERT_EQ(writescan(store, line.data(), FALSE), TRUE) << i;
+    EXPECT_EQ(writescan(store, line.data(), FALSE), FALSE);
+    EXPECT_EQ(host::heap_blocks() - blocksbefore, 4u + (c.lowlines + 8u) / 9);
     for (unsigned i = 0; i < c.capacity; ++i) ASSERT_NE(store.scanlinep[i], nullptr) << i;
     for (unsigned i = c.capacity; i <= c.tablelast; ++i) ASSERT_EQ(store.scanlinep[i], nullptr) << i;
     for (unsigned i = 0; i < c.lowlines; ++i) {
@@ -122,6 +130,33 @@ TEST_F(Store, UpperMemoryLinesOneAfterAnother) {
   }
 }
 
+// A short page takes the blocks of its own lines only; a longer one after a
+// flip of the first takes the next blocks, and every page reads back whole.
+TEST_F(Store, BlocksComeAsThePagesReachThem) {
+  ASSERT_EQ(initscan(store), TRUE);
+  ASSERT_EQ(store.maxscanline, 65520);
+  std::mt19937 rng(11);
+  struct Step {
+    unsigned lines;
+    bool flip;
+    std::size_t blocks;  // line blocks held after the page
+  };
+  const Step steps[] = {{20, true, 3}, {10, false, 3}, {30, true, 4}, {1, false, 4}, {37, false, 5}};
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.lines);
+    std::vector<Line> page;
+    for (unsigned i = 0; i < st.lines; ++i) page.push_back(test::noiseline(rng));
+    test::storepage(store, page, std::vector<bool>(st.lines, false));
+    ASSERT_EQ(store.lines, st.lines);
+    EXPECT_EQ(host::heap_blocks() - blocksbefore, 4u + st.blocks);
+    for (unsigned i = 0; i < st.lines; ++i) ASSERT_EQ(Line(store.scanlinep[i], store.scanlinep[i] + SCANBYTES), page[i]) << i;
+    if (st.flip) vertflip(store);
+  }
+  // Each line of the blocks is its own.
+  std::set<ScanRef> distinct(store.scanlinep, store.scanlinep + 45);
+  EXPECT_EQ(distinct.size(), 45u);
+}
+
 TEST_F(Store, HeapGivingOutIsNoErrorWithoutAPageLength) {
   limitblocks(0, 222);
   ASSERT_EQ(initscan(store), TRUE);
@@ -137,7 +172,10 @@ TEST_F(Store, PageLengthBeyondTheHeapIsError19) {
   EXPECT_NE(out.find("#19"), std::string::npos) << out;
   EXPECT_EQ(store.maxscanline, 1998);
   EXPECT_EQ(store.lowscan, 1998);
-  // The reserve is given back; the lines stay until finscan.
+  // The lines it counted are had as a page fills them, and stay until finscan.
+  Line line(SCANBYTES, 0xA5);
+  for (unsigned i = 0; i < 1998; ++i) ASSERT_EQ(writescan(store, line.data(), FALSE), TRUE) << i;
+  EXPECT_EQ(writescan(store, line.data(), FALSE), FALSE);
   EXPECT_EQ(host::heap_in_use(), heapbefore + tables + 222 * BLOCKBYTES);
   EXPECT_EQ(store.scanlinep[1997], store.scanlinep[1989] + 8 * SCANBYTES);
   EXPECT_EQ(store.scanlinep[1998], nullptr);
