@@ -71,16 +71,23 @@ void merge_free() {
 
 }  // namespace
 
-void* heap_alloc(std::size_t bytes) {
+namespace {
+
+void* heap_take(std::size_t bytes, bool zeroed) {
   if (bytes > heap.limit - heap.in_use || heap.in_use > heap.limit) return nullptr;
   if (bytes > NOHEAPLIMIT - HEADER) return nullptr;
-  void* raw = std::malloc(bytes + HEADER);
+  void* raw = zeroed ? std::calloc(1, bytes + HEADER) : std::malloc(bytes + HEADER);
   if (raw == nullptr) return nullptr;
   std::memcpy(raw, &bytes, sizeof bytes);
   heap.in_use += bytes;
   ++heap.blocks;
   return static_cast<Byte*>(raw) + HEADER;
 }
+
+}  // namespace
+
+void* heap_alloc(std::size_t bytes) { return heap_take(bytes, false); }
+void* heap_alloc_zeroed(std::size_t bytes) { return heap_take(bytes, true); }
 
 void heap_free(void* p) {
   if (p == nullptr) return;

@@ -11,6 +11,9 @@ namespace ranfold::host {
 // The heap. heap_alloc gives null when the request would take the bytes in
 // use beyond the limit (or the system has no more).
 void* heap_alloc(std::size_t bytes);
+// The same, every byte 0: fresh memory from the system is not written, so a
+// large table costs only the pages its user comes to touch.
+void* heap_alloc_zeroed(std::size_t bytes);
 void heap_free(void* p);
 constexpr std::size_t NOHEAPLIMIT = static_cast<std::size_t>(-1);
 void set_heap_limit(std::size_t bytes);  // NOHEAPLIMIT: only the system's own

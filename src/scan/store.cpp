@@ -33,9 +33,9 @@ Word tablesize(Word needscan) { return static_cast<Word>((needscan == 0 ? MAXSCA
 bool alloctables(Store& s, Word maxscan) {
   std::size_t entries = static_cast<std::size_t>(maxscan) + 1;
   if (!allocfaxbuf()) return false;
-  s.scanlinep = static_cast<ScanRef*>(host::heap_alloc(entries * sizeof(ScanRef)));
+  // Every entry null (all bits 0 here): the blocks fill them as pages come.
+  s.scanlinep = static_cast<ScanRef*>(host::heap_alloc_zeroed(entries * sizeof(ScanRef)));
   if (s.scanlinep == nullptr) return false;
-  for (std::size_t i = 0; i < entries; ++i) s.scanlinep[i] = nullptr;
   s.maxscan = maxscan;
   s.badscan = static_cast<Byte*>(host::heap_alloc(entries));
   if (s.badscan == nullptr) return false;
@@ -125,7 +125,6 @@ void finscan(Store& s) {
     UMB::on();
     if (s.umbseg != 0) host::freemem(s.umbseg);
     s.umbseg = 0;
-    for (Word i = 0; i <= s.maxscan; ++i) s.scanlinep[i] = nullptr;
     s.umb.done();
     host::heap_free(s.scanlinep);
     s.scanlinep = nullptr;
