@@ -40,9 +40,13 @@ std::uint32_t per_metre(int dpi) { return static_cast<std::uint32_t>(std::lround
 
 }  // namespace
 
-PngEncoder::PngEncoder() : compressor_(libdeflate_alloc_compressor(LEVEL)) {}
+// The compressor (some 700 KB) is made by the first picture, so that a run
+// writing no PNG never has it.
+PngEncoder::PngEncoder() : compressor_(nullptr) {}
 
-PngEncoder::~PngEncoder() { libdeflate_free_compressor(static_cast<libdeflate_compressor*>(compressor_)); }
+PngEncoder::~PngEncoder() {
+  if (compressor_ != nullptr) libdeflate_free_compressor(static_cast<libdeflate_compressor*>(compressor_));
+}
 
 bool encode_png(const Picture& pic, std::vector<Byte>& out, std::string& problem) {
   PngEncoder e;
@@ -55,6 +59,7 @@ bool PngEncoder::encode(const Picture& pic, std::vector<Byte>& out, std::string&
     problem = "PNG: a picture needs at least one line";
     return false;
   }
+  if (compressor_ == nullptr) compressor_ = libdeflate_alloc_compressor(LEVEL);
   auto* c = static_cast<libdeflate_compressor*>(compressor_);
   if (c == nullptr) {
     problem = "PNG: out of memory";
