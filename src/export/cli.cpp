@@ -12,7 +12,7 @@ namespace ranfold::exporter {
 namespace {
 
 enum Key {
-  FORMAT, OUT, PAGES, BAD, SKIPLINES, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
+  FORMAT, OUT, PAGES, BAD, SKIPLINES, STOREDORDER, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
   INFO, JSON, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD
 };
 
@@ -34,6 +34,7 @@ constexpr LongOpt table[] = {
     {"help", 'h', false, HELP},          {"version", 'V', false, VERSION},
     {"jobs", 'j', true, JOBS},           {"files-from", 0, true, FILESFROM},
     {"null", 0, false, NUL},             {"shard", 0, true, SHARD},
+    {"stored-order", 0, false, STOREDORDER},
 };
 
 const LongOpt* by_short(char c) {
@@ -175,6 +176,7 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       problem = "invalid share '" + v + "' (I/N, I from 1 to N)";
       return false;
     case SKIPLINES: opt.skiplines = true; return true;
+    case STOREDORDER: opt.storedorder = true; return true;
     case INVERT: opt.invert = true; return true;
     case REVERSEBITS: opt.reversebits = opt.bitorderset = true; return true;
     case BITORDER:
@@ -307,6 +309,8 @@ std::string help_text() {
          "                            lines; default repeat=3)\n"
          "      --skip-lines        drop every other line of fine pages\n"
          "      --invert            exchange black and white\n"
+         "      --stored-order      keep a TIFF page's rows as stored, not turned\n"
+         "                            as its Orientation tag asks\n"
          "      --coding=CODING     read bare coded streams as mh, mr or mmr\n"
          "                            (default: recognised from the data)\n"
          "      --bit-order=ORDER   msb: the coded bytes carry the first bit in\n"

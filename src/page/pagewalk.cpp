@@ -60,12 +60,17 @@ DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) 
   lines_.clear(linebytes(width_));
   inverted_ = options.inverse;
   Bool fine = ptab[page].high ? TRUE : FALSE;
-  bool teeing = shown != nullptr && first != nullptr && wanted_ == 0;
+  // A page to be turned is shown once it is decoded whole.
+  Byte orientation = options.storedorder ? Byte{1} : ptab[page].orientation;
+  bool teeing = shown != nullptr && first != nullptr && wanted_ == 0 && orientation <= 1;
   if (teeing) teeto(*shown, first, piecelines(mm_, fine), fine);
   res_ = doc.decode(teeing ? LineSink(collectandshow, this) : lines_.sink(), status, page);
   tee_ = nullptr;
   if (res_ == ESC) return res_;
   warning_ = doc.pagewarning(res_, expected_, lines_.count());
+  quarter_ = false;
+  if (res_ != NOSCAN && orientation > 1 && lines_.orient(orientation, width_, linebytes))
+    quarter_ = orientation >= 5;
   if (res_ == NOSCAN) {
     pieces_.assign(1, Piece{});
     stand(0);
@@ -161,6 +166,7 @@ void PageWalk::show(Store& s, WriteScan put) {
     instore_ = false;
     return;
   }
+  if (s.scanwidth != width_) setscanwidth(s, width_);
   clearscan(s);
   const Piece& p = current();
   Byte* rows = lines_.rows();

@@ -64,6 +64,11 @@ class PageWalk {
   Go last(Word& page);
 
   DRes result() const { return res_; }
+  // The pixels a line of the page loaded last has as it is seen, and whether
+  // it was turned a quarter from its stored rows (its Orientation), so that
+  // its lines are the stored columns.
+  Word width() const { return width_; }
+  bool quarter() const { return quarter_; }
   Word expected() const { return expected_; }  // lines announced for the page, 0 none
   Bool fine() const { return fine_; }
   Word pieces() const { return static_cast<Word>(pieces_.size()); }
@@ -102,6 +107,7 @@ class PageWalk {
   Bool inverted_ = FALSE;  // the colours the page was decoded in
   Word width_ = SCANPIXELS;  // the page's pixels a line
   bool instore_ = false;   // the store holds the piece on view as load gave it
+  bool quarter_ = false;
   PageWarning warning_{0, 0};
   std::string base_;  // the page's name
   std::string name_;

@@ -305,11 +305,12 @@ TEST_F(Tiff, LongTextsReadOnlyWhatIsKept) {
   EXPECT_STREQ(ptab[2].faxid, "SHORT BUT CLAIMS MUC");
 }
 
-TEST_F(Tiff, TagGivenTwiceTheLaterWins) {
+// As libtiff reads it (the exporter's tests hold the two against each other).
+TEST_F(Tiff, TagGivenTwiceTheFirstHolds) {
   openpages({withentries(P1, {tiff_ascii(IFDdocumentname, "FIRST"), tiff_long(IFDimagelength, 5),
                               tiff_ascii(IFDdocumentname, "SECOND"), tiff_long(IFDimagelength, 7)})});
-  EXPECT_STREQ(ptab[1].faxid, "SECOND");
-  EXPECT_EQ(ptab[1].lines, 7);
+  EXPECT_STREQ(ptab[1].faxid, "FIRST");
+  EXPECT_EQ(ptab[1].lines, 5);
 }
 
 TEST_F(Tiff, SeveralStripsMakeOnePage) {
