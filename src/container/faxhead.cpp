@@ -43,6 +43,7 @@ constexpr Word GIFTEXT = 116;
 constexpr Word PLAINTEXT = 117;
 constexpr Word NOBILEVELTEXT = 119;
 constexpr Word NOREADABLETEXT = 133;
+constexpr Word BIGTIFFTEXT = 134;
 
 // The readers of the headers, over one file's own table and buffer.
 struct Head {
@@ -160,6 +161,7 @@ struct Head {
     if (signature("\x89PNG\r\n\x1A\n", 8)) return PNGTEXT;
     if (signature("\xFF\xD8\xFF", 3)) return JPEGTEXT;
     if (signature("GIF87a", 6) || signature("GIF89a", 6)) return GIFTEXT;
+    if (signature("II+\0", 4) || signature("MM\0+", 4)) return BIGTIFFTEXT;
     if (looksliketext()) return PLAINTEXT;
     return 0;
   }

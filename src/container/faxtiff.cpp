@@ -109,6 +109,7 @@ struct Tiff {
   // The numbers of the file are in its own byte order: "II" little-endian,
   // "MM" big-endian.
   bool motorola = false;
+  DWord dirpos = 0;  // where the directory being read lies
 
   explicit Tiff(FaxFile& d)
       : f(d), faxbuf(d.faxbuf), faxfile(d.faxfile), faxsize(d.faxsize), ptab(d.ptab), maxpages(d.maxpages),
@@ -198,16 +199,34 @@ struct Tiff {
 
   // The page's strips in the order listed, each exactly its byte count long
   // (but never past the end of the file); none without byte counts.
-  std::vector<Strip> strips(const DirRecs& d) {
+  // A strip whose byte count is 0 or not given runs, as libtiff reads it, up
+  // to what follows it: the next strip, the directory of the page, the next
+  // directory, or the end of the file, whichever comes first.
+  DWord estimated(DWord pos, DWord nextstrip, DWord nextdir) {
+    DWord end = faxsize;
+    for (DWord mark : {nextstrip, dirpos, nextdir})
+      if (mark > pos && mark < end) end = mark;
+    return end - pos;
+  }
+
+  // A strip the end of the file cuts off sets `cut`.
+  std::vector<Strip> strips(const DirRecs& d, DWord nextdir, bool& cut) {
     std::vector<Strip> s;
-    if (!d.stripoffsets || !d.stripbytecounts) return s;
-    DWord n = d.stripoffsets->count < d.stripbytecounts->count ? d.stripoffsets->count : d.stripbytecounts->count;
-    if (n > MAXSTRIPS) n = MAXSTRIPS;
+    cut = false;
+    if (!d.stripoffsets) return s;
+    DWord n = d.stripoffsets->count > MAXSTRIPS ? MAXSTRIPS : d.stripoffsets->count;
     for (DWord i = 0; i < n; ++i) {
-      DWord pos = 0, len = 0;
-      if (!valueat(*d.stripoffsets, i, pos) || !valueat(*d.stripbytecounts, i, len)) break;
+      DWord pos = 0, len = 0, after = 0;
+      if (!valueat(*d.stripoffsets, i, pos)) break;
       if (pos > faxsize) pos = faxsize;
-      if (len > faxsize - pos) len = faxsize - pos;
+      if (!d.stripbytecounts || !valueat(*d.stripbytecounts, i, len) || len == 0) {
+        if (i + 1 >= n || !valueat(*d.stripoffsets, i + 1, after)) after = 0;
+        len = estimated(pos, after, nextdir);
+      }
+      if (len > faxsize - pos) {
+        len = faxsize - pos;
+        cut = true;
+      }
       s.push_back({pos, len});
     }
     return s;
@@ -239,15 +258,16 @@ struct Tiff {
     return out;
   }
 
-  // Without byte counts the end stays open (0): the decoder then stops at the
-  // page's end-of-page code, not at a guess taken from the page before.
-  void setstrips(PageRec& pg, const DirRecs& d, Walk& w, Word entry) {
+  // A page the end of the file cuts off is not exact: its data ends where
+  // the file does, and the decoder says that its end-of-page code is missing.
+  void setstrips(PageRec& pg, const DirRecs& d, Walk& w, Word entry, DWord nextdir) {
     DWord first = 0;
     if (!firstvalue(d.stripoffsets, first)) return;
     pg.pagepos = first > faxsize ? faxsize : first;
-    std::vector<Strip> s = strips(d);
+    bool cut = false;
+    std::vector<Strip> s = strips(d, nextdir, cut);
     if (s.empty()) return;
-    pg.exact = 1;
+    pg.exact = cut ? 0 : 1;
     if (onerun(s)) {
       pg.pagepos = s.front().pos;
       pg.pageend = s.back().pos + s.back().len;
@@ -339,6 +359,7 @@ struct Tiff {
   // `linkcut` says so.
   bool readdir(DWord pos, Word& count, bool& linkcut) {
     linkcut = false;
+    dirpos = pos;
     if (host::lseek(faxfile, pos) < 0) return false;
     long got = host::read(faxfile, faxbuf + IFDAREA, IFDSIZE);
     if (got < 2) return false;
@@ -459,7 +480,7 @@ struct Tiff {
         return next;
       }
     } else {
-      setstrips(pg, d, w, entry);
+      setstrips(pg, d, w, entry, next);
       if (d.stripoffsets && liesover(pg, w, entry)) {
         pg = PageRec{};
         leaveout(dirindex, OVERLAPTEXT);

@@ -103,6 +103,7 @@ const char* builtin(int n) {
     case 129: return "Page %u is wider than 32768 pixels, the widest line read";
     case 130: return "The page is damaged from line %u on";
     case 133: return "none of its pages can be read";
+    case 134: return "it is a BigTIFF file, which is not read";
     default: return nullptr;
   }
 }
