@@ -41,9 +41,9 @@ rawtiff() { # name xres yres
 # (TIFF 6.0: 2 mirrored, 3 turned half round, 4 upside down, 5 rows as
 # columns, 6 turned right, 7 rows as columns turned half round, 8 turned
 # left), each turn made by netpbm's pamflip.
-oracle() { # name
+oracle() { # name [the file libtiff is to read instead]
   rm -f "$out/tmp/"*
-  tiffsplit "$out/tif/$1.tif" "$out/tmp/p" >/dev/null
+  tiffsplit "${2:-$out/tif/$1.tif}" "$out/tmp/p" >/dev/null
   : > "$out/want/$1.pnm"
   for p in "$out/tmp/"p*.tif; do
     tiffcp -c none "$p" "$out/tmp/raw.tif"
@@ -194,6 +194,23 @@ for c in g4 g3:2d g3:1d none lzw; do
   tiffcp -t -w 256 -l 64 -c "$c" "$src/three.tif" "$out/tif/tiled-$tag.tif"
   oracle "tiled-$tag"
 done
+
+# Bytes whose first bit is the least significant one, with no FillOrder to
+# say so: libtiff reads them the wrong way round, so the oracle is the same
+# file with the tag.
+for c in g3:1d g3:2d g4 g3:1d:fill; do
+  tag=$(echo "$c" | tr ':' '-')
+  for order in B L; do
+    tiffcp -$order -c "$c" -f lsb2msb "$src/three.tif" "$src/nofill-$order-$tag.tif"
+    cp "$src/nofill-$order-$tag.tif" "$out/tif/nofill-$order-$tag.tif"
+    for d in 0 1 2; do tiffset -d $d -u FillOrder "$out/tif/nofill-$order-$tag.tif"; done
+    oracle "nofill-$order-$tag" "$src/nofill-$order-$tag.tif"
+  done
+done
+tiffcp -c g4 "$src/three.tif" "$src/nofill-msb.tif"
+cp "$src/nofill-msb.tif" "$out/tif/nofill-msb.tif"
+for d in 0 1 2; do tiffset -d $d -u FillOrder "$out/tif/nofill-msb.tif"; done
+oracle nofill-msb
 
 # JBIG, which is not read, and BigTIFF, which is not either.
 tiffcp -c g4 "$src/p1.tif" "$out/tif/jbig.tif"

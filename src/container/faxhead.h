@@ -41,6 +41,9 @@ struct PageRec {
   // The fax coding of a TIFF page that libtiff read for the decoder (one in
   // tiles), which the decoder then reads as MH; CODEUNKNOWN for every other.
   Byte storedcoding = CODEUNKNOWN;
+  // The directory does not give the bit order: the decoder takes the one
+  // under which the first lines decode (Fax::nofax).
+  Byte fillguess = 0;
   Byte coding = CODEMH;  // a Coding
   // Lines decoded and not kept in front of the page's first line: a piece of
   // a cut two-dimensional page starts where the page starts, since its lines
@@ -178,6 +181,8 @@ struct FaxFile {
   // page, in lenpage.
   const char* pagename(Word page);
   const char* pagelen(Word lines, Bool fine);
+  // The same in `perinch` lines per inch (0: by `fine`).
+  const char* pagelenat(Word lines, Word perinch, Bool fine);
   // The date of a DOS file time, in timestr.
   const char* ft2str(DWord packed);
 

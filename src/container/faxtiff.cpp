@@ -310,6 +310,8 @@ struct Tiff {
     pg.width = static_cast<Word>(w == 0 ? SCANPIXELS : w);
     DWord x = perinch(d.xresolution, d);
     pg.xres = static_cast<Word>(x >= 250 ? x : 0);
+    DWord y = perinch(d.yresolution, d);
+    pg.yres = static_cast<Word>(y >= 250 ? y : 0);
   }
 
   // Compression 2 is one-dimensional coding without EOLs, 3 coding with EOLs
@@ -399,6 +401,7 @@ struct Tiff {
       return;
     }
     pg.msbfirst = valueor(d.fillorder, 1) == 1 ? 1 : 0;
+    pg.fillguess = d.fillorder ? 0 : 1;
     pg.invert = valueor(d.photometric, 0) == 1 ? 1 : 0;
   }
 
@@ -415,6 +418,7 @@ struct Tiff {
     w.data[entry] = std::move(r.coded);
     pg.exact = 1;
     pg.msbfirst = 0;
+    pg.fillguess = 0;
     pg.invert = 0;
     pg.lines = r.rows > 0xFFFF ? 0xFFFF : static_cast<Word>(r.rows);
     return true;

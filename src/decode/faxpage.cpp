@@ -196,6 +196,10 @@ DRes Decoder::cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   npage.exact = cpage.exact;
   npage.width = cpage.width;
   npage.xres = cpage.xres;
+  npage.yres = cpage.yres;
+  npage.compression = cpage.compression;
+  npage.storedcoding = cpage.storedcoding;
+  npage.orientation = cpage.orientation;
   if (eolcoded()) cpage.pageend = run.oldpos;
   cpage.lines = decoded;
   return INSPAGE;
@@ -375,18 +379,42 @@ constexpr Word STANDARDWIDTH[] = {SCANPIXELS, 2048, 2432};
 
 Word Decoder::wholelines(Bool msbfirst, Coding c, Word width) {
   PageRec probe{};
+  probe.coding = c;
+  probe.width = width;
+  probe.pageend = faxsize;
+  return wholelinesof(probe, msbfirst);
+}
+
+Word Decoder::wholelinesof(const PageRec& pg, Bool msbfirst) {
+  PageRec probe{};
+  probe.pagepos = pg.pagepos;
   probe.msbfirst = msbfirst;
   probe.exact = 1;
-  probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
-  probe.width = width;
+  DWord end = pg.pageend != 0 && pg.pageend <= faxsize ? pg.pageend : faxsize;
+  probe.pageend = end - pg.pagepos > PROBEBYTES ? pg.pagepos + PROBEBYTES : end;
+  probe.width = pg.width;
   startread(probe);
   pageend = probe.pageend;
-  host::lseek(faxfile, 0);
-  lineinit(c, width);
+  host::lseek(faxfile, pg.pagepos);
+  lineinit(static_cast<Coding>(pg.coding), pg.width);
   Word whole = 0;
   for (Word n = 0; n < PROBELINES && !endofpage && !codingend && whole < PROBEENOUGH; ++n)
-    if (linedecode(scanlinebuf) == width && !linebad) ++whole;
+    if (linedecode(scanlinebuf) == pg.width && !linebad) ++whole;
   return whole;
+}
+
+// TIFF's own order (the first bit in bit 7) unless the other one gives more
+// whole lines: many fax programs write their bytes the other way round and
+// leave FillOrder out.
+void Decoder::guessbitorders() {
+  for (Word i = 1; i <= maxpages; ++i) {
+    PageRec& pg = ptab[i];
+    if (!pg.fillguess || pg.pagepos >= faxsize) continue;
+    Word msb = wholelinesof(pg, TRUE);
+    Word lsb = msb >= PROBEENOUGH ? 0 : wholelinesof(pg, FALSE);
+    pg.msbfirst = lsb > msb ? 0 : 1;
+  }
+  readinit();
 }
 
 Reading Decoder::bestreading() {
@@ -412,6 +440,7 @@ Reading Decoder::bestreading() {
 }
 
 Word Decoder::nofax() {
+  if (doc.faxkind == TIFF && doc.notfax == 0) guessbitorders();
   if (doc.notfax != 0 || doc.faxkind != UNKNOWN) return doc.notfax;
   Reading r = bestreading();
   // Even a one-line page counts when the data ends right after it.

@@ -60,6 +60,11 @@ struct Decoder : LineDecoders {
   void dropunplaced(Word& page);
   DRes reach(Word& page);
   Word wholelines(Bool msbfirst, Coding c, Word width);
+  // The whole lines among the first ones of page `pg` read in the bit order
+  // `msbfirst`, and the bit order so taken for each TIFF page whose
+  // directory does not give it.
+  Word wholelinesof(const PageRec& pg, Bool msbfirst);
+  void guessbitorders();
   Reading bestreading();
 };
 

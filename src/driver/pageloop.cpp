@@ -297,7 +297,7 @@ void status() {
   const PageView& pv = onview->pv;
   onview->statuspercent = pv.pvpercent;
   mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
-       text(doc.ptab[p].high ? 5 : 6), doc.pagelen(lines, onview->store.skiprows), static_cast<unsigned>(bad), badword,
+       text(doc.ptab[p].high ? 5 : 6), doc.pagelenat(lines, doc.ptab[p].yres, onview->store.skiprows), static_cast<unsigned>(bad), badword,
        paged ? static_cast<unsigned>(pv.pvpercent) : onview->store.skiprows ? 2u : 1u,
        paged ? 90u * pv.pvturn : hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0],
        onview->piecename.c_str(),

@@ -188,6 +188,9 @@ PageReport shaped(Fax& doc, const PageWalk& walk) {
   PageReport r = describe(doc, doc.page, walk);
   bool skip = skipping(options, walk.fine()) != 0;
   r.ydpi = picture_ydpi(r.fine, skip);
+  // A page of 300 or 400 lines per inch keeps them (half as many skipped).
+  Word yres = doc.ptab[doc.page].yres;
+  if (yres != 0) r.ydpi = skip ? yres / 2 : yres;
   r.picwidth = walk.width();
   // A page turned a quarter has the resolutions of its stored rows the other way.
   if (walk.quarter()) {

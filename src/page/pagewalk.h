@@ -25,8 +25,11 @@ struct Piece {
 // The lines a piece may have under a page length of `mm` millimetres, in
 // lines of the page's own resolution; 0 for no limit.
 Word piecelines(Word mm, Bool fine);
-// The most lines any piece can have under that page length, in fine lines:
-// what a store must hold to take every piece whole. 0 without a page
+// The same for a page of the table: in its own lines per inch where the file
+// gives them (300, 400), else by its fine flag.
+Word piecelinesof(Word mm, const PageRec& pg);
+// The most lines any piece can have under that page length, in lines of
+// 400 per inch: what a store must hold to take every piece whole. 0 without a page
 // length: a piece is then a whole page, of at most MAXPAGELINES lines.
 Word longestpiece(Word mm);
 // The page's `lines` lines (marks[i] nonzero for a damaged one) in pieces of

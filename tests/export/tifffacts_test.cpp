@@ -164,5 +164,21 @@ TEST(TiffFacts, LinkCutByTheEndOfTheFileKeepsThePage) {
       << j.out;
 }
 
+// A page of 400 lines per inch, A4 long: one piece under a page length of
+// 297 mm, its pictures as long as the page.
+TEST(TiffFacts, SuperfinePageIsCutOnlyForItsLength) {
+  TempDir dir;
+  ASSERT_EQ(run(dir.root(), "pbmmake -white 3456 4600 | pnmtotiff -g4 -xresolution 400 -yresolution 400 > r400.tif").status, 0);
+  fs::create_directories(dir / "out");
+  Result r = run(dir.root(), exporter() + " --max-length=297 -f pdf -o out r400.tif");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Result p = run(dir.root(), "pdfinfo out/r400.pdf");
+  EXPECT_NE(p.out.find("Pages:           1\n"), std::string::npos) << p.out;
+  EXPECT_NE(p.out.find("622.08 x 828 pts"), std::string::npos) << p.out;
+  Result half = run(dir.root(), exporter() + " --max-length=150 --info --json r400.tif");
+  EXPECT_NE(half.out.find("\"label\":\"1B\""), std::string::npos) << half.out;
+  EXPECT_EQ(half.out.find("\"label\":\"1C\""), std::string::npos) << half.out;
+}
+
 }  // namespace
 }  // namespace ranfold::exporter
