@@ -201,18 +201,22 @@ struct Tiff {
   // (but never past the end of the file); none without byte counts.
   // A strip whose byte count is 0 or not given runs, as libtiff reads it, up
   // to what follows it: the next strip, the directory of the page, the next
-  // directory, or the end of the file, whichever comes first.
+  // directory, or the end of the file, whichever comes first. One that
+  // starts at its own directory holds nothing.
   DWord estimated(DWord pos, DWord nextstrip, DWord nextdir) {
+    if (pos == dirpos) return 0;
     DWord end = faxsize;
     for (DWord mark : {nextstrip, dirpos, nextdir})
       if (mark > pos && mark < end) end = mark;
     return end - pos;
   }
 
-  // A strip the end of the file cuts off sets `cut`.
-  std::vector<Strip> strips(const DirRecs& d, DWord nextdir, bool& cut) {
+  // A strip the end of the file cuts off sets `cut`, one whose length is
+  // estimated `guessed`.
+  std::vector<Strip> strips(const DirRecs& d, DWord nextdir, bool& cut, bool& guessed) {
     std::vector<Strip> s;
     cut = false;
+    guessed = false;
     if (!d.stripoffsets) return s;
     DWord n = d.stripoffsets->count > MAXSTRIPS ? MAXSTRIPS : d.stripoffsets->count;
     for (DWord i = 0; i < n; ++i) {
@@ -222,6 +226,7 @@ struct Tiff {
       if (!d.stripbytecounts || !valueat(*d.stripbytecounts, i, len) || len == 0) {
         if (i + 1 >= n || !valueat(*d.stripoffsets, i + 1, after)) after = 0;
         len = estimated(pos, after, nextdir);
+        guessed = true;
       }
       if (len > faxsize - pos) {
         len = faxsize - pos;
@@ -260,21 +265,23 @@ struct Tiff {
 
   // A page the end of the file cuts off is not exact: its data ends where
   // the file does, and the decoder says that its end-of-page code is missing.
-  void setstrips(PageRec& pg, const DirRecs& d, Walk& w, Word entry, DWord nextdir) {
+  // Returns whether the page's end is a guess (see strips).
+  bool setstrips(PageRec& pg, const DirRecs& d, Walk& w, Word entry, DWord nextdir) {
     DWord first = 0;
-    if (!firstvalue(d.stripoffsets, first)) return;
+    if (!firstvalue(d.stripoffsets, first)) return false;
     pg.pagepos = first > faxsize ? faxsize : first;
-    bool cut = false;
-    std::vector<Strip> s = strips(d, nextdir, cut);
-    if (s.empty()) return;
+    bool cut = false, guessed = false;
+    std::vector<Strip> s = strips(d, nextdir, cut, guessed);
+    if (s.empty()) return guessed;
     pg.exact = cut ? 0 : 1;
     if (onerun(s)) {
       pg.pagepos = s.front().pos;
       pg.pageend = s.back().pos + s.back().len;
-      return;
+      return guessed;
     }
     w.gather = true;
     w.data[entry] = readstrips(s, w.budget);
+    return guessed;
   }
 
   // Fine when over 100 lines per inch or 40 per centimetre; the unit counts
@@ -484,13 +491,14 @@ struct Tiff {
         return next;
       }
     } else {
-      setstrips(pg, d, w, entry, next);
+      // A guessed end may reach over the data of later pages: it claims none.
+      bool guessed = setstrips(pg, d, w, entry, next);
       if (d.stripoffsets && liesover(pg, w, entry)) {
         pg = PageRec{};
         leaveout(dirindex, OVERLAPTEXT);
         return next;
       }
-      if (d.stripoffsets) takerun(pg, w, entry);
+      if (d.stripoffsets && !guessed) takerun(pg, w, entry);
     }
     pg.high = finepage(d) ? 1 : 0;
     pg.coding = form == Form::RECODE ? Byte{CODEMH} : pagecoding(d);

@@ -354,7 +354,7 @@ const Row tiffrows[] = {
     {"tiff_count_65535", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_count(65535)); }},
     {"tiff_strip_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(273, 4, 1, 0))); }},
     {"tiff_strip_beyond", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(273, 4, 1, 0x70000000))); }},
-    {"tiff_bytecount_0", [](Case& c) { c.vexpect = {e2e::warningtext(13)}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(279, 4, 1, 0))); }},
+    {"tiff_bytecount_0", [](Case& c) { c.vexpect = {"p.1/1"}; c.vabsent = {e2e::warningtext(13)}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(279, 4, 1, 0))); }},
     {"tiff_bytecount_wraps", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(279, 4, 1, 0xFFFFFFF0u))); }},
     {"tiff_strips_2", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(273, 4, 2, 8))); }},
     {"tiff_bytecounts_2", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(279, 4, 2, 0xFFFFFF00u))); }},
