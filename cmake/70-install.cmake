@@ -95,6 +95,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The text recognition's engine comes with the module's own dependencies;
+# the data of a language is the user's choice, English the one offered.
+if(RANFOLD_OCR)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tesseract-ocr-eng")
+endif()
 include(CPack)
 
 if(RANFOLD_TESTS)

@@ -3,6 +3,7 @@
 set -eu
 PACKAGES="cmake g++ make pkg-config git
 libsdl2-dev libtiff-dev libpng-dev zlib1g-dev libdeflate-dev libqpdf-dev
+libtesseract-dev tesseract-ocr-eng fonts-dejavu-core ocrmypdf
 libgtest-dev libgmock-dev libbenchmark-dev
 console-setup-linux
 netpbm libtiff-tools mgetty-fax efax qpdf poppler-utils ghostscript imagemagick

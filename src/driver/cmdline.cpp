@@ -8,7 +8,6 @@
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/file.h"
-#include "page/pagewalk.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
@@ -136,9 +135,6 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
       return BAD;
     }
   }
-  // The store holds every piece whole: the page length in fine lines, or
-  // whole pages, as many lines as it can have.
-  setmaxscanline(longestpiece(options.maxpagelen));
   return MADE;
 }
 

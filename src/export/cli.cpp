@@ -1,6 +1,7 @@
 #include "export/cli.h"
 
 #include "container/faxhead.h"
+#include "ocr/ocr.h"
 
 #include <cstring>
 
@@ -13,7 +14,7 @@ namespace {
 
 enum Key {
   FORMAT, OUT, PAGES, BAD, SKIPLINES, STOREDORDER, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
-  INFO, JSON, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD
+  INFO, JSON, OCR, LANG, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD
 };
 
 struct LongOpt {
@@ -34,6 +35,7 @@ constexpr LongOpt table[] = {
     {"help", 'h', false, HELP},          {"version", 'V', false, VERSION},
     {"jobs", 'j', true, JOBS},           {"files-from", 0, true, FILESFROM},
     {"null", 0, false, NUL},             {"shard", 0, true, SHARD},
+    {"ocr", 0, false, OCR},              {"lang", 0, true, LANG},
     {"stored-order", 0, false, STOREDORDER},
 };
 
@@ -80,6 +82,7 @@ bool set_format(const std::string& v, Options& opt) {
   else if (v == "pbm") opt.format = Format::PBM;
   else if (v == "pcx") opt.format = Format::PCX;
   else if (v == "pdf") opt.format = Format::PDF;
+  else if (v == "txt") opt.format = Format::TXT;
   else return false;
   return true;
 }
@@ -134,7 +137,7 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
   switch (o.key) {
     case FORMAT:
       if (set_format(v, opt)) return true;
-      problem = "invalid format '" + v + "' (png, tiff, pdf, pbm or pcx)";
+      problem = "invalid format '" + v + "' (png, tiff, pdf, pbm, pcx or txt)";
       return false;
     case OUT:
       if (!v.empty()) {
@@ -193,6 +196,14 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       return false;
     case INFO: opt.info = true; return true;
     case JSON: opt.json = true; return true;
+    case OCR: opt.ocr = true; return true;
+    case LANG:
+      if (ocr::valid_languages(v)) {
+        opt.languages = v;
+        return true;
+      }
+      problem = "invalid language '" + v + "' (names of the recognition's languages, such as eng or eng+deu)";
+      return false;
     case QUIET: opt.quiet = true; opt.verbose = false; return true;
     case VERBOSE: opt.verbose = true; opt.quiet = false; return true;
     case HELP: case VERSION: return true;
@@ -276,6 +287,12 @@ Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& 
     if (r == 2) return Parsed::VERSION;
   }
   if (opt.json) opt.info = true;
+  if (opt.format == Format::TXT && !opt.info) opt.ocr = true;
+  if (opt.ocr && !(opt.info ? opt.json : opt.format == Format::PDF || opt.format == Format::TXT)) {
+    problem = opt.info ? "--ocr lists the text with --json only"
+                       : "--ocr adds a text layer to PDF files only (-f txt writes the text alone)";
+    return Parsed::USAGE;
+  }
   if (opt.files.empty() && opt.filesfrom.empty()) {
     problem = "no fax file given";
     return Parsed::USAGE;
@@ -290,16 +307,18 @@ const char* format_name(Format f) {
     case Format::PBM: return "pbm";
     case Format::PCX: return "pcx";
     case Format::PDF: return "pdf";
+    case Format::TXT: return "txt";
   }
   return "?";
 }
 
 std::string help_text() {
   return "Usage: ranfold-export [OPTION]... FILE...\n"
-         "Convert received fax files to PNG, TIFF, PDF, PBM or PCX pictures, or list\n"
-         "their pages.\n"
+         "Convert received fax files to PNG, TIFF, PDF, PBM or PCX pictures or to\n"
+         "their text, or list their pages.\n"
          "\n"
-         "  -f, --format=FORMAT     png (default), tiff, pdf, pbm or pcx\n"
+         "  -f, --format=FORMAT     png (default), tiff, pdf, pbm, pcx, or txt (the\n"
+         "                            recognised text)\n"
          "  -o, --out=DIR           write the pictures into DIR (default: beside\n"
          "                            each fax file)\n"
          "  -p, --pages=LIST        pages to write, by label or position, such as\n"
@@ -321,6 +340,10 @@ std::string help_text() {
          "      --max-length=MM     cut pages longer than MM millimetres into pieces\n"
          "  -i, --info              list the pages of each file instead\n"
          "      --json              --info as one JSON document per file (implies --info)\n"
+         "      --ocr               recognise the text: PDF files get an invisible\n"
+         "                            text layer, --json lists each page's text\n"
+         "      --lang=LANGS        the languages of the text, such as eng+deu\n"
+         "                            (default: eng)\n"
          "  -j, --jobs=N            convert N files at a time (default: one per\n"
          "                            processor)\n"
          "      --files-from=FILE   also convert the files named in FILE, one a line\n"
@@ -335,6 +358,7 @@ std::string help_text() {
          "\n"
          "PNG and PBM pictures are named NAME-PAGE.png (FAX.001, page 2B:\n"
          "FAX-2B.png), a TIFF or PDF file holds all pages as NAME.tif or NAME.pdf,\n"
+         "the text of all pages is NAME.txt (a form feed between pages),\n"
          "and PCX pictures are named as the viewer names them (FAX.P2B).\n"
          "\n"
          "Exit status: 0 if every file converted, 1 if any file failed, 2 for a\n"

@@ -12,7 +12,7 @@
 
 namespace ranfold::exporter {
 
-enum class Format { PNG, TIFF, PBM, PCX, PDF };
+enum class Format { PNG, TIFF, PBM, PCX, PDF, TXT };
 
 struct Options {
   Format format = Format::PNG;
@@ -26,6 +26,8 @@ struct Options {
   bool bitorderset = false;      // reversebits given by option: bare streams are read that way alone
   Byte coding = 0xFF;            // the coding of bare streams; 0xFF: recognised from the data
   Word maxlength = 0;            // millimetres, 0 = no limit
+  bool ocr = false;              // the pages' text recognised (-f txt, PDF's text layer, --info)
+  std::string languages = "eng"; // of the recognition, as "eng+deu"
   bool info = false;
   bool json = false;
   bool quiet = false;

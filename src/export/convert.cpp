@@ -29,17 +29,33 @@ Picture picture_of(const PageReport& p) {
   return pic;
 }
 
+ocr::Image ocr_image(const Picture& pic) {
+  return {pic.data(), pic.stride(), pic.width, pic.height, pic.xdpi, pic.ydpi};
+}
+
 }  // namespace
+
+bool Converter::recognise(const PageReport& p, ocr::PageText& text, std::string& problem) {
+  if (reader_.read(ocr_image(picture_of(p)), text, problem)) return true;
+  problem = "page " + p.label + ": " + problem;
+  return false;
+}
 
 bool Converter::prepare(std::string& problem) {
   if (!one_file()) return true;
   bool tiff = opt_.format == Format::TIFF;
-  docname_ = tiff ? tiff_name(opt_.outdir, path_) : pdf_name(opt_.outdir, path_);
+  if (opt_.format == Format::TXT) {
+    docname_ = txt_name(opt_.outdir, path_);
+    txt_ = true;
+  } else {
+    docname_ = tiff ? tiff_name(opt_.outdir, path_) : pdf_name(opt_.outdir, path_);
+  }
   if (host::same_file(docname_.c_str(), path_.c_str())) {
     problem = docname_ + " is the fax file itself; use -o to write it elsewhere";
     return false;
   }
   if (!out_.may_write(docname_, problem)) return false;
+  if (txt_) return true;
   if (tiff) {
     tiff_ = std::make_unique<TiffDoc>();
     return true;
@@ -53,7 +69,7 @@ std::string Converter::name_of(const PageReport& p) const {
     case Format::PNG: return page_picture_name(opt_.outdir, path_, p.label, "png");
     case Format::PBM: return page_picture_name(opt_.outdir, path_, p.label, "pbm");
     case Format::PCX: return pcx_name(opt_.outdir, path_, p.label);
-    case Format::TIFF: case Format::PDF: break;
+    case Format::TIFF: case Format::PDF: case Format::TXT: break;
   }
   return docname_;
 }
@@ -66,10 +82,8 @@ bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
     problems.push_back(problem);
     return false;
   }
-  if (pdf_) {
-    // The document's sender and date are those of its first page.
-    if (pdf_->pages() == 0) info_ = {clean_utf8(file_name_of(path_)), utf8_of(p.sender), tiff_datetime(p.date)};
-    if (pdf_->add_page(picture_of(p), problem)) return true;
+  if (pdf_ || txt_) {
+    if ((pdf_ ? pdf_page(p, problem) : txt_page(p, problem))) return true;
     problems.push_back(problem);
     return false;
   }
@@ -83,6 +97,23 @@ bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
     return false;
   }
   wrote(name);
+  return true;
+}
+
+bool Converter::pdf_page(const PageReport& p, std::string& problem) {
+  // The document's sender and date are those of its first page.
+  if (pdf_->pages() == 0) info_ = {clean_utf8(file_name_of(path_)), utf8_of(p.sender), tiff_datetime(p.date)};
+  Picture pic = picture_of(p);
+  if (!pdf_->add_page(pic, problem)) return false;
+  if (!opt_.ocr) return true;
+  return recognise(p, pagetext_, problem) && pdf_->add_text(pic, pagetext_, problem);
+}
+
+// The pages' text, a form feed before every page but the first.
+bool Converter::txt_page(const PageReport& p, std::string& problem) {
+  if (!recognise(p, pagetext_, problem)) return false;
+  if (textpages_++ > 0) text_ += '\f';
+  text_ += pagetext_.text;
   return true;
 }
 
@@ -107,7 +138,7 @@ bool Converter::write(const PageReport& p, const std::string& name, std::string&
       return out_.commit(name, room, encode_pbm(pic, room), problem);
     }
     case Format::PCX: return pcx(picture_of(p), name, problem);
-    case Format::TIFF: case Format::PDF: return false;
+    case Format::TIFF: case Format::PDF: case Format::TXT: return false;
   }
   return false;
 }
@@ -139,6 +170,8 @@ bool Converter::finish(std::string& problem) {
     if (!tiff_->finish(bytes, problem)) return false;
   } else if (pdf_ && pdf_->pages() > 0) {
     if (!pdf_->finish(info_, bytes, problem)) return false;
+  } else if (txt_ && textpages_ > 0) {
+    bytes.assign(text_.begin(), text_.end());
   } else {
     return true;
   }

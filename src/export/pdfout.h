@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "export/picture.h"
+#include "ocr/ocr.h"
 
 namespace ranfold::exporter {
 
@@ -35,6 +36,8 @@ class PdfDoc {
  public:
   virtual ~PdfDoc() = default;
   virtual bool add_page(const Picture& pic, std::string& problem) = 0;
+  // The page's recognised words as invisible text over the page added last.
+  virtual bool add_text(const Picture& pic, const ocr::PageText& text, std::string& problem) = 0;
   virtual int pages() const = 0;
   // The whole file in `out`.
   virtual bool finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) = 0;

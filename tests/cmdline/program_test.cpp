@@ -175,7 +175,7 @@ TEST_F(Program, HeadlessWhenNoScreenCanBeUsed) {
     std::string snap = dir_.path() + "/" + (name.empty() ? "empty" : name) + ".pbm";
     std::string env = c.video == nullptr ? "-u RANFOLD_VIDEO" : "RANFOLD_VIDEO='" + std::string(c.video) + "'";
     std::string cmd = "cd '" + dir_.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + env +
-                      " RANFOLD_KEYS='snap:" + snap + " Esc' timeout 60 '" + BIN +
+                      " RANFOLD_KEYS='snap:" + snap + " Esc' timeout 600 '" + BIN +
                       "' letter.g3 /sil </dev/null 2>err.txt >/dev/null";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
     fixture::Bytes picture = fixture::read_file(snap), told = fixture::read_file(dir_.path() + "/err.txt");

@@ -23,6 +23,7 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$BUILD/CPackCon
 # package depends on.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//; s/:.*//' | sort -u)
 programs="ranfold ranfold-export"
+[ -f "$BIN/ranfold-ocr.so" ] && programs="$programs ranfold-ocr.so"
 for program in $programs; do
   for soname in $(readelf -d "$BIN/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldconfig -p | awk -v so="$soname" '$1 == so { print $NF; exit }')
@@ -43,6 +44,8 @@ want="/usr/bin/ranfold /usr/share/man/man1/ranfold.1.gz /usr/share/man/man1/ranf
 /usr/share/icons/hicolor/scalable/apps/org.ranfold.Ranfold.svg
 /usr/share/metainfo/org.ranfold.Ranfold.metainfo.xml /usr/share/doc/ranfold/copyright /usr/share/doc/ranfold/changelog.gz"
 want="$want /usr/bin/ranfold-export /usr/share/ranfold/RANFOLD.LNG /usr/lib/ranfold/plugins/ranfold-pdf.so"
+# The text recognition's module, where the build has it.
+[ -f "$BIN/ranfold-ocr.so" ] && want="$want /usr/lib/ranfold/plugins/ranfold-ocr.so"
 for f in $want; do
   grep -qx "$f" "$SCRATCH/contents" || fail "the package lacks $f"
 done
