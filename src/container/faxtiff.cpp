@@ -493,6 +493,13 @@ struct Tiff {
     } else {
       // A guessed end may reach over the data of later pages: it claims none.
       bool guessed = setstrips(pg, d, w, entry, next);
+      // Strip offsets that lie past the end of the file: the page cannot be read.
+      DWord first = 0;
+      if (d.stripoffsets && !firstvalue(d.stripoffsets, first)) {
+        pg = PageRec{};
+        leaveout(dirindex, UNREADABLETEXT);
+        return next;
+      }
       if (d.stripoffsets && liesover(pg, w, entry)) {
         pg = PageRec{};
         leaveout(dirindex, OVERLAPTEXT);

@@ -164,6 +164,30 @@ TEST(TiffFacts, LinkCutByTheEndOfTheFileKeepsThePage) {
       << j.out;
 }
 
+// A directory whose list of strip offsets the end of the file cuts off: the
+// page cannot be read, and libtiff reads none either.
+TEST(TiffFacts, StripOffsetsPastTheEndAreRefused) {
+  TempDir dir;
+  ASSERT_EQ(run(dir.root(), "pbmmake -gray 1728 200 | pnmtotiff -g4 -rowsperstrip=20 > whole.tif").status, 0);
+  fixture::Bytes b;
+  {
+    std::string s = slurp(dir / "whole.tif");
+    b.assign(s.begin(), s.end());
+  }
+  ASSERT_GT(b.size(), 8u);
+  std::uint32_t ifd = b[4] | b[5] << 8 | b[6] << 16 | static_cast<std::uint32_t>(b[7]) << 24;
+  ASSERT_LT(ifd + 2u, b.size());
+  std::size_t entries = b[ifd] | b[ifd + 1] << 8;
+  ASSERT_LE(ifd + 2 + 12 * entries, b.size());
+  b.resize(ifd + 2 + 12 * entries);  // the directory's entries and nothing after them
+  fixture::write_file(dir / "cut.tif", b);
+  EXPECT_NE(run(dir.root(), "tifftopnm cut.tif >/dev/null 2>&1").status, 0);
+  Read got = exported(dir, "cut");
+  EXPECT_NE(got.run.status, 0);
+  EXPECT_NE(got.run.err.find("Page 1 cannot be read"), std::string::npos) << got.run.err;
+  EXPECT_TRUE(got.pages.empty());
+}
+
 // A page of 400 lines per inch, A4 long: one piece under a page length of
 // 297 mm, its pictures as long as the page.
 TEST(TiffFacts, SuperfinePageIsCutOnlyForItsLength) {
