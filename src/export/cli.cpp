@@ -14,7 +14,7 @@ namespace {
 
 enum Key {
   FORMAT, OUT, PAGES, BAD, SKIPLINES, STOREDORDER, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
-  INFO, JSON, OCR, LANG, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD
+  INFO, JSON, OCR, LANG, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD, WIDTH
 };
 
 struct LongOpt {
@@ -36,7 +36,7 @@ constexpr LongOpt table[] = {
     {"jobs", 'j', true, JOBS},           {"files-from", 0, true, FILESFROM},
     {"null", 0, false, NUL},             {"shard", 0, true, SHARD},
     {"ocr", 0, false, OCR},              {"lang", 0, true, LANG},
-    {"stored-order", 0, false, STOREDORDER},
+    {"stored-order", 0, false, STOREDORDER}, {"width", 0, true, WIDTH},
 };
 
 const LongOpt* by_short(char c) {
@@ -194,6 +194,13 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       if (set_coding(v, opt)) return true;
       problem = "invalid coding '" + v + "' (mh, mr or mmr)";
       return false;
+    case WIDTH:
+      if (parse_number(v, MAXSCANPIXELS, n) && n >= 1) {
+        opt.width = static_cast<Word>(n);
+        return true;
+      }
+      problem = "invalid width '" + v + "' (pixels, 1 to " + std::to_string(MAXSCANPIXELS) + ")";
+      return false;
     case INFO: opt.info = true; return true;
     case JSON: opt.json = true; return true;
     case OCR: opt.ocr = true; return true;
@@ -337,6 +344,8 @@ std::string help_text() {
          "                            least significant bit (default: bare\n"
          "                            streams recognised from the data)\n"
          "      --reverse-bits      the same as --bit-order=msb\n"
+         "      --width=N           read bare coded streams as lines of N pixels\n"
+         "                            (default: found from the data)\n"
          "      --max-length=MM     cut pages longer than MM millimetres into pieces\n"
          "  -i, --info              list the pages of each file instead\n"
          "      --json              --info as one JSON document per file (implies --info)\n"

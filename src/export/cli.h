@@ -25,6 +25,7 @@ struct Options {
   bool reversebits = false;      // the bytes hold their first bit in bit 7
   bool bitorderset = false;      // reversebits given by option: bare streams are read that way alone
   Byte coding = 0xFF;            // the coding of bare streams; 0xFF: recognised from the data
+  Word width = 0;                // the pixels a line of a bare stream has; 0: found from the data
   Word maxlength = 0;            // millimetres, 0 = no limit
   bool ocr = false;              // the pages' text recognised (-f txt, PDF's text layer, --info)
   std::string languages = "eng"; // of the recognition, as "eng+deu"

@@ -32,8 +32,8 @@ void say(Emitter& emit, const std::string& file, const std::string& text) {
 }
 
 WalkSettings settings_of(const Options& opt) {
-  return {opt.displaybad, opt.invert, opt.reversebits, opt.bitorderset, opt.coding, opt.skiplines,
-          opt.maxlength, opt.storedorder};
+  return {opt.displaybad, opt.invert, opt.reversebits, opt.bitorderset, opt.coding, opt.width,
+          opt.skiplines, opt.maxlength, opt.storedorder};
 }
 
 // Whether a later page can still be one the user asked for.

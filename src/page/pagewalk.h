@@ -72,7 +72,7 @@ class PageWalk {
   // its lines are the stored columns.
   Word width() const { return width_; }
   bool quarter() const { return quarter_; }
-  Word expected() const { return expected_; }  // lines announced for the page, 0 none
+  DWord expected() const { return expected_; }  // lines announced for the page, 0 none
   Bool fine() const { return fine_; }
   Word pieces() const { return static_cast<Word>(pieces_.size()); }
   Word piece() const { return piece_; }
@@ -105,7 +105,7 @@ class PageWalk {
   Word piece_ = 0;
   Word wanted_ = 0;  // the piece the next load stands on; LAST for the last
   DRes res_ = OK;
-  Word expected_ = 0;
+  DWord expected_ = 0;
   Bool fine_ = FALSE;
   Bool inverted_ = FALSE;  // the colours the page was decoded in
   Word width_ = SCANPIXELS;  // the page's pixels a line

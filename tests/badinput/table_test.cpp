@@ -359,7 +359,7 @@ const Row tiffrows[] = {
     {"tiff_strips_2", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(273, 4, 2, 8))); }},
     {"tiff_bytecounts_2", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(279, 4, 2, 0xFFFFFF00u))); }},
     {"tiff_length_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(fx::tiff_long(257, 0))); }},
-    {"tiff_length_ffffffff", [](Case& c) { c.vexpect = {e2e::warningtext(12, 65495u)}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(fx::tiff_long(257, 0xFFFFFFFFu))); }},
+    {"tiff_length_ffffffff", [](Case& c) { c.vexpect = {e2e::warningtext(12, 0xFFFFFFFFu - 40u)}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(fx::tiff_long(257, 0xFFFFFFFFu))); }},
     {"tiff_yres_beyond", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(283, 5, 1, 0x7FFFFFF0))); }},
     {"tiff_yres_straddles", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(283, 5, 1, 1020))); }},
     {"tiff_docname_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 0, "")); }},
@@ -449,7 +449,8 @@ void readonly(Case& c) {
                              fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(c.dir.parent_path(), fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
   fs::permissions(c.prog.parent_path() / "scratch", fs::perms::all);
-  c.vprefix = NOBODY;
+  // Without a home of its own a picture has nowhere else to go.
+  c.vprefix = std::string("env HOME=/nonexistent ") + NOBODY;
 }
 
 const Row outputrows[] = {
