@@ -43,8 +43,16 @@ rawtiff() { # name xres yres
 # left), each turn made by netpbm's pamflip.
 oracle() { # name [the file libtiff is to read instead]
   rm -f "$out/tmp/"*
-  tiffsplit "${2:-$out/tif/$1.tif}" "$out/tmp/p" >/dev/null
   : > "$out/want/$1.pnm"
+  # No page turned: libtiff decodes them all at once.
+  if ! tiffdump "${2:-$out/tif/$1.tif}" 2>/dev/null | grep -q '^Orientation (274) SHORT (3) 1<[2-8]>'; then
+    tiffcp -c none "${2:-$out/tif/$1.tif}" "$out/tmp/raw.tif"
+    tifftopnm -quiet -orientraw "$out/tmp/raw.tif" >> "$out/want/$1.pnm" 2>/dev/null
+    rm -f "$out/tmp/raw.tif"
+    echo "$1" >> "$out/list"
+    return
+  fi
+  tiffsplit "${2:-$out/tif/$1.tif}" "$out/tmp/p" >/dev/null
   for p in "$out/tmp/"p*.tif; do
     tiffcp -c none "$p" "$out/tmp/raw.tif"
     turn=$(tiffdump "$out/tmp/raw.tif" 2>/dev/null | sed -n 's/^Orientation (274) SHORT (3) 1<\([0-9]\)>.*/\1/p' | head -1)
