@@ -1,6 +1,7 @@
 #include "export/cli.h"
 
 #include "container/faxhead.h"
+#include "export/formats.h"
 #include "ocr/ocr.h"
 
 #include <cstring>
@@ -14,7 +15,8 @@ namespace {
 
 enum Key {
   FORMAT, OUT, PAGES, BAD, SKIPLINES, STOREDORDER, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
-  INFO, JSON, OCR, LANG, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD, WIDTH
+  INFO, JSON, OCR, LANG, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD, WIDTH, PRINT, COPIES,
+  PAPER, SQUARE
 };
 
 struct LongOpt {
@@ -22,6 +24,7 @@ struct LongOpt {
   char shortname;  // 0 when there is none
   bool takesvalue;
   Key key;
+  bool optionalvalue = false;  // a value only after "=" (long options)
 };
 
 constexpr LongOpt table[] = {
@@ -36,7 +39,10 @@ constexpr LongOpt table[] = {
     {"jobs", 'j', true, JOBS},           {"files-from", 0, true, FILESFROM},
     {"null", 0, false, NUL},             {"shard", 0, true, SHARD},
     {"ocr", 0, false, OCR},              {"lang", 0, true, LANG},
-    {"stored-order", 0, false, STOREDORDER}, {"width", 0, true, WIDTH},
+    {"stored-order", 0, false, STOREDORDER},
+    {"width", 0, true, WIDTH},
+    {"print", 0, false, PRINT, true},    {"copies", 0, true, COPIES},
+    {"paper", 0, true, PAPER},           {"square", 0, false, SQUARE},
 };
 
 const LongOpt* by_short(char c) {
@@ -77,13 +83,9 @@ bool parse_number(const std::string& s, unsigned long limit, unsigned long& v) {
 }
 
 bool set_format(const std::string& v, Options& opt) {
-  if (v == "png") opt.format = Format::PNG;
-  else if (v == "tiff" || v == "tif") opt.format = Format::TIFF;
-  else if (v == "pbm") opt.format = Format::PBM;
-  else if (v == "pcx") opt.format = Format::PCX;
-  else if (v == "pdf") opt.format = Format::PDF;
-  else if (v == "txt") opt.format = Format::TXT;
-  else return false;
+  const FormatEntry* f = find_format(v);
+  if (f == nullptr) return false;
+  opt.format = f->format;
   return true;
 }
 
@@ -136,6 +138,7 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
   unsigned long n = 0;
   switch (o.key) {
     case FORMAT:
+      opt.formatgiven = true;
       if (set_format(v, opt)) return true;
       problem = "invalid format '" + v + "' (png, tiff, pdf, pbm, pcx or txt)";
       return false;
@@ -174,12 +177,37 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       problem = "the list file of " + what + " is empty";
       return false;
     case NUL: opt.nul = true; return true;
+    case PRINT:
+      opt.print = true;
+      if (value == nullptr) return true;
+      if (!v.empty()) {
+        opt.printer = v;
+        return true;
+      }
+      problem = "the printer of " + what + " is empty";
+      return false;
+    case COPIES:
+      if (parse_number(v, MAXCOPIES, n) && n >= 1) {
+        opt.copies = static_cast<unsigned>(n);
+        return true;
+      }
+      problem = "invalid number of copies '" + v + "' (1 to " + std::to_string(MAXCOPIES) + ")";
+      return false;
+    case PAPER:
+      if (v == "a4" || v == "A4") opt.paper = Paper::A4;
+      else if (v == "letter") opt.paper = Paper::LETTER;
+      else {
+        problem = "invalid paper '" + v + "' (a4 or letter)";
+        return false;
+      }
+      return true;
     case SHARD:
       if (set_shard(v, opt)) return true;
       problem = "invalid share '" + v + "' (I/N, I from 1 to N)";
       return false;
     case SKIPLINES: opt.skiplines = true; return true;
     case STOREDORDER: opt.storedorder = true; return true;
+    case SQUARE: opt.square = true; return true;
     case INVERT: opt.invert = true; return true;
     case REVERSEBITS: opt.reversebits = opt.bitorderset = true; return true;
     case BITORDER:
@@ -238,6 +266,7 @@ struct Scanner {
     std::string name = body.substr(0, eq);
     const LongOpt* o = by_long(name, problem);
     if (o == nullptr) return -1;
+    if (o->optionalvalue) return take(*o, eq == std::string::npos ? nullptr : arg + 2 + eq + 1);
     if (!o->takesvalue) {
       if (eq == std::string::npos) return take(*o, nullptr);
       problem = std::string("option '--") + o->name + "' doesn't allow an argument";
@@ -273,6 +302,17 @@ struct Scanner {
   }
 };
 
+// A printed file is a PDF document that goes to the printer alone.
+bool print_fits(Options& opt, std::string& problem) {
+  if (opt.info) problem = "--print cannot be combined with --info or --json";
+  else if (!opt.outdir.empty()) problem = "--print writes no file; it cannot be combined with --out";
+  else if (opt.formatgiven && opt.format != Format::PDF)
+    problem = std::string("--print sends PDF; it cannot be combined with --format=") + format_name(opt.format);
+  if (!problem.empty()) return false;
+  opt.format = Format::PDF;
+  return true;
+}
+
 }  // namespace
 
 Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& problem) {
@@ -294,8 +334,9 @@ Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& 
     if (r == 2) return Parsed::VERSION;
   }
   if (opt.json) opt.info = true;
-  if (opt.format == Format::TXT && !opt.info) opt.ocr = true;
-  if (opt.ocr && !(opt.info ? opt.json : opt.format == Format::PDF || opt.format == Format::TXT)) {
+  if (opt.print && !print_fits(opt, problem)) return Parsed::USAGE;
+  if (format_entry(opt.format).text && !opt.info) opt.ocr = true;
+  if (opt.ocr && !(opt.info ? opt.json : opt.format == Format::PDF || format_entry(opt.format).text)) {
     problem = opt.info ? "--ocr lists the text with --json only"
                        : "--ocr adds a text layer to PDF files only (-f txt writes the text alone)";
     return Parsed::USAGE;
@@ -307,17 +348,7 @@ Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& 
   return Parsed::RUN;
 }
 
-const char* format_name(Format f) {
-  switch (f) {
-    case Format::PNG: return "png";
-    case Format::TIFF: return "tiff";
-    case Format::PBM: return "pbm";
-    case Format::PCX: return "pcx";
-    case Format::PDF: return "pdf";
-    case Format::TXT: return "txt";
-  }
-  return "?";
-}
+const char* format_name(Format f) { return format_entry(f).name; }
 
 std::string help_text() {
   return "Usage: ranfold-export [OPTION]... FILE...\n"
@@ -337,6 +368,8 @@ std::string help_text() {
          "      --invert            exchange black and white\n"
          "      --stored-order      keep a TIFF page's rows as stored, not turned\n"
          "                            as its Orientation tag asks\n"
+         "      --square            write every line of normal-resolution pages twice,\n"
+         "                            for programs that ignore the resolution\n"
          "      --coding=CODING     read bare coded streams as mh, mr or mmr\n"
          "                            (default: recognised from the data)\n"
          "      --bit-order=ORDER   msb: the coded bytes carry the first bit in\n"
@@ -360,6 +393,12 @@ std::string help_text() {
          "      --null              the names in FILE end with NUL, not newline\n"
          "      --shard=I/N         convert only files I, I+N, I+2N, ... of the list\n"
          "                            (one of N machines sharing it)\n"
+         "      --print[=PRINTER]   print each file through CUPS (lp) instead, on\n"
+         "                            PRINTER or the default printer, each page at\n"
+         "                            its true size, made smaller only to fit\n"
+         "      --copies=N          print N copies of each file (default 1)\n"
+         "      --paper=PAPER       print on a4 or letter sheets (default: the\n"
+         "                            system's paper, else a4)\n"
          "  -q, --quiet             report errors only\n"
          "  -v, --verbose           name every picture written\n"
          "  -h, --help              display this help and exit\n"

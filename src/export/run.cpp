@@ -207,7 +207,8 @@ int export_main(int argc, char** argv) {
   PdfWriter pdf;
   ocr::Reader reader(opt.languages);
   Run run{opt, outputs, bar, emit, pdf, reader};
-  unsigned jobs = opt.jobs != 0 ? opt.jobs : host::processors();
+  // Printed files go to the printer one after another, in the order given.
+  unsigned jobs = opt.print ? 1 : opt.jobs != 0 ? opt.jobs : host::processors();
   std::vector<std::vector<std::size_t>> groups = name_groups(faxes, opt.outdir);
   bool parallel = jobs > 1 && groups.size() > 1;
   if (opt.ocr && !start_reader(reader, parallel, emit)) {

@@ -570,6 +570,23 @@ TEST_P(Table, IsSound) {
     for (const std::string& s : c.xexpect) EXPECT_TRUE(contains(x.text(), s)) << "missing: " << s << "\n" << x.text();
     check_dir(c, start, digest(c.dir));
   }
+  // The file managers' thumbnailer reads the same files: a picture or a
+  // refusal that names the file, nothing written beside it. Rows whose own
+  // commands change the file while it is read are the other programs'.
+  if (c.exporter && c.before.empty() && c.vprefix.empty() && !c.fax.empty()) {
+    fs::path picture = root / "scratch" / "thumbnail.png";
+    Outcome t = run(c.dir, root / "scratch",
+                    {fs::path(RANFOLD_BIN_DIR) / "ranfold-thumbnailer", {"-s", "128", c.fax, picture.string()}, "", "", ""});
+    check_sound("thumbnailer", t);
+    EXPECT_TRUE(t.status == 0 || t.status == 1) << t.text();
+    if (t.status == 1) {
+      EXPECT_NE(t.err.find(c.fax), std::string::npos) << "no file named: " << t.err;
+    }
+    if (t.status == 0) {
+      EXPECT_TRUE(fs::exists(picture)) << "no picture and no complaint";
+    }
+    check_dir(c, start, digest(c.dir));
+  }
 }
 
 std::string rowname(const ::testing::TestParamInfo<Row>& i) {
