@@ -2,9 +2,9 @@
 // the rows the page is meant to be seen in, before the walk cuts it. A page
 // turned a quarter has its columns as rows, so its width and line count
 // trade places.
-#include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <utility>
 
 #include "page/pagelines.h"
@@ -44,8 +44,8 @@ bool PageLines::orient(Byte orientation, Word& width, Word (*bytesof)(Word)) {
   DWord seenrows = quarter ? w : h;
   Word bytes = bytesof(seenwidth);
   std::size_t want = static_cast<std::size_t>(seenrows) * bytes;
-  std::unique_ptr<Byte[]> rows(new (std::nothrow) Byte[want]);
-  std::unique_ptr<Byte[]> bad(new (std::nothrow) Byte[seenrows]);
+  std::unique_ptr<Byte[], Free> rows(static_cast<Byte*>(std::malloc(want)));
+  std::unique_ptr<Byte[], Free> bad(static_cast<Byte*>(std::malloc(seenrows)));
   if (!rows || !bad) return false;
   std::memset(rows.get(), 0xFF, want);
   for (DWord y = 0; y < seenrows; ++y) {
