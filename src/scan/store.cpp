@@ -3,6 +3,8 @@
 // store counts at its start the heap blocks it may have, and takes each
 // when a page first reaches its lines: a run that shows short pages does not
 // take (and touch) room for the longest one.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "container/faxhead.h"
@@ -116,6 +118,8 @@ void finscan(Store& s) {
   host::heap_free(s.narrow);
   s.wide = nullptr;
   s.narrow = nullptr;
+  s.widebytes = 0;
+  s.widelines = 0;
   s.widemode = false;
   s.scanwidth = SCANPIXELS;
   s.scanbytes = SCANBYTES;
@@ -154,9 +158,10 @@ Byte badmark(Word i, Word good) {
 Bool writescan(Store& s, ScanRef scan, Bool bad) {
   // The last table entry is always empty, so a full store ends here; lines
   // beyond the table can only come from a caller that ignored FALSE. A heap
-  // line without its block takes it now.
+  // line without its block takes it now; a wide page's line without one is
+  // past the wide set, and the store is full.
   if (s.scanlinep == nullptr || s.lines > s.maxscan) return FALSE;
-  if (s.scanlinep[s.lines] == nullptr && (s.lines >= s.lowscan || !takeblock(s))) return FALSE;
+  if (s.scanlinep[s.lines] == nullptr && (s.widemode || s.lines >= s.lowscan || !takeblock(s))) return FALSE;
   std::memcpy(s.scanlinep[s.lines], scan, s.scanbytes);
   if (bad) {
     s.badscan[s.lines] = badmark(s.lines, s.goodline);
@@ -170,16 +175,22 @@ Bool writescan(Store& s, ScanRef scan, Bool bad) {
 
 namespace {
 
-bool takewide(Store& s) {
-  if (s.wide != nullptr) return true;
-  std::size_t n = s.capacity;
-  s.wide = static_cast<Byte*>(host::heap_alloc(n * MAXSCANBYTES));
-  s.narrow = static_cast<ScanRef*>(host::heap_alloc((n + 1) * sizeof(ScanRef)));
+// The wide lines for a page of `bytes` a line, taken anew when a wider page
+// comes than the last.
+bool takewide(Store& s, Word bytes) {
+  if (s.wide != nullptr && s.widebytes >= bytes) return true;
+  host::heap_free(s.wide);
+  std::size_t n = std::min<std::size_t>(s.capacity, WIDESTORE / bytes);
+  s.wide = static_cast<Byte*>(host::heap_alloc(n * bytes));
+  if (s.narrow == nullptr) s.narrow = static_cast<ScanRef*>(host::heap_alloc((s.capacity + 1) * sizeof(ScanRef)));
+  s.widebytes = bytes;
+  s.widelines = static_cast<Word>(n);
   if (s.wide != nullptr && s.narrow != nullptr) return true;
   host::heap_free(s.wide);
   host::heap_free(s.narrow);
   s.wide = nullptr;
   s.narrow = nullptr;
+  s.widebytes = 0;
   return false;
 }
 
@@ -190,11 +201,14 @@ Bool setscanwidth(Store& s, Word pixels) {
   bool wide = bytes > SCANBYTES;
   if (s.scanlinep == nullptr) {
     // A store not set up: the width alone.
-  } else if (wide && !s.widemode) {
-    if (!takewide(s)) return FALSE;
+  } else if (wide && (!s.widemode || s.widebytes < linebytes(pixels))) {
+    if (s.widemode) for (Word i = 0; i < s.capacity; ++i) s.scanlinep[i] = s.narrow[i];
+    s.widemode = false;
+    if (!takewide(s, linebytes(pixels))) return FALSE;
+    // Lines past those the wide set holds are not there: the store is full.
     for (Word i = 0; i < s.capacity; ++i) {
       s.narrow[i] = s.scanlinep[i];
-      s.scanlinep[i] = s.wide + static_cast<std::size_t>(i) * MAXSCANBYTES;
+      s.scanlinep[i] = i < s.widelines ? s.wide + static_cast<std::size_t>(i) * s.widebytes : nullptr;
     }
   } else if (!wide && s.widemode) {
     for (Word i = 0; i < s.capacity; ++i) s.scanlinep[i] = s.narrow[i];

@@ -157,6 +157,29 @@ TEST_F(Store, BlocksComeAsThePagesReachThem) {
   EXPECT_EQ(distinct.size(), 45u);
 }
 
+// A wide page's lines come from the wide set alone: past it the store is
+// full, and no heap block of narrow lines is taken for it; a narrow page
+// after it takes its blocks again.
+TEST_F(Store, WidePagesTakeNoNarrowBlocks) {
+  ASSERT_EQ(initscan(store), TRUE);
+  ASSERT_EQ(setscanwidth(store, 2432), TRUE);
+  std::size_t blocks = host::heap_blocks();
+  Line wide(linebytes(2432), 0x3C);
+  clearscan(store);
+  Word n = 0;
+  while (n <= store.widelines && writescan(store, wide.data(), FALSE)) ++n;
+  EXPECT_EQ(n, store.widelines);
+  EXPECT_EQ(host::heap_blocks(), blocks);
+  ASSERT_EQ(setscanwidth(store, 1728), TRUE);
+  std::mt19937 rng(13);
+  std::vector<Line> page;
+  for (int i = 0; i < 20; ++i) page.push_back(test::noiseline(rng));
+  test::storepage(store, page, std::vector<bool>(20, false));
+  ASSERT_EQ(store.lines, 20);
+  EXPECT_EQ(host::heap_blocks(), blocks + 3);
+  for (unsigned i = 0; i < 20; ++i) ASSERT_EQ(Line(store.scanlinep[i], store.scanlinep[i] + SCANBYTES), page[i]) << i;
+}
+
 TEST_F(Store, HeapGivingOutIsNoErrorWithoutAPageLength) {
   limitblocks(0, 222);
   ASSERT_EQ(initscan(store), TRUE);
