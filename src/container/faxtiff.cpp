@@ -85,6 +85,14 @@ struct Walk {
   unsigned long long budget;            // bytes the gathered pages may still take
   // The runs of the file the pages taken are read from: first byte, end.
   std::map<DWord, unsigned long long> runs = {};
+
+  // The data of a page entry; `data` grows as far as the entries asked for,
+  // not to the longest page table, which most files are far from.
+  std::vector<Byte>& datafor(Word entry) {
+    if (data.size() <= entry) data.resize(static_cast<std::size_t>(entry) + 1);
+    return data[entry];
+  }
+  bool hasdata(Word entry) const { return entry < data.size() && !data[entry].empty(); }
 };
 
 // One strip of a page, cut to the file.
@@ -280,7 +288,7 @@ struct Tiff {
       return guessed;
     }
     w.gather = true;
-    w.data[entry] = readstrips(s, w.budget);
+    w.datafor(entry) = readstrips(s, w.budget);
     return guessed;
   }
 
@@ -422,7 +430,7 @@ struct Tiff {
     if (r.coded.size() > w.budget) return false;
     w.budget -= r.coded.size();
     w.gather = true;
-    w.data[entry] = std::move(r.coded);
+    w.datafor(entry) = std::move(r.coded);
     pg.exact = 1;
     pg.msbfirst = 0;
     pg.fillguess = 0;
@@ -449,7 +457,7 @@ struct Tiff {
   // decoder looks for it behind the page before.) The runs taken never
   // overlap, so only the neighbours of the new one need a look.
   bool liesover(const PageRec& pg, const Walk& w, Word entry) {
-    if (!w.data[entry].empty()) return false;
+    if (w.hasdata(entry)) return false;
     if (pg.pagepos < TIFFHEADER) return true;
     unsigned long long end = runend(pg);
     if (pg.pagepos >= end) return false;
@@ -459,7 +467,7 @@ struct Tiff {
   }
 
   void takerun(const PageRec& pg, Walk& w, Word entry) {
-    if (w.data[entry].empty() && pg.pagepos < runend(pg)) w.runs[pg.pagepos] = runend(pg);
+    if (!w.hasdata(entry) && pg.pagepos < runend(pg)) w.runs[pg.pagepos] = runend(pg);
   }
 
   // One directory gives one page, or none when the page is no fax; returns
@@ -542,15 +550,16 @@ struct Tiff {
     std::vector<Byte> all;
     for (Word i = 1; i <= maxpages; ++i) {
       PageRec& pg = ptab[i];
-      if (w.data[i].empty() && pg.pageend > pg.pagepos) {
+      std::vector<Byte>& data = w.datafor(i);
+      if (data.empty() && pg.pageend > pg.pagepos) {
         std::vector<Strip> one{{pg.pagepos, pg.pageend - pg.pagepos}};
-        w.data[i] = readstrips(one, w.budget);
-      } else if (w.data[i].empty() && pg.pageend == 0) {
+        data = readstrips(one, w.budget);
+      } else if (data.empty() && pg.pageend == 0) {
         std::vector<Strip> rest{{pg.pagepos, faxsize - pg.pagepos}};
-        w.data[i] = readstrips(rest, w.budget);
+        data = readstrips(rest, w.budget);
       }
       pg.pagepos = static_cast<DWord>(all.size());
-      all.insert(all.end(), w.data[i].begin(), w.data[i].end());
+      all.insert(all.end(), data.begin(), data.end());
       pg.pageend = static_cast<DWord>(all.size());
       pg.exact = 1;
     }
@@ -604,7 +613,7 @@ Bool readtiff(FaxFile& f, DWord ifdpos, FaxType kind, Bool bigendian) {
   t.motorola = bigendian != 0;
   // Twice the file and then some: every page's strips once, with room to spare.
   Walk w{ptab[0].faxid, ptab[0].datetime, kind == KFAX, FALSE, FALSE, FALSE, false,
-         std::vector<std::vector<Byte>>(MAXPTAB), 2ull * f.faxsize + GATHERSPARE};
+         {}, 2ull * f.faxsize + GATHERSPARE};
   std::set<DWord> seen;
   DWord dirindex = 0;
   while (ifdpos != 0) {
