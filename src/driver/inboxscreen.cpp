@@ -1,0 +1,203 @@
+// The list of a folder's faxes: text rows over the screen (the emulated
+// screen's text rows, or a panel over the page view), moved over by keys,
+// while the rest of the folder is read and the folder is watched.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "desk/inbox.h"
+#include "driver/viewer.h"
+#include "host/console.h"
+#include "host/display.h"
+#include "host/keys.h"
+#include "host/keywords.h"
+#include "host/program.h"
+#include "system/faxmisc.h"
+#include "video/faxvinit.h"
+
+namespace ranfold {
+namespace {
+
+// Headers read between two looks at the keyboard: a few milliseconds.
+constexpr int EXAMINESTEP = 32;
+constexpr std::size_t LISTWIDTH = 80;
+constexpr int FIRSTROW = 3;  // the title, the column names, then the faxes
+
+struct ListState {
+  InboxRun& run;
+  int sel = 0;
+  int top = 0;
+  std::string editing;  // the note being typed
+  bool noting = false;
+  std::vector<long> programs;  // the --on-new programs still running
+};
+
+int rowsonscreen() {
+  const VideoModes* v = onview->render.screen;
+  int rows = v != nullptr ? textrows(*v) : 25;
+  return rows - FIRSTROW + 1 > 1 ? rows - FIRSTROW + 1 : 1;
+}
+
+std::string titletext(const ListState& s) {
+  const desk::Inbox& box = *s.run.box;
+  if (s.noting) return "Note: " + s.editing + "_";
+  std::string t = box.folder() + ": " + std::to_string(box.faxes().size()) + " faxes";
+  if (!box.examined()) t += ", reading...";
+  t += ", by " + std::string(desk::sortname(box.sortby()));
+  if (!box.watching()) t += " (not watched)";
+  return t;
+}
+
+std::string entryrow(const ListState& s, int i) {
+  const auto& faxes = s.run.box->faxes();
+  return std::string(i == s.sel ? ">" : " ") + desk::rowtext(*faxes[static_cast<std::size_t>(i)], LISTWIDTH - 1);
+}
+
+// The whole list as text, for scripts and tests that read what the list
+// holds (RANFOLD_LIST_DUMP names the file): written beside its name and
+// renamed, so a reader never sees half of it.
+void dumplist(const ListState& s) {
+  const char* path = std::getenv("RANFOLD_LIST_DUMP");
+  if (path == nullptr || *path == '\0') return;
+  std::string tmp = std::string(path) + ".new";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << titletext(s) << '\n' << desk::trimmed(" " + desk::headertext(LISTWIDTH - 1)) << '\n';
+    for (int i = 0; i < static_cast<int>(s.run.box->faxes().size()); ++i) out << desk::trimmed(entryrow(s, i)) << '\n';
+  }
+  std::rename(tmp.c_str(), path);
+}
+
+void draw(ListState& s) {
+  int n = static_cast<int>(s.run.box->faxes().size());
+  int rows = rowsonscreen();
+  if (s.sel >= n) s.sel = n > 0 ? n - 1 : 0;
+  if (s.sel < s.top) s.top = s.sel;
+  if (s.sel >= s.top + rows) s.top = s.sel - rows + 1;
+  std::vector<std::string> lines{titletext(s), " " + desk::headertext(LISTWIDTH - 1)};
+  for (int i = s.top; i < n && i < s.top + rows; ++i) lines.push_back(entryrow(s, i));
+  if (host::display_page_view()) {
+    host::display_page_status(lines[0].c_str());
+    host::display_page_panel(std::vector<std::string>(lines.begin() + 1, lines.end()));
+  } else {
+    host::clrscr();
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+      host::gotoxy(1, static_cast<int>(r) + 1);
+      host::console_write(lines[r].substr(0, LISTWIDTH).c_str());
+    }
+  }
+  dumplist(s);
+}
+
+// The program the user asked for, once for each new fax, with its path as
+// its one argument: started directly, never through a shell.
+void announce(ListState& s, const desk::Entry& e) {
+  if (s.run.onnew.empty()) return;
+  std::string problem;
+  long pid = host::start_program({s.run.onnew, e.path}, problem);
+  if (pid < 0)
+    warning("%s", problem.c_str());
+  else
+    s.programs.push_back(pid);
+}
+
+void reap(ListState& s) {
+  std::erase_if(s.programs, [](long pid) { return host::program_ended(pid); });
+}
+
+// Work for the time between keys: the headers first, then the quality of
+// each fax; true when some was done (the screen then shows it).
+bool work(ListState& s) {
+  desk::Inbox& box = *s.run.box;
+  if (!box.examined()) {
+    box.examine(EXAMINESTEP);
+    return true;
+  }
+  return box.measure(1) > 0;
+}
+
+// A key, with the folder read and watched meanwhile. Keys of a script
+// come only once the whole list is read, so that what it sees is settled.
+Word listkey(ListState& s) {
+  for (;;) {
+    reap(s);
+    bool changed = false;
+    for (const desk::Entry* e : s.run.box->arrivals()) {
+      changed = true;
+      announce(s, *e);
+    }
+    if (host::kbhit()) return kbdpress(0).word;
+    bool busy = work(s);
+    if (changed || busy) draw(s);
+    if (busy && !s.run.box->examined()) continue;
+    if (!busy) {
+      host::key_idle();
+      if (host::kbhit()) return kbdpress(0).word;
+      host::key_wait(250, 50);
+    }
+  }
+}
+
+void typenote(ListState& s, Word key) {
+  const auto& faxes = s.run.box->faxes();
+  auto c = static_cast<Byte>(key & 0xFF);
+  if (key == host::ESCKEY) {
+    s.noting = false;
+  } else if (key == host::KEY_ENTER) {
+    s.noting = false;
+    if (!faxes.empty()) s.run.box->setnote(*faxes[static_cast<std::size_t>(s.sel)], s.editing);
+  } else if (key == host::KEY_BACKSPACE) {
+    if (!s.editing.empty()) s.editing.pop_back();
+  } else if (c >= 0x20 && c < 0x7F && s.editing.size() < 60) {
+    s.editing += static_cast<char>(c);
+  }
+}
+
+void nextsort(desk::Inbox& box) {
+  int next = (static_cast<int>(box.sortby()) + 1) % static_cast<int>(desk::SortBy::COUNT);
+  box.sort(static_cast<desk::SortBy>(next));
+}
+
+}  // namespace
+
+int inboxlist(InboxRun& run, int selected) {
+  ListState s{run, selected, 0, {}, false, {}};
+  // The first screen comes before the rest of the folder is read.
+  while (!run.box->examined() && static_cast<int>(run.box->faxes().size()) < rowsonscreen())
+    run.box->examine(EXAMINESTEP);
+  draw(s);
+  for (;;) {
+    Word key = listkey(s);
+    int n = static_cast<int>(run.box->faxes().size());
+    if (s.noting) {
+      typenote(s, key);
+    } else if (key == host::ESCKEY) {
+      return -1;
+    } else if ((key == host::KEY_ENTER || key == host::KEY_PADENTER) && n > 0) {
+      return s.sel;
+    } else if (key == host::KEY_DOWN) {
+      if (s.sel + 1 < n) ++s.sel;
+    } else if (key == host::KEY_UP) {
+      if (s.sel > 0) --s.sel;
+    } else if (key == host::KEY_PGDN) {
+      s.sel = std::min(n - 1, s.sel + rowsonscreen());
+    } else if (key == host::KEY_PGUP) {
+      s.sel = std::max(0, s.sel - rowsonscreen());
+    } else if (key == host::KEY_HOME) {
+      s.sel = 0;
+    } else if (key == host::KEY_END) {
+      s.sel = n > 0 ? n - 1 : 0;
+    } else if ((key & 0xFF) == 's' || (key & 0xFF) == 'S') {
+      nextsort(*run.box);
+    } else if (((key & 0xFF) == 'n' || (key & 0xFF) == 'N') && n > 0) {
+      s.noting = true;
+      s.editing = run.box->faxes()[static_cast<std::size_t>(s.sel)]->mark.note;
+    }
+    draw(s);
+  }
+}
+
+}  // namespace ranfold
