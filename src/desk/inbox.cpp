@@ -264,14 +264,14 @@ void Inbox::setnote(const Entry& e, const std::string& note) {
     }
 }
 
-// Columns: mark (N new, * unread, blank read), date, sender, pages, damaged,
-// size, the note; the file's name goes where the sender is unknown.
+// Columns: mark (N new, * unread, blank read), date, file name, sender,
+// pages, damaged share, size, the note.
 std::string rowtext(const Entry& e, std::size_t width) {
   std::string mark = e.isnew ? "N" : e.mark.read ? " " : "*";
-  std::string sender = e.sender.empty() ? "(" + e.file.name + ")" : e.sender;
   std::string damaged = e.damaged < 0 ? "..." : std::to_string(e.damaged) + "%";
-  std::string row = mark + " " + column(e.date, 19) + " " + column(sender, 24) + " " + rightcolumn(std::to_string(e.pages), 5) +
-                    " " + rightcolumn(damaged, 4) + " " + rightcolumn(sizetext(e.file.size), 8) + " " + e.mark.note;
+  std::string row = mark + " " + column(e.date, 15) + " " + column(e.file.name, 12) + " " + column(e.sender, 20) + " " +
+                    rightcolumn(std::to_string(e.pages), 5) + " " + rightcolumn(damaged, 4) + " " +
+                    rightcolumn(sizetext(e.file.size), 8) + " " + e.mark.note;
   return column(row, width);
 }
 
@@ -281,8 +281,8 @@ std::string trimmed(std::string s) {
 }
 
 std::string headertext(std::size_t width) {
-  std::string row = std::string("  ") + column("Received", 19) + " " + column("From", 24) + " " + rightcolumn("Pages", 5) + " " +
-                    rightcolumn("Bad", 4) + " " + rightcolumn("Size", 8) + " Note";
+  std::string row = std::string("  ") + column("Received", 15) + " " + column("File", 12) + " " + column("From", 20) + " " +
+                    rightcolumn("Pages", 5) + " " + rightcolumn("Bad", 4) + " " + rightcolumn("Size", 8) + " Note";
   return column(row, width);
 }
 
