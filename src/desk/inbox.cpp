@@ -27,16 +27,26 @@ std::string cleantext(const char* s, std::size_t width) {
   return out.substr(a, out.find_last_not_of(' ') - a + 1);
 }
 
-// The sender of the companion record beside the fax: its name with the
-// extension ".FAX".
+std::string lowered(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The companion record's name for a fax: its name with the extension
+// ".FAX", in any case, as the listing of the folder holds it (a name looked
+// for in the folder without regard to case would read the whole folder once
+// for every fax).
+std::string companionkey(const std::string& name) {
+  std::string base = name;
+  auto dot = base.rfind('.');
+  if (dot != std::string::npos) base.erase(dot);
+  return lowered(base + ".fax");
+}
+
+// The sender of the companion record at `path`.
 std::string companionsender(const std::string& path) {
-  std::string name = path;
-  auto slash = name.rfind('/');
-  auto dot = name.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
-  name += ".FAX";
-  if (name == path) return "";
-  File f = host::open_read(name.c_str(), host::SH_DENYWR);
+  File f = host::open_read(path.c_str(), host::SH_DENYWR);
   if (f < 0) return "";
   char rec[COMPANIONSENDER + SENDERWIDTH];
   long got = host::read(f, rec, sizeof rec);
@@ -123,6 +133,7 @@ bool Inbox::open(std::string& problem) {
   }
   watch_ = std::make_unique<host::FolderWatch>(folder_);
   for (auto& f : files) {
+    names_[lowered(f.name)] = f.name;
     auto e = std::make_unique<Entry>();
     e->path = folder_ + "/" + f.name;
     e->file = std::move(f);
@@ -148,7 +159,10 @@ void Inbox::examinefile(Entry& e) {
   if (first.datetime != nullptr) e.date = cleantext(first.datetime, 40);
   if (e.date.empty()) e.date = filetime(e.file.mtime);
   if (first.faxid != nullptr) e.sender = cleantext(first.faxid, 40);
-  if (e.sender.empty()) e.sender = companionsender(e.path);
+  if (e.sender.empty()) {
+    auto c = names_.find(companionkey(e.file.name));
+    if (c != names_.end() && c->second != e.file.name) e.sender = companionsender(folder_ + "/" + c->second);
+  }
   e.mark = book_.get(e.file);
   doc.closefax();
 }
@@ -231,6 +245,7 @@ std::vector<const Entry*> Inbox::arrivals() {
       nextexamine_ = 0;
       nextmeasure_ = 0;
     }
+    names_[lowered(name)] = name;
     auto e = std::make_unique<Entry>();
     e->path = path;
     e->file = f;

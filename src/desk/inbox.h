@@ -6,6 +6,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "container/faxhead.h"
@@ -65,6 +66,8 @@ class Inbox {
   MarkBook book_;
   ReadOptions opts_;
   std::vector<std::unique_ptr<Entry>> all_;
+  std::unordered_map<std::string, std::string> names_;  // the folder's names, lower-cased
+
   std::vector<Entry*> shown_;
   std::size_t nextexamine_ = 0, nextmeasure_ = 0, unexamined_ = 0;
   SortBy sortby_ = SortBy::DATE;
