@@ -236,6 +236,9 @@ std::vector<const Entry*> Inbox::arrivals() {
     host::FolderFile f;
     std::string path = folder_ + "/" + name;
     if (!host::folder_file(path, f)) continue;
+    // A fax moved back is in the list already, as itself.
+    if (std::any_of(all_.begin(), all_.end(), [&](const auto& e) { return identity(e->file) == identity(f) && e->file.name == name; }))
+      continue;
     // A file written again is examined again, under its new identity.
     auto old = std::find_if(all_.begin(), all_.end(), [&](const auto& e) { return e->file.name == name; });
     if (old != all_.end()) {
@@ -259,6 +262,24 @@ std::vector<const Entry*> Inbox::arrivals() {
     }
   }
   return got;
+}
+
+std::unique_ptr<Entry> Inbox::take(const Entry& e) {
+  auto it = std::find_if(all_.begin(), all_.end(), [&](const auto& p) { return p.get() == &e; });
+  if (it == all_.end()) return nullptr;
+  std::unique_ptr<Entry> out = std::move(*it);
+  all_.erase(it);
+  shown_.erase(std::remove(shown_.begin(), shown_.end(), out.get()), shown_.end());
+  nextexamine_ = 0;
+  nextmeasure_ = 0;
+  return out;
+}
+
+void Inbox::giveback(std::unique_ptr<Entry> e) {
+  Entry* p = e.get();
+  names_[lowered(p->file.name)] = p->file.name;
+  all_.push_back(std::move(e));
+  if (p->fax) place(p);
 }
 
 void Inbox::markread(const std::string& path) {

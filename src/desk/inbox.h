@@ -56,6 +56,10 @@ class Inbox {
   void sort(SortBy s);
   void markread(const std::string& path);
   void setnote(const Entry& e, const std::string& note);
+  // A fax moved out of the folder leaves the list; taken back, it returns
+  // (at `path`, where it is again) as it was, not marked new.
+  std::unique_ptr<Entry> take(const Entry& e);
+  void giveback(std::unique_ptr<Entry> e);
   bool watching() const { return watch_ && watch_->ok(); }
 
  private:

@@ -67,6 +67,9 @@ void MarkBook::setsortby(int s) {
 // old marks or the new, never half of them.
 void MarkBook::save() const {
   if (path_.empty()) return;
+  // The state folder is made by the first mark, not by every look at a folder.
+  auto slash = path_.rfind('/');
+  if (slash != std::string::npos && slash > 0) host::make_directory(path_.substr(0, slash).c_str());
   std::string tmp = path_ + ".new";
   {
     std::ofstream out(tmp, std::ios::trunc);

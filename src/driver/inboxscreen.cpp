@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "desk/inbox.h"
+#include "desk/trash.h"
 #include "driver/viewer.h"
 #include "host/console.h"
 #include "host/display.h"
+#include "host/file.h"
+#include "host/folder.h"
 #include "host/keys.h"
 #include "host/keywords.h"
 #include "host/program.h"
@@ -26,13 +30,23 @@ constexpr int EXAMINESTEP = 32;
 constexpr std::size_t LISTWIDTH = 80;
 constexpr int FIRSTROW = 3;  // the title, the column names, then the faxes
 
+// A fax moved out of the list, kept for the undo key.
+struct Undo {
+  desk::Moved moved;
+  std::unique_ptr<desk::Entry> entry;
+};
+
+// What a line typed into the title row is for.
+enum class Typing { NONE, NOTE, FOLDER };
+
 struct ListState {
   InboxRun& run;
   int sel = 0;
   int top = 0;
-  std::string editing;  // the note being typed
-  bool noting = false;
+  std::string editing;  // the note or subfolder being typed
+  Typing typing = Typing::NONE;
   std::vector<long> programs;  // the --on-new programs still running
+  std::vector<Undo> undo;
 };
 
 int rowsonscreen() {
@@ -43,7 +57,12 @@ int rowsonscreen() {
 
 std::string titletext(const ListState& s) {
   const desk::Inbox& box = *s.run.box;
-  if (s.noting) return "Note: " + s.editing + "_";
+  if (s.typing == Typing::NOTE) return "Note: " + s.editing + "_";
+  if (s.typing == Typing::FOLDER) {
+    std::string t = "Move to: " + s.editing + "_  (";
+    for (const std::string& f : host::list_subfolders(box.folder())) t += " " + f;
+    return t + " )";
+  }
   std::string t = box.folder() + ": " + std::to_string(box.faxes().size()) + " faxes";
   if (!box.examined()) t += ", reading...";
   t += ", by " + std::string(desk::sortname(box.sortby()));
@@ -141,14 +160,45 @@ Word listkey(ListState& s) {
   }
 }
 
-void typenote(ListState& s, Word key) {
+void moveout(ListState& s, bool trash, const std::string& into) {
+  const auto& faxes = s.run.box->faxes();
+  if (faxes.empty()) return;
+  const desk::Entry& e = *faxes[static_cast<std::size_t>(s.sel)];
+  desk::Moved m;
+  std::string problem;
+  bool ok = trash ? desk::totrash(e.path, desk::trashfolder(), m, problem)
+                  : !into.empty() && into.find('/') == std::string::npos && into != ".." &&
+                        host::is_directory((s.run.box->folder() + "/" + into).c_str()) &&
+                        desk::tofolder(e.path, s.run.box->folder() + "/" + into, m, problem);
+  if (!ok) {
+    if (problem.empty()) problem = "no subfolder " + into;
+    warning("%s", problem.c_str());
+    return;
+  }
+  s.undo.push_back(Undo{m, s.run.box->take(e)});
+}
+
+void undo(ListState& s) {
+  if (s.undo.empty()) return beep();
+  std::string problem;
+  if (!desk::moveback(s.undo.back().moved, problem)) {
+    warning("%s", problem.c_str());
+    return;
+  }
+  s.run.box->giveback(std::move(s.undo.back().entry));
+  s.undo.pop_back();
+}
+
+void typeline(ListState& s, Word key) {
   const auto& faxes = s.run.box->faxes();
   auto c = static_cast<Byte>(key & 0xFF);
   if (key == host::ESCKEY) {
-    s.noting = false;
+    s.typing = Typing::NONE;
   } else if (key == host::KEY_ENTER) {
-    s.noting = false;
-    if (!faxes.empty()) s.run.box->setnote(*faxes[static_cast<std::size_t>(s.sel)], s.editing);
+    Typing was = s.typing;
+    s.typing = Typing::NONE;
+    if (was == Typing::NOTE && !faxes.empty()) s.run.box->setnote(*faxes[static_cast<std::size_t>(s.sel)], s.editing);
+    if (was == Typing::FOLDER) moveout(s, false, s.editing);
   } else if (key == host::KEY_BACKSPACE) {
     if (!s.editing.empty()) s.editing.pop_back();
   } else if (c >= 0x20 && c < 0x7F && s.editing.size() < 60) {
@@ -164,7 +214,7 @@ void nextsort(desk::Inbox& box) {
 }  // namespace
 
 int inboxlist(InboxRun& run, int selected) {
-  ListState s{run, selected, 0, {}, false, {}};
+  ListState s{run, selected, 0, {}, Typing::NONE, {}, {}};
   // The first screen comes before the rest of the folder is read.
   while (!run.box->examined() && static_cast<int>(run.box->faxes().size()) < rowsonscreen())
     run.box->examine(EXAMINESTEP);
@@ -172,8 +222,8 @@ int inboxlist(InboxRun& run, int selected) {
   for (;;) {
     Word key = listkey(s);
     int n = static_cast<int>(run.box->faxes().size());
-    if (s.noting) {
-      typenote(s, key);
+    if (s.typing != Typing::NONE) {
+      typeline(s, key);
     } else if (key == host::ESCKEY) {
       return -1;
     } else if ((key == host::KEY_ENTER || key == host::KEY_PADENTER) && n > 0) {
@@ -193,8 +243,15 @@ int inboxlist(InboxRun& run, int selected) {
     } else if ((key & 0xFF) == 's' || (key & 0xFF) == 'S') {
       nextsort(*run.box);
     } else if (((key & 0xFF) == 'n' || (key & 0xFF) == 'N') && n > 0) {
-      s.noting = true;
+      s.typing = Typing::NOTE;
       s.editing = run.box->faxes()[static_cast<std::size_t>(s.sel)]->mark.note;
+    } else if (((key & 0xFF) == 'm' || (key & 0xFF) == 'M') && n > 0) {
+      s.typing = Typing::FOLDER;
+      s.editing.clear();
+    } else if (key == host::KEY_DEL && n > 0) {
+      moveout(s, true, "");
+    } else if ((key & 0xFF) == 'u' || (key & 0xFF) == 'U') {
+      undo(s);
     }
     draw(s);
   }

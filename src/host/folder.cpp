@@ -1,12 +1,15 @@
 #include "host/folder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 #include "host/file.h"
 
@@ -43,6 +46,20 @@ bool list_folder(const std::string& folder, std::vector<FolderFile>& out) {
   return true;
 }
 
+std::vector<std::string> list_subfolders(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(folder.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* e = ::readdir(d)) {
+    struct stat s {};
+    if (e->d_name[0] != '.' && ::stat((folder + "/" + e->d_name).c_str(), &s) == 0 && S_ISDIR(s.st_mode))
+      names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool folder_file(const std::string& path, FolderFile& out) { return fill(path, base_name(path), out); }
 
 FolderWatch::FolderWatch(const std::string& folder) {
@@ -75,6 +92,34 @@ std::vector<std::string> FolderWatch::arrived() {
   return names;
 }
 
+bool create_new_file(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+std::string data_home() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return "";
+  return std::string(home) + "/.local/share";
+}
+
+std::string iso_time(long long t) {
+  std::time_t tt = static_cast<std::time_t>(t);
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+  return buf;
+}
+
+long long time_now() { return static_cast<long long>(std::time(nullptr)); }
+
 std::string state_folder() {
   const char* xdg = std::getenv("XDG_STATE_HOME");
   std::string base;
@@ -85,8 +130,7 @@ std::string state_folder() {
     if (home == nullptr || home[0] != '/') return "";
     base = std::string(home) + "/.local/state";
   }
-  std::string folder = base + "/ranfold";
-  return make_directory(folder.c_str()) == 0 ? folder : "";
+  return base + "/ranfold";
 }
 
 }  // namespace ranfold::host

@@ -16,6 +16,8 @@ struct FolderFile {
 // The regular files of `folder` (symbolic links followed), hidden ones left
 // out; false when the folder cannot be read.
 bool list_folder(const std::string& folder, std::vector<FolderFile>& out);
+// The names of the folders in `folder` (hidden ones left out), sorted.
+std::vector<std::string> list_subfolders(const std::string& folder);
 // The file `path` as list_folder gives it; false when it is no regular file.
 bool folder_file(const std::string& path, FolderFile& out);
 
@@ -36,8 +38,19 @@ class FolderWatch {
   int fd_ = -1;
 };
 
+// Writes a new file with `text`, failing when the name is taken: the way
+// to reserve a name that another program may want at the same moment.
+bool create_new_file(const std::string& path, const std::string& text);
+// The user's data folder: $XDG_DATA_HOME, or ~/.local/share; empty when
+// there is none.
+std::string data_home();
+// The local time of `t` as the freedesktop formats write it:
+// "YYYY-MM-DDThh:mm:ss".
+std::string iso_time(long long t);
+long long time_now();
+
 // The user's state folder for this program: $XDG_STATE_HOME/ranfold, or
-// ~/.local/state/ranfold, made when missing; empty when there is none.
+// ~/.local/state/ranfold (not made here); empty when there is no home.
 std::string state_folder();
 
 }  // namespace ranfold::host

@@ -108,13 +108,14 @@ struct Folder {
 };
 
 std::string command(const Folder& r, const std::string& keys, const std::string& extra) {
-  return "cd " + quoted(r.root.string()) + " && TZ=UTC RANFOLD_VIDEO=headless XDG_STATE_HOME=" + quoted(r.state.string()) +
+  return "cd " + quoted(r.root.string()) + " && TZ=UTC RANFOLD_VIDEO=headless XDG_DATA_HOME=" + quoted((r.root / "data").string()) + " XDG_STATE_HOME=" + quoted(r.state.string()) +
          " RANFOLD_LIST_DUMP=" + quoted(r.dump.string()) + " RANFOLD_KEYS=" + quoted(keys) + " " +
          quoted((fs::path(RANFOLD_BIN_DIR) / "ranfold").string()) + " " + extra + quoted(r.box.string()) +
          " >" + quoted((r.root / "out.txt").string()) + " 2>" + quoted((r.root / "err.txt").string()) + " </dev/null";
 }
 
 int run(const Folder& r, const std::string& keys, const std::string& extra = "") {
+  fs::create_directories(r.root / "data");
   int rc = std::system(command(r, keys, extra).c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -203,6 +204,65 @@ TEST(Inbox, TheSortOrderAndNotesLast) {
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list[0].name, first);
   EXPECT_NE(text.find(" Paid"), std::string::npos) << text;
+}
+
+std::vector<std::string> names(const std::vector<Row>& list) {
+  std::vector<std::string> out;
+  for (const Row& row : list) out.push_back(row.name);
+  return out;
+}
+
+TEST(Inbox, DeleteMovesToTheTrashAndUndoBringsBack) {
+  TempDir dir;
+  Folder r = setup(dir);
+  std::string bytes = readall(r.box / "MEMO.GR3");
+  fs::path trash = r.root / "data" / "Trash";
+  ASSERT_EQ(run(r, "Del Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_FALSE(fs::exists(r.box / "MEMO.GR3"));
+  EXPECT_EQ(readall(trash / "files" / "MEMO.GR3"), bytes);
+  std::string info = readall(trash / "info" / "MEMO.GR3.trashinfo");
+  EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + (r.box / "MEMO.GR3").string() + "\nDeletionDate=", 0), 0u) << info;
+  std::vector<Row> list = rows(r.dump);
+  ASSERT_EQ(list.size(), std::size(received) - 1);
+  EXPECT_EQ(list[0].name, "LETTER.ZFX");
+
+  // Back from the trash by the undo key, in the same run.
+  fs::remove(trash / "files" / "MEMO.GR3");
+  fs::remove(trash / "info" / "MEMO.GR3.trashinfo");
+  fs::copy_file(samples() / "MEMO.GR3", r.box / "MEMO.GR3");
+  settime(r.box / "MEMO.GR3", FIRSTTIME + 3600 * 6);
+  ASSERT_EQ(run(r, "Del U Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_EQ(readall(r.box / "MEMO.GR3"), bytes);
+  EXPECT_FALSE(fs::exists(trash / "files" / "MEMO.GR3"));
+  EXPECT_FALSE(fs::exists(trash / "info" / "MEMO.GR3.trashinfo"));
+  list = rows(r.dump);
+  ASSERT_EQ(list.size(), std::size(received));
+  EXPECT_EQ(list[0].name, "MEMO.GR3");
+  EXPECT_NE(list[0].mark, 'N');  // back, not new
+}
+
+TEST(Inbox, MoveToASubfolderAndBack) {
+  TempDir dir;
+  Folder r = setup(dir);
+  std::string letter = readall(r.box / "LETTER.ZFX");
+  // Moved and the move undone: as it was.
+  ASSERT_EQ(run(r, "Down M o l d Enter U Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_EQ(readall(r.box / "LETTER.ZFX"), letter);
+  EXPECT_FALSE(fs::exists(r.box / "old" / "LETTER.ZFX"));
+  EXPECT_EQ(rows(r.dump).size(), std::size(received));
+  // Moved: in the subfolder, out of the list.
+  ASSERT_EQ(run(r, "Down M o l d Enter Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_FALSE(fs::exists(r.box / "LETTER.ZFX"));
+  EXPECT_EQ(readall(r.box / "old" / "LETTER.ZFX"), letter);
+  std::vector<Row> list = rows(r.dump);
+  ASSERT_EQ(list.size(), std::size(received) - 1);
+  EXPECT_EQ(names(list)[1], "FORM.QFX");
+  // A name taken in the subfolder is not replaced, and the fax stays.
+  std::ofstream(r.box / "old" / "MEMO.GR3", std::ios::trunc) << "kept";
+  ASSERT_EQ(run(r, "M o l d Enter Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_EQ(readall(r.box / "old" / "MEMO.GR3"), "kept");
+  EXPECT_TRUE(fs::exists(r.box / "MEMO.GR3"));
+  EXPECT_EQ(rows(r.dump).size(), std::size(received) - 1);
 }
 
 // Polls for the file with a generous deadline: only fails if it never comes.
