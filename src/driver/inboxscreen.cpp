@@ -28,7 +28,8 @@ namespace {
 // Headers read between two looks at the keyboard: a few milliseconds.
 constexpr int EXAMINESTEP = 32;
 constexpr std::size_t LISTWIDTH = 80;
-constexpr int FIRSTROW = 3;  // the title, the column names, then the faxes
+constexpr int FIRSTROW = 3;
+constexpr DWord REDRAWTICKS = 4;  // some 220 ms  // the title, the column names, then the faxes
 
 // A fax moved out of the list, kept for the undo key.
 struct Undo {
@@ -135,12 +136,14 @@ bool work(ListState& s) {
     box.examine(EXAMINESTEP);
     return true;
   }
-  return box.measure(1) > 0;
+  return box.measure(4) > 0;
 }
 
 // A key, with the folder read and watched meanwhile. Keys of a script
 // come only once the whole list is read, so that what it sees is settled.
 Word listkey(ListState& s) {
+  DWord drawn = host::clock();
+  bool stale = false;
   for (;;) {
     reap(s);
     bool changed = false;
@@ -150,13 +153,17 @@ Word listkey(ListState& s) {
     }
     if (host::kbhit()) return kbdpress(0).word;
     bool busy = work(s);
-    if (changed || busy) draw(s);
-    if (busy && !s.run.box->examined()) continue;
-    if (!busy) {
-      host::key_idle();
-      if (host::kbhit()) return kbdpress(0).word;
-      host::key_wait(250, 50);
+    stale = stale || busy;
+    // While the folder is read, the screen follows a few times a second.
+    if (changed || (stale && (!busy || host::clock() - drawn >= REDRAWTICKS))) {
+      draw(s);
+      drawn = host::clock();
+      stale = false;
     }
+    if (busy) continue;
+    host::key_idle();
+    if (host::kbhit()) return kbdpress(0).word;
+    host::key_wait(250, 50);
   }
 }
 
