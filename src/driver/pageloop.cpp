@@ -191,6 +191,16 @@ Word moved(Go go) {
   return NOPAGE;
 }
 
+// Past the last page of a fax of a folder's list, the next fax of the list
+// comes; files of the command line keep their own keys for that.
+Word forward(Go go) {
+  if (go == Go::STAY && onview->inbox != nullptr && canstep(1)) {
+    onview->filestep = 1;
+    return 0;
+  }
+  return moved(go);
+}
+
 // A screenful up at the top of the page: the previous piece or page, shown
 // from its end.
 Word backtoend() {
@@ -235,12 +245,12 @@ constexpr ScreenCommand screencommands[] = {
     {Command::NEXTFILE, [] { return choosefile(1); }},
     {Command::PREVFILE, [] { return choosefile(-1); }},
     {Command::LEAVE, [] { return Word{0}; }},
-    {Command::NEXTPAGE, [] { return moved(walk.next(viewed().page)); }},
+    {Command::NEXTPAGE, [] { return forward(walk.next(viewed().page)); }},
     {Command::PREVPAGE, [] { return moved(walk.prev(viewed().page)); }},
     {Command::FIRSTPAGE, [] { return moved(walk.first(viewed().page)); }},
     {Command::LASTPAGE, [] { return moved(walk.last(viewed().page)); }},
     // The page view's screenful at the end of the page.
-    {Command::PAGEDOWN, [] { return moved(walk.next(viewed().page)); }},
+    {Command::PAGEDOWN, [] { return forward(walk.next(viewed().page)); }},
     {Command::PAGEUP, backtoend},
     {Command::BOTTOM, stay<bottom>},
     {Command::DOWN, stay<down>},

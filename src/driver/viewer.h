@@ -10,6 +10,10 @@
 #include "scan/pageview.h"
 
 namespace ranfold {
+namespace desk {
+class Inbox;
+}
+struct InboxRun;
 
 void mainloop();
 // The key loop of the piece on view: 0 when the viewer leaves the file, 1
@@ -53,6 +57,9 @@ struct Viewer {
   // The next piece put on view is shown from its end (a screenful up went
   // back over the top of the page); set by the page loop's move, used once.
   bool fromend = false;
+  // The folder whose list the files on view come from; null for files of
+  // the command line.
+  InboxRun* inbox = nullptr;
   // The pages of the file are all in the table: a bare stream's are
   // counted before its first page is shown, unless the user broke it off.
   bool pagesknown = true;
@@ -75,6 +82,16 @@ struct Viewer {
 extern Viewer* onview;
 // The document of the viewer of the run (one, empty, until a file opens).
 Fax& viewed();
+
+// A folder shown as the list of its faxes, and the program run for each
+// new one (empty: none).
+struct InboxRun {
+  desk::Inbox* box = nullptr;
+  std::string onnew;
+};
+// The list until the user opens a fax (its index in the list) or leaves
+// it (-1); `selected` is the fax the list stands on first.
+int inboxlist(InboxRun& run, int selected);
 
 bool canstep(int step);
 // The adapter the command line named (a row of the video modes), NOADAPTER

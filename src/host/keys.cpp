@@ -4,6 +4,7 @@
 #include "host/keys.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,7 +25,7 @@ namespace {
 constexpr std::uint64_t ESC_PACE_MS = 100;
 
 struct Token {
-  enum Kind { KEY, WAIT, SNAP, MOUSE } kind;
+  enum Kind { KEY, WAIT, SNAP, MOUSE, UNTIL } kind;
   Word key;
   std::uint64_t ms;
   std::string path;
@@ -72,6 +73,7 @@ struct State {
   bool waiting = false;         // the wait token at `next` has begun
   bool idle = false;            // the program has sat waiting for a key
   std::uint64_t wait_until = 0;
+  std::chrono::steady_clock::time_point until_deadline{};
   std::uint64_t next_esc = 0;   // when the endless Esc may come again
   std::deque<Word> queue;
   int second = -1;              // scan code still to give after a 0
@@ -167,6 +169,11 @@ bool parse_token(const std::string& t, Token* out) {
     out->kind = Token::WAIT;
     return parse_seconds(t.c_str() + 5, &out->ms);
   }
+  if (t.rfind("until:", 0) == 0 && t.size() > 6) {
+    out->kind = Token::UNTIL;
+    out->path = t.substr(6);
+    return true;
+  }
   if (t.rfind("snap:", 0) == 0 && t.size() > 5) {
     out->kind = Token::SNAP;
     out->path = t.substr(5);
@@ -183,11 +190,33 @@ void start() {
   if (const char* s = std::getenv("RANFOLD_KEYS")) set_key_script(s);
 }
 
+// An "until:" token is done when its file exists, or when a minute of real
+// time has passed without it (the script then goes on, and its checks fail).
+bool until_done(const Token& t) {
+  using namespace std::chrono;
+  if (!st.waiting) {
+    st.waiting = true;
+    st.until_deadline = steady_clock::now() + minutes(1);
+  }
+  if (::access(t.path.c_str(), F_OK) != 0 && steady_clock::now() < st.until_deadline) {
+    // Real time passes for the event outside, however virtual the clock.
+    std::this_thread::sleep_for(milliseconds(5));
+    return false;
+  }
+  st.waiting = false;
+  return true;
+}
+
 // Runs past the tokens that are done: waits whose time has come. A snapshot
 // stays at the head until the program sits waiting for a key.
 void settle() {
   while (st.next < st.script.size()) {
     const Token& t = st.script[st.next];
+    if (t.kind == Token::UNTIL) {
+      if (!until_done(t)) return;
+      ++st.next;
+      continue;
+    }
     if (t.kind != Token::WAIT) return;
     if (!st.waiting) {
       st.waiting = true;

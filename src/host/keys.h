@@ -7,7 +7,8 @@
 // Ins Del F1..F12 KP5 KP+ KP- KP* KP/), a name with a prefix Ctrl+ or Alt+
 // (Ctrl+Home, Ctrl+W, Ctrl+= or Ctrl++, Ctrl+-, Ctrl+0, Alt+X, Alt+F1,
 // Alt+KP+), "wait:N" (no key for N seconds, N may have a fraction),
-// "snap:FILE" (a snapshot of the screen) and mouse actions on the page view: "wheel:N" (N notches down, negative up),
+// "snap:FILE" (a snapshot of the screen), "until:FILE" (no key until FILE
+// exists, for an event from outside: at most a minute) and mouse actions on the page view: "wheel:N" (N notches down, negative up),
 // "hwheel:N" (across), "zoom:N@X,Y" (N notches in, negative out, about the
 // view's pixel X,Y), "drag:DX,DY" (the page moved by DX,DY pixels) and
 // "dblclick:X,Y" (a double click at the view's pixel X,Y). The script
