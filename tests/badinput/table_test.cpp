@@ -449,7 +449,8 @@ void readonly(Case& c) {
                              fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(c.dir.parent_path(), fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
   fs::permissions(c.prog.parent_path() / "scratch", fs::perms::all);
-  c.vprefix = NOBODY;
+  // Without a home of its own a picture has nowhere else to go.
+  c.vprefix = std::string("env HOME=/nonexistent ") + NOBODY;
 }
 
 const Row outputrows[] = {
