@@ -59,6 +59,11 @@ const KeyBinding keytable[] = {
     {KEY_CTRL_0, Command::ZOOMFIT, PAGE},
     {KEY_F11, Command::FULLSCREEN, PAGE},
     {ctrl_letter('W'), Command::LEAVE, PAGE}, {ctrl_letter('Q'), Command::LEAVE, PAGE},
+    // The emulated screen reads Ctrl+F as F, the half turn; so does the page
+    // view /, and ? on the same key asks for the word there instead.
+    {ctrl_letter('F'), Command::SEARCH, PAGE}, {'?', Command::SEARCH, PAGE},
+    {KEY_F3, Command::NEXTHIT, PAGE}, {'n', Command::NEXTHIT, PAGE},
+    {KEY_SHIFT_F3, Command::PREVHIT, PAGE}, {'N', Command::PREVHIT, PAGE},
 };
 const std::size_t keytablesize = std::size(keytable);
 
@@ -69,9 +74,20 @@ Command keycommand(Word key) {
   return Command::NONE;
 }
 
+namespace {
+
+// A character row holds for the character as the window gives it (with its
+// scan code) and as a key script types it (alone).
+bool pressed(const KeyBinding& b, Word word) {
+  if (word == 0) return false;
+  return b.key < 0x100 ? (word & 0xFF) == b.key : b.key == word;
+}
+
+}  // namespace
+
 Command keycommand(KeyPress press, bool paged) {
   for (const KeyBinding& b : keytable) {
-    if (paged && b.scope == KeyScope::PAGEVIEW && press.word != 0 && b.key == press.word) return b.command;
+    if (paged && b.scope == KeyScope::PAGEVIEW && pressed(b, press.word)) return b.command;
   }
   return keycommand(press.key);
 }

@@ -24,7 +24,7 @@ namespace {
 constexpr std::uint64_t ESC_PACE_MS = 100;
 
 struct Token {
-  enum Kind { KEY, WAIT, SNAP, MOUSE } kind;
+  enum Kind { KEY, WAIT, SNAP, MOUSE, AWAIT } kind;
   Word key;
   std::uint64_t ms;
   std::string path;
@@ -76,6 +76,7 @@ struct State {
   std::deque<Word> queue;
   int second = -1;              // scan code still to give after a 0
   std::uint64_t virtual_ms = 0;
+  bool awaited = false;         // the program's work in the background
   Speaker voice = nullptr;
 };
 State st;
@@ -163,6 +164,10 @@ bool parse_mouse(const std::string& t, Token* out) {
 
 bool parse_token(const std::string& t, Token* out) {
   if (parse_mouse(t, out)) return true;
+  if (t == "await") {
+    out->kind = Token::AWAIT;
+    return true;
+  }
   if (t.rfind("wait:", 0) == 0) {
     out->kind = Token::WAIT;
     return parse_seconds(t.c_str() + 5, &out->ms);
@@ -188,6 +193,11 @@ void start() {
 void settle() {
   while (st.next < st.script.size()) {
     const Token& t = st.script[st.next];
+    if (t.kind == Token::AWAIT) {
+      if (st.awaited) return;
+      ++st.next;
+      continue;
+    }
     if (t.kind != Token::WAIT) return;
     if (!st.waiting) {
       st.waiting = true;
@@ -239,6 +249,7 @@ Word take_key() {
 }
 
 void take_snapshots() {
+  settle();
   while (st.next < st.script.size() && st.script[st.next].kind == Token::SNAP) {
     const std::string& path = st.script[st.next++].path;
     if (!display_snapshot(path.c_str()))
@@ -261,6 +272,10 @@ Word key_token(const char* t) {
   }
   if (strncasecmp(t, "Ctrl+", 5) == 0) return ctrl_key(t + 5);
   if (strncasecmp(t, "Alt+", 4) == 0) return alt_key(t + 4);
+  if (strncasecmp(t, "Shift+", 6) == 0) {
+    if (strcasecmp(t + 6, "Tab") == 0) return KEY_SHIFT_TAB;
+    return function_key(t + 6, KEY_SHIFT_F1);
+  }
   if (Word f = function_key(t, KEY_F1)) return f;
   return find_name(plain_names, std::size(plain_names), t);
 }
@@ -381,6 +396,8 @@ void nosound() {
 }
 
 void set_speaker(Speaker voice) { st.voice = voice; }
+
+void set_awaited(bool busy) { st.awaited = busy; }
 
 }  // namespace ranfold::host
 
