@@ -61,9 +61,9 @@ const KeyBinding keytable[] = {
     {ctrl_letter('W'), Command::LEAVE, PAGE}, {ctrl_letter('Q'), Command::LEAVE, PAGE},
     // The emulated screen reads Ctrl+F as F, the half turn; so does the page
     // view /, and ? on the same key asks for the word there instead.
-    {ctrl_letter('F'), Command::SEARCH, PAGE}, {'?', Command::SEARCH, PAGE},
-    {KEY_F3, Command::NEXTHIT, PAGE}, {'n', Command::NEXTHIT, PAGE},
-    {KEY_SHIFT_F3, Command::PREVHIT, PAGE}, {'N', Command::PREVHIT, PAGE},
+    {ctrl_letter('F'), Command::SEARCH, PAGE}, {char_key('?'), Command::SEARCH, PAGE},
+    {KEY_F3, Command::NEXTHIT, PAGE}, {char_key('n'), Command::NEXTHIT, PAGE},
+    {KEY_SHIFT_F3, Command::PREVHIT, PAGE}, {char_key('N'), Command::PREVHIT, PAGE},
 };
 const std::size_t keytablesize = std::size(keytable);
 
@@ -76,11 +76,12 @@ Command keycommand(Word key) {
 
 namespace {
 
-// A character row holds for the character as the window gives it (with its
-// scan code) and as a key script types it (alone).
+// A character's row holds for it as the window and the terminal give it
+// (with its key's scan code) and as a key script types it (alone).
 bool pressed(const KeyBinding& b, Word word) {
   if (word == 0) return false;
-  return b.key < 0x100 ? (word & 0xFF) == b.key : b.key == word;
+  Byte c = static_cast<Byte>(b.key & 0xFF);
+  return b.key == word || (word == c && b.key == char_key(c));
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ enum class KeyScope : Byte { ANY, PAGEVIEW };
 
 struct KeyBinding {
   Word key;  // ANY: letters in upper case, an extended key as its scan code;
-             // PAGEVIEW: the whole key word (host/keywords.h), or a
-             // character alone, whatever scan code comes with it
+             // PAGEVIEW: the whole key word (host/keywords.h); a
+             // character's also holds for the character alone
   Command command;
   KeyScope scope = KeyScope::ANY;
 };
