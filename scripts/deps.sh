@@ -12,6 +12,7 @@ clang llvm
 hyperfine valgrind time faketime tzdata
 groff-base man-db desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin libxml2-utils
 file dpkg-dev fakeroot util-linux lintian apt appstream
+cups-daemon cups-client libgdk-pixbuf2.0-bin
 binutils stress-ng"
 
 SUDO=""

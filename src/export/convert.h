@@ -7,6 +7,7 @@
 
 #include "export/cli.h"
 #include "export/emit.h"
+#include "export/formats.h"
 #include "export/output.h"
 #include "export/pdfout.h"
 #include "export/pngout.h"
@@ -36,9 +37,11 @@ class Converter {
 
  private:
   std::string name_of(const PageReport& p) const;
+  Picture picture(const PageReport& p);
   bool write(const PageReport& p, const std::string& name, std::string& problem);
   bool pcx(const Picture& pic, const std::string& name, std::string& problem);
   void wrote(const std::string& name);
+  bool printed(const std::vector<Byte>& pdf, std::string& problem);
   Byte* pbm_room(std::size_t n);
 
   const Options& opt_;
@@ -47,9 +50,7 @@ class Converter {
   PdfWriter& pdfwriter_;
   ocr::Reader& reader_;
   std::string path_;
-  bool one_file() const {
-    return opt_.format == Format::TIFF || opt_.format == Format::PDF || opt_.format == Format::TXT;
-  }
+  bool one_file() const { return format_entry(opt_.format).docname != nullptr; }
   bool pdf_page(const PageReport& p, std::string& problem);
   bool txt_page(const PageReport& p, std::string& problem);
   std::string docname_;  // the TIFF or PDF file
@@ -68,6 +69,7 @@ class Converter {
   std::unique_ptr<Byte[]> pbm_;
   std::size_t pbmsize_ = 0;
   PngEncoder png_;
+  std::vector<Byte> square_;  // the rows of a page made square
 };
 
 }  // namespace ranfold::exporter

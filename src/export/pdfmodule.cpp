@@ -61,6 +61,7 @@ class QpdfDoc : public PdfDoc {
     pdf_.setSuppressWarnings(true);
     pdf_.emptyPDF();
   }
+  void set_paper(PageSize paper) override { paper_ = paper; }
   bool add_page(const Picture& pic, std::string& problem) override;
   bool add_text(const Picture& pic, const ocr::PageText& text, std::string& problem) override;
   int pages() const override { return pages_; }
@@ -71,6 +72,7 @@ class QpdfDoc : public PdfDoc {
   std::vector<Byte> coded_;
   Handle last_;  // the page added last
   int pages_ = 0;
+  PageSize paper_;  // 0 wide: each page its own size
 };
 
 bool QpdfDoc::add_page(const Picture& pic, std::string& problem) {
@@ -82,9 +84,14 @@ bool QpdfDoc::add_page(const Picture& pic, std::string& problem) {
     QPDF& pdf = pdf_;
     coded_.clear();
     g4encode(g4page_of(pic), coded_);
-    PageSize size = pdf_page_size(pic);
-    char draw[128];
-    std::snprintf(draw, sizeof draw, "q %.2f 0 0 %.2f 0 0 cm /Im0 Do Q\n", size.width, size.height);
+    PageSize size = paper_.width > 0 ? paper_ : pdf_page_size(pic);
+    char draw[160];
+    if (paper_.width > 0) {
+      Placement at = place_on_paper(pic, paper_);
+      std::snprintf(draw, sizeof draw, "q %.2f 0 0 %.2f %.2f %.2f cm /Im0 Do Q\n", at.width, at.height, at.x, at.y);
+    } else {
+      std::snprintf(draw, sizeof draw, "q %.2f 0 0 %.2f 0 0 cm /Im0 Do Q\n", size.width, size.height);
+    }
     Handle xobjects = Handle::newDictionary();
     xobjects.replaceKey("/Im0", image_of(pdf, pic, coded_));
     Handle resources = Handle::newDictionary();

@@ -32,8 +32,8 @@ void say(Emitter& emit, const std::string& file, const std::string& text) {
 }
 
 WalkSettings settings_of(const Options& opt) {
-  return {opt.displaybad, opt.invert, opt.reversebits, opt.bitorderset, opt.coding, opt.skiplines,
-          opt.maxlength};
+  return {opt.displaybad, opt.invert, opt.reversebits, opt.bitorderset, opt.coding, opt.width,
+          opt.skiplines, opt.maxlength};
 }
 
 // Whether a later page can still be one the user asked for.
@@ -206,7 +206,8 @@ int export_main(int argc, char** argv) {
   PdfWriter pdf;
   ocr::Reader reader(opt.languages);
   Run run{opt, outputs, bar, emit, pdf, reader};
-  unsigned jobs = opt.jobs != 0 ? opt.jobs : host::processors();
+  // Printed files go to the printer one after another, in the order given.
+  unsigned jobs = opt.print ? 1 : opt.jobs != 0 ? opt.jobs : host::processors();
   std::vector<std::vector<std::size_t>> groups = name_groups(faxes, opt.outdir);
   bool parallel = jobs > 1 && groups.size() > 1;
   if (opt.ocr && !start_reader(reader, parallel, emit)) {

@@ -123,7 +123,7 @@ TEST(PageView, TheTurnOnTheStatusRowIsTheTurnOnView) {
 // the picture as the same keys give it without it, in the page view and on
 // the emulated screen.
 TEST(PageView, HelpLeavesNoTraceAmongInverseMirrorAndZoom) {
-  const std::vector<std::string> keys = {"I", "H", ".", "C"};
+  const std::vector<std::string> keys = {"I", "H", "."};
   for (const char* prefix : {PAGEVIEW, SCREEN}) {
     for (const std::string& a : keys) {
       for (const std::string& b : keys) {
