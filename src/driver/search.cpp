@@ -10,6 +10,7 @@
 #include "driver/viewer.h"
 #include "host/display.h"
 #include "host/keys.h"
+#include "host/module.h"
 #include "scan/pageview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
@@ -121,6 +122,9 @@ void readtexts() {
   if (s.file == onview->current && s.texts.started()) return;
   s.file = onview->current;
   s.page = 0;
+  // The reading goes on behind the keys: an engine of one thread leaves the
+  // other cores to the viewer and the rest of the machine.
+  host::module_setting("OMP_THREAD_LIMIT", "1");
   s.texts.start(fn, ReadOptions{options.revbitord, options.bitorderdef, options.codingdef}, LANGUAGES);
 }
 
