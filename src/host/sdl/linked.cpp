@@ -1,0 +1,14 @@
+// The window linked into the program (the tools and benchmarks of the window).
+#include "host/keys.h"
+#include "host/sdl/sdl.h"
+
+namespace ranfold::host {
+namespace {
+
+std::unique_ptr<Backend> make_linked_window() { return make_sdl_window(WindowHost{&push_key, &display_mouse}); }
+
+}  // namespace
+
+void register_sdl_backend() { register_backend(Presentation::SDL, &make_linked_window); }
+
+}  // namespace ranfold::host
