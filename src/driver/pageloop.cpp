@@ -67,6 +67,7 @@ void putpiece() {
   onview->fromend = false;
   onview->piecename = walk.name();
   onview->piecebad = walk.current().bad;
+  onview->piecefirst = walk.current().first;
   walk.show(store(), storeline);
   if (walk.result() != NOSCAN) report(walk.warning());
   addpadlines(render());
@@ -82,6 +83,7 @@ bool showpage() {
     onview->pv.pvtop = 0;
     Fax& doc = viewed();
     onview->piecename = doc.pagename(doc.page);
+    onview->piecefirst = 0;
     onview->piecebad = 0;
     DRes res = walk.load(doc.page, status, &store(), storeline);
     if (res == ESC) return false;
@@ -323,8 +325,13 @@ void mainloop() {
 Word viewfax() {
   // The piece's status line, under a warning that stays for now.
   showstatus(lastwarn != FALSE);
+  searchshown();
   for (;;) {
-    KeyPress key = kbdpress(lastwarn ? KEYWAIT : KEYWAITLONG);
+    SearchEnd found = SearchEnd::NONE;
+    KeyPress key = searchkey(lastwarn ? KEYWAIT : KEYWAITLONG, found);
+    if (found == SearchEnd::MOVED) return MOVED;
+    // What the search found it tells under the status row.
+    if (found == SearchEnd::HERE) continue;
     // A warning stays until the first key or the first wait without one.
     if (lastwarn) status();
     bool paged = host::display_page_view();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "decode/fax.h"
+#include "driver/search.h"
 #include "host/types.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
@@ -33,6 +34,8 @@ enum class Command : Byte;
 // moves (FALSE for any other, and for a screenful down or up at the end of
 // the page, which the page loop then takes to the next or previous page).
 const Byte* paintpage(int width, int height);
+// The page on view as the page view draws it.
+PvPage pageshape();
 Bool viewcommand(Command c);
 // The viewer's own state, one for a run of the viewer.
 struct Viewer {
@@ -54,6 +57,9 @@ struct Viewer {
   // piece goes into the store.
   std::string piecename;
   Word piecebad = 0;
+  Word piecefirst = 0;  // the piece's first line in its page
+  // The search of the page view and the text of the file's pages.
+  Search search;
   // The next piece put on view is shown from its end (a screenful up went
   // back over the top of the page); set by the page loop's move, used once.
   bool fromend = false;

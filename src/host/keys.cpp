@@ -25,7 +25,7 @@ namespace {
 constexpr std::uint64_t ESC_PACE_MS = 100;
 
 struct Token {
-  enum Kind { KEY, WAIT, SNAP, MOUSE, UNTIL } kind;
+  enum Kind { KEY, WAIT, SNAP, MOUSE, UNTIL, AWAIT } kind;
   Word key;
   std::uint64_t ms;
   std::string path;
@@ -78,6 +78,7 @@ struct State {
   std::deque<Word> queue;
   int second = -1;              // scan code still to give after a 0
   std::uint64_t virtual_ms = 0;
+  bool awaited = false;         // the program's work in the background
   Speaker voice = nullptr;
 };
 State st;
@@ -165,6 +166,10 @@ bool parse_mouse(const std::string& t, Token* out) {
 
 bool parse_token(const std::string& t, Token* out) {
   if (parse_mouse(t, out)) return true;
+  if (t == "await") {
+    out->kind = Token::AWAIT;
+    return true;
+  }
   if (t.rfind("wait:", 0) == 0) {
     out->kind = Token::WAIT;
     return parse_seconds(t.c_str() + 5, &out->ms);
@@ -214,6 +219,11 @@ void settle() {
     const Token& t = st.script[st.next];
     if (t.kind == Token::UNTIL) {
       if (!until_done(t)) return;
+      ++st.next;
+      continue;
+    }
+    if (t.kind == Token::AWAIT) {
+      if (st.awaited) return;
       ++st.next;
       continue;
     }
@@ -268,6 +278,7 @@ Word take_key() {
 }
 
 void take_snapshots() {
+  settle();
   while (st.next < st.script.size() && st.script[st.next].kind == Token::SNAP) {
     const std::string& path = st.script[st.next++].path;
     if (!display_snapshot(path.c_str()))
@@ -290,6 +301,10 @@ Word key_token(const char* t) {
   }
   if (strncasecmp(t, "Ctrl+", 5) == 0) return ctrl_key(t + 5);
   if (strncasecmp(t, "Alt+", 4) == 0) return alt_key(t + 4);
+  if (strncasecmp(t, "Shift+", 6) == 0) {
+    if (strcasecmp(t + 6, "Tab") == 0) return KEY_SHIFT_TAB;
+    return function_key(t + 6, KEY_SHIFT_F1);
+  }
   if (Word f = function_key(t, KEY_F1)) return f;
   return find_name(plain_names, std::size(plain_names), t);
 }
@@ -410,6 +425,8 @@ void nosound() {
 }
 
 void set_speaker(Speaker voice) { st.voice = voice; }
+
+void set_awaited(bool busy) { st.awaited = busy; }
 
 }  // namespace ranfold::host
 
