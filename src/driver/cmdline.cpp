@@ -89,6 +89,8 @@ Bool isquietword(const char* a) {
 
 int faxfiles() { return static_cast<int>(files.size()); }
 
+void setfaxfiles(std::vector<std::string> paths) { files = std::move(paths); }
+
 const char* faxfile_arg(int i) { return i >= 0 && i < faxfiles() ? files[static_cast<std::size_t>(i)].c_str() : ""; }
 
 Bool faxname(const char* arg, char* fn) {

@@ -1,5 +1,8 @@
 // Command line, help and information screens.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "host/types.h"
 
 namespace ranfold {
@@ -32,6 +35,8 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
 // one without an option prefix, as typed.
 int faxfiles();
 const char* faxfile_arg(int i);
+// The files to view in place of those of the command line (a folder's list).
+void setfaxfiles(std::vector<std::string> paths);
 // A file name as typed into the form fn holds: upper case, with the
 // default extension; FALSE when it is too long for a path.
 Bool faxname(const char* arg, char* fn);

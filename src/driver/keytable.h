@@ -25,6 +25,9 @@ enum class Command : Byte {
   // back to the end of the previous page at its top; back to the fit from a
   // zoom; the window over the whole screen and back.
   PAGEDOWN, PAGEUP, ZOOMFIT, FULLSCREEN,
+  // The search of the pages' text: a word asked for and its first hit, the
+  // next hit and the one before.
+  SEARCH, NEXTHIT, PREVHIT,
 };
 
 // Where a row of the table holds. The design's keys hold everywhere and are
@@ -36,7 +39,8 @@ enum class KeyScope : Byte { ANY, PAGEVIEW };
 
 struct KeyBinding {
   Word key;  // ANY: letters in upper case, an extended key as its scan code;
-             // PAGEVIEW: the whole key word (host/keywords.h)
+             // PAGEVIEW: the whole key word (host/keywords.h); a
+             // character's also holds for the character alone
   Command command;
   KeyScope scope = KeyScope::ANY;
 };

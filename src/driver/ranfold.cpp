@@ -2,14 +2,18 @@
 // whichever step fails, everything set up before it is released in reverse.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "container/faxhead.h"
 #include "container/faxtiff.h"
 #include "decode/fax.h"
+#include "desk/inbox.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/display.h"
 #include "host/file.h"
+#include "host/folder.h"
 #include "page/pagewalk.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
@@ -78,6 +82,7 @@ bool openfax(int i) {
   }
   onview->doc = std::move(doc);
   onview->current = i;
+  if (onview->inbox != nullptr) onview->inbox->box->markread(fn);
   host::display_set_title(filename(fn), i + 1, faxfiles());
   return true;
 }
@@ -92,13 +97,8 @@ void stepfile(int step) {
   if (!openfax(from)) onview->filestep = 0;
 }
 
-// Steps 7 to 10: the fax file open, the graphics screen and the page loop,
-// once for each file the user goes to.
-int view(VideoModes& video) {
-  if (!openfax(0)) return EXIT_FAILED;
-  host::display_set_painter(&paintpage);
-  if (adapter != NOADAPTER) host::display_set_page_view(false);
-  setview(video);
+// The page loop, once for each file the user goes to from the one open.
+void viewfiles() {
   for (;;) {
     reportleftout(viewed());
     onview->filestep = 0;
@@ -109,19 +109,71 @@ int view(VideoModes& video) {
     stepfile(step);
     if (onview->filestep == 0) break;
   }
+}
+
+void startscreen(VideoModes& video) {
+  host::display_set_painter(&paintpage);
+  if (adapter != NOADAPTER) host::display_set_page_view(false);
+  setview(video);
+}
+
+// Steps 7 to 10: the fax file open, the graphics screen and the page loop.
+int view(VideoModes& video) {
+  if (!openfax(0)) return EXIT_FAILED;
+  startscreen(video);
+  viewfiles();
   finview(video);
+  return EXIT_SHOWN;
+}
+
+// The marks of the user's faxes, in the state folder; none kept without one.
+std::string markfile() {
+  std::string folder = host::state_folder();
+  return folder.empty() ? "" : folder + "/inbox";
+}
+
+// A folder: the list of its faxes, and from it the faxes in the list's
+// order, until the user leaves the list.
+int viewfolder(VideoModes& video, const std::string& onnew) {
+  std::string folder = faxfile_arg(0);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  desk::Inbox box(folder, markfile(), readoptions());
+  std::string problem;
+  if (!box.open(problem)) {
+    error(16, folder.c_str(), problem.c_str());
+    return EXIT_FAILED;
+  }
+  InboxRun run{&box, onnew};
+  onview->inbox = &run;
+  startscreen(video);
+  host::display_set_title(folder.c_str());
+  for (int selected = 0;;) {
+    int pick = inboxlist(run, selected);
+    if (pick < 0) break;
+    std::vector<std::string> paths;
+    for (const desk::Entry* e : box.faxes()) paths.push_back(e->path);
+    setfaxfiles(std::move(paths));
+    host::display_page_panel({});
+    host::display_page_status(nullptr);
+    if (openfax(pick)) viewfiles();
+    selected = onview->current;
+    host::display_set_title(folder.c_str());
+  }
+  finview(video);
+  onview->inbox = nullptr;
   return EXIT_SHOWN;
 }
 
 // The viewer of the run, its store set up for the steps from 7 on and given
 // back after them.
-int runviewer(VideoModes& video) {
+int runviewer(VideoModes& video, const std::string& onnew) {
   Viewer viewer(&video);
   onview = &viewer;
   // The store holds every piece whole: the page length in fine lines, or
   // whole pages, as many lines as it can have.
   viewer.store.maxscanline = longestpiece(options.maxpagelen);
-  int status = initscan(viewer.store) ? view(video) : EXIT_FAILED;
+  int status = EXIT_FAILED;
+  if (initscan(viewer.store)) status = host::is_directory(faxfile_arg(0)) ? viewfolder(video, onnew) : view(video);
   finscan(viewer.store);
   host::display_set_painter(nullptr);
   onview = nullptr;
@@ -153,8 +205,30 @@ Bool vfaxparam(const char* s) {
   return FALSE;
 }
 
+namespace {
+
+// The program a folder's list runs for each new fax ("--on-new=PROGRAM"),
+// taken out of the arguments before the rest are read.
+std::string takeonnew(int& argc, char** argv) {
+  constexpr const char* word = "--on-new=";
+  std::string program;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], word, std::strlen(word)) == 0)
+      program = argv[i] + std::strlen(word);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return program;
+}
+
+}  // namespace
+
 int ranfold_main(int argc, char** argv) {
   int status = EXIT_FAILED;
+  std::string onnew = takeonnew(argc, argv);
   VideoModes video;
   initview(video);
   adapter = NOADAPTER;
@@ -169,7 +243,7 @@ int ranfold_main(int argc, char** argv) {
     PRes r = help ? param(1, none, fn, CMDHELP, vfaxparam) : param(argc, argv, fn, CMDHELP, vfaxparam);
     if (r == MADE) {
       if (adapter != NOADAPTER) setgmode(video, adapter);
-      status = runviewer(video);
+      status = runviewer(video, onnew);
     } else {
       status = r == HELP ? EXIT_SHOWN : EXIT_USAGE;
     }

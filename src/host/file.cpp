@@ -30,7 +30,9 @@ constexpr int ENOTREGULAR = 10000;
 constexpr int ETOOLARGE = 10001;
 constexpr long long LARGEST = 0xFFFFFFFFLL;
 
-int lasterr = 0;
+// The last error of each thread, as errno is: a document decoded on a
+// thread of its own meets its errors apart from the viewer's.
+thread_local int lasterr = 0;
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
 

@@ -51,6 +51,11 @@ constexpr Args catalogue[] = {
     {130, "u"},         // MMR page damaged from this line on
     {132, "u"},         // two-dimensional page too long: the line it ends after
     {240, "sl"},        // PCX export done in the user's folder: file name, KiB
+    {250, "s"},         // search prompt: the words typed so far
+    {251, "suu"},       // search waiting: the words, pages read, pages
+    {252, "suus"},      // search hit: the words, the hit, the hits, the page's name
+    {253, "s"},         // search without a hit: the words
+    {254, "s"},         // search impossible: what is missing and how to install it
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }

@@ -60,12 +60,14 @@ TEST(NoFax, ViewerAndExporterNameTheFileAndTheReason) {
 }
 
 // A directory given as the fax file.
-TEST(NoFax, DirectoryIsNoFaxFile) {
+// A folder is no fax file, but the list of the faxes in it: it opens
+// without a complaint, and a folder that cannot be read is named.
+TEST(NoFax, DirectoryIsShownAsItsList) {
   TempDir dir;
   fs::create_directory(dir / "inbox");
   Result v = viewer(dir.root(), {"inbox"}, "");
-  EXPECT_EQ(v.status, 1);
-  EXPECT_NE(v.out.find(errortext(110, "inbox", "it is a directory")), std::string::npos) << v.out;
+  EXPECT_EQ(v.status, 0) << v.out << v.err;
+  EXPECT_EQ(v.out.find("it is a directory"), std::string::npos) << v.out;
 }
 
 }  // namespace
