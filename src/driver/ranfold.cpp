@@ -1,15 +1,19 @@
 // The program's start and end: the services come up in a fixed order, and
 // whichever step fails, everything set up before it is released in reverse.
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <memory>
 
 #include "container/faxhead.h"
 #include "container/faxtiff.h"
 #include "decode/fax.h"
+#include "driver/cmdline.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/display.h"
 #include "host/file.h"
+#include "host/versions.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
@@ -36,12 +40,11 @@ constexpr int EXIT_SHOWN = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-// What a Linux user types to ask any program for its help or its version;
-// they are never the name of a fax.
-bool asks(int argc, char** argv, const char* a, const char* b) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], a) == 0 || (b != nullptr && std::strcmp(argv[i], b) == 0)) return true;
-  return false;
+// The version's other lines: the terms and the libraries of this build.
+void showversion() {
+  mess("Copyright (C) 2026 the Ranfold developers.");
+  mess("The terms of copying are not settled yet: ask the developers before passing it on.");
+  for (const std::string& line : host::library_versions()) mess("%s", line.c_str());
 }
 
 // Pages of the file that are no fax are named once, before the first page:
@@ -71,7 +74,10 @@ bool openfax(int i) {
     return false;
   }
   if (kind == nullptr) {
-    error(16, fn, lowerreason(host::error_number()).c_str());
+    int err = host::error_number();
+    error(16, fn, lowerreason(err).c_str());
+    std::string near = err == ENOENT ? nearmiss(faxfile_arg(i)) : "";
+    if (!near.empty()) hint(28, near.c_str());
     return false;
   }
   onview->doc = std::move(doc);
@@ -153,18 +159,18 @@ int ranfold_main(int argc, char** argv) {
   VideoModes video;
   initview(video);
   adapter = NOADAPTER;
-  bool version = asks(argc, argv, "--version", nullptr);
-  if (version || !quiet(argc, argv)) mess(BANNER);
-  if (version) return EXIT_SHOWN;
+  bool banner = !quiet(argc, argv);
+  if (banner) mess(BANNER);
   if (initmisc()) {
     options.maxpagelen = 0;
-    // The help comes as for a run without arguments, before any file is opened.
-    char* none[] = {argv[0], nullptr};
-    bool help = asks(argc, argv, "--help", "-h");
-    PRes r = help ? param(1, none, fn, CMDHELP, vfaxparam) : param(argc, argv, fn, CMDHELP, vfaxparam);
+    PRes r = param(argc, argv, fn, CMDHELP, vfaxparam);
     if (r == MADE) {
       if (adapter != NOADAPTER) setgmode(video, adapter);
       status = runviewer(video);
+    } else if (r == VERSION) {
+      if (!banner) mess(BANNER);
+      showversion();
+      status = EXIT_SHOWN;
     } else {
       status = r == HELP ? EXIT_SHOWN : EXIT_USAGE;
     }

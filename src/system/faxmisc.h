@@ -33,6 +33,9 @@ inline constexpr std::array<Byte, 256> swaptab = makeswaptab();
 void mess(const char* fmt, ...);
 void mess(int n, ...);
 void warning(int n, ...);
+// A plain line that goes with an error just shown (what to type instead):
+// where errors go, without a beep or a frame.
+void hint(int n, ...);
 void warning(const char* fmt, ...);
 void error(int n, ...);
 void error(const char* fmt, ...);

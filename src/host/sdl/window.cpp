@@ -18,6 +18,7 @@
 #include "host/sdl/keymap.h"
 #include "host/sdl/sdl.h"
 #include "host/sdl/speaker.h"
+#include "host/versions.h"
 
 namespace ranfold::host {
 namespace {
@@ -306,6 +307,12 @@ std::unique_ptr<Backend> make_window() {
 
 }  // namespace
 
-void register_sdl_backend() { register_backend(Presentation::SDL, &make_window); }
+void register_sdl_backend() {
+  register_backend(Presentation::SDL, &make_window);
+  SDL_version v;
+  SDL_GetVersion(&v);
+  add_library_version("Uses SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+                      std::to_string(v.patch));
+}
 
 }  // namespace ranfold::host

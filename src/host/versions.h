@@ -1,0 +1,13 @@
+// The outside libraries of this build and their versions, one line each, for
+// a program's --version: those of the host itself, and those a presentation
+// registers as it is linked in.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace ranfold::host {
+
+std::vector<std::string> library_versions();
+void add_library_version(const std::string& line);
+
+}  // namespace ranfold::host
