@@ -100,6 +100,12 @@ void stepfile(int step) {
 // once for each file the user goes to.
 int view(VideoModes& video) {
   if (!openfax(0)) return EXIT_FAILED;
+  if (const char* why = host::display_nowhere()) {
+    error(15, why);
+    hint(31);
+    viewed().closefax();
+    return EXIT_FAILED;
+  }
   host::display_set_painter(&paintpage);
   if (adapter != NOADAPTER) host::display_set_page_view(false);
   setview(video);

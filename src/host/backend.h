@@ -4,6 +4,7 @@
 // sounds the speaker and names its window.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "host/display.h"
 #include "host/types.h"
@@ -47,8 +48,9 @@ class Backend {
 };
 
 // Gives a ready backend, or null when it cannot start here (no display, no
-// terminal); the display then falls back to headless.
+// terminal), after telling why through backend_refused.
 using BackendMaker = std::unique_ptr<Backend> (*)();
+void backend_refused(const std::string& why);
 void register_backend(Presentation kind, BackendMaker make);
 
 std::unique_ptr<Backend> make_headless();

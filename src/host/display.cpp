@@ -39,6 +39,8 @@ struct {
   std::vector<Byte> shown;  // the frame as last presented; empty forces all rows
   Clock::time_point last = {};
   std::string title = "Ranfold";
+  std::string nowhere;  // why nothing shows the screen; empty when something does
+  std::string refused;  // why the last backend asked for could not start
   bool pagewanted = false;  // the page view rather than the emulated screen
   PagePainter painter = nullptr;
   bool pagedirty = true;
@@ -129,11 +131,22 @@ void voice(int herz);
 
 bool try_backend(Presentation kind) {
   BackendMaker make = makers[static_cast<int>(kind)];
+  display.refused = kind == Presentation::SDL ? "no window: this build has none" : "";
   if (make == nullptr) return false;
   display.backend = make();
   if (display.backend == nullptr) return false;
   display.kind = kind;
   return true;
+}
+
+// Without a choice in RANFOLD_VIDEO: a window where a display is reachable,
+// else the terminal when both ends are one.
+bool choose_by_itself() {
+  if (display_reachable() && try_backend(Presentation::SDL)) return true;
+  std::string nowindow = display_reachable() ? display.refused : "no display is reachable";
+  if (try_backend(Presentation::TTY)) return true;
+  display.nowhere = nowindow + ", and no terminal";
+  return false;
 }
 
 void choose() {
@@ -142,17 +155,20 @@ void choose() {
   const char* want = std::getenv("RANFOLD_VIDEO");
   bool started = false;
   if (want == nullptr || *want == '\0') {
-    // Without a display, a terminal on both ends is the screen; scripts and
-    // pipes stay headless.
-    started = (display_reachable() && try_backend(Presentation::SDL)) || try_backend(Presentation::TTY);
+    started = choose_by_itself();
   } else if (std::strcmp(want, "sdl") == 0) {
     started = try_backend(Presentation::SDL);
+    if (!started) display.nowhere = display.refused;
   } else if (std::strcmp(want, "tty") == 0) {
     started = try_backend(Presentation::TTY);
+    if (!started) display.nowhere = "RANFOLD_VIDEO=tty, but " + display.refused;
   } else if (std::strcmp(want, "headless") != 0) {
-    std::fprintf(stderr, "RANFOLD_VIDEO=%s is not known (sdl, headless, tty); running headless\n", want);
+    std::fprintf(stderr, "RANFOLD_VIDEO=%s is not known (sdl, headless, tty)\n", want);
+    started = choose_by_itself();
   }
   if (!started) {
+    // Headless all the same, so that nothing of the program need ask; the
+    // viewer asks display_nowhere before it shows a page.
     display.backend = make_headless();
     display.kind = Presentation::HEADLESS;
   }
@@ -239,6 +255,13 @@ Presentation presentation() {
   choose();
   return display.kind;
 }
+
+const char* display_nowhere() {
+  choose();
+  return display.nowhere.empty() ? nullptr : display.nowhere.c_str();
+}
+
+void backend_refused(const std::string& why) { display.refused = why; }
 
 void display_pump(bool waiting) {
   choose();

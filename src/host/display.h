@@ -12,6 +12,11 @@ namespace ranfold::host {
 
 enum class Presentation { HEADLESS, SDL, TTY };
 Presentation presentation();
+// Why nothing can show the screen (no display, no terminal, or the one
+// RANFOLD_VIDEO asks for cannot start), null when something does: a window,
+// the terminal, or headless as RANFOLD_VIDEO=headless asks. Where it is not
+// null the presentation is headless.
+const char* display_nowhere();
 
 // Turns window events into keys and presents the frame when it is due:
 // always when `waiting` (the program waits for a key), else when 20 ms have

@@ -6,6 +6,8 @@
 // bars. The wheel, Shift+wheel, Ctrl+wheel and dragging with the left button
 // become mouse actions for the page view.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -290,15 +292,49 @@ bool shows_windows(const char* driver) {
   return !nowhere || (asked != nullptr && SDL_strcasecmp(asked, driver) == 0);
 }
 
-std::unique_ptr<Backend> make_window() {
-  // Asked for, or a display seemed reachable: say why there is no window.
+// The display libraries under SDL (Xlib, libwayland) write their complaints
+// straight to standard error while SDL tries one driver after another; what
+// came of it the viewer says itself, when it matters.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    ::close(saved);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved = -1;
+};
+
+void drop_log(void*, int, SDL_LogPriority, const char*) {}
+
+bool start_sdl() {
+  SDL_LogSetOutputFunction(&drop_log, nullptr);
+  QuietStderr quiet;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "no window (%s); running headless\n", SDL_GetError());
-    SDL_Quit();
-    return nullptr;
+    backend_refused(std::string("no window: ") + SDL_GetError());
+    return false;
   }
   if (!shows_windows(SDL_GetCurrentVideoDriver())) {
-    std::fprintf(stderr, "no window (no display reachable); running headless\n");
+    backend_refused("no window: no display answers");
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Backend> make_window() {
+  if (!start_sdl()) {
     SDL_Quit();
     return nullptr;
   }

@@ -398,9 +398,7 @@ class Tty final : public Backend {
 
 std::unique_ptr<Backend> make_tty() {
   if (!terminal_usable()) {
-    const char* want = std::getenv("RANFOLD_VIDEO");
-    if (want != nullptr && std::strcmp(want, "tty") == 0)
-      std::fprintf(stderr, "RANFOLD_VIDEO=tty needs a terminal on standard input and output; running headless\n");
+    backend_refused("standard input and output are no terminal");
     return nullptr;
   }
   return std::make_unique<Tty>();
