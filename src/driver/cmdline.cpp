@@ -145,7 +145,7 @@ const char* faxfile_arg(int i) { return i >= 0 && i < faxfiles() ? files[static_
 Bool faxname(const char* arg, char* fn) {
   // A name cut to fit, or cut when the extension is added, would open another
   // file; Linux could not open a path this long anyway.
-  if (std::strlen(arg) + sizeof ".TIFF" > static_cast<std::size_t>(host::MAXPATH)) return FALSE;
+  if (std::strlen(arg) + sizeof ".GR3" > static_cast<std::size_t>(host::MAXPATH)) return FALSE;
   // The name is kept as typed: Linux tells case apart, and fax.001 beside
   // FAX.001 is another file. A name that exists is that file (a directory or
   // a device too, so that the complaint says what it is); one that does not
@@ -178,7 +178,7 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
       if (r == Long::VERSION) return VERSION;
       continue;
     }
-    if (!file && std::strcmp(a, "-h") == 0) return usage(help, true);
+    if (!file && (std::strcmp(a, "-h") == 0 || std::strcmp(a, "-H") == 0)) return usage(help, true);
     Arg w = file ? Arg::FILE : dosword(a, analyze);
     if (w == Arg::ENDS) break;
     if (w == Arg::OPTION) continue;

@@ -70,7 +70,7 @@ bool withextension(const char* arg, char* fn) {
   for (const char* e : faxexts) {
     if (std::strchr(e, '#') == nullptr) {
       std::string cand = std::string(arg) + "." + e;
-      if (host::exists_any_case(cand.c_str())) {
+      if (cand.size() < static_cast<std::size_t>(host::MAXPATH) && host::exists_any_case(cand.c_str())) {
         std::strcpy(fn, cand.c_str());
         return true;
       }
@@ -83,6 +83,7 @@ bool withextension(const char* arg, char* fn) {
     for (const std::string& n : names) {
       if (n.size() != base.size() + 1 + std::strlen(e) || n[base.size()] != '.') continue;
       if (distance(n.substr(0, base.size()), base) != 0 || !extmatches(e, n.c_str() + base.size() + 1)) continue;
+      if (dir.size() + n.size() >= static_cast<std::size_t>(host::MAXPATH)) continue;
       std::strcpy(fn, (dir + n).c_str());
       return true;
     }

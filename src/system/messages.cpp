@@ -53,7 +53,7 @@ void show(const char* text, bool error = false) {
     std::snprintf(line, sizeof line, "\r%-79.79s\r", text);
   else
     std::snprintf(line, sizeof line, "%s\n", text);
-  host::console_write_error(line, error);
+  host::console_write_error(line, error && !screenmode);
   lastwarn = FALSE;
 }
 

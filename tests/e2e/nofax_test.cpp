@@ -50,7 +50,7 @@ TEST(NoFax, ViewerAndExporterNameTheFileAndTheReason) {
     Result v = viewer(dir.root(), {c.name}, "");
     EXPECT_EQ(v.status, 1);
     std::string line = errortext(110, c.name, c.reason);
-    EXPECT_NE(v.out.find(line), std::string::npos) << v.out << v.err;
+    EXPECT_NE(v.err.find(line), std::string::npos) << v.out << v.err;
     std::string cmd = "cd '" + dir.root().string() + "' && '" RANFOLD_BIN_DIR "/ranfold-export' '" +
                       std::string(c.name) + "' 2> err.txt";
     int rc = std::system(cmd.c_str());
@@ -65,7 +65,7 @@ TEST(NoFax, DirectoryIsNoFaxFile) {
   fs::create_directory(dir / "inbox");
   Result v = viewer(dir.root(), {"inbox"}, "");
   EXPECT_EQ(v.status, 1);
-  EXPECT_NE(v.out.find(errortext(110, "inbox", "it is a directory")), std::string::npos) << v.out;
+  EXPECT_NE(v.err.find(errortext(110, "inbox", "it is a directory")), std::string::npos) << v.err;
 }
 
 }  // namespace
