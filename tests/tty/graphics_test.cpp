@@ -4,6 +4,8 @@
 // moment holds them; and what did not change is not sent again.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 
 #include "common.h"
@@ -244,8 +246,8 @@ namespace ranfold::tty_test {
 namespace {
 
 // Asked for the terminal with none there (a pipe, as in scripts), the
-// viewer says so and runs headless, which ends at the first key wait.
-TEST(TerminalGraphics, NoTerminalMeansHeadless) {
+// viewer says so and fails: there is nowhere to show the page.
+TEST(TerminalGraphics, NoTerminalIsNowhereToShow) {
   TempDir dir;
   std::string cmd = "RANFOLD_VIDEO=tty " RANFOLD_BIN_DIR "/ranfold '" + sample(dir).string() + "' < /dev/null 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
@@ -255,8 +257,8 @@ TEST(TerminalGraphics, NoTerminalMeansHeadless) {
   std::size_t n = 0;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   int status = pclose(p);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("RANFOLD_VIDEO=tty needs a terminal"), std::string::npos) << out;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+  EXPECT_NE(out.find("RANFOLD_VIDEO=tty, but standard input and output are no terminal"), std::string::npos) << out;
   EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos) << "no alternate screen on a pipe";
 }
 
