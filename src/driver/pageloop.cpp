@@ -256,6 +256,7 @@ void mainloop() {
   Word& page = doc.page;
   walk = PageWalk(doc, options.maxpagelen);
   if (!showpage()) return;
+  tellcharacters();
   for (;;) {
     Word held = page;
     if (viewfax() == 0) return;

@@ -24,6 +24,7 @@ namespace ranfold {
 namespace {
 
 constexpr Word CMDHELP = 37;
+constexpr Word CHARACTERSTEXT = 32;  // the page in characters: how to see it
 constexpr const char* BANNER = "Ranfold 0.95, the viewer for received faxes\n";
 
 // No banner after a quiet word, nor before the information screen.
@@ -143,6 +144,13 @@ Viewer* onview = nullptr;
 Fax& viewed() {
   if (!onview->doc) onview->doc = std::make_unique<Fax>(readoptions());
   return *onview->doc;
+}
+
+void tellcharacters() {
+  if (onview->toldcharacters || lastwarn || !host::display_in_characters()) return;
+  onview->toldcharacters = true;
+  mess(CHARACTERSTEXT);
+  keepnotice();
 }
 
 bool canstep(int step) {

@@ -44,6 +44,9 @@ struct Viewer {
   // piece goes into the store.
   std::string piecename;
   Word piecebad = 0;
+  // The status row has said how to see the real page where the screen
+  // draws it in characters (once a run).
+  bool toldcharacters = false;
 
   // The renderer and the page view show the viewer's own store and views,
   // the renderer on the graphics screen given.
@@ -65,6 +68,9 @@ extern Viewer* onview;
 Fax& viewed();
 
 bool canstep(int step);
+// Where the page is drawn in characters, says so once on the status row,
+// with how to see the real page, unless a warning holds the row.
+void tellcharacters();
 // The adapter the command line named (a row of the video modes), NOADAPTER
 // when it named none; then the emulated screen is shown, not the page view.
 constexpr Word NOADAPTER = 0xFF;

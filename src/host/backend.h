@@ -45,6 +45,9 @@ class Backend {
   // Sleeps until input may have come, at most `msec` milliseconds. Backends
   // that cannot wait for their input poll at a gentle rate.
   virtual void wait(int msec);
+  // The page is drawn in characters, not pictures (a terminal without
+  // sixel or kitty graphics).
+  virtual bool draws_characters() const { return false; }
 };
 
 // Gives a ready backend, or null when it cannot start here (no display, no

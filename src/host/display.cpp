@@ -263,6 +263,11 @@ const char* display_nowhere() {
 
 void backend_refused(const std::string& why) { display.refused = why; }
 
+bool display_in_characters() {
+  choose();
+  return display.backend->draws_characters();
+}
+
 void display_pump(bool waiting) {
   choose();
   display.backend->pump();

@@ -17,6 +17,10 @@ Presentation presentation();
 // the terminal, or headless as RANFOLD_VIDEO=headless asks. Where it is not
 // null the presentation is headless.
 const char* display_nowhere();
+// The presentation draws the page in characters, not pixels: a terminal
+// without sixel or kitty graphics, where a word on how to see the real page
+// helps.
+bool display_in_characters();
 
 // Turns window events into keys and presents the frame when it is due:
 // always when `waiting` (the program waits for a key), else when 20 ms have

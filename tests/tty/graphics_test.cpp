@@ -232,11 +232,34 @@ TEST(TerminalGraphics, TheSpeakerIsTheBell) {
 
 TEST(TerminalGraphics, WithoutGraphicsTheStatusRowIsText) {
   TempDir dir;
-  PtyRun run = view(dir, "", terminal("1;2", false));
+  PtyRun run = view(dir, "B", terminal("1;2", false));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output.find("\x1bP"), std::string::npos);
   EXPECT_NE(run.output.find("LETTER.ZFX"), std::string::npos);
   EXPECT_NE(run.output.find("p.1/2"), std::string::npos);
+}
+
+// Where the page is made of characters, the status row says once how to see
+// the real page; until the first key, then the status line is back. With
+// pictures it says nothing.
+TEST(TerminalGraphics, CharactersAreToldOnce) {
+  const std::string told = "Page in characters: a sixel or kitty terminal, or a window, shows the real page";
+  const struct {
+    const char* attributes;
+    std::size_t times;
+  } cases[] = {{"62", 1}, {"62;4", 0}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    PtyRun run = view(dir, "+ - + B", terminal(c.attributes, false));
+    EXPECT_EQ(run.status, 0);
+    std::size_t n = 0;
+    for (std::size_t at = run.output.find(told); at != std::string::npos; at = run.output.find(told, at + 1)) ++n;
+    EXPECT_EQ(n, c.times) << c.attributes;
+    EXPECT_NE(run.output.rfind("p.2/2"), std::string::npos) << c.attributes;
+    if (n > 0) {
+      EXPECT_LT(run.output.find(told), run.output.rfind("p.2/2")) << "the status line comes back";
+    }
+  }
 }
 
 }  // namespace
