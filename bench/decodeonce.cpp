@@ -27,7 +27,7 @@ int ranfold_once(const char* path) {
   host::set_key_script("wait:1000000");
   // Set up as the exporter does: buffers, then the store for 3000 lines.
   if (!initmisc()) return 1;
-  maxscanline = 3000;
+  store.maxscanline = 3000;
   Fax doc;
   if (!initscan(store) || doc.readhead(path) == nullptr) return 1;
   long total = 0;

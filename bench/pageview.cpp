@@ -30,7 +30,7 @@ PageView view;
 bool storeletter() {
   static bool ready = false;
   if (ready) return true;
-  maxscanline = 0;
+  store.maxscanline = 0;
   if (initscan(store) != TRUE) return false;
   view.store = &store;
   fixture::Bitmap page = fixture::letterpage(fixture::Resolution::FINE);

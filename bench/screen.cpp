@@ -27,7 +27,7 @@ void storepage(const std::vector<Byte>& noise, Word n) {
 }  // namespace
 
 int main() {
-  maxscanline = 0;
+  store.maxscanline = 0;
   double init = microseconds(1, [] {
     if (initscan(store) != TRUE) std::fprintf(stderr, "no store\n");
   });

@@ -32,7 +32,7 @@ RANFOLD_FUZZ_ENTRY(decode) {
   using namespace ranfold;
   if (size == 0) return 0;
   fuzz::services();
-  maxscanline = 2292;
+  store.maxscanline = 2292;
   fuzz::check(initscan(store) != FALSE, "the store");
   static const Word lengths[4] = {0, 297, 40, 3};
   Byte opts = data[0];

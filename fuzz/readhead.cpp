@@ -12,7 +12,6 @@ RANFOLD_FUZZ_ENTRY(readhead) {
   fuzz::mount(fuzz::faxname(), data, size);
   options.inverse = options.skipline = options.skipdef = FALSE;
   options.maxpagelen = 297;
-  maxscanline = 2292;
   FaxFile doc;
   const char* label = doc.readhead(fuzz::faxname());
   fuzz::check(label != nullptr, "a file in memory did not open");

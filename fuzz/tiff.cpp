@@ -16,7 +16,6 @@ RANFOLD_FUZZ_ENTRY(tiff) {
   fuzz::mount(fuzz::faxname(), file.data(), file.size());
   options.inverse = options.skipline = options.skipdef = FALSE;
   options.maxpagelen = 0;
-  maxscanline = 2292;
   FaxFile doc;
   const char* label = doc.readhead(fuzz::faxname());
   fuzz::check(label != nullptr, "a file in memory did not open");

@@ -38,7 +38,6 @@ int main() {
   double idle = microseconds(200, [] { host::display_pump(true); });
   std::printf("window pump, nothing changed   %10.1f us\n", idle);
   // A fine page of 2200 lines of text-like stripes in the store.
-  setmaxscanline(0);
   static Store store;
   if (initscan(store) != TRUE) return 1;
   ScanBuf line;

@@ -11,7 +11,6 @@
 #include "driver/viewer.h"
 #include "host/console.h"
 #include "host/file.h"
-#include "page/pagewalk.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
@@ -190,9 +189,6 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
   }
   if (files.empty()) return usage(help, false);
   if (!faxname(files[0].c_str(), fn)) return BAD;
-  // The store holds every piece whole: the page length in fine lines, or
-  // whole pages, as many lines as it can have.
-  setmaxscanline(longestpiece(options.maxpagelen));
   return MADE;
 }
 

@@ -14,6 +14,7 @@
 #include "host/display.h"
 #include "host/file.h"
 #include "host/versions.h"
+#include "page/pagewalk.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
@@ -129,6 +130,9 @@ int view(VideoModes& video) {
 int runviewer(VideoModes& video) {
   Viewer viewer(&video);
   onview = &viewer;
+  // The store holds every piece whole: the page length in fine lines, or
+  // whole pages, as many lines as it can have.
+  viewer.store.maxscanline = longestpiece(options.maxpagelen);
   int status = initscan(viewer.store) ? view(video) : EXIT_FAILED;
   finscan(viewer.store);
   host::display_set_painter(nullptr);

@@ -211,8 +211,11 @@ void writeoutbuf(PcxWriter& w) {
 
 namespace {
 
-// Gives up the picture being written: what was written of it goes.
+// Gives up the picture being written: what was written of it goes. A file
+// the caller lent (pcxuse) is the caller's to finish, and so is its removal
+// on an interrupt, which must hold until the caller has renamed it.
 void droptemp(PcxWriter& w) {
+  if (!w.ownfile) return;
   if (w.tempname[0] != '\0') host::remove(w.tempname);
   w.tempname[0] = '\0';
   host::remove_on_interrupt(nullptr);

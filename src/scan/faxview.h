@@ -40,13 +40,11 @@ struct Store {
   // in its picture: the user's choice or the page's resolution decides
   // (skipping in system/options.h), for each page the viewer shows.
   Bool skiprows = FALSE;
+  // Lines the store is asked to hold until initscan (0: as many as it can
+  // have, up to the longest page, and no error when it gets fewer), then the
+  // lines it holds.
+  Word maxscanline = 0;
 };
-
-// Lines a store is asked to hold until initscan (0: as many as it can have,
-// up to the longest page, and no error when it gets fewer), then the lines
-// it holds; the store's own, set before it is made.
-extern Word maxscanline;
-void setmaxscanline(Word n);
 
 // The bytes a line of a page `pixels` wide takes in a store.
 Word linebytes(Word pixels);

@@ -11,9 +11,6 @@
 
 namespace ranfold {
 
-Word maxscanline = 0;
-void setmaxscanline(Word n) { maxscanline = n; }
-
 namespace {
 
 // The longest page the decoder hands over whole fits.
@@ -24,7 +21,7 @@ constexpr std::size_t RESERVE = 1000;
 
 
 // No page has more than MAXSCAN lines, so a wish beyond it asks for MAXSCAN.
-Word needed() { return maxscanline > MAXSCAN ? MAXSCAN : maxscanline; }
+Word needed(const Store& s) { return s.maxscanline > MAXSCAN ? MAXSCAN : s.maxscanline; }
 
 // Asked for nothing in particular (no page length), the store takes as many
 // lines as it can have, up to the longest page.
@@ -79,7 +76,7 @@ Word takeumblines(Store& s, Word i, Word maxscan) {
 }  // namespace
 
 Bool initscan(Store& s) {
-  Word needscan = needed();
+  Word needscan = needed(s);
   Word maxscan = tablesize(needscan);
   if (!alloctables(s, maxscan)) {
     error(18);
@@ -92,7 +89,7 @@ Bool initscan(Store& s) {
   s.umb.init();
   if (s.lowscan < maxscan && UMB::on()) i = takeumblines(s, i, maxscan);
   host::heap_free(reserve);
-  setmaxscanline(i);
+  s.maxscanline = i;
   s.capacity = i;
   if (needscan != 0 && i < needscan) {
     error(19);

@@ -94,8 +94,12 @@ Outcome run(const fs::path& dir, const fs::path& scratch, const Invocation& inv)
   // change of directory into the background with them.
   std::string cmd = "cd " + quote(dir.string()) + " || exit 125; ";
   if (!sanitised()) cmd += "ulimit -v 262144; ";
+  // A hang is caught by the processor time it spends, which a busy machine
+  // does not stretch; the late kill is for a program that waits for
+  // something that never comes.
+  cmd += "ulimit -t 120; ";
   cmd += inv.before + " TZ=UTC RANFOLD_VIDEO=headless RANFOLD_KEYS=" + quote(e2e::typed(keys)) +
-         " timeout -s KILL 120 " + inv.prefix + " " + quote(inv.program.string());
+         " timeout -s KILL 1200 " + inv.prefix + " " + quote(inv.program.string());
   for (const std::string& a : inv.args) cmd.append(" ").append(quote(a));
   cmd += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
   std::string shell = "sh -c " + quote(cmd);

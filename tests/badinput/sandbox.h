@@ -35,9 +35,9 @@ struct Outcome {
   std::string text() const { return out + "\n" + err + "\n" + screen; }
 };
 
-// Runs in `dir` headless, with the memory limit of an unsanitised build and
-// a kill after two minutes so that a hang fails instead of stopping the
-// tests. Output and snapshots go to `scratch`, never into `dir`.
+// Runs in `dir` headless, with the memory limit of an unsanitised build, a
+// limit of two minutes of processor time and a kill after twenty minutes,
+// so that a hang fails instead of stopping the tests. Output and snapshots go to `scratch`, never into `dir`.
 Outcome run(const fs::path& dir, const fs::path& scratch, const Invocation& inv);
 
 std::string quote(const std::string& s);

@@ -13,6 +13,7 @@
 #include "driver/viewer.h"
 #include "host/file.h"
 #include "host/keys.h"
+#include "page/pagewalk.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
 #include "system/lng.h"
@@ -28,7 +29,6 @@ void reset_options() {
   options.revbitord = options.inverse = options.skipline = options.skipdef = options.silence = options.showinfo = FALSE;
   options.displaybad = options.dispbaddef = 3;
   options.maxpagelen = 0;
-  maxscanline = 0;
   adapter = NOADAPTER;
 }
 
@@ -80,7 +80,7 @@ struct OptionCase {
   std::vector<std::string> args;
   PRes result;
   Bool revbitord, inverse, skipline, skipdef, silence, showinfo;
-  // maxscanline: the store is asked for the longest piece a page can give,
+  // maxscanline: the viewer asks its store for the longest piece a page can give,
   // in fine lines, whatever the line skipping; 0 without a page length.
   Word displaybad, dispbaddef, maxpagelen, maxscanline, gmode;
 };
@@ -145,7 +145,7 @@ TEST_F(Param, OptionTable) {
     EXPECT_EQ(options.displaybad, c.displaybad) << name;
     EXPECT_EQ(options.dispbaddef, c.dispbaddef) << name;
     EXPECT_EQ(options.maxpagelen, c.maxpagelen) << name;
-    EXPECT_EQ(maxscanline, c.maxscanline) << name;
+    EXPECT_EQ(longestpiece(options.maxpagelen), c.maxscanline) << name;
     EXPECT_EQ(adapter, c.gmode) << name;
     EXPECT_EQ(r.out, "") << name;
     EXPECT_EQ(r.err, "") << name;
@@ -342,7 +342,7 @@ TEST_F(Param, LongOptions) {
     EXPECT_EQ(options.displaybad, c.displaybad) << name;
     EXPECT_EQ(options.dispbaddef, c.dispbaddef) << name;
     EXPECT_EQ(options.maxpagelen, c.maxpagelen) << name;
-    EXPECT_EQ(maxscanline, c.maxscanline) << name;
+    EXPECT_EQ(longestpiece(options.maxpagelen), c.maxscanline) << name;
     EXPECT_EQ(adapter, c.gmode) << name;
     EXPECT_EQ(r.out + r.err, "") << name;
     EXPECT_STREQ(faxfile_arg(0), "FAX") << name;

@@ -69,7 +69,7 @@ struct Told {
 };
 
 Told streams(const std::string& dir, const std::string& args, const std::string& env = "RANFOLD_VIDEO=headless") {
-  std::string cmd = "cd '" + dir + "' && env " + env + " RANFOLD_KEYS='' timeout 60 '" + BIN + "' " + args +
+  std::string cmd = "cd '" + dir + "' && env " + env + " RANFOLD_KEYS='' timeout 600 '" + BIN + "' " + args +
                     " >out.txt 2>err.txt </dev/null";
   int rc = std::system(cmd.c_str());
   Told r;

@@ -326,27 +326,25 @@ TEST_F(Reader, ReadingAgainReleasesTheOldTexts) {
 }
 
 struct LimitCase {
-  Word pagelen, scanline;
+  Word pagelen;
   Bool skipdef, skipline;
   bool finefile;
 };
 
 // The decoder's limit is its own: neither the page length (the page walk
-// cuts the pieces) nor the skipping nor the store's size change it.
+// cuts the pieces) nor the skipping change it.
 TEST_F(Reader, LineLimitIsTheDecodersOwn) {
   const LimitCase cases[] = {
-      {297, 4000, FALSE, FALSE, false}, {297, 4000, FALSE, FALSE, true}, {297, 4000, TRUE, FALSE, true},
-      {297, 2000, TRUE, TRUE, false},   {0, 3000, FALSE, FALSE, true},   {65535, 65535, FALSE, FALSE, true},
-      {1, 4000, FALSE, FALSE, false},
+      {297, FALSE, FALSE, false}, {297, FALSE, FALSE, true}, {297, TRUE, FALSE, true}, {297, TRUE, TRUE, false},
+      {0, FALSE, FALSE, true},    {65535, FALSE, FALSE, true}, {1, FALSE, FALSE, false},
   };
   for (const LimitCase& c : cases) {
     options.maxpagelen = c.pagelen;
-    maxscanline = c.scanline;
     options.skipdef = c.skipdef;
     options.skipline = c.skipline;
     maxscanread = 7;
     open(zfax_file({P1}, {.fine = c.finefile}));
-    EXPECT_EQ(maxscanread, MAXPAGELINES) << c.pagelen << " " << c.scanline << " " << c.finefile;
+    EXPECT_EQ(maxscanread, MAXPAGELINES) << c.pagelen << " " << c.finefile;
   }
 }
 

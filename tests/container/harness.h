@@ -75,7 +75,6 @@ class Reader : public ::testing::Test {
     for (std::size_t i = 0; i < FAXBUFSIZE; ++i) faxbuf[i] = "ZyXEL\xFF\xFF"[i % 7];
     options.inverse = options.skipline = options.skipdef = FALSE;
     options.maxpagelen = 0;
-    maxscanline = 4000;
   }
 
   const char* readhead(const char* path) { return doc.readhead(path); }

@@ -177,7 +177,7 @@ TEST(FastDecoder, SameAsTheTreeWalkOnPeerStreams) {
   for (const fixture::Bitmap& page : somepages()) {
     ASSERT_TRUE(fixture::writepbm(dir.path("in.pbm"), page));
     for (const Peer& p : peers) {
-      std::string cmd = "cd " + dir.path() + " && timeout 60 sh -c '" + p.cmd + "' 2>/dev/null";
+      std::string cmd = "cd " + dir.path() + " && ulimit -t 60 && timeout 600 sh -c '" + p.cmd + "' 2>/dev/null";
       ASSERT_EQ(std::system(cmd.c_str()), 0) << p.cmd;
       Stream s{p.name, fixture::read_file(dir.path("out.g3")), {}};
       ASSERT_GT(s.data.size(), 1000u) << p.name;

@@ -39,7 +39,7 @@ void quiet() {}
 
 // Peers run with a bound on time and on the size of what they write.
 void run(const std::string& cmd) {
-  int rc = std::system(("ulimit -f 65536; timeout 60 sh -c '" + cmd + "' 2>/dev/null").c_str());
+  int rc = std::system(("ulimit -f 65536; ulimit -t 60; timeout 600 sh -c '" + cmd + "' 2>/dev/null").c_str());
   ASSERT_EQ(rc, 0) << cmd;
 }
 

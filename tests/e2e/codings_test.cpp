@@ -32,7 +32,7 @@ std::vector<Bitmap> threepages() {
 }
 
 void sh(const fs::path& dir, const std::string& cmd) {
-  std::string full = "cd '" + dir.string() + "' && ulimit -f 65536 && timeout 60 sh -c '" + cmd + "' 2>/dev/null";
+  std::string full = "cd '" + dir.string() + "' && ulimit -f 65536 && ulimit -t 60 && timeout 600 sh -c '" + cmd + "' 2>/dev/null";
   ASSERT_EQ(std::system(full.c_str()), 0) << cmd;
 }
 

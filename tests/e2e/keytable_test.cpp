@@ -18,6 +18,7 @@
 #include "host/sdl/keymap.h"
 #include "host/tty/keyseq.h"
 #include "system/faxmisc.h"
+#include "fixture/cat.h"
 
 namespace ranfold::e2e {
 namespace {
@@ -261,7 +262,7 @@ TEST(KeyTable, UnlistedKeysLeaveThePageViewAsItWas) {
   Result r = viewer(dir.root(), {fax.filename().string()}, script, "env RANFOLD_VIEW=page RANFOLD_SIZE=800x600");
   ASSERT_EQ(r.status, 0) << r.err;
   auto bytes = [&](int i) {
-    std::ifstream in(dir / ("s" + std::to_string(i) + ".pbm"), std::ios::binary);
+    std::ifstream in(dir / fixture::cat({"s", std::to_string(i), ".pbm"}), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), {});
   };
   std::string first = bytes(0);

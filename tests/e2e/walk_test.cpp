@@ -17,6 +17,7 @@
 #include "fixture/t6encode.h"
 #include "harness.h"
 #include "pcx/fax2pcx.h"
+#include "fixture/cat.h"
 
 namespace ranfold::e2e {
 namespace {
@@ -263,7 +264,7 @@ TEST(Walk, LongPageAfterADroppedOneComesInPiecesInBothPrograms) {
   for (int i = 1; i < n; ++i) keys += " - wait:5 " + snapname(dir.root(), n + i);
   Result r = viewer(dir.root(), {"GAP.QFX", "/L50"}, keys);
   ASSERT_EQ(r.status, 0) << r.err;
-  auto name = [&](int i) { return shownname(statustext(snapshot(dir / ("s" + std::to_string(i) + ".pbm")))); };
+  auto name = [&](int i) { return shownname(statustext(snapshot(dir / fixture::cat({"s", std::to_string(i), ".pbm"})))); };
   for (int i = 0; i < n; ++i) EXPECT_EQ(name(i), names[static_cast<std::size_t>(i)]) << "+ " << i;
   EXPECT_EQ(name(n), "3F") << "+ after the last piece stays";
   for (int i = 1; i < n; ++i) EXPECT_EQ(name(n + i), names[static_cast<std::size_t>(n - 1 - i)]) << "- " << i;
@@ -311,7 +312,7 @@ TEST(Walk, EachFileLooksAsAloneAfterOthers) {
   Result r = viewer(dir.root(), files, keys);
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<Frame> along;
-  for (std::size_t i = 0; i < shown.size(); ++i) along.push_back(snapshot(dir / ("s" + std::to_string(i) + ".pbm")));
+  for (std::size_t i = 0; i < shown.size(); ++i) along.push_back(snapshot(dir / fixture::cat({"s", std::to_string(i), ".pbm"})));
   fs::path alone = dir / "alone";
   fs::create_directory(alone);
   for (std::size_t f = 0; f < files.size(); ++f) {

@@ -101,7 +101,7 @@ TEST_F(Parallel, AnInterruptLeavesNoPartialFile) {
   // Large pages, so that the run is still writing pictures when it is held.
   fs::create_directories(dir / "big");
   for (unsigned i = 0; i < 40; ++i)
-    fixture::write_file(dir / "big" / ("B" + std::to_string(i) + ".G3"), fax_of_kind(0, 100 + i).bytes);
+    fixture::write_file(dir / "big" / fixture::cat({"B", std::to_string(i), ".G3"}), fax_of_kind(0, 100 + i).bytes);
   struct Moment {
     const char* name;
     const char* ready;  // a shell test of the output folder

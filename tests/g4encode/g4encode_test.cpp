@@ -31,7 +31,7 @@ std::vector<Byte> encode(const Bitmap& b) {
 
 // Peers run with a bound on time and on the size of what they write.
 int run(const std::string& cmd) {
-  return std::system(("ulimit -f 262144; timeout 120 sh -c '" + cmd + "' 2>/dev/null").c_str());
+  return std::system(("ulimit -f 262144; ulimit -t 120; timeout 1200 sh -c '" + cmd + "' 2>/dev/null").c_str());
 }
 
 std::string slurp(const std::string& path) {

@@ -6,7 +6,8 @@
 # Usage: linkplanted.sh <build folder>
 set -u
 build=$1
-work=$(mktemp -d)
+# Beside the build, away from whatever else cleans the shared /tmp.
+work=$(mktemp -d "$build/linkplanted.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fails=0
 

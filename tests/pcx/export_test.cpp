@@ -36,7 +36,7 @@ class Export : public ::testing::Test {
   fs::path dir = tmp.root();
   void SetUp() override {
     ASSERT_TRUE(initmisc());
-    maxscanline = 0;
+    store.maxscanline = 0;
     ASSERT_TRUE(initscan(store));
     doc.ptab[1].pagenum = 1;
     doc.page = doc.maxpages = 1;

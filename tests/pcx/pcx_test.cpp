@@ -2,8 +2,10 @@
 // names, and netpbm's reader as the judge of whole files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,7 @@
 
 #include "container/faxhead.h"
 #include "fixture/testfiles.h"
+#include "host/file.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
 #include "system/options.h"
@@ -277,6 +280,35 @@ TEST_F(Pcx, CreateFailureSetsTheErrorFlag) {
   char name[host::MAXPATH];
   EXPECT_FALSE(pcxopen(writer, "/nonexistent-dir-of-ranfold/FAX.001", 1, name));
   EXPECT_EQ(writer.ioerr, TRUE);
+}
+
+// A file the caller lends the writer stays the caller's: finishing the
+// picture must not take back its removal on an interrupt, which the caller
+// still needs until it has renamed the file.
+TEST_F(Pcx, LentFileIsStillRemovedOnAnInterruptAfterTheFinish) {
+  TempDir dir;
+  std::string final = (dir.root() / "PAGE.PCX").string();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char temp[host::MAXPATH];
+    File f = host::create_temp_beside(final.c_str(), temp);
+    if (f < 0) _exit(3);
+    writer.width = SCANPIXELS;
+    writer.linebytes = SCANBYTES;
+    pcxuse(writer, f);
+    Line white = fill(0xFF);
+    pcxinit(writer, 1, buf);
+    pcxout(writer, white.data(), FALSE);
+    pcxfin(writer);
+    std::raise(SIGTERM);  // before the caller closes and renames the file
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended without the interrupt: " << status;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir.root()))
+    ADD_FAILURE() << "left behind: " << e.path();
 }
 
 // The pixels netpbm reads from a PCX file, as rows of 1728 bytes, 1 = white.

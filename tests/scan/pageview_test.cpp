@@ -84,7 +84,7 @@ Picture testpage(int h, unsigned seed) {
 class PageView : public ::testing::Test {
  protected:
   void SetUp() override {
-    maxscanline = 2000;
+    store.maxscanline = 2000;
     ASSERT_EQ(initscan(store), TRUE);
     ASSERT_FALSE(dir.empty());
     view.store = &store;

@@ -41,7 +41,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   VideoModes& video = screen.video;
   ScreenView& view = screen.view;
   void SetUp() override {
-    maxscanline = 700;
+    store.maxscanline = 700;
     ASSERT_EQ(initscan(store), TRUE);
     std::mt19937 rng(1234);
     for (unsigned i = 0; i < GetParam().pagelines; ++i) {
@@ -161,7 +161,7 @@ TEST(RenderTables, ViewPastTheLineEndShowsItsRightEnd) {
   Store& store = screen.store;
   VideoModes& video = screen.video;
   ScreenView& view = screen.view;
-  maxscanline = 20;
+  store.maxscanline = 20;
   ASSERT_EQ(initscan(store), TRUE);
   setview(video);
   std::mt19937 rng(11);
@@ -187,7 +187,7 @@ TEST(RenderTables, NothingIsDrawnWithoutTheScreen) {
   test::TestScreen screen;
   Store& store = screen.store;
   VideoModes& video = screen.video;
-  maxscanline = 20;
+  store.maxscanline = 20;
   ASSERT_EQ(initscan(store), TRUE);
   Line l(SCANBYTES, 0);
   clearscan(store);

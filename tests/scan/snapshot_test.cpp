@@ -53,7 +53,7 @@ class Snap : public ::testing::TestWithParam<SnapCase> {
   VideoModes& video = screen.video;
   ScreenView& view = screen.view;
   void SetUp() override {
-    maxscanline = 1200;
+    store.maxscanline = 1200;
     ASSERT_EQ(initscan(store), TRUE);
   }
   void TearDown() override {

@@ -32,18 +32,18 @@ class Store : public ::testing::Test {
     EXPECT_EQ(host::heap_blocks(), blocksbefore);
     host::set_heap_limit(host::NOHEAPLIMIT);
     host::set_upper_memory(0);
-    maxscanline = 0;
+    store.maxscanline = 0;
   }
 
   // Heap bytes of faxbuf and the tables for a page-length option, found by
   // setting a store up with ample heap and taking its line blocks away.
   std::size_t tablebytes(Word option) {
-    maxscanline = option;
+    store.maxscanline = option;
     host::set_heap_limit(host::NOHEAPLIMIT);
     EXPECT_EQ(initscan(store), TRUE);
     std::size_t bytes = host::heap_in_use() - heapbefore - (store.lowscan + 8u) / 9 * BLOCKBYTES;
     finscan(store);
-    maxscanline = option;
+    store.maxscanline = option;
     return bytes;
   }
 
@@ -78,9 +78,9 @@ TEST_F(Store, CapacityFromHeapAndUpperMemory) {
   for (const CapacityCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.option << " with " << c.umbparas << " paragraphs");
     host::set_upper_memory(c.umbparas);
-    maxscanline = c.option;
+    store.maxscanline = c.option;
     ASSERT_EQ(initscan(store), TRUE);
-    EXPECT_EQ(maxscanline, c.capacity);
+    EXPECT_EQ(store.maxscanline, c.capacity);
     EXPECT_EQ(store.lowscan, c.lowlines);
     EXPECT_EQ(host::heap_blocks() - blocksbefore, 4u + (c.lowlines + 8u) / 9);
     EXPECT_EQ(store.umbseg != 0, c.umbparas > 0);  // a block too small for a line is still taken
@@ -109,7 +109,7 @@ TEST_F(Store, UpperMemoryLinesOneAfterAnother) {
     host::set_upper_memory(c.paras);
     ASSERT_EQ(initscan(store), TRUE);
     EXPECT_EQ(store.lowscan, 0);
-    EXPECT_EQ(maxscanline, c.lines);
+    EXPECT_EQ(store.maxscanline, c.lines);
     if (c.lines > 0) {
       Byte* base = host::dos_pointer(store.umbseg);
       ASSERT_NE(base, nullptr);
@@ -125,7 +125,7 @@ TEST_F(Store, UpperMemoryLinesOneAfterAnother) {
 TEST_F(Store, HeapGivingOutIsNoErrorWithoutAPageLength) {
   limitblocks(0, 222);
   ASSERT_EQ(initscan(store), TRUE);
-  EXPECT_EQ(maxscanline, 1998);
+  EXPECT_EQ(store.maxscanline, 1998);
   EXPECT_EQ(store.lowscan, 1998);
 }
 
@@ -135,7 +135,7 @@ TEST_F(Store, PageLengthBeyondTheHeapIsError19) {
   EXPECT_EQ(initscan(store), FALSE);
   std::string out = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("#19"), std::string::npos) << out;
-  EXPECT_EQ(maxscanline, 1998);
+  EXPECT_EQ(store.maxscanline, 1998);
   EXPECT_EQ(store.lowscan, 1998);
   // The reserve is given back; the lines stay until finscan.
   EXPECT_EQ(host::heap_in_use(), heapbefore + tables + 222 * BLOCKBYTES);
@@ -164,7 +164,7 @@ TEST_F(Store, NoRoomForTheTablesIsError18) {
     host::dos_set_link_state(1);
     host::dos_set_strategy(0x80);
     host::set_heap_limit(heapbefore + c.room);
-    maxscanline = 0;
+    store.maxscanline = 0;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(initscan(store), FALSE);
     std::string out = ::testing::internal::GetCapturedStderr();
@@ -184,7 +184,7 @@ TEST_F(Store, NoRoomForTheTablesIsError18) {
 }
 
 TEST_F(Store, MarksCountToTheLastGoodLine) {
-  maxscanline = 700;
+  store.maxscanline = 700;
   ASSERT_EQ(initscan(store), TRUE);
   std::vector<bool> bad(650, false);
   bad[0] = bad[1] = bad[2] = true;
@@ -211,9 +211,9 @@ TEST_F(Store, MarksCountToTheLastGoodLine) {
 }
 
 TEST_F(Store, FullStoreRefusesTheLineAndPaintsItsRow) {
-  maxscanline = 100;
+  store.maxscanline = 100;
   ASSERT_EQ(initscan(store), TRUE);
-  ASSERT_EQ(maxscanline, 108);
+  ASSERT_EQ(store.maxscanline, 108);
   test::TestScreen screen;
   screen.render.store = &store;
   VideoModes& video = screen.video;
@@ -240,7 +240,7 @@ TEST_F(Store, EverythingReleasedOnceAfterFlips) {
   host::dos_set_strategy(0x80);
   limitblocks(0, 40);
   ASSERT_EQ(initscan(store), TRUE);
-  EXPECT_EQ(maxscanline, 360 + (300 * 16 - 1) / 216);
+  EXPECT_EQ(store.maxscanline, 360 + (300 * 16 - 1) / 216);
   EXPECT_EQ(host::dos_get_link_state(), 0);
   EXPECT_EQ(host::dos_get_strategy(), 0);
   std::mt19937 rng(5);

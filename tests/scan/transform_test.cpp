@@ -21,7 +21,7 @@ class Transform : public ::testing::Test {
   VideoModes& video = screen.video;
   ScreenView& view = screen.view;
   void SetUp() override {
-    maxscanline = 600;
+    store.maxscanline = 600;
     ASSERT_EQ(initscan(store), TRUE);
   }
   void TearDown() override {
@@ -174,7 +174,7 @@ namespace {
 // and what pads a narrower page stays white; a wider page turns whole.
 TEST(TransformWidth, MirrorKeepsThePageWithinItsWidth) {
   Store store;
-  maxscanline = 100;
+  store.maxscanline = 100;
   ASSERT_EQ(initscan(store), TRUE);
   for (Word width : {Word(1216), Word(1213), Word(2432), Word(4861)}) {
     SCOPED_TRACE(width);

@@ -60,7 +60,7 @@ struct StatusTest : ::testing::Test {
 
 TEST_F(StatusTest, NothingKnownOfTheFax) {
   page = 2;
-  viewer.piecename = "2";
+  viewer.piecename = std::string("2");
   EXPECT_EQ(shown(), expected("<Unknown fax>", "                   ", 6, "28.5 cm", 1, 23, 1, 2, "2", 3));
 }
 
@@ -70,13 +70,13 @@ TEST_F(StatusTest, SenderAndDateFromTheNearestEntryBelow) {
   ptab[1].datetime = date1;
   ptab[3].high = 1;
   page = 3;
-  viewer.piecename = "3";
+  viewer.piecename = std::string("3");
   viewer.store.skiprows = TRUE;
   options.displaybad = 0;
   viewer.view.zoom = 1;
   EXPECT_EQ(shown(), expected("SENDER", "01-Jan-97 10:00", 5, "14.3 cm", 1, 21, 2, 3, "3", 3));
   page = 1;
-  viewer.piecename = "1";
+  viewer.piecename = std::string("1");
   options.displaybad = 1;
   viewer.view.zoom = 2;
   EXPECT_EQ(shown(), expected("FILE", "01-Jan-97 10:00", 6, "14.3 cm", 1, 22, 2, 1, "1", 3));
