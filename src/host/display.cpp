@@ -3,6 +3,8 @@
 // changed when a present is due.
 #include "host/display.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -121,10 +123,37 @@ bool page_view_wanted_at_start() {
   return display.kind != Presentation::HEADLESS;
 }
 
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// An X display on this machine (":0", "unix:0.1") listens at its socket; one
+// on another host can only be tried.
+bool x_reachable(const char* x) {
+  if (x == nullptr || *x == '\0') return false;
+  std::string d = x;
+  std::size_t colon = d.rfind(':');
+  if (colon == std::string::npos) return false;
+  std::string host = d.substr(0, colon);
+  if (!host.empty() && host != "unix") return true;
+  std::string number = d.substr(colon + 1, d.find('.', colon) - colon - 1);
+  return !number.empty() && exists("/tmp/.X11-unix/X" + number);
+}
+
+// A Wayland compositor listens at its socket in the runtime directory.
+bool wayland_reachable(const char* w) {
+  if (w == nullptr || *w == '\0') return false;
+  if (*w == '/') return exists(w);
+  const char* run = std::getenv("XDG_RUNTIME_DIR");
+  return run != nullptr && *run != '\0' && exists(std::string(run) + "/" + w);
+}
+
+// A display that names a socket which is not there is not tried: the
+// libraries under SDL would only take their time to fail, and some of them
+// write to the terminal while they do.
 bool display_reachable() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x != nullptr && *x != '\0') || (w != nullptr && *w != '\0');
+  return x_reachable(std::getenv("DISPLAY")) || wayland_reachable(std::getenv("WAYLAND_DISPLAY"));
 }
 
 void voice(int herz);

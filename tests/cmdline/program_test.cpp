@@ -223,7 +223,15 @@ TEST_F(Program, NowhereToShowIsAnError) {
       {"RANFOLD_VIDEO=", "no display is reachable, and no terminal"},
       {"RANFOLD_VIDEO=tty", "RANFOLD_VIDEO=tty, but standard input and output are no terminal"},
       {"RANFOLD_VIDEO=sdl", "no window: "},
-      {"-u RANFOLD_VIDEO -u XDG_RUNTIME_DIR DISPLAY=:97 WAYLAND_DISPLAY=wayland-97", "no window: "},
+      // Displays that name no socket here are not tried.
+      {"-u RANFOLD_VIDEO -u XDG_RUNTIME_DIR DISPLAY=:97 WAYLAND_DISPLAY=wayland-97",
+       "no display is reachable, and no terminal"},
+      // Asked for, the window is tried there all the same, and what SDL's
+      // libraries say of it stays off the terminal (libdbus, which SDL
+      // starts, keeps an allocation to the end: not a leak of this program).
+      {"-u XDG_RUNTIME_DIR RANFOLD_VIDEO=sdl DISPLAY=:97 WAYLAND_DISPLAY=wayland-97 "
+       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+       "no window: "},
   };
   for (const auto& c : cases) {
     std::string env = std::string("-u DISPLAY -u WAYLAND_DISPLAY ") + c.env;
