@@ -61,7 +61,7 @@ if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ AND NOT CMAKE_CXX_FLAGS MATCHES "_F
   endif()
 endif()
 if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
-  foreach(program ranfold ranfold-export ranfold-pdf)
+  foreach(program ranfold ranfold-export ranfold-thumbnailer ranfold-pdf)
     if(TARGET ${program})
       target_link_options(${program} PRIVATE -Wl,-z,relro -Wl,-z,now)
     endif()
@@ -71,7 +71,7 @@ endif()
 # The Debian package. dpkg-shlibdeps works out the run-time libraries the
 # programs link (SDL2, libtiff, libdeflate, zlib, the C++ library); the triggers
 # of shared-mime-info, desktop-file-utils and the icon theme refresh their
-# caches, so the package needs no maintainer scripts.
+# caches (file managers read the thumbnailer entries as they are), so the package needs no maintainer scripts.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ranfold)
 set(CPACK_PACKAGE_VENDOR "Ranfold developers")
@@ -81,11 +81,18 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen viewer and converter for rece
 # The long description; CPack puts the summary above it and indents it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Ranfold shows received fax files page by page: ZFax, QLIIFAX and SF-MAIL
 files, the Korvel mailer's TIFF container, TIFF-F files and bare Group 3
-streams, with scrolling, three scales, mirroring, inversion and a choice of
-how damaged lines are shown. Pages can be written as PCX pictures.
-
-ranfold-export converts whole fax files to PNG, TIFF, PBM or PCX pictures
-and lists their pages.")
+streams, coded as MH, MR or MMR, recognised by their contents. It opens in a
+window, in a terminal (sixel, kitty, braille or block pictures) or headless,
+and shows each page as wide as the window, whole, at its true size or
+zoomed, turned, mirrored or inverted, with three ways of showing damaged
+lines. Pages can be written as PCX pictures.
+.
+ranfold-export converts whole fax files to PNG, TIFF, PDF, PBM or PCX
+pictures, lists their pages as text or JSON, and prints them through CUPS
+at their true size on A4 or Letter paper.
+.
+ranfold-thumbnailer gives file managers a picture of each fax's first page
+in its true proportions.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -94,14 +101,22 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Printing hands the job to CUPS's lp; TIFF pictures that hold no fax page
+# go to the generic thumbnailer.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, libgdk-pixbuf2.0-bin")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# The text recognition's engine comes with the module's own dependencies;
+# the data of a language is the user's choice, English the one offered.
+if(RANFOLD_OCR)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tesseract-ocr-eng")
+endif()
 include(CPack)
 
 if(RANFOLD_TESTS)
   set(RANFOLD_INSTALL_TEST_ENV
     "RANFOLD_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "RANFOLD_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
     "RANFOLD_BUILD_DIR=${CMAKE_BINARY_DIR}" "RANFOLD_VIDEO=headless")
-  foreach(check man desktop mime layout setup)
+  foreach(check man desktop mime layout thumbnailer screenshots setup)
     add_test(NAME install.${check} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/${check}.sh)
     set_tests_properties(install.${check} PROPERTIES ENVIRONMENT "${RANFOLD_INSTALL_TEST_ENV}")
   endforeach()

@@ -18,6 +18,7 @@ console-setup-linux"
 # the sanitizer builds; valgrind and hyperfine for measuring; the checks of
 # the manual pages, the desktop files and the Debian package.
 TEST_PACKAGES="git libpng-dev
+libtesseract-dev tesseract-ocr-eng fonts-dejavu-core ocrmypdf
 libgtest-dev libgmock-dev libbenchmark-dev
 netpbm libtiff-tools mgetty-fax efax qpdf poppler-utils ghostscript imagemagick
 xvfb xauth xdotool x11-apps tmux xterm
@@ -25,6 +26,7 @@ clang llvm
 hyperfine valgrind time faketime tzdata
 groff-base man-db desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin libxml2-utils
 file dpkg-dev fakeroot util-linux lintian apt appstream
+cups-daemon cups-client libgdk-pixbuf2.0-bin
 binutils stress-ng"
 
 want=run

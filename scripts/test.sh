@@ -14,11 +14,14 @@ JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # The tests are asked for by name: scripts/run.sh configures the same build
 # folder without them, and a run that finds no test must fail, not pass.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRANFOLD_TESTS=ON -DRANFOLD_WERROR=ON
+# The text recognition is asked for: a machine without it fails here rather
+# than leaving its tests out.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRANFOLD_TESTS=ON -DRANFOLD_WERROR=ON -DRANFOLD_OCR=ON
 cmake --build build -j "$JOBS"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$JOBS"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRANFOLD_SANITIZE=ON -DRANFOLD_TESTS=ON -DRANFOLD_WERROR=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRANFOLD_SANITIZE=ON -DRANFOLD_TESTS=ON -DRANFOLD_WERROR=ON \
+  -DRANFOLD_OCR=ON
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$JOBS"

@@ -89,14 +89,14 @@ struct Head {
     headlen = got > 0 ? static_cast<Word>(got) : 0;
   }
 
-  Bool readzfax() {
+  Bool readzfax(FaxType&) {
     maxpages = tablepages(getword(faxbuf + 12));
     ptab[1].pagepos = infile(16);
     return (getword(faxbuf + 14) & 1) ? TRUE : FALSE;
   }
 
 
-  Bool readqfax() {
+  Bool readqfax(FaxType&) {
     maxpages = tablepages(getword(faxbuf + 8));
     if (maxpages > QFAXPOINTERS - 1) maxpages = QFAXPOINTERS - 1;
     const Byte* pgpoint = faxbuf + 32;
@@ -114,7 +114,7 @@ struct Head {
 
   // The page headers form a chain, each right behind the page before; a header
   // cut short by the end of the file ends the walk.
-  Bool readsfax() {
+  Bool readsfax(FaxType&) {
     maxpages = tablepages(getword(faxbuf + 32));
     const char* t = f.ft2str(getdword(faxbuf + 6));
     ptab[1].datetime = fid2str(t, static_cast<Word>(std::strlen(t)));
@@ -170,38 +170,51 @@ struct Head {
     }
   }
 
-  // Reads the container's headers into the table; returns its kind and whether
-  // any page is fine.
-  FaxType readcontainer(Bool& fine) {
-    fine = FALSE;
-    if (signature("ZyXEL", 5)) {
-      fine = readzfax();
-      return ZFAX;
-    }
-    if (signature("QLIIFAX ", 8)) {
-      fine = readqfax();
-      return QFAX;
-    }
-    if (signature("APF10\x1A", 6)) {
-      fine = readsfax();
-      return SFAX;
-    }
-    if (signature("II*\0", 4) || signature("MM\0*", 4)) {
-      FaxType kind = (headlen >= 58 && std::memcmp(faxbuf + 52, "Korvel", 6) == 0) ? KFAX : TIFF;
-      Bool mm = faxbuf[0] == 'M' ? TRUE : FALSE;
-      DWord first = mm ? static_cast<DWord>(faxbuf[4]) << 24 | faxbuf[5] << 16 | faxbuf[6] << 8 | faxbuf[7]
-                       : getdword(faxbuf + 4);
-      fine = readtiff(f, first, kind, mm);
-      return kind;
-    }
-    notfax = notfaxreason();
-    maxpages = 1;
-    ptab[1].pagenum = 1;
-    ptab[1].coding = CODEUNKNOWN;
-    return UNKNOWN;
+  // Both byte orders of TIFF; the mailer's own TIFF says its name at 52.
+  Bool readtiffkind(FaxType& kind) {
+    kind = (headlen >= 58 && std::memcmp(faxbuf + 52, "Korvel", 6) == 0) ? KFAX : TIFF;
+    Bool mm = faxbuf[0] == 'M' ? TRUE : FALSE;
+    DWord first = mm ? static_cast<DWord>(faxbuf[4]) << 24 | faxbuf[5] << 16 | faxbuf[6] << 8 | faxbuf[7]
+                     : getdword(faxbuf + 4);
+    return readtiff(f, first, kind, mm);
   }
 
+  // Reads the container's headers into the table; returns its kind and whether
+  // any page is fine.
+  FaxType readcontainer(Bool& fine);
 };
+
+// The container kinds, told by the signature their files start with. A new
+// kind is one entry here, its reader and its names in faxtypename.
+struct ContainerKind {
+  const char* signature;
+  unsigned length;
+  FaxType kind;  // the kind a reader may refine (TIFF: the mailer's own)
+  Bool (Head::*read)(FaxType& kind);
+};
+
+constexpr ContainerKind containerkinds[] = {
+    {"ZyXEL", 5, ZFAX, &Head::readzfax},
+    {"QLIIFAX ", 8, QFAX, &Head::readqfax},
+    {"APF10\x1A", 6, SFAX, &Head::readsfax},
+    {"II*\0", 4, TIFF, &Head::readtiffkind},
+    {"MM\0*", 4, TIFF, &Head::readtiffkind},
+};
+
+FaxType Head::readcontainer(Bool& fine) {
+  fine = FALSE;
+  for (const ContainerKind& c : containerkinds) {
+    if (!signature(c.signature, c.length)) continue;
+    FaxType kind = c.kind;
+    fine = (this->*c.read)(kind);
+    return kind;
+  }
+  notfax = notfaxreason();
+  maxpages = 1;
+  ptab[1].pagenum = 1;
+  ptab[1].coding = CODEUNKNOWN;
+  return UNKNOWN;
+}
 
 }  // namespace
 

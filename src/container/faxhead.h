@@ -21,7 +21,7 @@ enum Coding : Byte {
 struct PageRec {
   DWord pagepos;   // first byte of the coded data; 0 = not found yet
   DWord pageend;   // just past the coded data; 0 = the file's end
-  Word lines;      // announced, then decoded, line count; 0 = none
+  DWord lines;     // announced, then decoded, line count; 0 = none
   char* datetime;  // owned text or null
   char* faxid;     // owned text or null
   Byte high;       // fine resolution
@@ -36,7 +36,7 @@ struct PageRec {
   // Lines decoded and not kept in front of the page's first line: a piece of
   // a cut two-dimensional page starts where the page starts, since its lines
   // are coded against the ones before.
-  Word skip = 0;
+  DWord skip = 0;
 };
 
 // Entry 0, the pages and the look-ahead entry. Page indexes are 16-bit, so
@@ -86,12 +86,14 @@ constexpr int HEADSIZE = 1024;
 constexpr int TEXTMAX = 20;
 
 // How the user asked bare streams to be read: the bit order (and whether it
-// was chosen, so that the other order is not tried) and the coding, or
-// CODEUNKNOWN to recognise it from the data.
+// was chosen, so that the other order is not tried), the coding, or
+// CODEUNKNOWN to recognise it from the data, and the width of a line in
+// pixels, or 0 to find it from the data.
 struct ReadOptions {
   Bool revbitord = FALSE;   // the bytes hold their first bit in bit 7
   Bool bitorderdef = FALSE;
   Byte codingdef = CODEUNKNOWN;
+  Word widthdef = 0;
 };
 
 // A directory of a TIFF file that gave no page: its number in the file (1 for

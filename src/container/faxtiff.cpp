@@ -367,7 +367,7 @@ struct Tiff {
     pg.exact = 1;
     pg.msbfirst = 0;
     pg.invert = 0;
-    pg.lines = r.rows > 0xFFFF ? 0xFFFF : static_cast<Word>(r.rows);
+    pg.lines = static_cast<DWord>(r.rows);
     return true;
   }
 
@@ -419,7 +419,7 @@ struct Tiff {
     setbits(pg, d, w);
     if (!w.korvel) setwidth(pg, d);
     DWord lines = 0;
-    if (firstvalue(d.imagelength, lines)) pg.lines = lines > 0xFFFF ? 0xFFFF : static_cast<Word>(lines);
+    if (firstvalue(d.imagelength, lines)) pg.lines = lines;
     if (form == Form::RECODE && !w.korvel) {
       if (!recode(pg, w, entry, dirindex)) {
         pg = PageRec{};

@@ -70,7 +70,7 @@ class Fax : public FaxFile {
   // gave no line removed); page may change when its page was removed.
   DRes decode(LineSink sink, StatusFn status, Word& page);
   // The warning of the page decoded last (see PageWarning).
-  PageWarning pagewarning(DRes res, Word expected, Word lines) const;
+  PageWarning pagewarning(DRes res, DWord expected, Word lines) const;
   // The page decoded last ran into the end of the data without its
   // end-of-page code.
   bool rtcmissing() const;

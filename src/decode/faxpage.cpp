@@ -31,17 +31,6 @@ struct PageRun {
   bool invert = false;  // lines are stored inverted: the option, turned round for a page whose set bit is black
 };
 
-// The readings of a bare stream: its coding, bit order and width, unless the
-// user fixed the first two. The first that gives the most whole lines wins;
-// ties go to the earlier reading, one-dimensional first bit least
-// significant first, 1728 pixels first.
-struct Reading {
-  Coding coding;
-  Bool msbfirst;
-  Word whole;
-  Word width;
-};
-
 Fax::Fax(const ReadOptions& o)
     : FaxFile(o), breakoff(kbdcheck), dec(std::make_unique<Decoder>(*this)) {}
 
@@ -49,7 +38,7 @@ Fax::~Fax() = default;
 
 Word Fax::nofax() { return dec->nofax(); }
 DRes Fax::decode(LineSink sink, StatusFn status, Word& p) { return dec->decode(sink, status, p); }
-PageWarning Fax::pagewarning(DRes res, Word expected, Word lines) const {
+PageWarning Fax::pagewarning(DRes res, DWord expected, Word lines) const {
   return dec->pagewarning(res, expected, lines);
 }
 bool Fax::rtcmissing() const { return dec->notfoundRTC != 0; }
@@ -82,6 +71,14 @@ bool Decoder::isline(Word len) const { return len > 0 || (pagecoding != CODEMH &
 
 namespace {
 
+// The most pieces of the most lines one holds (maxscanread) a
+// two-dimensional page is cut into: a roll of paper some 90 metres long at
+// fine resolution.
+constexpr DWord MAXPIECES2D = 16;
+
+// The damaged lines in a row that start a page where no whole line does.
+constexpr Word DAMAGEDSTART = 24;
+
 // Positions are backed up two bytes to take in the EOL in front of a line;
 // at the very start of the file there is nothing to back up into.
 DWord back2(DWord pos) { return pos >= 2 ? pos - 2 : 0; }
@@ -107,7 +104,7 @@ void Decoder::startread(const PageRec& cpage) {
 }
 
 // The lines in front of a piece of a cut two-dimensional page.
-void Decoder::skiplines(Word skip, PageRun& run) {
+void Decoder::skiplines(DWord skip, PageRun& run) {
   if (skip > 0 && run.first) {
     run.first = false;
     --skip;
@@ -182,11 +179,11 @@ DRes Decoder::cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
     // Lines coded against the ones before them, or rows the count of which
     // ends the page: the piece decodes the page from its start again.
     npage.pagepos = cpage.pagepos;
-    npage.skip = static_cast<Word>(cpage.skip + lastline);
+    npage.skip = cpage.skip + lastline;
   }
   npage.coding = cpage.coding;
   npage.pageend = cpage.pageend;
-  if (cpage.lines > lastline) npage.lines = static_cast<Word>(cpage.lines - lastline);
+  if (cpage.lines > lastline) npage.lines = cpage.lines - lastline;
   npage.datetime = nullptr;
   npage.faxid = nullptr;
   npage.high = cpage.high;
@@ -201,17 +198,17 @@ DRes Decoder::cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   return INSPAGE;
 }
 
-// A piece of a two-dimensional page names the lines before it in its entry's
-// 16-bit count, and decodes them again: a page of more lines than that
-// counts ends where the next piece would have to start past them (its lines
-// there are the last it gives), so no piece starts over at a line already
-// passed and the decoding of the page stays bounded.
+// A piece of a two-dimensional page names the lines before it in its entry
+// and decodes them again, so the decoding of a page grows with the square
+// of its length: a page of more than MAXPIECES2D pieces ends where the next
+// piece would have to start past them (its lines there are the last it
+// gives), and the decoding of the page stays bounded.
 bool Decoder::uncountable(const PageRec& cpage, const PageRun& run) {
   if (pagecoding == CODEMH) return false;
   Word lastline = std::max(run.lastblank.line, std::min(run.last32.line, run.last64.line));
   if (lastline == 0) lastline = decoded;
-  if (static_cast<DWord>(cpage.skip) + lastline <= 0xFFFF) return false;
-  overlong = static_cast<DWord>(cpage.skip) + decoded;
+  if (cpage.skip + lastline <= MAXPIECES2D * maxscanread) return false;
+  overlong = cpage.skip + decoded;
   return true;
 }
 
@@ -219,10 +216,12 @@ bool Decoder::uncountable(const PageRec& cpage, const PageRun& run) {
 // where a further page starts. A reader that has run dry has nothing more to
 // give, whatever the page end says, so the search stops there too. Bytes
 // that give no whole line before the end (line noise, padding) start no
-// page: `found` tells whether a whole line came.
+// page, unless they give as many damaged lines as a page of them has at
+// its start: `found` tells whether a page came.
 DWord Decoder::findnext(bool& found) {
   DWord start = 0;
   bool coded = false;
+  Word lines = 0;
   found = false;
   while (faxpos < pageend && !(notfoundRTC && faxpos >= faxsize)) {
     skipzeros(std::min(pageend, faxsize));
@@ -232,7 +231,8 @@ DWord Decoder::findnext(bool& found) {
       coded = true;
       start = oldpos;
     }
-    if (len == linewidth() && !(pagecoding != CODEMH && linebad)) {
+    if (len > 0) ++lines;
+    if ((len == linewidth() && !(pagecoding != CODEMH && linebad)) || lines >= DAMAGEDSTART) {
       found = true;
       break;
     }
@@ -355,78 +355,10 @@ DRes Decoder::dropunreached(Word& page) {
   return NOSCAN;
 }
 
-namespace {
-
-// How far into a bare stream the first whole lines are looked for, and how
-// many whole lines are enough to tell the readings apart.
-constexpr DWord PROBEBYTES = 65536;
-constexpr Word PROBELINES = 400;
-constexpr Word PROBEWHOLE = 2;
-constexpr Word PROBEENOUGH = 24;
-
-// The standard widths of a fax line: 1728 unless the whole lines have one
-// of the others (B4 and A3).
-constexpr Word STANDARDWIDTH[] = {SCANPIXELS, 2048, 2432};
-
-// How many of the first lines of the file are whole lines of `width` pixels
-// in the bit order `msbfirst` and the coding `c`: a fax page read the right
-// way gives hundreds, read another way or other data hardly ever one.
-}  // namespace
-
-Word Decoder::wholelines(Bool msbfirst, Coding c, Word width) {
-  PageRec probe{};
-  probe.msbfirst = msbfirst;
-  probe.exact = 1;
-  probe.pageend = faxsize < PROBEBYTES ? faxsize : PROBEBYTES;
-  probe.width = width;
-  startread(probe);
-  pageend = probe.pageend;
-  host::lseek(faxfile, 0);
-  lineinit(c, width);
-  Word whole = 0;
-  for (Word n = 0; n < PROBELINES && !endofpage && !codingend && whole < PROBEENOUGH; ++n)
-    if (linedecode(scanlinebuf) == width && !linebad) ++whole;
-  return whole;
-}
-
-Reading Decoder::bestreading() {
-  const Byte codingdef = doc.opts.codingdef;
-  const Bool bitorderdef = doc.opts.bitorderdef;
-  Reading best{CODEMH, FALSE, 0, SCANPIXELS};
-  const Coding codings[] = {CODEMH, CODEMR};
-  for (Coding c : codings) {
-    if (codingdef != CODEUNKNOWN && c != codingdef) continue;
-    for (Bool msb : {FALSE, TRUE}) {
-      if (msb && bitorderdef) continue;  // the option's order alone
-      for (Word width : STANDARDWIDTH) {
-        Word w = wholelines(msb, c, width);
-        if (w > best.whole) best = {c, msb, w, width};
-      }
-    }
-  }
-  if (codingdef == CODEMMR || codingdef == CODEMHNOEOL) {
-    Coding c = static_cast<Coding>(codingdef);
-    best = {c, FALSE, wholelines(FALSE, c, SCANPIXELS), SCANPIXELS};
-  }
-  return best;
-}
-
-Word Decoder::nofax() {
-  if (doc.notfax != 0 || doc.faxkind != UNKNOWN) return doc.notfax;
-  Reading r = bestreading();
-  // Even a one-line page counts when the data ends right after it.
-  bool fax = r.whole >= PROBEWHOLE || (r.whole > 0 && faxsize < PROBEBYTES);
-  ptab[1].coding = r.coding;
-  ptab[1].msbfirst = r.msbfirst;
-  ptab[1].width = r.width;
-  readinit();
-  return fax ? 0 : NOCODINGTEXT;
-}
-
 DRes Decoder::decodeblock(const LineSink& writescan, StatusFn status, PageRec& cpage, PageRec& npage) {
   PageRun run;
   setup(cpage, run);
-  const Word rows = eolcoded() ? 0 : cpage.lines;
+  const DWord rows = eolcoded() ? 0 : cpage.lines;
   while (eolcoded() ? !endofpage : !codingend && (rows == 0 || decoded < rows)) {
     run.oldpos = faxpos;
     if (decoded % 193 == 0) {
@@ -453,7 +385,7 @@ DRes Decoder::decodeblock(const LineSink& writescan, StatusFn status, PageRec& c
   return endpage(cpage, npage);
 }
 
-PageWarning Decoder::pagewarning(DRes res, Word expected, Word lines) const {
+PageWarning Decoder::pagewarning(DRes res, DWord expected, Word lines) const {
   if (unplaced) return {UNPLACEDTEXT, 0};
   if (overlong != 0) return {OVERLONGTEXT, static_cast<unsigned>(overlong)};
   if (notfoundRTC) return {10, 0};

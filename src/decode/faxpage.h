@@ -8,6 +8,7 @@ namespace ranfold {
 
 struct PageRun;
 struct Reading;
+struct Probe;
 
 struct Decoder : LineDecoders {
   explicit Decoder(Fax& d);
@@ -24,7 +25,7 @@ struct Decoder : LineDecoders {
   // Decodes the page of cpage, updating it, and fills npage with what follows.
   DRes decodeblock(const LineSink& writescan, StatusFn status, PageRec& cpage, PageRec& npage);
   DRes decode(const LineSink& writescan, StatusFn status, Word& page);
-  PageWarning pagewarning(DRes res, Word expected, Word lines) const;
+  PageWarning pagewarning(DRes res, DWord expected, Word lines) const;
 
  private:
   // The coding of the page being decoded.
@@ -46,7 +47,7 @@ struct Decoder : LineDecoders {
   bool damaged(Word len) const;
   bool isline(Word len) const;
   void startread(const PageRec& cpage);
-  void skiplines(Word skip, PageRun& run);
+  void skiplines(DWord skip, PageRun& run);
   void setup(PageRec& cpage, PageRun& run);
   void checkpoint(PageRun& run);
   bool takeline(const LineSink& writescan, PageRun& run, Word len);
@@ -59,7 +60,9 @@ struct Decoder : LineDecoders {
   bool placed(Word i);
   void dropunplaced(Word& page);
   DRes reach(Word& page);
-  Word wholelines(Bool msbfirst, Coding c, Word width);
+  // The recogniser of bare streams (recognise.cpp).
+  Probe probe(Bool msbfirst, Coding c, Word width);
+  Reading readingof(Bool msbfirst, Coding c);
   Reading bestreading();
 };
 

@@ -42,6 +42,11 @@ bool maxlength(const char* v, Analyze analyze) {
   return number16(v, &n) && as_word(n == 0 ? "LONG" : ("L" + std::to_string(n)).c_str(), analyze);
 }
 
+bool width(const char* v, Analyze analyze) {
+  Word n = 0;
+  return number16(v, &n) && as_word(("W" + std::to_string(n)).c_str(), analyze);
+}
+
 // The adapter words are the viewer's: its `analyze` takes them. Here they
 // do not end the scan, as nothing a long option does hides later words.
 bool adapterword(const char* v, Analyze analyze) {
@@ -71,6 +76,7 @@ constexpr LongOption longoptions[] = {
     {"silent", "SIL", "", nullptr, Long::APPLIED},
     {"standard", "LOW", "", nullptr, Long::APPLIED},
     {"version", "", "", nullptr, Long::VERSION},
+    {"width", "", "a number of pixels from 1 to 4864", width, Long::APPLIED},
 };
 
 // The row of a name: the whole name, else the only one it begins.

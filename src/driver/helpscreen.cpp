@@ -8,6 +8,7 @@
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/console.h"
+#include "host/display.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
@@ -23,6 +24,7 @@ constexpr Word FIRSTROW = 78;     // the help screen's first text
 constexpr Byte ENDMARK = 2;       // first byte of the text after the last row
 constexpr Word HELPWAIT = 15;     // seconds the help stays without a key
 constexpr Word COMPANIONLINE = 77;
+constexpr Word PAGEHELPROW = 200;  // the page view's help screen's first text
 
 // The record is written by another program: its texts may fill their field
 // without a NUL, and whatever bytes they hold must not steer the screen, so
@@ -38,25 +40,32 @@ void fieldtext(const char* field, std::size_t width, char* out) {
 
 Word le16(const Byte* p) { return static_cast<Word>(p[0] | (p[1] << 8)); }
 
-void showcompanion(const char* fn) {
+// The companion record's line, empty when there is no record.
+std::string companiontext(const char* fn) {
   char name[host::MAXPATH];
   std::strncpy(name, fn, sizeof name - 1);
   name[sizeof name - 1] = '\0';
   setext(name, ".FAX", TRUE);
   File f = host::open_read(name, host::SH_DENYWR);
-  if (f < 0) return;
+  if (f < 0) return "";
   FAX_HDR rec;
   long got = host::read(f, &rec, sizeof rec);
   host::close(f);
-  if (got != static_cast<long>(sizeof rec)) return;
+  if (got != static_cast<long>(sizeof rec)) return "";
   char from[sizeof rec.from_user + 1];
   char phone[sizeof rec.phone + 1];
   fieldtext(rec.from_user, sizeof rec.from_user, from);
   fieldtext(rec.phone, sizeof rec.phone, phone);
+  return messtext(COMPANIONLINE, static_cast<int>(static_cast<std::int16_t>(le16(rec.msg_num))), from,
+                  static_cast<unsigned>(le16(rec.zone)), static_cast<unsigned>(le16(rec.net)),
+                  static_cast<unsigned>(le16(rec.node)), static_cast<unsigned>(le16(rec.point)), phone);
+}
+
+void showcompanion(const char* fn) {
+  std::string line = companiontext(fn);
+  if (line.empty()) return;
   host::gotoxy(1, 1);
-  mess(COMPANIONLINE, static_cast<int>(static_cast<std::int16_t>(le16(rec.msg_num))), from,
-       static_cast<unsigned>(le16(rec.zone)), static_cast<unsigned>(le16(rec.net)),
-       static_cast<unsigned>(le16(rec.node)), static_cast<unsigned>(le16(rec.point)), phone);
+  mess("%s", line.c_str());
 }
 
 // A help row is a format without arguments: "%%" is a percent sign, and any
@@ -103,9 +112,29 @@ std::vector<const char*> helprows(int room) {
   return rows;
 }
 
+// The page view's help: its own rows as a panel over the page, the
+// companion record's line first when the user asked for it.
+void pagehelp(const char* fn) {
+  std::vector<std::string> rows;
+  std::string companion = options.showinfo ? companiontext(fn) : "";
+  if (!companion.empty()) {
+    rows.push_back(companion);
+    rows.emplace_back();
+  }
+  for (Word n = PAGEHELPROW; n != 0xFFFF; ++n) {
+    const char* t = getLng(n);
+    if (t == nullptr || static_cast<Byte>(t[0]) == ENDMARK) break;
+    rows.push_back(rowtext(t));
+  }
+  host::display_page_panel(rows);
+  kbdread(HELPWAIT);
+  host::display_page_panel({});
+}
+
 }  // namespace
 
 void scrhelp(const char* fn) {
+  if (host::display_page_view()) return pagehelp(fn);
   if (options.showinfo) showcompanion(fn);
   // Rows from the second on; the status row too where the help needs it and
   // no companion line is shown there.

@@ -15,6 +15,7 @@ namespace {
 
 // Esc as the key loop reads it: its character, not its scan code.
 constexpr Word ESCCHAR = ESCKEY & 0xFF;
+constexpr KeyScope PAGE = KeyScope::PAGEVIEW;
 
 }  // namespace
 
@@ -52,14 +53,27 @@ const KeyBinding keytable[] = {
     {'.', Command::ZOOMIN}, {'>', Command::ZOOMIN},
     {',', Command::ZOOMOUT}, {'<', Command::ZOOMOUT},
     {'C', Command::TURNRIGHT}, {'K', Command::TURNLEFT},
+    {KEY_SPACE, Command::PAGEDOWN, PAGE}, {KEY_PGDN, Command::PAGEDOWN, PAGE},
+    {KEY_BACKSPACE, Command::PAGEUP, PAGE}, {KEY_PGUP, Command::PAGEUP, PAGE},
+    {KEY_CTRL_EQUALS, Command::ZOOMIN, PAGE}, {KEY_CTRL_MINUS, Command::ZOOMOUT, PAGE},
+    {KEY_CTRL_0, Command::ZOOMFIT, PAGE},
+    {KEY_F11, Command::FULLSCREEN, PAGE},
+    {ctrl_letter('W'), Command::LEAVE, PAGE}, {ctrl_letter('Q'), Command::LEAVE, PAGE},
 };
 const std::size_t keytablesize = std::size(keytable);
 
 Command keycommand(Word key) {
   for (const KeyBinding& b : keytable) {
-    if (b.key == key) return b.command;
+    if (b.scope == KeyScope::ANY && b.key == key) return b.command;
   }
   return Command::NONE;
+}
+
+Command keycommand(KeyPress press, bool paged) {
+  for (const KeyBinding& b : keytable) {
+    if (paged && b.scope == KeyScope::PAGEVIEW && press.word != 0 && b.key == press.word) return b.command;
+  }
+  return keycommand(press.key);
 }
 
 }  // namespace ranfold

@@ -1,4 +1,7 @@
 // The page loop, the key loop and the status line.
+#include <cstring>
+#include <string>
+
 #include "container/faxhead.h"
 #include "decode/fax.h"
 #include "driver/faxvhelp.h"
@@ -29,6 +32,11 @@ constexpr Word XJUMP = 9;
 constexpr Word PAGESTATUS = 30;  // the status line of the page view
 constexpr char UNKNOWNFAX[] = "<Unknown fax>";
 constexpr char NODATE[] = "                   ";  // as wide as a date and time
+constexpr std::size_t SENDERFIELD = 20;  // columns of the sender on the status row
+
+// The status line; `keep` leaves a notice on view (the page view then
+// tells the status on its own row all the same).
+void showstatus(bool keep);
 
 // What the emulated screen shows of the page.
 ScreenView& view() { return onview->view; }
@@ -51,10 +59,12 @@ void report(PageWarning w) {
   if (w.msg != 0) warning(w.msg, w.arg);
 }
 
-// The piece on view goes into the store and is shown from its top.
+// The piece on view goes into the store and is shown from its top, or from
+// its end when a screenful up came to it over the top of the next.
 void putpiece() {
   view().y = 0;
-  onview->pv.pvtop = 0;
+  onview->pv.pvtop = onview->fromend ? PVEND : 0;
+  onview->fromend = false;
   onview->piecename = walk.name();
   onview->piecebad = walk.current().bad;
   walk.show(store(), storeline);
@@ -161,10 +171,12 @@ void exportpage() {
   writepcx(w, store(), onview->piecename.c_str());
 }
 
-// Leaves for the next or the previous file, when there is one.
+// Leaves for the next or the previous file, when there is one. With one
+// file the keys have nothing to do and are silent, as the design's keys
+// without a command; at the end of several they beep.
 Word choosefile(int step) {
   if (!canstep(step)) {
-    beep();
+    if (canstep(-step)) beep();
     return NOPAGE;
   }
   onview->filestep = step;
@@ -177,6 +189,14 @@ Word moved(Go go) {
   if (go != Go::STAY) return MOVED;
   beep();
   return NOPAGE;
+}
+
+// A screenful up at the top of the page: the previous piece or page, shown
+// from its end.
+Word backtoend() {
+  Go go = walk.prev(viewed().page);
+  onview->fromend = go != Go::STAY;
+  return moved(go);
 }
 
 // A command that stays on the page.
@@ -204,8 +224,9 @@ void upsidedown() {
 }
 
 // What each command does on the emulated screen: MOVED to another piece or
-// page, 0 to leave, NOPAGE to stay on this one. The page view's own commands are not
-// here: on the emulated screen they beep.
+// page, 0 to leave, NOPAGE to stay on this one. The page view's own commands
+// are not here: on the emulated screen they have nothing to do, and are
+// silent as every key without a command is in the design.
 struct ScreenCommand {
   Command command;
   Word (*run)();
@@ -218,6 +239,9 @@ constexpr ScreenCommand screencommands[] = {
     {Command::PREVPAGE, [] { return moved(walk.prev(viewed().page)); }},
     {Command::FIRSTPAGE, [] { return moved(walk.first(viewed().page)); }},
     {Command::LASTPAGE, [] { return moved(walk.last(viewed().page)); }},
+    // The page view's screenful at the end of the page.
+    {Command::PAGEDOWN, [] { return moved(walk.next(viewed().page)); }},
+    {Command::PAGEUP, backtoend},
     {Command::BOTTOM, stay<bottom>},
     {Command::DOWN, stay<down>},
     {Command::DOWNFAR, stay<downfar>},
@@ -243,9 +267,26 @@ Word screencommand(Command c) {
   for (const ScreenCommand& s : screencommands) {
     if (s.command == c) return s.run();
   }
-  // A key of the page view alone, on the emulated screen.
-  if (c != Command::NONE) beep();
   return NOPAGE;
+}
+
+Bool droplines(ScanRef, Bool) { return TRUE; }
+void nostatus() {}
+
+// A bare stream lists no pages: they are found as they are decoded. They
+// are counted once before the first is shown, keeping none of their lines,
+// so that the status line tells them all and the last-page key goes to the
+// last. A key that stops the decoding stops the count, and a page without
+// a line leaves the rest to be found as they are shown (with the page's
+// own warning then); the number of pages then shows as not yet known.
+void countpages(Fax& doc) {
+  onview->pagesknown = doc.faxkind != UNKNOWN;
+  for (Word p = 1; !onview->pagesknown && p <= doc.maxpages; ++p) {
+    Word at = p;
+    DRes res = doc.decode(droplines, nostatus, at);
+    if (res == ESC || res == NOSCAN) return;
+  }
+  onview->pagesknown = true;
 }
 
 }  // namespace
@@ -255,6 +296,7 @@ void mainloop() {
   Fax& doc = viewed();
   Word& page = doc.page;
   walk = PageWalk(doc, options.maxpagelen);
+  countpages(doc);
   if (!showpage()) return;
   tellcharacters();
   for (;;) {
@@ -270,39 +312,111 @@ void mainloop() {
 
 
 Word viewfax() {
-  if (!lastwarn) status();
+  // The piece's status line, under a warning that stays for now.
+  showstatus(lastwarn != FALSE);
   for (;;) {
-    Word key = kbdread(lastwarn ? KEYWAIT : KEYWAITLONG);
+    KeyPress key = kbdpress(lastwarn ? KEYWAIT : KEYWAITLONG);
     // A warning stays until the first key or the first wait without one.
     if (lastwarn) status();
-    Command c = keycommand(key);
+    bool paged = host::display_page_view();
+    Command c = keycommand(key, paged);
     if (viewcommand(c)) continue;
     Word chosen = screencommand(c);
     if (chosen != NOPAGE) return chosen;
+    // The status row of the page view and of a terminal tells the turn,
+    // which the transforms of the store change too; a notice they gave stays.
+    bool tellsturn = paged || host::presentation() == host::Presentation::TTY;
+    if (tellsturn && c != Command::NONE && !lastwarn) status();
   }
 }
 
-void status() {
+namespace {
+
+// The sender as the status row of the page view shows it: the page's own,
+// else the file's; a file's name longer than the field keeps its start and
+// its end around an ellipsis, so that names that differ at the end stay
+// apart.
+std::string sendershown(Fax& doc, Word p) {
+  const char* id = doc.nearesttext(p, &PageRec::faxid, 0);
+  std::string name = id != nullptr ? id : UNKNOWNFAX;
+  if (doc.nearesttext(p, &PageRec::faxid, 1) == nullptr) {
+    const char* base = std::strrchr(fn, '/');
+    std::string file = base != nullptr ? base + 1 : fn;
+    for (char& c : file)
+      if (static_cast<Byte>(c) < 0x20 || c == 0x7F) c = '?';
+    if (file.compare(0, name.size(), name) == 0) name = file;
+  }
+  return ellipsized(name, SENDERFIELD);
+}
+
+// The status line in the words of the page view: the scale in per cent and
+// the turn in degrees; the turn on view is the view's quarter turns and the
+// half turn the store holds (F, or both mirrors).
+std::string statusrow(Word p, Word lines, Word bad, const char* badword, unsigned percent, unsigned quarters) {
+  Fax& doc = viewed();
+  const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
+  unsigned turn = (90u * quarters + (onview->store.flips == FLIPPEDBOTH ? 180u : 0u)) % 360u;
+  std::string pages = onview->pagesknown ? std::to_string(doc.ptab[doc.maxpages].pagenum) : "?";
+  return messtext(PAGESTATUS, sendershown(doc, p).c_str(), date != nullptr ? date : NODATE,
+                  text(doc.ptab[p].high ? 5 : 6), doc.pagelen(lines, onview->store.skiprows),
+                  static_cast<unsigned>(bad), badword, percent, turn, onview->piecename.c_str(), pages.c_str());
+}
+
+// What the emulated screen shows of the page's width in per cent: half of
+// it, its width squeezed into the screen's 640 pixels, or all of it.
+unsigned screenpercent() {
+  Word zoom = onview->view.zoom;
+  if (zoom == 0) return 50;
+  if (zoom == 1) return static_cast<unsigned>((64000u + onview->store.scanwidth / 2) / onview->store.scanwidth);
+  return 100;
+}
+
+// Where the page's status row is in the page view: its own line over the
+// page; the emulated screen's status row is then left to messages, and a
+// notice there is cleared unless it is to stay.
+void pagestatus(Word p, Word lines, Word bad, const char* badword, bool keep) {
+  const PageView& pv = onview->pv;
+  onview->statuspercent = pv.pvpercent;
+  std::string row = statusrow(p, lines, bad, badword, pv.pvpercent, pv.pvturn);
+  host::display_page_status(row.c_str());
+  if (!keep) mess("%s", "");
+}
+
+void showstatus(bool keep) {
   Fax& doc = viewed();
   Word p = doc.page;
-  const char* id = doc.nearesttext(p, &PageRec::faxid, 0);
-  const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
   static const unsigned hreduction[3] = {2, 3, 1};
   Word lines = onview->store.lines;
   Word bad = pagebad(lines, onview->piecebad);
   const char* badword = text(options.displaybad == 0 ? 21 : options.displaybad == 1 ? 22 : 23);
+  if (host::display_page_view()) return pagestatus(p, lines, bad, badword, keep);
+  // The emulated screen has one status row: a notice to keep stays there.
+  if (keep) return;
+  // In a terminal, whose users know the window's status row, the scale is
+  // told in per cent as there.
+  if (host::presentation() == host::Presentation::TTY) {
+    onview->statuspercent = onview->pv.pvpercent;
+    mess("%s", statusrow(p, lines, bad, badword, screenpercent(), 0).c_str());
+    return;
+  }
+  const char* id = doc.nearesttext(p, &PageRec::faxid, 0);
+  const char* date = doc.nearesttext(p, &PageRec::datetime, 0);
   Word last = doc.maxpages;
-  // The page view tells its scale and turn where the screen tells its
-  // reductions.
-  bool paged = host::display_page_view();
-  const PageView& pv = onview->pv;
-  onview->statuspercent = pv.pvpercent;
-  mess(paged ? PAGESTATUS : 4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE,
-       text(doc.ptab[p].high ? 5 : 6), doc.pagelen(lines, onview->store.skiprows), static_cast<unsigned>(bad), badword,
-       paged ? static_cast<unsigned>(pv.pvpercent) : onview->store.skiprows ? 2u : 1u,
-       paged ? 90u * pv.pvturn : hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0],
-       onview->piecename.c_str(),
-       static_cast<unsigned>(doc.ptab[last].pagenum));
+  onview->statuspercent = onview->pv.pvpercent;
+  mess(4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE, text(doc.ptab[p].high ? 5 : 6),
+       doc.pagelen(lines, onview->store.skiprows), static_cast<unsigned>(bad), badword,
+       onview->store.skiprows ? 2u : 1u, hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0],
+       onview->piecename.c_str(), static_cast<unsigned>(doc.ptab[last].pagenum));
 }
+
+}  // namespace
+
+std::string ellipsized(const std::string& text, std::size_t width) {
+  if (text.size() <= width || width < 5) return text.substr(0, width);
+  std::size_t tail = (width - 3) / 2;
+  return text.substr(0, width - 3 - tail) + "..." + text.substr(text.size() - tail);
+}
+
+void status() { showstatus(false); }
 
 }  // namespace ranfold

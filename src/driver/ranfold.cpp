@@ -58,7 +58,7 @@ void reportleftout(const Fax& doc) {
 }
 
 // The reading options of the command line, as each file is opened with them.
-ReadOptions readoptions() { return ReadOptions{options.revbitord, options.bitorderdef, options.codingdef}; }
+ReadOptions readoptions() { return ReadOptions{options.revbitord, options.bitorderdef, options.codingdef, options.widthdef}; }
 
 bool openfax(int i) {
   if (!faxname(faxfile_arg(i), fn)) {

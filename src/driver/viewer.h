@@ -15,13 +15,19 @@ void mainloop();
 // The key loop of the piece on view: 0 when the viewer leaves the file, 1
 // when a command moved the page walk to another piece or page.
 Word viewfax();
+// The status line: on the emulated screen's status row, or in the page view
+// on its own row, with the scale and the turn on view.
 void status();
+// `text` in at most `width` columns: a longer one keeps its start and its
+// end around "...".
+std::string ellipsized(const std::string& text, std::size_t width);
 
 enum class Command : Byte;
 
 // The page view: its painter, and the commands it does itself: the switch
 // to it and back, the mouse, and in the page view its own commands and the
-// moves (FALSE for any other).
+// moves (FALSE for any other, and for a screenful down or up at the end of
+// the page, which the page loop then takes to the next or previous page).
 const Byte* paintpage(int width, int height);
 Bool viewcommand(Command c);
 // The viewer's own state, one for a run of the viewer.
@@ -47,6 +53,12 @@ struct Viewer {
   // The status row has said how to see the real page where the screen
   // draws it in characters (once a run).
   bool toldcharacters = false;
+  // The next piece put on view is shown from its end (a screenful up went
+  // back over the top of the page); set by the page loop's move, used once.
+  bool fromend = false;
+  // The pages of the file are all in the table: a bare stream's are
+  // counted before its first page is shown, unless the user broke it off.
+  bool pagesknown = true;
 
   // The renderer and the page view show the viewer's own store and views,
   // the renderer on the graphics screen given.

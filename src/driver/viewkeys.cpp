@@ -1,7 +1,8 @@
 // The keys and the mouse of the page view, and the key that switches between
 // it and the emulated screen. In the page view the design's keys keep their
 // meaning: they scroll by as much of the page as they scroll the emulated
-// screen, and the width key steps through the fits.
+// screen, and the width key steps through the fits. Its own keys scroll by
+// screenfuls and on over the ends of the page, zoom, and fill the screen.
 #include <algorithm>
 
 #include "container/faxhead.h"
@@ -54,6 +55,21 @@ void right() { moved(pvscroll(pv(), onscreen(ACROSSSTEP), 0)); }
 void leftfar() { moved(pvscroll(pv(), -JUMP * onscreen(ACROSSSTEP), 0)); }
 void rightfar() { moved(pvscroll(pv(), JUMP * onscreen(ACROSSSTEP), 0)); }
 
+// A screenful of the view, less a twentieth that stays on view, so that a
+// line cut at the edge shows whole after the move.
+long screenful() {
+  long h = pv().st.geo.h;
+  return std::max(1L, h - h / 20);
+}
+
+// Within the page a screenful down or up; at its end the page loop goes on
+// to the next page, or back to the previous one shown from its end.
+bool pagedown() { return pv().pvtop < pvmaxtop(pv()) && pvscroll(pv(), 0, screenful()); }
+bool pageup() { return pv().pvtop > 0 && pvscroll(pv(), 0, -screenful()); }
+
+// The fit before the zoom: the fit chosen last.
+void zoomfit() { changed(pvsetfit(pv(), pv().pvlastfit)); }
+
 // What the commands do in the page view, where it does them otherwise than
 // the emulated screen: the design's moving keys and the width key, and the
 // page view's own keys. The others do there what they do on the screen.
@@ -80,6 +96,8 @@ constexpr PageCommand pagecommands[] = {
     {Command::ZOOMOUT, [] { changed(pvzoomstep(pv(), -1, -1, -1)); }},
     {Command::TURNRIGHT, [] { changed(pvturnby(pv(), 1)); }},
     {Command::TURNLEFT, [] { changed(pvturnby(pv(), -1)); }},
+    {Command::ZOOMFIT, zoomfit},
+    {Command::FULLSCREEN, [] { host::display_toggle_full_screen(); }},
 };
 
 // A notch of the wheel scrolls as far as a small step.
@@ -97,6 +115,9 @@ void mouse(bool paged) {
     } else if (a.kind == host::MouseAct::ZOOM) {
       for (int i = 0; i < a.dy; ++i) changed(pvzoomstep(pv(), 1, a.x, a.y));
       for (int i = 0; i > a.dy; --i) changed(pvzoomstep(pv(), -1, a.x, a.y));
+    } else if (a.kind == host::MouseAct::DOUBLE) {
+      // A double click goes between the whole page and its width.
+      changed(pvsetfit(pv(), pv().pvfit == PVPAGE ? PVWIDTH : PVPAGE));
     } else {
       pvscroll(pv(), -a.dx, -a.dy);
     }
@@ -119,8 +140,9 @@ const Byte* paintpage(int width, int height) {
 Bool viewcommand(Command c) {
   bool paged = host::display_page_view();
   if (c == Command::SWITCHVIEW) {
-    if (!host::display_set_page_view(!paged)) return beep(), TRUE;
-    status();
+    // Where there is no page view (a terminal without pictures) the key has
+    // nothing to do, and is silent as such keys are.
+    if (host::display_set_page_view(!paged)) status();
     return TRUE;
   }
   if (c == Command::MOUSE) {
@@ -132,6 +154,8 @@ Bool viewcommand(Command c) {
     return TRUE;
   }
   if (!paged) return FALSE;
+  if (c == Command::PAGEDOWN) return pagedown() ? TRUE : FALSE;
+  if (c == Command::PAGEUP) return pageup() ? TRUE : FALSE;
   for (const PageCommand& p : pagecommands) {
     if (p.command != c) continue;
     p.run();

@@ -1,6 +1,7 @@
 #include "export/cli.h"
 
 #include "container/faxhead.h"
+#include "ocr/ocr.h"
 
 #include <cstring>
 
@@ -13,7 +14,8 @@ namespace {
 
 enum Key {
   FORMAT, OUT, PAGES, BAD, SKIPLINES, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
-  INFO, JSON, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD
+  INFO, JSON, OCR, LANG, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD, WIDTH, PRINT, COPIES,
+  PAPER, SQUARE
 };
 
 struct LongOpt {
@@ -21,6 +23,7 @@ struct LongOpt {
   char shortname;  // 0 when there is none
   bool takesvalue;
   Key key;
+  bool optionalvalue = false;  // a value only after "=" (long options)
 };
 
 constexpr LongOpt table[] = {
@@ -34,6 +37,10 @@ constexpr LongOpt table[] = {
     {"help", 'h', false, HELP},          {"version", 'V', false, VERSION},
     {"jobs", 'j', true, JOBS},           {"files-from", 0, true, FILESFROM},
     {"null", 0, false, NUL},             {"shard", 0, true, SHARD},
+    {"ocr", 0, false, OCR},              {"lang", 0, true, LANG},
+    {"width", 0, true, WIDTH},
+    {"print", 0, false, PRINT, true},    {"copies", 0, true, COPIES},
+    {"paper", 0, true, PAPER},           {"square", 0, false, SQUARE},
 };
 
 const LongOpt* by_short(char c) {
@@ -79,6 +86,7 @@ bool set_format(const std::string& v, Options& opt) {
   else if (v == "pbm") opt.format = Format::PBM;
   else if (v == "pcx") opt.format = Format::PCX;
   else if (v == "pdf") opt.format = Format::PDF;
+  else if (v == "txt") opt.format = Format::TXT;
   else return false;
   return true;
 }
@@ -132,8 +140,9 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
   unsigned long n = 0;
   switch (o.key) {
     case FORMAT:
+      opt.formatgiven = true;
       if (set_format(v, opt)) return true;
-      problem = "invalid format '" + v + "' (png, tiff, pdf, pbm or pcx)";
+      problem = "invalid format '" + v + "' (png, tiff, pdf, pbm, pcx or txt)";
       return false;
     case OUT:
       if (!v.empty()) {
@@ -170,11 +179,36 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       problem = "the list file of " + what + " is empty";
       return false;
     case NUL: opt.nul = true; return true;
+    case PRINT:
+      opt.print = true;
+      if (value == nullptr) return true;
+      if (!v.empty()) {
+        opt.printer = v;
+        return true;
+      }
+      problem = "the printer of " + what + " is empty";
+      return false;
+    case COPIES:
+      if (parse_number(v, MAXCOPIES, n) && n >= 1) {
+        opt.copies = static_cast<unsigned>(n);
+        return true;
+      }
+      problem = "invalid number of copies '" + v + "' (1 to " + std::to_string(MAXCOPIES) + ")";
+      return false;
+    case PAPER:
+      if (v == "a4" || v == "A4") opt.paper = Paper::A4;
+      else if (v == "letter") opt.paper = Paper::LETTER;
+      else {
+        problem = "invalid paper '" + v + "' (a4 or letter)";
+        return false;
+      }
+      return true;
     case SHARD:
       if (set_shard(v, opt)) return true;
       problem = "invalid share '" + v + "' (I/N, I from 1 to N)";
       return false;
     case SKIPLINES: opt.skiplines = true; return true;
+    case SQUARE: opt.square = true; return true;
     case INVERT: opt.invert = true; return true;
     case REVERSEBITS: opt.reversebits = opt.bitorderset = true; return true;
     case BITORDER:
@@ -189,8 +223,23 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       if (set_coding(v, opt)) return true;
       problem = "invalid coding '" + v + "' (mh, mr or mmr)";
       return false;
+    case WIDTH:
+      if (parse_number(v, MAXSCANPIXELS, n) && n >= 1) {
+        opt.width = static_cast<Word>(n);
+        return true;
+      }
+      problem = "invalid width '" + v + "' (pixels, 1 to " + std::to_string(MAXSCANPIXELS) + ")";
+      return false;
     case INFO: opt.info = true; return true;
     case JSON: opt.json = true; return true;
+    case OCR: opt.ocr = true; return true;
+    case LANG:
+      if (ocr::valid_languages(v)) {
+        opt.languages = v;
+        return true;
+      }
+      problem = "invalid language '" + v + "' (names of the recognition's languages, such as eng or eng+deu)";
+      return false;
     case QUIET: opt.quiet = true; opt.verbose = false; return true;
     case VERBOSE: opt.verbose = true; opt.quiet = false; return true;
     case HELP: case VERSION: return true;
@@ -218,6 +267,7 @@ struct Scanner {
     std::string name = body.substr(0, eq);
     const LongOpt* o = by_long(name, problem);
     if (o == nullptr) return -1;
+    if (o->optionalvalue) return take(*o, eq == std::string::npos ? nullptr : arg + 2 + eq + 1);
     if (!o->takesvalue) {
       if (eq == std::string::npos) return take(*o, nullptr);
       problem = std::string("option '--") + o->name + "' doesn't allow an argument";
@@ -253,6 +303,17 @@ struct Scanner {
   }
 };
 
+// A printed file is a PDF document that goes to the printer alone.
+bool print_fits(Options& opt, std::string& problem) {
+  if (opt.info) problem = "--print cannot be combined with --info or --json";
+  else if (!opt.outdir.empty()) problem = "--print writes no file; it cannot be combined with --out";
+  else if (opt.formatgiven && opt.format != Format::PDF)
+    problem = std::string("--print sends PDF; it cannot be combined with --format=") + format_name(opt.format);
+  if (!problem.empty()) return false;
+  opt.format = Format::PDF;
+  return true;
+}
+
 }  // namespace
 
 Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& problem) {
@@ -274,6 +335,13 @@ Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& 
     if (r == 2) return Parsed::VERSION;
   }
   if (opt.json) opt.info = true;
+  if (opt.print && !print_fits(opt, problem)) return Parsed::USAGE;
+  if (opt.format == Format::TXT && !opt.info) opt.ocr = true;
+  if (opt.ocr && !(opt.info ? opt.json : opt.format == Format::PDF || opt.format == Format::TXT)) {
+    problem = opt.info ? "--ocr lists the text with --json only"
+                       : "--ocr adds a text layer to PDF files only (-f txt writes the text alone)";
+    return Parsed::USAGE;
+  }
   if (opt.files.empty() && opt.filesfrom.empty()) {
     problem = "no fax file given";
     return Parsed::USAGE;
@@ -288,16 +356,18 @@ const char* format_name(Format f) {
     case Format::PBM: return "pbm";
     case Format::PCX: return "pcx";
     case Format::PDF: return "pdf";
+    case Format::TXT: return "txt";
   }
   return "?";
 }
 
 std::string help_text() {
   return "Usage: ranfold-export [OPTION]... FILE...\n"
-         "Convert received fax files to PNG, TIFF, PDF, PBM or PCX pictures, or list\n"
-         "their pages.\n"
+         "Convert received fax files to PNG, TIFF, PDF, PBM or PCX pictures or to\n"
+         "their text, or list their pages.\n"
          "\n"
-         "  -f, --format=FORMAT     png (default), tiff, pdf, pbm or pcx\n"
+         "  -f, --format=FORMAT     png (default), tiff, pdf, pbm, pcx, or txt (the\n"
+         "                            recognised text)\n"
          "  -o, --out=DIR           write the pictures into DIR (default: beside\n"
          "                            each fax file)\n"
          "  -p, --pages=LIST        pages to write, by label or position, such as\n"
@@ -307,6 +377,8 @@ std::string help_text() {
          "                            lines; default repeat=3)\n"
          "      --skip-lines        drop every other line of fine pages\n"
          "      --invert            exchange black and white\n"
+         "      --square            write every line of normal-resolution pages twice,\n"
+         "                            for programs that ignore the resolution\n"
          "      --coding=CODING     read bare coded streams as mh, mr or mmr\n"
          "                            (default: recognised from the data)\n"
          "      --bit-order=ORDER   msb: the coded bytes carry the first bit in\n"
@@ -314,9 +386,15 @@ std::string help_text() {
          "                            least significant bit (default: bare\n"
          "                            streams recognised from the data)\n"
          "      --reverse-bits      the same as --bit-order=msb\n"
+         "      --width=N           read bare coded streams as lines of N pixels\n"
+         "                            (default: found from the data)\n"
          "      --max-length=MM     cut pages longer than MM millimetres into pieces\n"
          "  -i, --info              list the pages of each file instead\n"
          "      --json              --info as one JSON document per file (implies --info)\n"
+         "      --ocr               recognise the text: PDF files get an invisible\n"
+         "                            text layer, --json lists each page's text\n"
+         "      --lang=LANGS        the languages of the text, such as eng+deu\n"
+         "                            (default: eng)\n"
          "  -j, --jobs=N            convert N files at a time (default: one per\n"
          "                            processor)\n"
          "      --files-from=FILE   also convert the files named in FILE, one a line\n"
@@ -324,6 +402,12 @@ std::string help_text() {
          "      --null              the names in FILE end with NUL, not newline\n"
          "      --shard=I/N         convert only files I, I+N, I+2N, ... of the list\n"
          "                            (one of N machines sharing it)\n"
+         "      --print[=PRINTER]   print each file through CUPS (lp) instead, on\n"
+         "                            PRINTER or the default printer, each page at\n"
+         "                            its true size, made smaller only to fit\n"
+         "      --copies=N          print N copies of each file (default 1)\n"
+         "      --paper=PAPER       print on a4 or letter sheets (default: the\n"
+         "                            system's paper, else a4)\n"
          "  -q, --quiet             report errors only\n"
          "  -v, --verbose           name every picture written\n"
          "  -h, --help              display this help and exit\n"
@@ -331,6 +415,7 @@ std::string help_text() {
          "\n"
          "PNG and PBM pictures are named NAME-PAGE.png (FAX.001, page 2B:\n"
          "FAX-2B.png), a TIFF or PDF file holds all pages as NAME.tif or NAME.pdf,\n"
+         "the text of all pages is NAME.txt (a form feed between pages),\n"
          "and PCX pictures are named as the viewer names them (FAX.P2B).\n"
          "\n"
          "Exit status: 0 if every file converted, 1 if any file failed, 2 for a\n"

@@ -12,10 +12,13 @@
 
 namespace ranfold::exporter {
 
-enum class Format { PNG, TIFF, PBM, PCX, PDF };
+enum class Format { PNG, TIFF, PBM, PCX, PDF, TXT };
+// The sheets a printer takes; AUTO: the system's paper (host::paper_name).
+enum class Paper { AUTO, A4, LETTER };
 
 struct Options {
   Format format = Format::PNG;
+  bool formatgiven = false;      // -f was given
   std::string outdir;            // empty: beside each fax file
   PageList pages;                // empty: every page
   Word displaybad = 3;           // the viewer's damaged-line modes 0, 1 and N
@@ -24,7 +27,10 @@ struct Options {
   bool reversebits = false;      // the bytes hold their first bit in bit 7
   bool bitorderset = false;      // reversebits given by option: bare streams are read that way alone
   Byte coding = 0xFF;            // the coding of bare streams; 0xFF: recognised from the data
+  Word width = 0;                // the pixels a line of a bare stream has; 0: found from the data
   Word maxlength = 0;            // millimetres, 0 = no limit
+  bool ocr = false;              // the pages' text recognised (-f txt, PDF's text layer, --info)
+  std::string languages = "eng"; // of the recognition, as "eng+deu"
   bool info = false;
   bool json = false;
   bool quiet = false;
@@ -34,6 +40,11 @@ struct Options {
   bool nul = false;              // the list's names end with NUL, not newline
   unsigned shard = 1;            // this run takes file shard, shard + shards, ...
   unsigned shards = 1;
+  bool square = false;           // normal pages' rows written twice: square pixels
+  bool print = false;            // each file printed, as one job, instead of written
+  std::string printer;           // empty: the default printer
+  unsigned copies = 1;
+  Paper paper = Paper::AUTO;
   std::vector<std::string> files;
 };
 
@@ -48,6 +59,8 @@ Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& 
 constexpr Word MAXLENGTH_MM = 8493;
 // The most files converted at a time.
 constexpr unsigned MAXJOBS = 1024;
+// The most copies of a printed file.
+constexpr unsigned MAXCOPIES = 999;
 
 std::string help_text();
 std::string version_text();

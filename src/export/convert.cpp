@@ -8,6 +8,7 @@
 #include "export/pbmout.h"
 #include "export/picture.h"
 #include "export/pngout.h"
+#include "export/print.h"
 #include "export/text.h"
 #include "host/file.h"
 #include "pcx/fax2pcx.h"
@@ -29,17 +30,44 @@ Picture picture_of(const PageReport& p) {
   return pic;
 }
 
+ocr::Image ocr_image(const Picture& pic) {
+  return {pic.data(), pic.stride(), pic.width, pic.height, pic.xdpi, pic.ydpi};
+}
+
 }  // namespace
 
+// With --square, normal pages have every row twice.
+Picture Converter::picture(const PageReport& p) {
+  Picture pic = picture_of(p);
+  return opt_.square && half_high(pic) ? doubled_rows(pic, square_) : pic;
+}
+
+bool Converter::recognise(const PageReport& p, ocr::PageText& text, std::string& problem) {
+  if (reader_.read(ocr_image(picture_of(p)), text, problem)) return true;
+  problem = "page " + p.label + ": " + problem;
+  return false;
+}
+
 bool Converter::prepare(std::string& problem) {
+  if (opt_.print) {
+    pdf_ = pdfwriter_.make(problem);
+    if (pdf_ != nullptr) pdf_->set_paper(sheet_of(paper_of(opt_.paper)));
+    return pdf_ != nullptr;
+  }
   if (!one_file()) return true;
   bool tiff = opt_.format == Format::TIFF;
-  docname_ = tiff ? tiff_name(opt_.outdir, path_) : pdf_name(opt_.outdir, path_);
+  if (opt_.format == Format::TXT) {
+    docname_ = txt_name(opt_.outdir, path_);
+    txt_ = true;
+  } else {
+    docname_ = tiff ? tiff_name(opt_.outdir, path_) : pdf_name(opt_.outdir, path_);
+  }
   if (host::same_file(docname_.c_str(), path_.c_str())) {
     problem = docname_ + " is the fax file itself; use -o to write it elsewhere";
     return false;
   }
   if (!out_.may_write(docname_, problem)) return false;
+  if (txt_) return true;
   if (tiff) {
     tiff_ = std::make_unique<TiffDoc>();
     return true;
@@ -53,7 +81,7 @@ std::string Converter::name_of(const PageReport& p) const {
     case Format::PNG: return page_picture_name(opt_.outdir, path_, p.label, "png");
     case Format::PBM: return page_picture_name(opt_.outdir, path_, p.label, "pbm");
     case Format::PCX: return pcx_name(opt_.outdir, path_, p.label);
-    case Format::TIFF: case Format::PDF: break;
+    case Format::TIFF: case Format::PDF: case Format::TXT: break;
   }
   return docname_;
 }
@@ -62,14 +90,12 @@ bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
   std::string problem;
   if (tiff_) {
     PageTags tags{p.sender, tiff_datetime(p.date)};
-    if (tiff_->add_page(picture_of(p), tags, problem)) return true;
+    if (tiff_->add_page(picture(p), tags, problem)) return true;
     problems.push_back(problem);
     return false;
   }
-  if (pdf_) {
-    // The document's sender and date are those of its first page.
-    if (pdf_->pages() == 0) info_ = {clean_utf8(file_name_of(path_)), utf8_of(p.sender), tiff_datetime(p.date)};
-    if (pdf_->add_page(picture_of(p), problem)) return true;
+  if (pdf_ || txt_) {
+    if ((pdf_ ? pdf_page(p, problem) : txt_page(p, problem))) return true;
     problems.push_back(problem);
     return false;
   }
@@ -86,6 +112,25 @@ bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
   return true;
 }
 
+bool Converter::pdf_page(const PageReport& p, std::string& problem) {
+  // The document's sender and date are those of its first page.
+  if (pdf_->pages() == 0) info_ = {clean_utf8(file_name_of(path_)), utf8_of(p.sender), tiff_datetime(p.date)};
+  // The text's boxes are in the pixels the engine read, which --square
+  // does not double; the page keeps its size on paper either way.
+  Picture pic = picture_of(p);
+  if (!pdf_->add_page(picture(p), problem)) return false;
+  if (!opt_.ocr) return true;
+  return recognise(p, pagetext_, problem) && pdf_->add_text(pic, pagetext_, problem);
+}
+
+// The pages' text, a form feed before every page but the first.
+bool Converter::txt_page(const PageReport& p, std::string& problem) {
+  if (!recognise(p, pagetext_, problem)) return false;
+  if (textpages_++ > 0) text_ += '\f';
+  text_ += pagetext_.text;
+  return true;
+}
+
 // Room for PBM files, which are filled whole: never cleared at all.
 Byte* Converter::pbm_room(std::size_t n) {
   if (n > pbmsize_) {
@@ -99,15 +144,15 @@ bool Converter::write(const PageReport& p, const std::string& name, std::string&
   std::vector<Byte>& bytes = bytes_;
   switch (opt_.format) {
     case Format::PNG:
-      if (!png_.encode(picture_of(p), bytes, problem)) return false;
+      if (!png_.encode(picture(p), bytes, problem)) return false;
       return out_.commit(name, bytes, problem);
     case Format::PBM: {
-      Picture pic = picture_of(p);
+      Picture pic = picture(p);
       Byte* room = pbm_room(pbm_size(pic));
       return out_.commit(name, room, encode_pbm(pic, room), problem);
     }
-    case Format::PCX: return pcx(picture_of(p), name, problem);
-    case Format::TIFF: case Format::PDF: return false;
+    case Format::PCX: return pcx(picture(p), name, problem);
+    case Format::TIFF: case Format::PDF: case Format::TXT: return false;
   }
   return false;
 }
@@ -139,11 +184,25 @@ bool Converter::finish(std::string& problem) {
     if (!tiff_->finish(bytes, problem)) return false;
   } else if (pdf_ && pdf_->pages() > 0) {
     if (!pdf_->finish(info_, bytes, problem)) return false;
+    if (opt_.print) return printed(bytes, problem);
+  } else if (txt_ && textpages_ > 0) {
+    bytes.assign(text_.begin(), text_.end());
   } else {
     return true;
   }
   if (!out_.commit(docname_, bytes.data(), bytes.size(), problem)) return false;
   wrote(docname_);
+  return true;
+}
+
+bool Converter::printed(const std::vector<Byte>& pdf, std::string& problem) {
+  Paper paper = paper_of(opt_.paper);
+  if (!print_document(pdf, lp_command(opt_.printer, opt_.copies, paper, file_name_of(path_)), problem))
+    return false;
+  ++written_;
+  if (opt_.verbose)
+    emit_.err("ranfold-export: " + shown(path_) + ": printed " + std::to_string(pdf_->pages()) + " page(s) on " +
+              media_of(paper) + "\n");
   return true;
 }
 

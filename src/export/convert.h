@@ -12,13 +12,15 @@
 #include "export/pngout.h"
 #include "export/tiffout.h"
 #include "export/walk.h"
+#include "ocr/ocr.h"
 
 namespace ranfold::exporter {
 
 class Converter {
  public:
-  Converter(const Options& opt, Outputs& outputs, Emitter& emit, PdfWriter& pdf, const std::string& path)
-      : opt_(opt), out_(outputs), emit_(emit), pdfwriter_(pdf), path_(path) {}
+  Converter(const Options& opt, Outputs& outputs, Emitter& emit, PdfWriter& pdf, ocr::Reader& reader,
+            const std::string& path)
+      : opt_(opt), out_(outputs), emit_(emit), pdfwriter_(pdf), reader_(reader), path_(path) {}
 
   // Before the walk: whether the file's pictures can be written at all.
   bool prepare(std::string& problem);
@@ -29,23 +31,36 @@ class Converter {
   // After the walk: the TIFF or PDF file, when there is one.
   bool finish(std::string& problem);
   unsigned written() const { return written_; }
+  // The text of the page the walk holds.
+  bool recognise(const PageReport& p, ocr::PageText& text, std::string& problem);
 
  private:
   std::string name_of(const PageReport& p) const;
+  Picture picture(const PageReport& p);
   bool write(const PageReport& p, const std::string& name, std::string& problem);
   bool pcx(const Picture& pic, const std::string& name, std::string& problem);
   void wrote(const std::string& name);
+  bool printed(const std::vector<Byte>& pdf, std::string& problem);
   Byte* pbm_room(std::size_t n);
 
   const Options& opt_;
   Outputs& out_;
   Emitter& emit_;
   PdfWriter& pdfwriter_;
+  ocr::Reader& reader_;
   std::string path_;
-  bool one_file() const { return opt_.format == Format::TIFF || opt_.format == Format::PDF; }
+  bool one_file() const {
+    return opt_.format == Format::TIFF || opt_.format == Format::PDF || opt_.format == Format::TXT;
+  }
+  bool pdf_page(const PageReport& p, std::string& problem);
+  bool txt_page(const PageReport& p, std::string& problem);
   std::string docname_;  // the TIFF or PDF file
   std::unique_ptr<TiffDoc> tiff_;
   std::unique_ptr<PdfDoc> pdf_;
+  bool txt_ = false;
+  std::string text_;  // the text file's pages so far
+  unsigned textpages_ = 0;
+  ocr::PageText pagetext_;
   DocInfo info_;
   unsigned written_ = 0;
   // The buffer of the picture files written whole, kept from page to page
@@ -55,6 +70,7 @@ class Converter {
   std::unique_ptr<Byte[]> pbm_;
   std::size_t pbmsize_ = 0;
   PngEncoder png_;
+  std::vector<Byte> square_;  // the rows of a page made square
 };
 
 }  // namespace ranfold::exporter

@@ -71,7 +71,7 @@ std::string json_array(const std::vector<std::string>& items) {
   return out + "]";
 }
 
-std::string json_page(const PageReport& p) {
+std::string json_page(const PageReport& p, const PageTexts* texts) {
   std::vector<std::string> warnings;
   for (const std::string& s : p.warnings) warnings.push_back(json_string(s));
   std::string out = "{";
@@ -91,6 +91,12 @@ std::string json_page(const PageReport& p) {
   member(out, "date_iso", null_or(p.date_iso));
   member(out, "date_source", null_or(p.date_source));
   member(out, "warnings", json_array(warnings));
+  if (texts != nullptr) {
+    auto t = texts->find(p.label);
+    bool read = t != texts->end();
+    member(out, "text", read ? json_string(clean_utf8(t->second.text)) : "null");
+    member(out, "confidence", read ? std::to_string(t->second.confidence) : "null");
+  }
   return out + "}";
 }
 
@@ -116,10 +122,10 @@ std::string info_table(const FileReport& r, const PageList& chosen) {
   return out;
 }
 
-std::string info_json(const FileReport& r, const PageList& chosen) {
+std::string info_json(const FileReport& r, const PageList& chosen, const PageTexts* texts) {
   std::vector<std::string> pages, dropped;
   for (const PageReport& p : r.pages)
-    if (chosen.wants(p.label)) pages.push_back(json_page(p));
+    if (chosen.wants(p.label)) pages.push_back(json_page(p, texts));
   for (const DroppedPage& d : r.dropped) dropped.push_back(json_dropped(d));
   std::string out = "{";
   member(out, "file", json_string(clean_utf8(r.path)));

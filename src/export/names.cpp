@@ -62,6 +62,10 @@ std::string pdf_name(const std::string& dir, const std::string& faxpath) {
   return joined(where(dir, faxpath), stem_of(faxpath) + ".pdf");
 }
 
+std::string txt_name(const std::string& dir, const std::string& faxpath) {
+  return joined(where(dir, faxpath), stem_of(faxpath) + ".txt");
+}
+
 std::string pcx_name(const std::string& dir, const std::string& faxpath, const std::string& label) {
   // The viewer's own rule for the extension, so both name a page alike.
   std::vector<char> ext(label.size() + 5);

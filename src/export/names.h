@@ -1,5 +1,5 @@
 // Where each picture goes: PNG and PBM as NAME-LABEL.png (FAX.001, page 2B:
-// FAX-2B.png), TIFF as one NAME.tif, PDF as one NAME.pdf, PCX as the viewer names its pictures
+// FAX-2B.png), TIFF as one NAME.tif, PDF as one NAME.pdf, the text as one NAME.txt, PCX as the viewer names its pictures
 // (FAX.P2B), each in the output directory or beside the fax file.
 #pragma once
 #include <string>
@@ -20,6 +20,8 @@ std::string page_picture_name(const std::string& dir, const std::string& faxpath
                               const std::string& label, const char* ext);
 std::string tiff_name(const std::string& dir, const std::string& faxpath);
 std::string pdf_name(const std::string& dir, const std::string& faxpath);
+// The text of all pages, NAME.txt, the pages apart by form feeds.
+std::string txt_name(const std::string& dir, const std::string& faxpath);
 // The viewer's name for a page's PCX picture: the fax file's name in
 // capitals, its extension ".PCX" with the tail replaced by the label
 // (7: .P7, 7B: .P7B, 12: .12, 123: .123).

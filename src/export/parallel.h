@@ -12,18 +12,21 @@
 #include "export/output.h"
 #include "export/pdfout.h"
 #include "export/progress.h"
+#include "ocr/ocr.h"
 
 namespace ranfold::exporter {
 
 // What a run of the exporter (or a worker of it) holds while it converts:
 // the command line's choices, the outputs, its progress bar, what says its
-// messages and its PDF writer.
+// messages, its PDF writer and its text recognition (made before the
+// workers start, so each worker has its own engine from the start).
 struct Run {
   const Options& opt;
   Outputs& outputs;
   ProgressBar& bar;
   Emitter& emit;
   PdfWriter& pdf;
+  ocr::Reader& reader;
 };
 
 // One file's conversion, as the run does it: true when it converted; the

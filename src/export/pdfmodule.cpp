@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "decode/g4encode.h"
+#include "export/pdftext.h"
 
 namespace ranfold::exporter {
 
@@ -60,14 +61,18 @@ class QpdfDoc : public PdfDoc {
     pdf_.setSuppressWarnings(true);
     pdf_.emptyPDF();
   }
+  void set_paper(PageSize paper) override { paper_ = paper; }
   bool add_page(const Picture& pic, std::string& problem) override;
+  bool add_text(const Picture& pic, const ocr::PageText& text, std::string& problem) override;
   int pages() const override { return pages_; }
   bool finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) override;
 
  private:
   QPDF pdf_;
   std::vector<Byte> coded_;
+  Handle last_;  // the page added last
   int pages_ = 0;
+  PageSize paper_;  // 0 wide: each page its own size
 };
 
 bool QpdfDoc::add_page(const Picture& pic, std::string& problem) {
@@ -79,9 +84,14 @@ bool QpdfDoc::add_page(const Picture& pic, std::string& problem) {
     QPDF& pdf = pdf_;
     coded_.clear();
     g4encode(g4page_of(pic), coded_);
-    PageSize size = pdf_page_size(pic);
-    char draw[128];
-    std::snprintf(draw, sizeof draw, "q %.2f 0 0 %.2f 0 0 cm /Im0 Do Q\n", size.width, size.height);
+    PageSize size = paper_.width > 0 ? paper_ : pdf_page_size(pic);
+    char draw[160];
+    if (paper_.width > 0) {
+      Placement at = place_on_paper(pic, paper_);
+      std::snprintf(draw, sizeof draw, "q %.2f 0 0 %.2f %.2f %.2f cm /Im0 Do Q\n", at.width, at.height, at.x, at.y);
+    } else {
+      std::snprintf(draw, sizeof draw, "q %.2f 0 0 %.2f 0 0 cm /Im0 Do Q\n", size.width, size.height);
+    }
     Handle xobjects = Handle::newDictionary();
     xobjects.replaceKey("/Im0", image_of(pdf, pic, coded_));
     Handle resources = Handle::newDictionary();
@@ -92,12 +102,35 @@ bool QpdfDoc::add_page(const Picture& pic, std::string& problem) {
                                                    real(size.width), real(size.height)}));
     page.replaceKey("/Resources", resources);
     page.replaceKey("/Contents", pdf.newStream(std::string(draw)));
-    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+    last_ = pdf.makeIndirectObject(page);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(last_), false);
   } catch (const std::exception& e) {
     problem = std::string("PDF: ") + e.what();
     return false;
   }
   ++pages_;
+  return true;
+}
+
+// A content stream of its own after the page's image, and the font it uses
+// (one of PDF's standard fonts, which readers have without embedding it).
+bool QpdfDoc::add_text(const Picture& pic, const ocr::PageText& text, std::string& problem) {
+  std::string ops = text_layer(pic, text);
+  if (ops.empty()) return true;
+  try {
+    Handle font = Handle::newDictionary();
+    font.replaceKey("/Type", Handle::newName("/Font"));
+    font.replaceKey("/Subtype", Handle::newName("/Type1"));
+    font.replaceKey("/BaseFont", Handle::newName("/Courier"));
+    font.replaceKey("/Encoding", Handle::newName("/WinAnsiEncoding"));
+    Handle fonts = Handle::newDictionary();
+    fonts.replaceKey(TEXT_FONT, font);
+    last_.getKey("/Resources").replaceKey("/Font", fonts);
+    QPDFPageObjectHelper(last_).addPageContents(pdf_.newStream(ops), false);
+  } catch (const std::exception& e) {
+    problem = std::string("PDF: ") + e.what();
+    return false;
+  }
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "export/picture.h"
+#include "ocr/ocr.h"
 
 namespace ranfold::exporter {
 
@@ -31,10 +32,27 @@ struct PageSize {
 };
 PageSize pdf_page_size(const Picture& pic);
 
+// Where a page goes on a sheet of `paper` when it is printed: at its true
+// size (its dots per inch: a 1728-pel line is 215 mm), made smaller only as
+// far as the sheet needs to take it whole, across its middle and from its
+// top edge. In points from the sheet's lower left corner.
+struct Placement {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+Placement place_on_paper(const Picture& pic, PageSize paper);
+
 class PdfDoc {
  public:
   virtual ~PdfDoc() = default;
+  // From now on, each page is a sheet of `paper` with the page placed on it
+  // for printing (place_on_paper), not a page of its own size.
+  virtual void set_paper(PageSize paper) = 0;
   virtual bool add_page(const Picture& pic, std::string& problem) = 0;
+  // The page's recognised words as invisible text over the page added last.
+  virtual bool add_text(const Picture& pic, const ocr::PageText& text, std::string& problem) = 0;
   virtual int pages() const = 0;
   // The whole file in `out`.
   virtual bool finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) = 0;

@@ -1,5 +1,6 @@
 #include "export/pdfout.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ranfold::exporter {
@@ -27,6 +28,14 @@ PageSize pdf_page_size(const Picture& pic) {
     return {pic.width * 72.0 / pic.xdpi, pic.height * 72.0 / pic.ydpi};
   double lines_per_mm = pic.ydpi == 196 ? 7.7 : 3.85;
   return {line_mm(pic.width) * POINTS_PER_MM, pic.height / lines_per_mm * POINTS_PER_MM};
+}
+
+Placement place_on_paper(const Picture& pic, PageSize paper) {
+  double w = pic.width * 72.0 / pic.xdpi, h = pic.height * 72.0 / pic.ydpi;
+  double scale = std::min({1.0, paper.width / w, paper.height / h});
+  w *= scale;
+  h *= scale;
+  return {(paper.width - w) / 2, paper.height - h, w, h};
 }
 
 std::string pdf_date(const std::string& tiffdate) {

@@ -25,6 +25,24 @@ Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool
   return static_cast<Word>((out - rows) / bytes);
 }
 
+Picture doubled_rows(const Picture& pic, std::vector<Byte>& room) {
+  std::size_t stride = pic.stride();
+  room.resize(2 * pic.bytes());
+  for (int r = 0; r < pic.height; ++r) {
+    Byte* to = room.data() + 2 * static_cast<std::size_t>(r) * stride;
+    std::memcpy(to, pic.row(r), stride);
+    std::memcpy(to + stride, pic.row(r), stride);
+  }
+  Picture out;
+  out.width = pic.width;
+  out.height = 2 * pic.height;
+  out.xdpi = pic.xdpi;
+  out.ydpi = 2 * pic.ydpi;
+  out.rowbytes = stride;
+  out.view = room.data();
+  return out;
+}
+
 Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, Word displaybad,
                      bool skip, bool inverted, bool fine) {
   Picture pic;

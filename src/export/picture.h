@@ -46,6 +46,14 @@ inline int picture_ydpi(bool fine, bool skip) { return fine && !skip ? 196 : 98;
 Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted,
                 Word bytes = SCANBYTES);
 
+// Whether the picture's pixels are about twice as high as wide (a normal
+// page, 204 x 98 dots an inch), which tools that ignore the resolution show
+// squashed to half the page's length.
+inline bool half_high(const Picture& pic) { return pic.ydpi * 3 < pic.xdpi * 2; }
+// The picture with every row twice, kept in `room`: square pixels, at twice
+// the dots an inch down.
+Picture doubled_rows(const Picture& pic, std::vector<Byte>& room);
+
 // The same for lines kept anywhere (scanlinep, badscan of the store), into a
 // picture of its own. `fine` is the page's resolution.
 Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, Word displaybad,

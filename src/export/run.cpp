@@ -19,6 +19,7 @@
 #include "host/console.h"
 #include "host/file.h"
 #include "host/keys.h"
+#include "host/module.h"
 #include "host/workers.h"
 
 namespace ranfold::exporter {
@@ -31,8 +32,8 @@ void say(Emitter& emit, const std::string& file, const std::string& text) {
 }
 
 WalkSettings settings_of(const Options& opt) {
-  return {opt.displaybad, opt.invert, opt.reversebits, opt.bitorderset, opt.coding, opt.skiplines,
-          opt.maxlength};
+  return {opt.displaybad, opt.invert, opt.reversebits, opt.bitorderset, opt.coding, opt.width,
+          opt.skiplines, opt.maxlength};
 }
 
 // Whether a later page can still be one the user asked for.
@@ -65,7 +66,7 @@ void report_dropped(Run& run, const FileReport& r) {
 bool convert_file(Run& run, const std::string& path, unsigned& pages) {
   const Options& opt = run.opt;
   FileReport r;
-  Converter conv(opt, run.outputs, run.emit, run.pdf, path);
+  Converter conv(opt, run.outputs, run.emit, run.pdf, run.reader, path);
   std::string problem;
   if (!opt.info && !conv.prepare(problem)) {
     say(run.emit, path, problem);
@@ -74,10 +75,16 @@ bool convert_file(Run& run, const std::string& path, unsigned& pages) {
   Chooser chooser{opt.pages};
   std::vector<std::string> problems;
   unsigned chosen = 0;
+  PageTexts texts;
   auto ready = [&](const PageReport& p) {
     chooser.saw(p.label);
     report_warnings(run, path, p);
     run.bar.page_done();
+    if (opt.info && opt.ocr && opt.pages.wants(p.label)) {
+      std::string why;
+      if (!conv.recognise(p, texts[p.label], why)) problems.push_back(why);
+      return true;
+    }
     if (opt.info || !opt.pages.wants(p.label)) return true;
     ++chosen;
     return conv.page(p, problems);
@@ -88,7 +95,7 @@ bool convert_file(Run& run, const std::string& path, unsigned& pages) {
   if (!opt.info && problems.empty() && !conv.finish(problem)) problems.push_back(problem);
   if (!opt.info && r.problem.empty() && chosen == 0 && !r.pages.empty())
     problems.push_back("no page matches the list of --pages");
-  if (opt.info) run.emit.out(opt.json ? info_json(r, opt.pages) : info_table(r, opt.pages));
+  if (opt.info) run.emit.out(opt.json ? info_json(r, opt.pages, opt.ocr ? &texts : nullptr) : info_table(r, opt.pages));
   if (!r.problem.empty()) say(run.emit, path, r.problem);
   for (const std::string& p : problems) say(run.emit, path, p);
   return r.problem.empty() && problems.empty();
@@ -145,6 +152,17 @@ unsigned long long size_of(const std::string& path) {
   return ec ? 0 : static_cast<unsigned long long>(n);
 }
 
+// The engine, made once here: a wrong language or a missing engine is said
+// before any file is read, and every worker starts with it. Workers are
+// processes side by side: each engine keeps to one thread.
+bool start_reader(ocr::Reader& reader, bool parallel, Emitter& emit) {
+  if (parallel) host::module_setting("OMP_THREAD_LIMIT", "1");
+  std::string problem;
+  if (reader.ready(problem)) return true;
+  emit.err(std::string(ME) + ": " + problem + "\n");
+  return false;
+}
+
 bool one_at_a_time(Run& run, const std::vector<std::string>& faxes, const std::vector<unsigned long long>& sizes) {
   bool allgood = true;
   for (std::size_t i = 0; i < faxes.size(); ++i) {
@@ -186,10 +204,16 @@ int export_main(int argc, char** argv) {
   bar.enable(host::is_terminal(2) && !opt.quiet);
   bar.set_total(total, static_cast<unsigned>(faxes.size()));
   PdfWriter pdf;
-  Run run{opt, outputs, bar, emit, pdf};
-  unsigned jobs = opt.jobs != 0 ? opt.jobs : host::processors();
+  ocr::Reader reader(opt.languages);
+  Run run{opt, outputs, bar, emit, pdf, reader};
+  // Printed files go to the printer one after another, in the order given.
+  unsigned jobs = opt.print ? 1 : opt.jobs != 0 ? opt.jobs : host::processors();
   std::vector<std::vector<std::size_t>> groups = name_groups(faxes, opt.outdir);
   bool parallel = jobs > 1 && groups.size() > 1;
+  if (opt.ocr && !start_reader(reader, parallel, emit)) {
+    end_walks();
+    return 1;
+  }
   // Loaded once here, the PDF writer is every worker's without loading it again.
   if (parallel && opt.format == Format::PDF && !opt.info) pdf.load();
   bool allgood = parallel ? side_by_side(run, faxes, sizes, groups, jobs) : one_at_a_time(run, faxes, sizes);

@@ -101,7 +101,8 @@ PageReport describe(Fax& doc, Word p, const PageWalk& walk) {
 
 // A document opened with the run's reading options.
 std::unique_ptr<Fax> opendoc(const char* path, const char*& type) {
-  auto doc = std::make_unique<Fax>(ReadOptions{options.revbitord, options.bitorderdef, options.codingdef});
+  auto doc = std::make_unique<Fax>(
+      ReadOptions{options.revbitord, options.bitorderdef, options.codingdef, options.widthdef});
   type = doc->readhead(path);
   return doc;
 }
@@ -117,6 +118,7 @@ bool start_walks(const WalkSettings& ws) {
   options.revbitord = ws.reversebits ? TRUE : FALSE;
   options.bitorderdef = ws.bitorderset ? TRUE : FALSE;
   options.codingdef = ws.coding;
+  options.widthdef = ws.width;
   // Without --skip-lines no page loses a line; with it, fine pages do, as
   // the viewer shows them when the user chose nothing.
   options.skipline = FALSE;

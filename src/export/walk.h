@@ -17,7 +17,7 @@ struct PageReport {
   Word index = 0;       // position in the page table
   DWord start = 0;      // first byte of the page's coded data
   DWord end = 0;        // just past it
-  Word announced = 0;   // lines the container or an earlier cut announced; 0 none
+  DWord announced = 0;  // lines the container or an earlier cut announced; 0 none
   Word lines = 0;       // lines decoded
   Word bad = 0;         // damaged lines among them
   Word badshare = 0;    // in percent, rounded
@@ -61,6 +61,7 @@ struct WalkSettings {
   bool reversebits = false;
   bool bitorderset = false;  // bare streams are read in that bit order alone
   Byte coding = 0xFF;        // the coding of bare streams, 0xFF recognised
+  Word width = 0;            // the pixels a line of a bare stream has, 0 found from the data
   bool skiplines = false;    // drop every other line of fine pages
   Word maxlength = 0;        // millimetres, 0 = no limit
 };

@@ -42,6 +42,8 @@ class Backend {
     (void)width;
     (void)height;
   }
+  // The window over the whole screen and back; false without a window.
+  virtual bool toggle_full_screen() { return false; }
   // Sleeps until input may have come, at most `msec` milliseconds. Backends
   // that cannot wait for their input poll at a gentle rate.
   virtual void wait(int msec);

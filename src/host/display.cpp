@@ -51,6 +51,9 @@ struct {
   std::vector<Byte> page;    // the page view last shown
   std::deque<MouseAct> mouse;
   DisplayClock now = steady_now;
+  bool statusset = false;  // the viewer gives the page view's status row
+  std::string status;
+  std::vector<std::string> panel;  // the help over the page, a text a row
 } display;
 
 // The page view's text is the emulated screen's font, enlarged by a whole
@@ -79,18 +82,76 @@ bool cell_on_view(const ModeInfo& m, const std::vector<Byte>& frame, int row, in
   return true;
 }
 
-// One character cell of the page view: white on black, k times enlarged.
-void draw_cell(std::vector<Byte>& out, int w, int h, int x0, int y0, int k, Byte code) {
-  const Byte* g = rom_glyph(VIEWFONT, code);
-  for (int r = 0; r < VIEWFONT * k && y0 + r < h; ++r) {
+// Grey levels of the page view's text: its letters, the status row's ground
+// and the help panel's, which is solid so that no page shows through it.
+constexpr Byte INK = 255;
+constexpr Byte ROWGROUND = 0;
+constexpr Byte PANELGROUND = 0x30;
+constexpr Byte PANELEDGE = 0xA0;
+
+// One character cell of the page view, k times enlarged, from the ROM font
+// of `glyph` rows.
+void draw_cell(std::vector<Byte>& out, int w, int h, int x0, int y0, int k, int glyph, Byte code, Byte ground) {
+  const Byte* g = rom_glyph(glyph, code);
+  for (int r = 0; r < glyph * k && y0 + r < h; ++r) {
+    if (y0 + r < 0) continue;
     Byte bits = g[r / k];
     Byte* row = &out[static_cast<std::size_t>(y0 + r) * w];
-    for (int c = 0; c < 8 * k && x0 + c < w; ++c) row[x0 + c] = (bits & (0x80 >> (c / k))) ? 255 : 0;
+    for (int c = 0; c < 8 * k && x0 + c < w; ++c) row[x0 + c] = (bits & (0x80 >> (c / k))) ? INK : ground;
   }
 }
 
-// The page view of w x h: the status row, the page under it, and the other
-// text of the screen still on view drawn over the page.
+void draw_text(std::vector<Byte>& out, int w, int h, int x0, int y0, int k, int glyph, const std::string& text,
+               Byte ground) {
+  for (std::size_t i = 0; i < text.size() && x0 + static_cast<int>(i) * 8 * k < w; ++i)
+    draw_cell(out, w, h, x0 + static_cast<int>(i) * 8 * k, y0, k, glyph, static_cast<Byte>(text[i]), ground);
+}
+
+void fill(std::vector<Byte>& out, int w, int h, int x0, int y0, int bw, int bh, Byte grey) {
+  for (int y = std::max(0, y0); y < std::min(h, y0 + bh); ++y) {
+    int from = std::max(0, x0), to = std::min(w, x0 + bw);
+    if (to > from) std::memset(&out[static_cast<std::size_t>(y) * w + from], grey, static_cast<std::size_t>(to - from));
+  }
+}
+
+// Row `row` of the emulated screen as far as the console's text is still on
+// view there, blanks elsewhere, trailing blanks cut.
+std::string screen_text(const ModeInfo& m, const std::vector<Byte>& frame, int row) {
+  std::string t;
+  for (int col = 0; col < TEXTCOLS; ++col) {
+    Byte code = 0;
+    t += cell_on_view(m, frame, row, col, &code) && code != 0 ? static_cast<char>(code) : ' ';
+  }
+  t.erase(t.find_last_not_of(' ') + 1);
+  return t;
+}
+
+// The help panel: centred, on a solid ground with an edge, in the largest
+// whole enlargement of the ROM font up to the status row's at which it fits
+// the view; in the fonts of 14 and then 8 rows where the plain one does not.
+void draw_panel(std::vector<Byte>& out, int w, int h, int top, int scale) {
+  const std::vector<std::string>& rows = display.panel;
+  int cols = 0;
+  for (const std::string& r : rows) cols = std::max(cols, static_cast<int>(r.size()));
+  int n = static_cast<int>(rows.size());
+  int k = std::max(1, scale), glyph = VIEWFONT;
+  int room = h - top;  // under the status row
+  auto fits = [&](int kk, int gg) { return (cols + 4) * 8 * kk <= w && (n + 2) * gg * kk <= room; };
+  while (k > 1 && !fits(k, glyph)) --k;
+  for (int smaller : {14, 8})
+    if (!fits(k, glyph)) glyph = smaller;
+  int bw = std::min(w, (cols + 4) * 8 * k), bh = std::min(room, (n + 2) * glyph * k);
+  int x0 = (w - bw) / 2, y0 = top + (room - bh) / 2;
+  fill(out, w, h, x0, y0, bw, bh, PANELEDGE);
+  fill(out, w, h, x0 + k, y0 + k, bw - 2 * k, bh - 2 * k, PANELGROUND);
+  for (int i = 0; i < n; ++i)
+    draw_text(out, w, h, x0 + 2 * 8 * k, y0 + (i + 1) * glyph * k, k, glyph, rows[static_cast<std::size_t>(i)],
+              PANELGROUND);
+}
+
+// The page view of w x h: the status row, the page under it, a notice of the
+// screen's status row on a line of its own over the page's top, and the help
+// panel over the page.
 void compose(std::vector<Byte>& frame, int w, int h) {
   const ModeInfo& m = *display.mode;
   int k = textscale(w, h);
@@ -99,17 +160,20 @@ void compose(std::vector<Byte>& frame, int w, int h) {
   const Byte* grey = display.painter(w, pageh);
   // The painter may have told a new scale on the status row.
   read_frame(m, frame.data());
-  display.page.assign(static_cast<std::size_t>(w) * h, 0);
+  display.page.assign(static_cast<std::size_t>(w) * h, ROWGROUND);
   std::memcpy(&display.page[static_cast<std::size_t>(display.band) * w], grey,
               static_cast<std::size_t>(w) * (h - display.band));
-  int rows = std::min(text_rows(), 1 + (h - display.band) / (VIEWFONT * k));
-  for (int row = 0; row < rows; ++row) {
-    int y0 = row == 0 ? 0 : display.band + (row - 1) * VIEWFONT * k;
-    for (int col = 0; col < TEXTCOLS && col * 8 * k < w; ++col) {
-      Byte code = 0;
-      if (cell_on_view(m, frame, row, col, &code) && (code != 0 || row == 0)) draw_cell(display.page, w, h, col * 8 * k, y0, k, code);
+  std::string row0 = screen_text(m, frame, 0);
+  if (display.statusset) {
+    draw_text(display.page, w, h, 0, 0, k, VIEWFONT, display.status, ROWGROUND);
+    if (!row0.empty()) {
+      fill(display.page, w, h, 0, display.band, w, VIEWFONT * k, ROWGROUND);
+      draw_text(display.page, w, h, 0, display.band, k, VIEWFONT, row0, ROWGROUND);
     }
+  } else {
+    draw_text(display.page, w, h, 0, 0, k, VIEWFONT, row0, ROWGROUND);
   }
+  if (!display.panel.empty()) draw_panel(display.page, w, h, display.band, k);
   display.pagew = w;
   display.pageh = h;
   display.pagedirty = false;
@@ -355,6 +419,22 @@ bool display_set_page_view(bool on) {
 }
 
 void display_page_changed() { display.pagedirty = true; }
+
+void display_page_status(const char* text) {
+  display.statusset = text != nullptr;
+  display.status = text != nullptr ? text : "";
+  display.pagedirty = true;
+}
+
+void display_page_panel(const std::vector<std::string>& rows) {
+  display.panel = rows;
+  display.pagedirty = true;
+}
+
+bool display_toggle_full_screen() {
+  choose();
+  return display.backend->toggle_full_screen();
+}
 
 void display_mouse(MouseAct act, bool withkey) {
   if (act.kind == MouseAct::ZOOM) act.y -= display.band;

@@ -5,6 +5,8 @@
 // both ends are one, else headless.
 #pragma once
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "host/types.h"
 
@@ -45,8 +47,8 @@ bool display_closed();
 
 // The page view: in place of the emulated screen, the page at the
 // presentation's own pixel size, drawn by a painter of the viewer, with the
-// status row as a line of text at the top and any other text of the screen
-// (the help) drawn over the page. It is shown where the presentation can
+// status row as a line of text at the top and the help as a panel over the
+// page. It is shown where the presentation can
 // show it: a window, a terminal with pictures, and headless runs with
 // RANFOLD_VIEW=page and RANFOLD_SIZE=WxH (snapshots are then PGM pictures of
 // that size); RANFOLD_VIEW=screen starts with the emulated screen.
@@ -61,10 +63,20 @@ bool display_page_view();
 bool display_set_page_view(bool on);
 // The page view must be drawn again.
 void display_page_changed();
+// The page view's status row in its own words (code page 437), drawn as
+// wide as the view allows; null gives it back to the emulated screen's
+// status row. While the viewer gives it, a message on the emulated screen's
+// status row (a warning) shows on a line of its own under it, over the
+// page, and leaves it readable.
+void display_page_status(const char* text);
+// A panel of text rows over the page view, centred on a solid ground and as
+// large as the view lets it be (the help); no rows, no panel. The text of
+// the emulated screen's other rows is never drawn over the page view.
+void display_page_panel(const std::vector<std::string>& rows);
 
 // Mouse actions on the page area, in its pixels (below the status row).
 struct MouseAct {
-  enum Kind : Byte { SCROLL, ZOOM, DRAG } kind;
+  enum Kind : Byte { SCROLL, ZOOM, DRAG, DOUBLE } kind;  // DOUBLE: a double click
   int dx;  // SCROLL: wheel notches across and down; ZOOM: notches in (> 0)
   int dy;  // or out; DRAG: pixels the page was moved
   int x;   // ZOOM: the pointer, in the page area (display_mouse takes it in
@@ -77,6 +89,10 @@ struct MouseAct {
 // view changed its size.
 void display_mouse(MouseAct act, bool withkey = true);
 bool display_take_mouse(MouseAct* act);
+
+// The window over the whole screen, or back to its size; false where the
+// presentation has no window.
+bool display_toggle_full_screen();
 
 // Sleeps until input may have come, at most `msec` milliseconds.
 void display_wait(DWord msec);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -603,6 +605,57 @@ bool file_identity(const char* path, unsigned long long* dev, unsigned long long
   *dev = static_cast<unsigned long long>(st.st_dev);
   *ino = static_cast<unsigned long long>(st.st_ino);
   return true;
+}
+
+}  // namespace ranfold::host
+
+namespace ranfold::host {
+namespace {
+
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string env_text(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr ? v : "";
+}
+
+// The folder user-dirs.dirs gives for XDG_<kind>_DIR: a line
+// XDG_PICTURES_DIR="$HOME/Pictures", an absolute path or one under $HOME.
+std::string listed_folder(const std::string& home, const char* kind) {
+  std::string config = env_text("XDG_CONFIG_HOME");
+  if (config.empty() || config[0] != '/') config = home + "/.config";
+  std::FILE* f = std::fopen((config + "/user-dirs.dirs").c_str(), "r");
+  if (f == nullptr) return "";
+  std::string key = std::string("XDG_") + kind + "_DIR=\"";
+  std::string found;
+  char line[MAXPATH];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    std::string l(line);
+    if (l.rfind(key, 0) != 0) continue;
+    std::size_t end = l.find('"', key.size());
+    if (end == std::string::npos) continue;
+    std::string v = l.substr(key.size(), end - key.size());
+    if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
+    if (!v.empty() && v[0] == '/') found = v;
+  }
+  std::fclose(f);
+  return found;
+}
+
+}  // namespace
+
+std::string user_folder(const char* kind) {
+  std::string home = env_text("HOME");
+  if (home.empty() || home[0] != '/') return "";
+  if (std::strcmp(kind, "HOME") == 0) return is_folder(home) ? home : "";
+  std::string listed = listed_folder(home, kind);
+  // user-dirs sets a folder it gives up on to the home folder itself.
+  if (is_folder(listed) && listed != home && listed != home + "/") return listed;
+  std::string plain = std::strcmp(kind, "PICTURES") == 0 ? "/Pictures" : std::strcmp(kind, "DOCUMENTS") == 0 ? "/Documents" : "";
+  return !plain.empty() && is_folder(home + plain) ? home + plain : "";
 }
 
 }  // namespace ranfold::host

@@ -73,6 +73,11 @@ void fnmerge(char* path, const char* drive, const char* dir, const char* name,
 const char* program_path();
 // Whether the two paths name the same existing file.
 bool same_file(const char* a, const char* b);
+// The user's folder of a kind the XDG user-dirs name ("PICTURES",
+// "DOCUMENTS"): as $XDG_CONFIG_HOME/user-dirs.dirs (or ~/.config's) says,
+// else ~/Pictures or ~/Documents; "HOME" is the home folder. Empty when it
+// is unknown or no folder.
+std::string user_folder(const char* kind);
 // The path as open_read finds it: the path itself when it exists as
 // written, else the first match of its components without regard to case,
 // else the path unchanged. `found` has room for MAXPATH characters.

@@ -45,6 +45,10 @@ constexpr Name plain_names[] = {
     {"KP+", KEY_KPPLUS},    {"KP-", KEY_KPMINUS}, {"KP*", KEY_KPSTAR},  {"KP/", KEY_KPSLASH},
     {"F11", KEY_F11},       {"F12", KEY_F12},
 };
+// Ctrl with the main block's =, + (Shift and =), - and 0: the zoom keys.
+constexpr Name ctrl_char_names[] = {
+    {"=", KEY_CTRL_EQUALS}, {"+", KEY_CTRL_EQUALS}, {"-", KEY_CTRL_MINUS}, {"0", KEY_CTRL_0},
+};
 constexpr Name ctrl_names[] = {
     {"Home", KEY_CTRL_HOME}, {"End", KEY_CTRL_END},     {"PgUp", KEY_CTRL_PGUP}, {"PgDn", KEY_CTRL_PGDN},
     {"Left", KEY_CTRL_LEFT}, {"Right", KEY_CTRL_RIGHT}, {"Up", KEY_CTRL_UP},     {"Down", KEY_CTRL_DOWN},
@@ -114,6 +118,7 @@ Word letter(const char* s) {
 Word ctrl_key(const char* s) {
   if (Word l = letter(s)) return ctrl_letter(static_cast<Byte>(l));
   if (Word f = function_key(s, KEY_CTRL_F1)) return f;
+  if (Word c = find_name(ctrl_char_names, std::size(ctrl_char_names), s)) return c;
   return find_name(ctrl_names, std::size(ctrl_names), s);
 }
 
@@ -132,7 +137,7 @@ bool parse_seconds(const char* s, std::uint64_t* ms) {
   return true;
 }
 
-// "wheel:N", "hwheel:N", "zoom:N@X,Y", "drag:DX,DY".
+// "wheel:N", "hwheel:N", "zoom:N@X,Y", "drag:DX,DY", "dblclick:X,Y".
 bool parse_mouse(const std::string& t, Token* out) {
   int a = 0, b = 0, c = 0;
   char end = 0;
@@ -146,6 +151,8 @@ bool parse_mouse(const std::string& t, Token* out) {
     m = MouseAct{MouseAct::ZOOM, 0, a, b, c};
   } else if (std::sscanf(t.c_str(), "drag:%d,%d%c", &a, &b, &end) == 2) {
     m = MouseAct{MouseAct::DRAG, a, b, 0, 0};
+  } else if (std::sscanf(t.c_str(), "dblclick:%d,%d%c", &a, &b, &end) == 2) {
+    m = MouseAct{MouseAct::DOUBLE, 0, 0, a, b};
   } else {
     return false;
   }
@@ -314,6 +321,20 @@ int getch() {
   Word k = take_key();
   if ((k & 0xFF) == 0) st.second = k >> 8;
   return k & 0xFF;
+}
+
+Word getkey() {
+  start();
+  if (st.second >= 0) {
+    Word k = static_cast<Word>(st.second << 8);
+    st.second = -1;
+    return k;
+  }
+  while (!key_ready()) {
+    key_idle();
+    delay(10);
+  }
+  return take_key();
 }
 
 void key_idle() {

@@ -4,12 +4,13 @@
 // Keys come from the presentation (push_key) and, when RANFOLD_KEYS is set,
 // first from a script of space-separated tokens: a character ("+", "P", "5"), a key
 // name (Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn
-// Ins Del F1..F10 KP5 KP+ KP- KP* KP/), a name with a prefix Ctrl+ or Alt+
-// (Ctrl+Home, Alt+X, Alt+F1, Alt+KP+), "wait:N" (no key for N seconds, N may
-// have a fraction), "snap:FILE" (a snapshot of the screen) and mouse
-// actions on the page view: "wheel:N" (N notches down, negative up),
+// Ins Del F1..F12 KP5 KP+ KP- KP* KP/), a name with a prefix Ctrl+ or Alt+
+// (Ctrl+Home, Ctrl+W, Ctrl+= or Ctrl++, Ctrl+-, Ctrl+0, Alt+X, Alt+F1,
+// Alt+KP+), "wait:N" (no key for N seconds, N may have a fraction),
+// "snap:FILE" (a snapshot of the screen) and mouse actions on the page view: "wheel:N" (N notches down, negative up),
 // "hwheel:N" (across), "zoom:N@X,Y" (N notches in, negative out, about the
-// view's pixel X,Y) and "drag:DX,DY" (the page moved by DX,DY pixels). The script
+// view's pixel X,Y), "drag:DX,DY" (the page moved by DX,DY pixels) and
+// "dblclick:X,Y" (a double click at the view's pixel X,Y). The script
 // types like a user who watches the screen: a key comes only once the
 // program sits waiting for one (key_idle), never into a page being decoded
 // or a beep's clearing of type-ahead; a snapshot is taken at that moment
@@ -34,6 +35,11 @@ void push_key(Word bioskey);
 Byte ascii_scan(Byte c);
 bool kbhit();
 int getch();
+// The next key's whole key word, as INT 16h gives it: its character and its
+// scan code, which getch keeps only for an extended key (so that BackSpace
+// and Ctrl+H, or Ctrl+W and W read by their characters alike, still differ
+// here).
+Word getkey();
 // The program sits waiting for a key: the frame is presented and a snapshot
 // the script asks for at this point is taken.
 void key_idle();

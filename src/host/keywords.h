@@ -49,6 +49,10 @@ constexpr Word KEY_CTRL_PADENTER = 0xE00A;
 // Ctrl with the main block's keys that have a control character of their own.
 constexpr Word KEY_CTRL_2 = 0x0300, KEY_CTRL_6 = 0x071E, KEY_CTRL_MINUS = 0x0C1F;
 constexpr Word KEY_CTRL_LBRACKET = 0x1A1B, KEY_CTRL_RBRACKET = 0x1B1D, KEY_CTRL_BACKSLASH = 0x2B1C;
+// Ctrl with `=` (and so with `+` above it) and with `0`, which the BIOS
+// never gave: extended keys on their own scan codes, which no other key
+// word uses, for the zoom keys that every viewer of today has.
+constexpr Word KEY_CTRL_EQUALS = 0x0D00, KEY_CTRL_0 = 0x0B00;
 constexpr Word KEY_ALT_ESC = 0x0100, KEY_ALT_ENTER = 0x1C00, KEY_ALT_TAB = 0xA500, KEY_ALT_BACKSPACE = 0x0E00;
 constexpr Word KEY_ALT_UP = 0x9800, KEY_ALT_DOWN = 0xA000, KEY_ALT_LEFT = 0x9B00, KEY_ALT_RIGHT = 0x9D00;
 constexpr Word KEY_ALT_HOME = 0x9700, KEY_ALT_END = 0x9F00, KEY_ALT_PGUP = 0x9900, KEY_ALT_PGDN = 0xA100;
@@ -75,6 +79,25 @@ constexpr Word alt_char(Byte c) {
   Byte last = scan_of('=');
   if (scan >= first && scan <= last) return static_cast<Word>(KEY_ALT_1 + ((scan - first) << 8));
   return static_cast<Word>(scan << 8);
+}
+
+// Ctrl with a printable character as a terminal that reports modifiers
+// names it (by its character): the letters' control characters, the few
+// keys of the main block with a Ctrl code of their own, 0 for the others.
+constexpr Word ctrl_char(Byte c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<Byte>(c - 'a' + 'A');
+  if (c >= 'A' && c <= 'Z') return ctrl_letter(c);
+  switch (c) {
+    case '=': case '+': return KEY_CTRL_EQUALS;
+    case '0': return KEY_CTRL_0;
+    case '-': case '_': return KEY_CTRL_MINUS;
+    case '2': case '@': return KEY_CTRL_2;
+    case '6': case '^': return KEY_CTRL_6;
+    case '[': return KEY_CTRL_LBRACKET;
+    case ']': return KEY_CTRL_RBRACKET;
+    case '\\': return KEY_CTRL_BACKSLASH;
+    default: return 0;
+  }
 }
 
 // Alt with a letter, by name: the letter's scan code alone.

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
+
 #include <string>
 
 #include "host/file.h"
@@ -26,5 +28,7 @@ void* module_function(const char* name, const char* symbol, std::string& problem
   }
   return f;
 }
+
+void module_setting(const char* name, const char* value) { ::setenv(name, value, 0); }
 
 }  // namespace ranfold::host

@@ -11,4 +11,8 @@ namespace ranfold::host {
 // loaded. Null, with the loader's reason, when it cannot be had.
 void* module_function(const char* name, const char* symbol, std::string& problem);
 
+// A setting of the environment that a module reads when it is loaded, given
+// unless the user gave it already.
+void module_setting(const char* name, const char* value);
+
 }  // namespace ranfold::host

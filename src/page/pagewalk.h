@@ -64,7 +64,7 @@ class PageWalk {
   Go last(Word& page);
 
   DRes result() const { return res_; }
-  Word expected() const { return expected_; }  // lines announced for the page, 0 none
+  DWord expected() const { return expected_; }  // lines announced for the page, 0 none
   Bool fine() const { return fine_; }
   Word pieces() const { return static_cast<Word>(pieces_.size()); }
   Word piece() const { return piece_; }
@@ -97,7 +97,7 @@ class PageWalk {
   Word piece_ = 0;
   Word wanted_ = 0;  // the piece the next load stands on; LAST for the last
   DRes res_ = OK;
-  Word expected_ = 0;
+  DWord expected_ = 0;
   Bool fine_ = FALSE;
   Bool inverted_ = FALSE;  // the colours the page was decoded in
   Word width_ = SCANPIXELS;  // the page's pixels a line

@@ -4,7 +4,9 @@
 #include "pcx/fax2pcx.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <initializer_list>
 
 #include "container/faxhead.h"
@@ -24,6 +26,8 @@ constexpr Word PROGRESSLINES = 193;
 
 // The message that the picture was not written because the user stopped it.
 constexpr int STOPPED = 25;
+// Written to the user's own folder, the fax's being closed to writing.
+constexpr int WRITTENELSEWHERE = 240;
 
 // PCX numbers are little-endian whatever the machine.
 void putword(Byte* p, Word w) {
@@ -251,11 +255,40 @@ void pcxdrop(PcxWriter& w) {
   w.ioerr = FALSE;
 }
 
+// Where the fax's folder may not be written (a spool, a CD, another user's
+// folder), the picture goes to the user's own pictures or documents folder,
+// or home; true when it could be opened there, with its name in `name`.
+bool openelsewhere(PcxWriter& w, const char* label, char* name) {
+  int err = host::error_number();
+  if (w.selfname || (err != EACCES && err != EPERM && err != EROFS)) return false;
+  const char* base = std::strrchr(fn, '/');
+  base = base != nullptr ? base + 1 : fn;
+  for (const char* kind : {"PICTURES", "DOCUMENTS", "HOME"}) {
+    std::string folder = host::user_folder(kind);
+    if (folder.empty()) continue;
+    std::string there = folder + "/" + base;
+    if (there.size() >= host::MAXPATH) continue;
+    char other[host::MAXPATH] = "";
+    if (pcxopen(w, there.c_str(), label, other)) {
+      std::strcpy(name, other);
+      return true;
+    }
+  }
+  host::set_error_number(err);
+  return false;
+}
+
 void writepcx(PcxWriter& w, const Store& s, const char* label) {
   char name[host::MAXPATH] = "";
+  bool elsewhere = false;
   if (!pcxopen(w, fn, label, name)) {
-    error(16, name, w.selfname ? "it is the fax file itself" : lowerreason(host::error_number()).c_str());
-    return;
+    char beside[host::MAXPATH];
+    std::strcpy(beside, name);
+    elsewhere = openelsewhere(w, label, name);
+    if (!elsewhere) {
+      error(16, beside, w.selfname ? "it is the fax file itself" : lowerreason(host::error_number()).c_str());
+      return;
+    }
   }
   w.width = s.scanwidth;
   w.linebytes = s.scanbytes;
@@ -279,7 +312,7 @@ void writepcx(PcxWriter& w, const Store& s, const char* label) {
     pcxdrop(w);
     if (!failed) mess(STOPPED, name);
   } else if (pcxfin(w)) {
-    mess(8, name, size);
+    mess(elsewhere ? WRITTENELSEWHERE : 8, name, size);
   }
   keepnotice();
 }

@@ -40,11 +40,15 @@ struct Store {
   // in its picture: the user's choice or the page's resolution decides
   // (skipping in system/options.h), for each page the viewer shows.
   Bool skiprows = FALSE;
+  // The mirrors of the page in the store since it was put there: both
+  // together are a half turn, which the status line tells.
+  Byte flips = 0;
   // Lines the store is asked to hold until initscan (0: as many as it can
   // have, up to the longest page, and no error when it gets fewer), then the
   // lines it holds.
   Word maxscanline = 0;
 };
+constexpr Byte FLIPPEDACROSS = 1, FLIPPEDDOWN = 2, FLIPPEDBOTH = 3;
 
 // The bytes a line of a page `pixels` wide takes in a store.
 Word linebytes(Word pixels);

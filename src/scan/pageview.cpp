@@ -314,6 +314,7 @@ Bool pvscroll(PageView& v, long dx, long dy) { return pvscrollto(v, v.pvleft + d
 Bool pvsetfit(PageView& v, Byte fit) {
   if (fit == v.pvfit && fit != PVZOOM) return FALSE;
   v.pvfit = fit;
+  if (fit != PVZOOM) v.pvlastfit = fit;
   v.pvleft = v.pvtop = 0;
   reckon(v);
   host::display_page_changed();

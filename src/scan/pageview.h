@@ -78,6 +78,7 @@ struct PvCache {
 // the top of each new page; and what its last paint drew.
 struct PageView {
   Byte pvfit = PVWIDTH;
+  Byte pvlastfit = PVWIDTH;  // the fit chosen last, which a zoom goes back to
   Word pvpercent = 100;  // the scale of PVZOOM, and of every fit once reckoned
   Byte pvturn = 0;       // quarter turns clockwise, 0 to 3
   long pvleft = 0;       // scroll position: the view's top left corner on the
@@ -91,6 +92,9 @@ struct PageView {
 // Lines come from the store as the renderer shows them (damaged lines as
 // the display of bad lines asks).
 const Byte* pvpaint(PageView& v, int w, int h, PvPage page);
+// A scroll position down the page past any page's end: the paint puts the
+// view at the page's bottom.
+constexpr long PVEND = 1L << 40;
 // The store's lines changed: the next paint reads them afresh.
 void pvtouch(PageView& v);
 

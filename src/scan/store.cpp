@@ -196,6 +196,7 @@ Bool setscanwidth(Store& s, Word pixels) {
 void clearscan(Store& s) {
   s.lines = 0;
   s.goodline = 0;
+  s.flips = 0;
 }
 
 }  // namespace ranfold

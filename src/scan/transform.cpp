@@ -32,6 +32,7 @@ void redraw(Renderer* shown, Word i) {
 // The marks move with their lines; only references move, never line data.
 void vertflip(Store& s) {
   if (s.scanlinep == nullptr) return;
+  s.flips ^= FLIPPEDDOWN;
   for (Word i = 0; i < s.lines / 2; ++i) {
     Word j = static_cast<Word>(s.lines - 1 - i);
     std::swap(s.scanlinep[i], s.scanlinep[j]);
@@ -66,6 +67,7 @@ void mirrorline(Byte* s, Word width) {
 
 void horflip(Store& s, Renderer* shown) {
   if (s.scanlinep == nullptr) return;
+  s.flips ^= FLIPPEDACROSS;
   for (Word i = 0; i < s.lines; ++i) {
     Byte* l = s.scanlinep[i];
     if (l == nullptr) continue;

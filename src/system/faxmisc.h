@@ -32,6 +32,8 @@ inline constexpr std::array<Byte, 256> swaptab = makeswaptab();
 // Formatting is bounded to a 100-character buffer: a longer text is cut.
 void mess(const char* fmt, ...);
 void mess(int n, ...);
+// Message n formatted as mess would show it, for a line of its own.
+std::string messtext(int n, ...);
 void warning(int n, ...);
 // A plain line that goes with an error just shown (what to type instead):
 // where errors go, without a beep or a frame.
@@ -44,6 +46,13 @@ void mydelay(Word msec);
 void mysound(short herz, short msec);
 void beep();
 Word kbdread(Word delay);
+// A key as kbdread gives it, with the whole key word it came from (0 for
+// none), in which BackSpace is no Ctrl+H and Ctrl+W no W.
+struct KeyPress {
+  Word key;
+  Word word;
+};
+KeyPress kbdpress(Word delay);
 Bool kbdcheck();
 
 // The library's text for error number err in lower case, as the messages

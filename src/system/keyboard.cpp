@@ -12,13 +12,15 @@ namespace {
 constexpr DWord TICKS_PER_SECOND = 18;
 
 // One key as the viewer wants it: letters in upper case, Ctrl+A..Ctrl+Z as
-// the letters, an extended key as its scan code in the high byte.
-Word readkey() {
-  Word key = static_cast<Word>(host::getch() & 0xFF);
-  if (key == 0) return static_cast<Word>((host::getch() & 0xFF) << 8);
-  if (key <= 0x1A) return key | 0x40;
-  if (key >= 'a' && key <= 'z') return static_cast<Word>(key - 'a' + 'A');
-  return key;
+// the letters, an extended key as its scan code in the high byte; and the
+// key word it came from.
+KeyPress readkey() {
+  Word word = host::getkey();
+  Word key = static_cast<Word>(word & 0xFF);
+  if (key == 0) return {static_cast<Word>(word & 0xFF00), word};
+  if (key <= 0x1A) return {static_cast<Word>(key | 0x40), word};
+  if (key >= 'a' && key <= 'z') return {static_cast<Word>(key - 'a' + 'A'), word};
+  return {key, word};
 }
 
 bool is_stop_key(Word key) {
@@ -64,12 +66,14 @@ void beep() {
   }
 }
 
-Word kbdread(Word delay) {
+Word kbdread(Word delay) { return kbdpress(delay).key; }
+
+KeyPress kbdpress(Word delay) {
   DWord start = host::clock();
   DWord finish = start + (delay == 0 ? 1 : delay * TICKS_PER_SECOND);
   for (;;) {
     DWord now = host::clock();
-    if (now >= finish) return 0;
+    if (now >= finish) return {0, 0};
     if (host::kbhit()) return readkey();
     host::key_idle();
     // The presentation sleeps until input comes or the time is up; where it

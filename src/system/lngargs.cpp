@@ -37,8 +37,9 @@ constexpr Args catalogue[] = {
     {16, "ss"},         // cannot open: file name, reason
     {17, "s"},          // write failed: reason
     {24, "uu"},         // page length: centimetres, tenths
-    {30, "ssssusuusu"}, // status line of the page view: as 4, with the scale
-                        // in percent and the turn in degrees for the reductions
+    {30, "ssssusuuss"}, // status line of the page view: as 4, with the scale
+                        // in percent and the turn in degrees for the reductions,
+                        // and the number of pages as a text
     {77, "dsuuuus"},    // companion record: message number, sender, zone,
                         // net, node, point, telephone
     {110, "ss"},        // not a fax file: file name, reason
@@ -48,6 +49,7 @@ constexpr Args catalogue[] = {
     {122, "u"},         // pages left out: how many
     {130, "u"},         // MMR page damaged from this line on
     {132, "u"},         // two-dimensional page too long: the line it ends after
+    {240, "sl"},        // PCX export done in the user's folder: file name, KiB
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }

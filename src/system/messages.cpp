@@ -113,6 +113,16 @@ void hint(int n, ...) {
   show(buf, true);
 }
 
+std::string messtext(int n, ...) {
+  char missing[MESSBUF];
+  char buf[MESSBUF];
+  va_list ap;
+  va_start(ap, n);
+  vformat(buf, text_of(n, missing), ap);
+  va_end(ap);
+  return buf;
+}
+
 void warning(int n, ...) {
   char missing[MESSBUF];
   va_list ap;

@@ -19,6 +19,7 @@ struct Options {
   Bool revbitord = FALSE;    // the bytes hold their first bit in bit 7
   Bool bitorderdef = FALSE;  // revbitord was chosen: a bare stream is not read the other way
   Byte codingdef = 0xFF;     // the coding chosen for a bare stream; CODEUNKNOWN (0xFF): recognised
+  Word widthdef = 0;         // the pixels a line of a bare stream has; 0: found from the data
   Bool inverse = FALSE;      // black and white swapped
   Bool skipline = FALSE;     // every other line is shown, when skipdef
   Bool skipdef = FALSE;      // skipline was chosen; else each fine page is shown so

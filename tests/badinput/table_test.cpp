@@ -359,7 +359,7 @@ const Row tiffrows[] = {
     {"tiff_strips_2", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(273, 4, 2, 8))); }},
     {"tiff_bytecounts_2", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(279, 4, 2, 0xFFFFFF00u))); }},
     {"tiff_length_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(fx::tiff_long(257, 0))); }},
-    {"tiff_length_ffffffff", [](Case& c) { c.vexpect = {e2e::warningtext(12, 65495u)}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(fx::tiff_long(257, 0xFFFFFFFFu))); }},
+    {"tiff_length_ffffffff", [](Case& c) { c.vexpect = {e2e::warningtext(12, 0xFFFFFFFFu - 40u)}; c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(fx::tiff_long(257, 0xFFFFFFFFu))); }},
     {"tiff_yres_beyond", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(283, 5, 1, 0x7FFFFFF0))); }},
     {"tiff_yres_straddles", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_tag(raw(283, 5, 1, 1020))); }},
     {"tiff_docname_0", [](Case& c) { c.fax = "FAX.TIF"; c.fax_bytes(tiff_text(269, 0, "")); }},
@@ -449,7 +449,8 @@ void readonly(Case& c) {
                              fs::perms::others_read | fs::perms::others_exec);
   fs::permissions(c.dir.parent_path(), fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
   fs::permissions(c.prog.parent_path() / "scratch", fs::perms::all);
-  c.vprefix = NOBODY;
+  // Without a home of its own a picture has nowhere else to go.
+  c.vprefix = std::string("env HOME=/nonexistent ") + NOBODY;
 }
 
 const Row outputrows[] = {
@@ -567,6 +568,23 @@ TEST_P(Table, IsSound) {
       EXPECT_NE(x.err.find(c.xnames.empty() ? c.fax : c.xnames), std::string::npos) << "no file named: " << x.err;
     }
     for (const std::string& s : c.xexpect) EXPECT_TRUE(contains(x.text(), s)) << "missing: " << s << "\n" << x.text();
+    check_dir(c, start, digest(c.dir));
+  }
+  // The file managers' thumbnailer reads the same files: a picture or a
+  // refusal that names the file, nothing written beside it. Rows whose own
+  // commands change the file while it is read are the other programs'.
+  if (c.exporter && c.before.empty() && c.vprefix.empty() && !c.fax.empty()) {
+    fs::path picture = root / "scratch" / "thumbnail.png";
+    Outcome t = run(c.dir, root / "scratch",
+                    {fs::path(RANFOLD_BIN_DIR) / "ranfold-thumbnailer", {"-s", "128", c.fax, picture.string()}, "", "", ""});
+    check_sound("thumbnailer", t);
+    EXPECT_TRUE(t.status == 0 || t.status == 1) << t.text();
+    if (t.status == 1) {
+      EXPECT_NE(t.err.find(c.fax), std::string::npos) << "no file named: " << t.err;
+    }
+    if (t.status == 0) {
+      EXPECT_TRUE(fs::exists(picture)) << "no picture and no complaint";
+    }
     check_dir(c, start, digest(c.dir));
   }
 }

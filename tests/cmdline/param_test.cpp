@@ -29,6 +29,7 @@ void reset_options() {
   options.revbitord = options.inverse = options.skipline = options.skipdef = options.silence = options.showinfo = FALSE;
   options.displaybad = options.dispbaddef = 3;
   options.maxpagelen = 0;
+  options.widthdef = 0;
   adapter = NOADAPTER;
 }
 
@@ -370,6 +371,8 @@ TEST_F(Param, LongOptionValues) {
       {{"FAX", "--adapter=MDA"}, framed(26, "adapter", "VGA, EGA, CGA, HGC or VGA+")},
       {{"FAX", "--adapter=VGA++"}, framed(26, "adapter", "VGA, EGA, CGA, HGC or VGA+")},
       {{"FAX", "--inverse=yes"}, framed(27, "inverse", "")},
+      {{"FAX", "--width=0"}, framed(26, "width", "a number of pixels from 1 to 4864")},
+      {{"FAX", "--width=4865"}, framed(26, "width", "a number of pixels from 1 to 4864")},
   };
   for (const auto& c : cases) {
     reset_options();
@@ -377,6 +380,11 @@ TEST_F(Param, LongOptionValues) {
     EXPECT_EQ(r.result, BAD) << c.args[1];
     EXPECT_EQ(r.err, c.err) << c.args[1];
     EXPECT_EQ(adapter, NONE) << c.args[1];
+  }
+  for (const char* w : {"--width=2432", "--wid=2432"}) {
+    reset_options();
+    EXPECT_EQ(run({"FAX", w}).result, MADE) << w;
+    EXPECT_EQ(options.widthdef, 2432) << w;
   }
   EXPECT_EQ(run({"FAX", "--version"}).result, VERSION);
   EXPECT_EQ(run({"FAX", "Tamsk", "--version"}).result, MADE);

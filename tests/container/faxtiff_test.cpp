@@ -365,9 +365,9 @@ TEST_F(Tiff, EmptyDirectoryIsAnEmptyPage) {
   expect_entry(1, {0, 0, 0, 0, 1});
 }
 
-TEST_F(Tiff, LongImageLengthIsHeldAtTheLargestCount) {
+TEST_F(Tiff, LongImageLengthIsHeldWhole) {
   openpages({withentries(P1, {tiff_long(IFDimagelength, 70000)}), withentries(P2, {tiff_short(IFDimagelength, 1728)})});
-  EXPECT_EQ(ptab[1].lines, 0xFFFF);
+  EXPECT_EQ(ptab[1].lines, 70000u);
   EXPECT_EQ(ptab[2].lines, 1728);
 }
 

@@ -350,10 +350,10 @@ TEST_F(PageDecode, ZerosAfterAPageArePassedOverExactly) {
   }
 }
 
-// A Group 4 page of white lines (one bit each) far longer than its pieces
-// can count: it is cut into pieces until the lines before the next would
-// pass 65,535, then ends there with a warning naming its last line; the
-// walk over it ends after a bounded number of pieces.
+// A Group 4 page of white lines (one bit each) far longer than the pieces
+// it may be cut into: it is cut into pieces until the lines before the next
+// would pass sixteen pieces, then ends there with a warning naming its last
+// line; the walk over it ends after a bounded number of pieces.
 TEST_F(PageDecode, TwoDimensionalPageTooLongForPiecesEnds) {
   std::vector<std::uint8_t> data(200000 / 8, 0xFF);
   in_ = std::make_unique<FaxInput>(doc, data);
@@ -376,8 +376,8 @@ TEST_F(PageDecode, TwoDimensionalPageTooLongForPiecesEnds) {
   EXPECT_EQ(maxpages, pieces + 1);
   PageWarning w = pagewarning(res, 0, decoded);
   EXPECT_EQ(w.msg, OVERLONGTEXT);
-  EXPECT_GT(w.arg, 60000u);
-  EXPECT_LE(w.arg, 0xFFFFu + 3000u);
+  EXPECT_GT(w.arg, 15u * 3000u);
+  EXPECT_LE(w.arg, 17u * 3000u);
   EXPECT_EQ(store.scans.size(), decoded);
 }
 

@@ -13,6 +13,7 @@
 #include "decode/faxcoding.h"
 #include "decode/faxread.h"
 #include "fixture/bits.h"
+#include "fixture/t4encode.h"
 #include "fixture/t6encode.h"
 #include "harness.h"
 #include "scan/faxview.h"
@@ -279,6 +280,138 @@ TEST_F(Pages2D, BareStreamReadingFollowsTheOptions) {
   doc.opts.codingdef = CODEMH;
   bare(mr);
   EXPECT_EQ(nofax(), NOCODINGTEXT);
+}
+
+// A page `width` pixels wide whose rows all differ.
+Bitmap widerows(int width, int n) {
+  Bitmap b(width, n);
+  for (int y = 0; y < n; ++y) {
+    b.fill((y * 13) % (width - 12), y, 2 + y % 9, 1);
+    b.fill(width - 8 - (y * 5) % (width / 2), y, 1 + y % 5, 1);
+  }
+  return b;
+}
+
+// One page of that width in MH or MR, either bit order.
+std::vector<std::uint8_t> widepage(const Bitmap& b, bool mr, bool msb, RowStarts* starts = nullptr) {
+  if (mr) {
+    Encode2DOptions o;
+    o.msbfirst = msb;
+    return fixture::mrencode(b, o, starts);
+  }
+  fixture::EncodeOptions o;
+  o.msbfirst = msb;
+  fixture::T4Layout layout;
+  std::vector<std::uint8_t> data = fixture::t4encode(b, o, &layout);
+  if (starts != nullptr) *starts = layout.eolend;
+  return data;
+}
+
+struct WidthCase {
+  int width;
+  bool mr;
+  bool msb;
+};
+
+std::vector<WidthCase> widthcases() {
+  std::vector<WidthCase> all;
+  for (int width : {153, 864, 1216, 2048, 2560})
+    for (bool mr : {false, true})
+      for (bool msb : {false, true}) all.push_back({width, mr, msb});
+  return all;
+}
+
+// Lines of any width: the recogniser finds the width, coding and bit order,
+// and the page decodes whole at once.
+TEST_F(Pages2D, BareStreamWidthComesFromItsLines) {
+  for (const WidthCase& c : widthcases()) {
+    SCOPED_TRACE(std::to_string(c.width) + (c.mr ? " MR" : " MH") + (c.msb ? " msb" : " lsb"));
+    SetUp();
+    Bitmap b = widerows(c.width, 120);
+    bare(widepage(b, c.mr, c.msb));
+    ASSERT_EQ(nofax(), 0);
+    EXPECT_EQ(ptab[1].width, c.width);
+    EXPECT_EQ(ptab[1].coding, c.mr ? CODEMR : CODEMH);
+    EXPECT_EQ(ptab[1].msbfirst != 0, c.msb);
+    kept.clear();
+    Word p = 1;
+    EXPECT_EQ(decode(keep, quiet, p), OK);
+    EXPECT_EQ(kept.size(), 120u);
+    EXPECT_EQ(std::count(keptbad.begin(), keptbad.end(), true), 0);
+    finptab();
+  }
+}
+
+// A width given by the user is the one read, right or wrong; a wrong one
+// gives a page of damaged lines, which is still a page.
+TEST_F(Pages2D, BareStreamWidthGivenIsTheOneRead) {
+  Bitmap b = widerows(1216, 120);
+  std::vector<std::uint8_t> data = widepage(b, true, true);
+  for (Word width : {Word{1216}, Word{1000}}) {
+    SCOPED_TRACE(width);
+    SetUp();
+    bare(data);
+    doc.opts.widthdef = width;
+    ASSERT_EQ(nofax(), 0);
+    EXPECT_EQ(ptab[1].width, width);
+    kept.clear();
+    keptbad.clear();
+    Word p = 1;
+    EXPECT_EQ(decode(keep, quiet, p), OK);
+    EXPECT_GE(kept.size(), 119u);
+    EXPECT_EQ(std::count(keptbad.begin(), keptbad.end(), true) == 0, width == 1216);
+    finptab();
+  }
+}
+
+// A page whose every line is damaged: the runs of each row add up to a
+// length of their own, short of the width; the end-of-page code follows.
+std::vector<std::uint8_t> damagedlines(int n) {
+  std::vector<std::uint8_t> out;
+  fixture::EncodeOptions o;
+  o.rtc = false;
+  for (int y = 0; y < n; ++y) {
+    Bitmap row(SCANPIXELS - 1 - (y * 37) % 900, 1);
+    row.fill(y % 200, 0, 5 + y % 40, 1);
+    std::vector<std::uint8_t> one = fixture::t4encode(row, o);
+    out.insert(out.end(), one.begin(), one.end());
+  }
+  std::string rtc;
+  for (int i = 0; i < 6; ++i) rtc += fixture::eolbits();
+  std::vector<std::uint8_t> end = fixture::packbits(rtc);
+  out.insert(out.end(), end.begin(), end.end());
+  return out;
+}
+
+// A bare stream whose every line is damaged is a page of damaged lines,
+// alone and behind a sound page.
+TEST_F(Pages2D, BareStreamOfDamagedLinesIsAPage) {
+  std::vector<std::uint8_t> bad = damagedlines(150);
+  bare(bad);
+  ASSERT_EQ(nofax(), 0);
+  kept.clear();
+  keptbad.clear();
+  Word p = 1;
+  EXPECT_EQ(decode(keep, quiet, p), OK);
+  EXPECT_EQ(kept.size(), 150u);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(keptbad.begin(), keptbad.end(), true)), kept.size());
+  finptab();
+  // Behind a sound page it is the next page.
+  SetUp();
+  std::vector<std::uint8_t> both = fixture::t4encode(rows(60));
+  both.insert(both.end(), bad.begin(), bad.end());
+  bare(both);
+  ASSERT_EQ(nofax(), 0);
+  p = 1;
+  EXPECT_EQ(decode(keep, quiet, p), ADDPAGE);
+  EXPECT_EQ(maxpages, 2);
+  kept.clear();
+  keptbad.clear();
+  p = 2;
+  EXPECT_EQ(decode(keep, quiet, p), OK);
+  EXPECT_GE(kept.size(), 100u);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(keptbad.begin(), keptbad.end(), true)), kept.size());
+  finptab();
 }
 
 }  // namespace

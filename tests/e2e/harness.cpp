@@ -314,3 +314,59 @@ int runprogram(const fs::path& fax, const std::string& keys) {
 }
 
 }  // namespace ranfold::e2e
+
+namespace ranfold::e2e {
+
+Picture picture(const fs::path& pgm) {
+  Picture p;
+  std::ifstream in(pgm, std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, most = 0;
+  in >> magic >> w >> h >> most;
+  in.get();
+  if (!in || magic != "P5" || w <= 0 || h <= 0 || most != 255) return p;
+  p.grey.resize(static_cast<std::size_t>(w) * h);
+  in.read(reinterpret_cast<char*>(p.grey.data()), static_cast<std::streamsize>(p.grey.size()));
+  if (!in) return Picture{};
+  p.width = w;
+  p.height = h;
+  return p;
+}
+
+std::string pagetext(const Picture& p, int line, int scale) {
+  constexpr int GLYPH = 16;
+  std::string s;
+  int top = line * GLYPH * scale;
+  if (!p.ok() || top + GLYPH * scale > p.height) return s;
+  // One pixel row of a cell as glyph bits, read at the centre of each
+  // enlarged pixel.
+  auto bits = [&](int col, int r) {
+    Byte b = 0;
+    for (int c = 0; c < 8; ++c) {
+      std::size_t at = static_cast<std::size_t>(top + r * scale + scale / 2) * p.width + col * 8 * scale + c * scale + scale / 2;
+      if (p.grey[at] >= 128) b = static_cast<Byte>(b | 0x80 >> c);
+    }
+    return b;
+  };
+  for (int col = 0; (col + 1) * 8 * scale <= p.width; ++col) {
+    char found = '\x01';
+    for (int code = 32; code < 256 + 32; ++code) {
+      const Byte* g = host::rom_glyph(GLYPH, static_cast<Byte>(code & 0xFF));
+      bool same = true;
+      for (int r = 0; r < GLYPH && same; ++r) same = bits(col, r) == g[r];
+      if (same) {
+        found = static_cast<char>(code & 0xFF);
+        break;
+      }
+    }
+    s += found;
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void PrintTo(const Picture& p, std::ostream* os) {
+  *os << p.width << "x" << p.height << " \"" << pagetext(p, 0) << "\"";
+}
+
+}  // namespace ranfold::e2e

@@ -3,6 +3,7 @@
 // as the renderer must have drawn them.
 #pragma once
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -119,4 +120,22 @@ namespace ranfold::e2e {
 // One run of the whole viewer inside the test on `fax` with the key script
 // as a user types it; gives the tones its speaker sounded.
 int runprogram(const fs::path& fax, const std::string& keys);
+}  // namespace ranfold::e2e
+
+namespace ranfold::e2e {
+// A snapshot of the page view: a PGM picture, one grey byte a pixel.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<Byte> grey;
+  bool ok() const { return width > 0 && height > 0; }
+  bool operator==(const Picture&) const = default;
+};
+Picture picture(const fs::path& pgm);
+// Text line `line` of the page view's text at the top (0: the status row,
+// 1: the line of a notice under it), read through the ROM font of 16 rows
+// enlarged `scale` times, as the view draws it white on black; trailing
+// blanks removed, cells that hold no glyph read as '\x01'.
+std::string pagetext(const Picture& p, int line, int scale = 1);
+// Pictures that differ show in a test's message as their status rows.
+void PrintTo(const Picture& p, std::ostream* os);
 }  // namespace ranfold::e2e

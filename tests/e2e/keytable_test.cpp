@@ -1,7 +1,7 @@
 // The viewer's key table from the keyboard on: every key it lists, typed in
 // the window (SDL key presses and text) and in the terminal (xterm's bytes),
 // reads in the key loop as the key that gives its command; keys it does not
-// list do nothing, and the page view's keys beep on the emulated screen.
+// list do nothing, and the page view's keys are silent on the emulated screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,34 +30,39 @@ struct SdlInput {
   const char* text;
 };
 
-// The key loop's reading of what a presentation pushes.
-Word looped(Word bios) {
-  if (bios == 0) return 0;
+// The key loop's reading of what a presentation pushes: the key as the
+// design reads it, and the whole key word.
+KeyPress loopedpress(Word bios) {
+  if (bios == 0) return {0, 0};
   host::set_key_script(nullptr);
   host::push_key(bios);
-  return kbdread(1);
+  return kbdpress(1);
 }
+Word looped(Word bios) { return loopedpress(bios).key; }
 
-Word sdlkey(const SdlInput& in) {
-  if (in.text == nullptr) return looped(host::bios_key(in.sym, in.mod));
+Word sdlbios(const SdlInput& in) {
+  if (in.text == nullptr) return host::bios_key(in.sym, in.mod);
   Word keys[8] = {};
-  return host::bios_text_keys(in.text, keys, 8) == 1 ? looped(keys[0]) : 0;
+  return host::bios_text_keys(in.text, keys, 8) == 1 ? keys[0] : 0;
 }
 
-Word ttykey(const std::string& bytes) {
+Word ttybios(const std::string& bytes) {
   host::KeyDecoder d;
   std::vector<Word> keys;
   d.feed(bytes.data(), bytes.size(), keys);
   d.expire(keys);
-  return keys.size() == 1 ? looped(keys[0]) : 0;
+  return keys.size() == 1 ? keys[0] : 0;
 }
+Word ttykey(const std::string& bytes) { return looped(ttybios(bytes)); }
 
-// The keys of README.md's key table, as a user types them.
+// The keys of README.md's key table, as a user types them, and the view
+// they are read in (the emulated screen unless `paged`).
 struct Typed {
   const char* what;
   SdlInput sdl;
   std::string xterm;
   Command command;
+  bool paged = false;
 };
 
 SdlInput text(const char* t) { return {0, KMOD_NONE, t}; }
@@ -137,12 +142,51 @@ const Typed readme[] = {
     {"Alt+X", press(SDLK_x, KMOD_LALT), "\x1bx", Command::LEAVE},
     {"Alt+Q", press(SDLK_q, KMOD_LALT), "\x1bq", Command::LEAVE},
     {"F10", press(SDLK_F10), "\x1b[21~", Command::LEAVE},
+    // The page view's own keys; xterm sends Ctrl with = + 0 in its
+    // modifyOtherKeys form, other terminals in the form "CSI c ; m u".
+    {"Space", text(" "), " ", Command::PAGEDOWN, true},
+    {"PgDn", press(SDLK_PAGEDOWN), "\x1b[6~", Command::PAGEDOWN, true},
+    {"BackSpace", press(SDLK_BACKSPACE), "\x7f", Command::PAGEUP, true},
+    {"BackSpace as ^H", press(SDLK_BACKSPACE), "\b", Command::PAGEUP, true},
+    {"PgUp", press(SDLK_PAGEUP), "\x1b[5~", Command::PAGEUP, true},
+    {"Ctrl+plus", press(SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT), "\x1b[27;6;43~", Command::ZOOMIN, true},
+    {"Ctrl+=", press(SDLK_EQUALS, KMOD_LCTRL), "\x1b[61;5u", Command::ZOOMIN, true},
+    {"Ctrl+minus", press(SDLK_MINUS, KMOD_LCTRL), "\x1f", Command::ZOOMOUT, true},
+    {"Ctrl+0", press(SDLK_0, KMOD_RCTRL), "\x1b[27;5;48~", Command::ZOOMFIT, true},
+    {"F11", press(SDLK_F11), "\x1b[23~", Command::FULLSCREEN, true},
+    {"Ctrl+W", press(SDLK_w, KMOD_LCTRL), "\x17", Command::LEAVE, true},
+    {"Ctrl+Q", press(SDLK_q, KMOD_LCTRL), "\x11", Command::LEAVE, true},
+    // In the page view the design's keys not taken by its own keep their
+    // commands.
+    {"3 in the page view", text("3"), "3", Command::DOWNFAR, true},
+    {"H in the page view", text("h"), "h", Command::MIRROR, true},
+    {"W in the page view", text("w"), "w", Command::FITWIDTH, true},
 };
 
 TEST(KeyTable, EveryKeyOfTheReadmeReachesItsCommandFromWindowAndTerminal) {
   for (const Typed& t : readme) {
-    EXPECT_EQ(keycommand(sdlkey(t.sdl)), t.command) << t.what << " in the window";
-    EXPECT_EQ(keycommand(ttykey(t.xterm)), t.command) << t.what << " in the terminal";
+    EXPECT_EQ(keycommand(loopedpress(sdlbios(t.sdl)), t.paged), t.command) << t.what << " in the window";
+    EXPECT_EQ(keycommand(loopedpress(ttybios(t.xterm)), t.paged), t.command) << t.what << " in the terminal";
+  }
+}
+
+// On the emulated screen the keys the page view takes for its own keep the
+// design's meaning, or none.
+TEST(KeyTable, PageViewKeysKeepTheDesignsMeaningOnTheScreen) {
+  const Typed screen[] = {
+      {"PgDn", press(SDLK_PAGEDOWN), "\x1b[6~", Command::DOWNFAR},
+      {"PgUp", press(SDLK_PAGEUP), "\x1b[5~", Command::UPFAR},
+      {"BackSpace", press(SDLK_BACKSPACE), "\x7f", Command::MIRROR},
+      {"Ctrl+W", press(SDLK_w, KMOD_LCTRL), "\x17", Command::FITWIDTH},
+      {"Ctrl+Q", press(SDLK_q, KMOD_LCTRL), "\x11", Command::LEAVE},
+      {"Space", text(" "), " ", Command::NONE},
+      {"Ctrl+=", press(SDLK_EQUALS, KMOD_LCTRL), "\x1b[27;5;61~", Command::NONE},
+      {"Ctrl+0", press(SDLK_0, KMOD_LCTRL), "\x1b[48;5u", Command::NONE},
+      {"F11", press(SDLK_F11), "\x1b[23~", Command::NONE},
+  };
+  for (const Typed& t : screen) {
+    EXPECT_EQ(keycommand(loopedpress(sdlbios(t.sdl)), false), t.command) << t.what << " in the window";
+    EXPECT_EQ(keycommand(loopedpress(ttybios(t.xterm)), false), t.command) << t.what << " in the terminal";
   }
 }
 
@@ -160,6 +204,11 @@ std::vector<SdlInput> windowinputs() {
   };
   for (SDL_Keycode s = SDLK_F1; s <= SDLK_F10; ++s) syms.push_back(s);
   for (SDL_Keycode s = SDLK_a; s <= SDLK_z; ++s) syms.push_back(s);
+  // The main block's keys that type characters, for Ctrl and Alt with them.
+  for (SDL_Keycode s = SDLK_0; s <= SDLK_9; ++s) syms.push_back(s);
+  for (SDL_Keycode s : {SDLK_MINUS, SDLK_EQUALS, SDLK_LEFTBRACKET, SDLK_RIGHTBRACKET, SDLK_SEMICOLON, SDLK_QUOTE,
+                        SDLK_BACKQUOTE, SDLK_BACKSLASH, SDLK_COMMA, SDLK_PERIOD, SDLK_SLASH, SDLK_SPACE})
+    syms.push_back(s);
   for (SDL_Keycode s : syms)
     for (Uint16 m : {KMOD_NONE, KMOD_LSHIFT, KMOD_LCTRL, KMOD_LALT}) in.push_back(press(s, m));
   // The texts outlive the inputs that point at them.
@@ -188,6 +237,11 @@ std::vector<std::string> terminalinputs() {
       in.push_back("\x1bO" + mod + f);
     }
     for (int n = 1; n <= 34; ++n) in.push_back("\x1b[" + std::to_string(n) + (m == 1 ? "" : ";" + mod) + "~");
+    // Printable characters with modifiers, in the two forms that report them.
+    for (int c = ' '; c <= '~'; ++c) {
+      in.push_back("\x1b[27;" + std::to_string(m) + ";" + std::to_string(c) + "~");
+      in.push_back("\x1b[" + std::to_string(c) + ";" + std::to_string(m) + "u");
+    }
   }
   return in;
 }
@@ -196,30 +250,42 @@ std::vector<std::string> terminalinputs() {
 // terminal, and what was typed reads as that key. Only the mouse's key comes
 // from no key of the keyboard.
 TEST(KeyTable, EveryKeyOfTheTableCanBeTypedInWindowAndTerminal) {
-  std::vector<Word> window, terminal;
-  for (const SdlInput& in : windowinputs()) window.push_back(sdlkey(in));
-  for (const std::string& in : terminalinputs()) terminal.push_back(ttykey(in));
+  // As the design's rows read keys, and as the page view's: whole words.
+  std::vector<Word> window, terminal, windowwords, terminalwords;
+  for (const SdlInput& in : windowinputs()) {
+    windowwords.push_back(sdlbios(in));
+    window.push_back(looped(windowwords.back()));
+  }
+  for (const std::string& in : terminalinputs()) {
+    terminalwords.push_back(ttybios(in));
+    terminal.push_back(looped(terminalwords.back()));
+  }
   auto found = [](const std::vector<Word>& keys, Word k) { return std::find(keys.begin(), keys.end(), k) != keys.end(); };
   ASSERT_GT(keytablesize, 0u);
   for (std::size_t i = 0; i < keytablesize; ++i) {
     const KeyBinding& b = keytable[i];
-    EXPECT_EQ(keycommand(b.key), b.command) << "the row of key " << b.key << " is shadowed by an earlier one";
+    bool whole = b.scope == KeyScope::PAGEVIEW;
+    Command got = whole ? keycommand(loopedpress(b.key), true) : keycommand(b.key);
+    EXPECT_EQ(got, b.command) << "the row of key " << b.key << " is shadowed by an earlier one";
+    const std::vector<Word>& inwindow = whole ? windowwords : window;
+    const std::vector<Word>& interminal = whole ? terminalwords : terminal;
     if (b.command == Command::MOUSE) {
       EXPECT_FALSE(found(window, b.key) || found(terminal, b.key)) << "the mouse's key comes from the keyboard";
       continue;
     }
-    EXPECT_TRUE(found(window, b.key)) << "key " << std::hex << b.key << " cannot be typed in the window";
-    EXPECT_TRUE(found(terminal, b.key)) << "key " << std::hex << b.key << " cannot be typed in the terminal";
+    EXPECT_TRUE(found(inwindow, b.key)) << "key " << std::hex << b.key << " cannot be typed in the window";
+    EXPECT_TRUE(found(interminal, b.key)) << "key " << std::hex << b.key << " cannot be typed in the terminal";
     bool documented = false;
-    for (const Typed& t : readme) documented = documented || ttykey(t.xterm) == b.key;
+    for (const Typed& t : readme) documented = documented || (whole ? ttybios(t.xterm) : ttykey(t.xterm)) == b.key;
     EXPECT_TRUE(documented) << "key " << std::hex << b.key << " is not in README.md's key table";
   }
 }
 
 // Keys the table does not list, and keys of the page view on the emulated
-// screen, typed on the first page of a fax: the former leave the screen as
-// it was without a tone, the latter beep once each and change nothing.
-TEST(KeyTable, UnlistedKeysDoNothingAndPageViewKeysBeepOnTheScreen) {
+// screen (where a headless run has no page view to switch to, nor another
+// file), typed on the first page of a fax: as every key without a command
+// in the design, they leave the screen as it was without a tone.
+TEST(KeyTable, UnlistedKeysAndPageViewKeysAreSilentOnTheScreen) {
   TempDir dir;
   fs::path fax = writefax(dir.root(), "FAX.ZFX",
                           fixture::zfax_file({fixture::t4encode(markedpage(1, 0, 40, 30, 60, 25)),
@@ -231,8 +297,9 @@ TEST(KeyTable, UnlistedKeysDoNothingAndPageViewKeysBeepOnTheScreen) {
   const Case cases[] = {
       {"A", 0},   {"Z", 0},     {"0", 0},     {"Space", 0}, {"Enter", 0}, {"Ins", 0},   {"Del", 0},
       {"F3", 0},  {"F12", 0},   {"Alt+A", 0}, {"Alt+1", 0}, {"Ctrl+Ins", 0}, {"=", 0},
-      {"W", 1},   {"E", 1},     {"T", 1},     {".", 1},     {">", 1},     {",", 1},     {"<", 1},
-      {"C", 1},   {"K", 1},
+      {"W", 0},   {"E", 0},     {"T", 0},     {".", 0},     {">", 0},     {",", 0},     {"<", 0},
+      {"C", 0},   {"K", 0},     {"]", 0},     {"[", 0},     {"Alt+PgDn", 0}, {"Alt+PgUp", 0},
+      {"F2", 0},  {"F11", 0},   {"Ctrl+=", 0}, {"Ctrl+-", 0}, {"Ctrl+0", 0}, {"Ctrl+W", 0},
   };
   for (const Case& c : cases) {
     int tones = runprogram(fax, snapname(dir.root(), 0) + " " + c.key + " " + snapname(dir.root(), 1));
@@ -254,7 +321,7 @@ namespace {
 TEST(KeyTable, UnlistedKeysLeaveThePageViewAsItWas) {
   TempDir dir;
   fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(markedpage(3, 0, 40, 30, 60, 25))}));
-  const std::vector<std::string> keys = {"A", "Z", "0", "Space", "Enter", "Ins", "Del", "F3", "F12", "Alt+A", "="};
+  const std::vector<std::string> keys = {"A", "Z", "0", "Enter", "Ins", "Del", "F3", "F12", "Alt+A", "="};
   std::string script = snapname(dir.root(), 0);
   for (std::size_t i = 0; i < keys.size(); ++i) script += " " + keys[i] + " " + snapname(dir.root(), static_cast<int>(i + 1));
   // One key that moves, so that a view that took no key at all would fail.

@@ -187,13 +187,58 @@ TEST(Export, ReadOnlyDirectoryGivesErrorSixteen) {
   // The tests run as root, who may write anywhere; an ordinary user may not.
   TempDir shots;
   fs::permissions(shots.root(), fs::perms::all);
+  // Without a home of its own the picture has nowhere else to go.
   Result r = viewer(dir.root(), {"FAX.ZFX"}, "P " + snapname(shots.root(), 0),
-                 "setpriv --reuid=nobody --regid=nogroup --clear-groups");
+                 "env HOME=/nonexistent setpriv --reuid=nobody --regid=nogroup --clear-groups");
   Frame s = snapshot(shots / "s0.pbm");
   ASSERT_TRUE(s.ok()) << r.err;
   EXPECT_EQ(statustext(s), errortext(16, "FAX.P1", "permission denied"));
   EXPECT_FALSE(fs::exists(dir / "FAX.P1"));
   EXPECT_EQ(slurp(f), before);
+}
+
+// Where the fax's folder cannot be written the picture goes to the user's
+// pictures folder (as user-dirs names it, else ~/Pictures), then documents,
+// then home, and the status row says where.
+TEST(Export, ReadOnlyDirectoryWritesToTheUsersPicturesFolder) {
+  struct Case {
+    const char* dirs;    // the user-dirs.dirs line, none when empty
+    const char* folder;  // made in the home folder
+    const char* where;   // where the picture goes
+  };
+  const Case cases[] = {
+      {"", "Pictures", "Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "Bilder", "Bilder"},
+      {"", "Documents", "Documents"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    fs::path f = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(page(4, 100))}));
+    fs::permissions(dir.root(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    TempDir home;
+    fs::permissions(home.root(), fs::perms::all);
+    if (*c.folder != '\0') fs::create_directory(home / c.folder);
+    if (*c.dirs != '\0') {
+      fs::create_directory(home / ".config");
+      std::ofstream(home / ".config" / "user-dirs.dirs") << c.dirs;
+    }
+    for (auto& e : fs::recursive_directory_iterator(home.root())) fs::permissions(e.path(), fs::perms::all);
+    TempDir shots;
+    fs::permissions(shots.root(), fs::perms::all);
+    Result r = viewer(dir.root(), {"FAX.ZFX"}, "P " + snapname(shots.root(), 0),
+                      "env HOME=" + home.root().string() + " setpriv --reuid=nobody --regid=nogroup --clear-groups");
+    Frame s = snapshot(shots / "s0.pbm");
+    ASSERT_TRUE(s.ok()) << r.err;
+    fs::path written = (*c.where != '\0' ? home / c.where : home.root()) / "FAX.P1";
+    EXPECT_TRUE(fs::exists(written)) << c.folder;
+    EXPECT_FALSE(fs::exists(dir / "FAX.P1"));
+    // The row is cut at 79 columns: its start says where, in full.
+    EXPECT_EQ(statustext(s).rfind(written.string() + " written: ", 0), 0u) << statustext(s);
+    EXPECT_EQ(message(240, "X", 1ul), "X written: 1 KiB (the fax's folder is not writable)");
+    EXPECT_EQ(readpcx(written), exported(storelines(page(4, 100)), {}, 3, false, false)) << c.folder;
+  }
 }
 
 // A file-size limit makes the writes fail as a full disk does.

@@ -34,7 +34,8 @@ TEST(Samples, OpenAndShowTheirPages) {
        {message(77, 117, "Margaret Holloway", 2u, 240u, 5u, 0u, "+49 40 555 0172")}},
       // 500 mm of a fine page are 3858 lines: the page comes in two pieces.
       {"LONG.TIF", {"/L500"}, "+", {warningtext(14)}, {"Night report", " p.1B/1"}},
-      {"MEMO.GR3", {}, "+ +", {"MEMO.GR3", " p.1/2"}, {" p.3/3"}},
+      // A bare stream's pages are counted before its first is shown.
+      {"MEMO.GR3", {}, "Ctrl+End", {"MEMO.GR3", " p.1/3"}, {" p.3/3"}},
   };
   for (const SampleCase& c : cases) {
     TempDir dir;

@@ -45,7 +45,7 @@ TEST_F(Program, UsageErrorsExitWithTwo) {
   struct { const char* args; const char* message; } cases[] = {
       {"", "ranfold-export: no fax file given\n"},
       {"--frobnicate x", "ranfold-export: unrecognized option '--frobnicate'\n"},
-      {"-f gif x", "ranfold-export: invalid format 'gif' (png, tiff, pdf, pbm or pcx)\n"},
+      {"-f gif x", "ranfold-export: invalid format 'gif' (png, tiff, pdf, pbm, pcx or txt)\n"},
       {"--pages=2-1 x", "ranfold-export: invalid page list '2-1' (at '2-1')\n"},
   };
   for (auto c : cases) {

@@ -12,7 +12,7 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$SCRATCH/install.log" 2>&1 ||
 for f in bin/ranfold share/man/man1/ranfold.1.gz share/man/man1/ranfold-export.1.gz \
     share/applications/org.ranfold.Ranfold.desktop share/mime/packages/org.ranfold.Ranfold.xml \
     share/icons/hicolor/scalable/apps/org.ranfold.Ranfold.svg \
-    share/metainfo/org.ranfold.Ranfold.metainfo.xml \
+    share/metainfo/org.ranfold.Ranfold.metainfo.xml share/thumbnailers/ranfold.thumbnailer bin/ranfold-thumbnailer \
     share/doc/ranfold/copyright share/doc/ranfold/changelog.gz; do
   [ -f "$PREFIX/$f" ] || fail "cmake --install did not install $f"
 done

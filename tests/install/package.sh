@@ -22,7 +22,8 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$BUILD/CPackCon
 # Every shared library a program needs is provided by a package that the
 # package depends on.
 depends=$(field Depends | tr ',|' '\n\n' | sed 's/^ *//; s/ .*//; s/:.*//' | sort -u)
-programs="ranfold ranfold-export"
+programs="ranfold ranfold-export ranfold-thumbnailer"
+[ -f "$BIN/ranfold-ocr.so" ] && programs="$programs ranfold-ocr.so"
 for program in $programs; do
   for soname in $(readelf -d "$BIN/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     path=$(ldconfig -p | awk -v so="$soname" '$1 == so { print $NF; exit }')
@@ -43,6 +44,10 @@ want="/usr/bin/ranfold /usr/share/man/man1/ranfold.1.gz /usr/share/man/man1/ranf
 /usr/share/icons/hicolor/scalable/apps/org.ranfold.Ranfold.svg
 /usr/share/metainfo/org.ranfold.Ranfold.metainfo.xml /usr/share/doc/ranfold/copyright /usr/share/doc/ranfold/changelog.gz"
 want="$want /usr/bin/ranfold-export /usr/share/ranfold/RANFOLD.LNG /usr/lib/ranfold/plugins/ranfold-pdf.so"
+# The thumbnailer and its entry, where file managers look for entries.
+want="$want /usr/bin/ranfold-thumbnailer /usr/share/thumbnailers/ranfold.thumbnailer /usr/share/man/man1/ranfold-thumbnailer.1.gz"
+# The text recognition's module, where the build has it.
+[ -f "$BIN/ranfold-ocr.so" ] && want="$want /usr/lib/ranfold/plugins/ranfold-ocr.so"
 for f in $want; do
   grep -qx "$f" "$SCRATCH/contents" || fail "the package lacks $f"
 done
@@ -65,7 +70,7 @@ apt-get install --simulate --no-download "$DEB" >"$SCRATCH/apt" 2>&1 ||
 # find their language file beside themselves.
 ROOT=$SCRATCH/root
 dpkg-deb -x "$DEB" "$ROOT" || fail "dpkg-deb -x failed"
-for page in ranfold ranfold-export; do
+for page in ranfold ranfold-export ranfold-thumbnailer; do
   gz=$ROOT/usr/share/man/man1/$page.1.gz
   zcat "$gz" | cmp -s - "$SRC/man/$page.1" || fail "$page.1.gz is not the page of the source"
   out=$(MANWIDTH=80 man --warnings -l "$gz" 2>&1 >"$SCRATCH/$page.txt") || fail "man -l $gz failed"
@@ -75,6 +80,10 @@ done
 for f in $(grep '^/usr/bin/.' "$SCRATCH/contents"); do
   if grep -qF "$BUILD" "$ROOT$f"; then fail "$f holds the build directory's path"; fi
 done
+cmp -s "$ROOT/usr/share/thumbnailers/ranfold.thumbnailer" "$SRC/data/ranfold.thumbnailer" ||
+  fail "the packaged ranfold.thumbnailer is not the entry of the source"
+grep -qx 'TryExec=ranfold-thumbnailer' "$ROOT/usr/share/thumbnailers/ranfold.thumbnailer" ||
+  fail "the packaged thumbnailer entry tries no ranfold-thumbnailer"
 
 # A fax made by peers from a picture made here: a bare stream, first bit in
 # the low bit of each byte, in a directory as a desktop passes it.
@@ -97,6 +106,13 @@ if require_program "$ROOT/usr/bin/ranfold"; then
   pcx="$SCRATCH/my faxes/letter.p1"  # in the case of the fax file's name
   [ -f "$pcx" ] || fail "the installed ranfold wrote no PCX picture beside the fax"
   pcxtoppm "$pcx" 2>/dev/null | ppmtopgm | same_page || fail "the PCX picture is not the page"
+fi
+if require_program "$ROOT/usr/bin/ranfold-thumbnailer"; then
+  "$ROOT/usr/bin/ranfold-thumbnailer" -s 96 "$FAX" "$SCRATCH/thumb.png" ||
+    fail "the installed ranfold-thumbnailer failed on $FAX"
+  # 1728 x 300 lines at 204 x 98 dpi: 215 mm across, 78 mm long.
+  [ "$(pngtopam "$SCRATCH/thumb.png" 2>/dev/null | pamfile 2>/dev/null | sed 's/.*, //')" = "96 by 35  maxval 255" ] ||
+    fail "the installed ranfold-thumbnailer made no 96 x 35 picture of $FAX"
 fi
 if require_program "$ROOT/usr/bin/ranfold-export"; then
   "$ROOT/usr/bin/ranfold-export" -f pbm -o "$SCRATCH/out" "$FAX" >"$SCRATCH/export.out" 2>&1 ||

@@ -230,6 +230,16 @@ TEST(TerminalGraphics, TheSpeakerIsTheBell) {
   }
 }
 
+// In a terminal without pictures there is no page view: F2, the page view's
+// keys and the file keys of a single file have nothing to do and, as keys
+// without a command, sound no bell; "-" on the first page still does.
+TEST(TerminalGraphics, KeysWithoutACommandHereRingNoBell) {
+  TempDir dir;
+  PtyRun run = view(dir, "F2 W E T . , C K ] [ Alt+PgDn Space Ctrl+= F11 F2 -", terminal("1;2", false));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\a'), 1);
+}
+
 TEST(TerminalGraphics, WithoutGraphicsTheStatusRowIsText) {
   TempDir dir;
   PtyRun run = view(dir, "B", terminal("1;2", false));

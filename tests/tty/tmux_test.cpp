@@ -136,17 +136,19 @@ TEST(TerminalViewer, StatusRowPagesAndLeaving) {
   EXPECT_EQ(p.screen().find("p.1/2"), std::string::npos);
 }
 
-TEST(TerminalViewer, ZoomShowsInTheStatusRow) {
+// The terminal tells the scale in per cent of the page's width, as the
+// window's page view does: half of it, its width in 640 pixels, all of it.
+TEST(TerminalViewer, ZoomShowsInTheStatusRowInPerCent) {
   if (!have_tmux()) GTEST_SKIP() << "no tmux";
   TempDir dir;
   Pane p(dir, "RANFOLD_VIDEO=tty RANFOLD_TTY=blocks", 90, 30);
-  ASSERT_TRUE(p.status_shows(" 2:2 ")) << p.screen();
+  ASSERT_TRUE(p.status_shows(" 50% ")) << p.screen();
   p.keys("5");
-  EXPECT_TRUE(p.status_shows(" 2:3 ")) << p.screen();
+  EXPECT_TRUE(p.status_shows(" 37% ")) << p.screen();
   p.keys("5");
-  EXPECT_TRUE(p.status_shows(" 2:1 ")) << p.screen();
-  p.keys("r");
-  EXPECT_TRUE(p.status_shows(" 1:1 ")) << p.screen();
+  EXPECT_TRUE(p.status_shows(" 100% ")) << p.screen();
+  p.keys("f");
+  EXPECT_TRUE(p.status_shows(" 100% 180")) << p.screen();
   p.keys("F10");
   ASSERT_TRUE(p.exited()) << p.screen();
   expect_restored(p);

@@ -84,3 +84,33 @@ TEST_F(StatusTest, SenderAndDateFromTheNearestEntryBelow) {
 
 }  // namespace
 }  // namespace ranfold
+
+namespace ranfold {
+namespace {
+
+// A text longer than its field keeps its start and its end; one that fits
+// is left whole, and a field too narrow for the dots cuts.
+TEST(Ellipsized, StartAndEndAroundTheDots) {
+  struct Case {
+    const char* text;
+    std::size_t width;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"FAX.ZFX", 20, "FAX.ZFX"},
+      {"exactly-twenty-chars", 20, "exactly-twenty-chars"},
+      {"orders-of-the-north-office-2026.ZFX", 20, "orders-of...2026.ZFX"},
+      {"abcdefghijklmnopqrstuvwxyz", 10, "abcd...xyz"},
+      {"abcdefghijklmnopqrstuvwxyz", 5, "a...z"},
+      {"abcdefghijklmnopqrstuvwxyz", 4, "abcd"},
+      {"", 20, ""},
+  };
+  for (const Case& c : cases) {
+    std::string got = ellipsized(c.text, c.width);
+    EXPECT_EQ(got, c.shown) << c.text;
+    EXPECT_LE(got.size(), c.width) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace ranfold

@@ -2,7 +2,8 @@
 # The page view in a real window (under Xvfb, 1920x1080) against headless
 # page-view snapshots of the same size, pixel for pixel: at fit width, after
 # the wheel, Shift+wheel, Ctrl+wheel and a drag with the left button, and
-# after resizing to 1500x500 and 700x900; and the next- and previous-file
+# after resizing to 1500x500 and 700x900, Ctrl+=, a double click and Space;
+# and the next- and previous-file
 # keys through three files, told by the window's title. Headless alone: a
 # page of one-pixel lines and digits at fit page against pamscale's area
 # averaging, and a landscape page turned both ways against pamflip.
@@ -105,6 +106,14 @@ steps="$steps W"
 snap $size "$steps" wide
 snap 1500x500 "$steps" small
 snap 700x900 "$steps" narrow
+# The page view's own keys and the double click, at the narrow size. (F11
+# asks the window manager for the whole screen: this X server has none.)
+steps="$steps Ctrl+="
+snap 700x900 "$steps" ctrlplus
+steps="$steps dblclick:300,300"
+snap 700x900 "$steps" double
+steps="$steps Space"
+snap 700x900 "$steps" space
 
 cat > inner.sh <<INNER
 #!/bin/sh
@@ -161,6 +170,12 @@ xdotool windowsize --sync "\$win" 1500 500 2>/dev/null || xdotool windowsize "\$
 shot small
 xdotool windowsize --sync "\$win" 700 900 2>/dev/null || xdotool windowsize "\$win" 700 900
 shot narrow
+xdotool key ctrl+equal
+shot ctrlplus
+xdotool mousemove --window "\$win" 300 300 click --repeat 2 --delay 60 1
+shot double
+xdotool key space
+shot space
 title "Ranfold - A.TIF (1 of 3)"
 xdotool key bracketright
 title "Ranfold - B.TIF (2 of 3)"

@@ -3,8 +3,9 @@
 // desktop's usable area allows. The emulated screen is shown as a 4:3
 // picture of 640x480 logical pixels: the frame is stretched to it (350 or
 // 200 rows grow to 480), and the window keeps the proportion with black
-// bars. The wheel, Shift+wheel, Ctrl+wheel and dragging with the left button
-// become mouse actions for the page view.
+// bars. The wheel, Shift+wheel, Ctrl+wheel, a pinch of two fingers, dragging
+// with the left button and a double click become mouse actions for the page
+// view.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -120,6 +121,12 @@ class Window final : public Backend {
     while (SDL_PollEvent(&e)) handle(e);
   }
 
+  bool toggle_full_screen() override {
+    if (win == nullptr) return false;
+    bool full = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+  }
+
   void sound(int herz) override { speaker.sound(herz); }
   void nosound() override { speaker.nosound(); }
 
@@ -195,6 +202,21 @@ class Window final : public Backend {
     }
   }
 
+  // Two fingers spread or pinched: a zoom notch for each PINCHSTEP of the
+  // distance between them (in parts of the touch surface's diagonal),
+  // about the pointer.
+  void pinch(float distance) {
+    constexpr float PINCHSTEP = 0.04f;
+    pinched += distance;
+    int notches = static_cast<int>(pinched / PINCHSTEP);
+    if (notches == 0) return;
+    pinched -= static_cast<float>(notches) * PINCHSTEP;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    topixels(&x, &y);
+    display_mouse(MouseAct{MouseAct::ZOOM, 0, notches, x, y});
+  }
+
   void motion(const SDL_MouseMotionEvent& m) {
     if (!dragging || (m.state & SDL_BUTTON_LMASK) == 0) return;
     int x = m.x, y = m.y;
@@ -238,7 +260,12 @@ class Window final : public Backend {
           dragx = e.button.x;
           dragy = e.button.y;
           topixels(&dragx, &dragy);
+          if (e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks == 2 && paged)
+            display_mouse(MouseAct{MouseAct::DOUBLE, 0, 0, dragx, dragy});
         }
+        break;
+      case SDL_MULTIGESTURE:
+        pinch(e.mgesture.dDist);
         break;
       case SDL_MOUSEMOTION:
         motion(e.motion);
@@ -273,6 +300,7 @@ class Window final : public Backend {
   int pagew = 0, pageh = 0;
   Uint32 greys[256] = {};
   bool dragging = false;
+  float pinched = 0;  // pinch distance not yet a notch
   int dragx = 0, dragy = 0;
   int width = 0;
   int height = 0;

@@ -154,11 +154,27 @@ void parameters(const std::string& text, long* first, long* second) {
   }
 }
 
+// A printable character with modifiers, as xterm's modifyOtherKeys sends
+// it ("CSI 27 ; m ; c ~") and as its formatOtherKeys, kitty and foot do
+// ("CSI c ; m u"): the key word of Ctrl or Alt with it, or the character.
+Word other_key(long c, long modifier) {
+  if (c < ' ' || c > '~') return 0;
+  Mod m = shift_of(modifier);
+  if (m == ALT) return alt_char(static_cast<Byte>(c));
+  if (m == CTRL) return ctrl_char(static_cast<Byte>(c));
+  return char_key(static_cast<Byte>(c));
+}
+
 Word csi_key(const std::string& params, char final) {
   // Private parameters ("?", ">", "=") mark answers, never keys.
   if (!params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '=')) return 0;
   long a = 1, b = 1;
   parameters(params, &a, &b);
+  if (final == 'u') return other_key(a, b);
+  if (final == '~' && a == 27) {
+    std::size_t last = params.rfind(';');
+    return last != std::string::npos && last > 3 ? other_key(std::strtol(params.c_str() + last + 1, nullptr, 10), b) : 0;
+  }
   Mod m = shift_of(b);
   if (find(Form::CURSOR, final) != nullptr) return lookup(Form::CURSOR, final, m);
   if (final == '~') return lookup(Form::TILDE, a, m);

@@ -19,9 +19,11 @@ namespace ranfold::host {
 namespace {
 
 // Alternate screen, window title saved, cursor hidden, no wrap at the right
-// margin, screen cleared; and the way back in the opposite order.
-constexpr char ENTER[] = "\x1b[?1049h\x1b[22;0t\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
-constexpr char LEAVE[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[23;0t\x1b[?1049l";
+// margin, keys with modifiers reported where they have no code of their own
+// (xterm's modifyOtherKeys 1: Ctrl+= and Ctrl+0 of the zoom), screen
+// cleared; and the way back in the opposite order.
+constexpr char ENTER[] = "\x1b[?1049h\x1b[22;0t\x1b[?25l\x1b[?7l\x1b[>4;1m\x1b[0m\x1b[2J";
+constexpr char LEAVE[] = "\x1b[0m\x1b[>4m\x1b[?7h\x1b[?25h\x1b[23;0t\x1b[?1049l";
 
 constexpr int FATAL[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 

@@ -1,0 +1,105 @@
+#include "host/program.h"
+
+#include <langinfo.h>
+#include <locale.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+extern char** environ;
+
+namespace ranfold::host {
+namespace {
+
+// The bytes in a file of memory, read from its start: the program reads it
+// as it pleases, and nothing here blocks on a program that stops reading.
+int memory_input(const void* data, std::size_t size) {
+  int fd = memfd_create("ranfold-input", MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  const char* p = static_cast<const char*>(data);
+  for (std::size_t left = size; left > 0;) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return -1;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string lowered_word(std::string s) {
+  std::size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
+  s = b == std::string::npos ? "" : s.substr(b, e - b + 1);
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return s;
+}
+
+}  // namespace
+
+int run_with_input(const std::vector<std::string>& argv, const void* data, std::size_t size,
+                   std::string& problem) {
+  if (argv.empty()) return -1;
+  int fd = memory_input(data, size);
+  if (fd < 0) {
+    problem = std::string("cannot hand the data on: ") + std::strerror(errno);
+    return -1;
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, 0);
+  pid_t pid = 0;
+  int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fd);
+  if (err != 0) {
+    problem = "cannot run " + argv[0] + ": " + std::strerror(err);
+    return -1;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) {
+      problem = "cannot wait for " + argv[0] + ": " + std::strerror(errno);
+      return -1;
+    }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  problem = argv[0] + " was ended by signal " + std::to_string(WTERMSIG(status));
+  return -1;
+}
+
+std::string paper_name() {
+  if (const char* env = std::getenv("PAPERSIZE"); env != nullptr && *env != '\0') return lowered_word(env);
+  std::ifstream f("/etc/papersize");
+  std::string line;
+  while (std::getline(f, line)) {
+    line = lowered_word(line);
+    if (!line.empty() && line[0] != '#') return line;
+  }
+  // The paper of the user's locale, in millimetres (glibc's LC_PAPER),
+  // without changing the locale of the program.
+  locale_t loc = newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) return "";
+  unsigned width = static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(nl_langinfo_l(_NL_PAPER_WIDTH, loc)));
+  freelocale(loc);
+  if (width == 216) return "letter";
+  if (width == 210) return "a4";
+  return "";
+}
+
+}  // namespace ranfold::host

@@ -1,0 +1,22 @@
+// Another program run directly (no shell between: every argument reaches it
+// as it is), with bytes of this process as its standard input.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ranfold::host {
+
+// Runs argv[0], looked up on the PATH, with `size` bytes of `data` as its
+// standard input and this process's output and error as its own, and
+// waits for it. Its exit status; -1 with `problem` when it could not be
+// started or ended by a signal.
+int run_with_input(const std::vector<std::string>& argv, const void* data, std::size_t size,
+                   std::string& problem);
+
+// The paper the user's system prints on, as libpaper names it ("a4",
+// "letter"): $PAPERSIZE, then /etc/papersize, then the locale's LC_PAPER;
+// empty when none says.
+std::string paper_name();
+
+}  // namespace ranfold::host
