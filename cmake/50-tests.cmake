@@ -5,7 +5,7 @@
 set(RANFOLD_TEST_LAYERS
   badinput=ranfold_viewer cmdline=ranfold_viewer container=ranfold_pcx decode=ranfold_decode,ranfold_scan
   display=ranfold_host e2e=ranfold_viewer g4encode=ranfold_decode presentation=ranfold_host
-  system=ranfold_viewer tty=ranfold_host)
+  system=ranfold_viewer tty=ranfold_host window=ranfold_sdl)
 function(ranfold_test_layers out name)
   set(layers ${RANFOLD_TOP_LAYERS})
   if(TARGET ranfold_${name})

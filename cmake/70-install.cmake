@@ -54,14 +54,17 @@ if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ AND NOT CMAKE_CXX_FLAGS MATCHES "_F
     target_compile_options(${layer} PUBLIC
       "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
   endforeach()
-  # The exporter's PDF module is built from sources of its own.
-  if(TARGET ranfold-pdf)
-    target_compile_options(ranfold-pdf PRIVATE
-      "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
-  endif()
+  # The modules (the exporter's PDF writer, the viewer's window) are built
+  # from sources of their own.
+  foreach(module ranfold-pdf ranfold-window)
+    if(TARGET ${module})
+      target_compile_options(${module} PRIVATE
+        "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
+    endif()
+  endforeach()
 endif()
 if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
-  foreach(program ranfold ranfold-export ranfold-thumbnailer ranfold-pdf)
+  foreach(program ranfold ranfold-export ranfold-thumbnailer ranfold-pdf ranfold-window)
     if(TARGET ${program})
       target_link_options(${program} PRIVATE -Wl,-z,relro -Wl,-z,now)
     endif()

@@ -3,8 +3,9 @@
 // fast decoding of a line. The fast decoding takes codes from tables over a
 // register of the next bits where the block holds them, and keeps lines as
 // the lists of their changes, so that finding b1 and b2 is a step along the
-// reference line's list and painting a line costs one run per black run;
-// fax2dref.cpp holds the plain decoding that defines what it must give.
+// reference line's list; each change also turns its pixels over in a line of
+// words, which paints the line a word at a time. fax2dref.cpp holds the plain
+// decoding that defines what it must give.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -19,26 +20,21 @@ using namespace twod;
 
 namespace {
 
-// A change at x onto a list of n; two changes at one place are none, and
-// none lies at or past the line's end.
-inline void pushchange(std::int32_t* list, int& n, std::uint64_t x, Word columns) {
-  if (x >= columns) return;
-  auto c = static_cast<std::int32_t>(x);
-  if (n > 0 && list[n - 1] == c)
-    --n;
-  else
-    list[n++] = c;
+constexpr std::uint64_t ALL = ~std::uint64_t{0};
+
+// A change at x turns every pixel from x on over.
+inline void turnat(std::uint64_t* turn, std::uint32_t x) { turn[x / 64] ^= ALL >> (x % 64); }
+
+// A change at x onto a list of n; none lies at or past the line's end.
+inline void pushchange(std::int32_t* list, int& n, std::uint64_t* turn, std::uint64_t x, Word columns) {
+  if (x < columns) {
+    list[n++] = static_cast<std::int32_t>(x);
+    turnat(turn, static_cast<std::uint32_t>(x));
+  }
 }
 
-// Eight bytes of a line as a word, its first pixel in the most significant
-// bit, and back.
-inline std::uint64_t loadword(const Byte* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
-  return w;
-}
-
+// Eight bytes of a line from a word, its first pixel in the most significant
+// bit.
 inline void storeword(Byte* p, std::uint64_t w) {
   if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
   std::memcpy(p, &w, sizeof w);
@@ -47,42 +43,68 @@ inline void storeword(Byte* p, std::uint64_t w) {
 }  // namespace
 
 void LineDecoders::endlist(std::int32_t* list, int n) {
+  list[-1] = 0;
   for (int i = 0; i < LISTEXTRA; ++i) list[n + i] = columns;
 }
 
-inline void LineDecoders::addchange(std::uint64_t x) { pushchange(cur, curn, x, columns); }
+inline void LineDecoders::addchange(std::uint64_t x) { pushchange(cur, curn, turn, x, columns); }
 
 // The colour after the last change holds up to `reach`; the rest of the line
-// stays white.
+// stays white. A line cut off where its last change lies has no black run
+// there at all: the change goes, rather than leaving the line below a
+// zero-length run that no code gave.
 void LineDecoders::closeline(std::uint64_t reach) {
-  if (curn & 1) addchange(std::min<std::uint64_t>(reach, columns));
+  if (!(curn & 1)) return;
+  reach = std::min<std::uint64_t>(reach, columns);
+  if (reach == static_cast<std::uint64_t>(cur[curn - 1])) {
+    turnat(turn, static_cast<std::uint32_t>(reach));
+    --curn;
+  } else {
+    addchange(reach);
+  }
 }
 
+// The line from its changes a word at a time. Each change has turned every
+// pixel from it to the line's end over (turnat), so each word is what the
+// changes inside it turned, given the colour the words before it end with;
+// two changes at one place turn nothing. Only the words from the first
+// change's to the last one's are worked out (to the line's end when it ends
+// black); the rest are white. The words are cleared for the next line as
+// they are read, and pixels past the line's end stay white, whatever a
+// change at the end turned.
 inline void LineDecoders::paintlist(Byte* out) {
   const auto width = static_cast<unsigned>(columns);
   const unsigned bytes = (width + 7) / 8;
   std::memset(out, 0xFF, bytes);
-  for (int k = 0; k < curn; k += 2) {
-    // Changes rise and lie below the width: every run holds a pixel.
-    auto from = static_cast<unsigned>(cur[k]);
-    unsigned to = k + 1 < curn ? static_cast<unsigned>(cur[k + 1]) : width;
-    unsigned at = from / 8, first = from % 8, last = to - 1 - at * 8;
-    if (last < 64 && at + 8 <= bytes) {
-      // Most black runs fit in the eight bytes from the run's first: one mask.
-      std::uint64_t mask = (~std::uint64_t{0} >> first) & (~std::uint64_t{0} << (63 - last));
-      storeword(out + at, loadword(out + at) & ~mask);
-    } else {
-      bitreader::paintrun(out, width, from, to - from);
+  if (curn > 0) {
+    const unsigned last = (bytes - 1) / 8;
+    unsigned w = static_cast<unsigned>(cur[0]) / 64;
+    const unsigned upto = curn & 1 ? last : static_cast<unsigned>(cur[curn - 1]) / 64;
+    std::uint64_t carry = 0;
+    for (; w <= upto; ++w) {
+      std::uint64_t v = turn[w] ^ carry;
+      turn[w] = 0;
+      carry = static_cast<std::uint64_t>(static_cast<std::int64_t>(v << 63) >> 63);
+      if (w < last || bytes % 8 == 0) {
+        storeword(out + w * 8, ~v);
+      } else {
+        for (unsigned i = 0; w * 8 + i < bytes; ++i) out[w * 8 + i] = static_cast<Byte>(~v >> (56 - 8 * i));
+      }
     }
+    if (width % 8) out[bytes - 1] = static_cast<Byte>(out[bytes - 1] | (0xFFu >> (width % 8)));
   }
+  turn[width / 64] = 0;
 }
 
 inline LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach, Byte* out) {
   closeline(reach);
-  lastblank = curn == 0;
+  lastblank = true;
+  // A black run of no length inks nothing.
+  for (int k = 0; k < curn && lastblank; k += 2) lastblank = k + 1 < curn && cur[k] == cur[k + 1];
   paintlist(out);
   if (!r.empty) {
     std::swap(ref, cur);
+    refn = curn;
     endlist(ref, curn);
   }
   return r;
@@ -93,14 +115,17 @@ inline LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach,
 namespace {
 
 struct ModeEntry {
-  Mode mode;
-  std::uint8_t bits;  // 0: not in the table
+  Mode mode;           // BADCODE where the bits hold no whole code
+  std::uint8_t bits;   // 0: not in the table
+  std::int8_t shift;   // a vertical mode's a1 - b1
+  std::int8_t step;    // how far the walk of the reference line moves after it
 };
 
 constexpr int MODEBITS = 7;
 
 constexpr std::array<ModeEntry, 1 << MODEBITS> buildmodes() {
   std::array<ModeEntry, 1 << MODEBITS> t{};
+  for (ModeEntry& e : t) e = {BADCODE, 0, 0, 0};
   for (const T6Code& c : modecodes) {
     if (c.mode == EXTENSION) continue;  // three more bits follow
     int n = 0;
@@ -108,13 +133,160 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> buildmodes() {
     for (unsigned i = 0; i < t.size(); ++i) {
       bool match = true;
       for (int k = 0; k < n; ++k) match = match && ((i >> k) & 1u) == static_cast<unsigned>(c.bits[k] - '0');
-      if (match) t[i] = {c.mode, static_cast<std::uint8_t>(n)};
+      if (match) {
+        int shift = c.mode <= VL3 ? vshift(c.mode) : 0;
+        t[i] = {c.mode, static_cast<std::uint8_t>(n), static_cast<std::int8_t>(shift),
+                static_cast<std::int8_t>(shift < 0 ? -1 : 1)};
+      }
     }
   }
   return t;
 }
 
 constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
+
+// The codes the loop of codes() takes itself: how many bits the code takes
+// (0: none of them), and for a vertical code a1 - b1 and how far the walk of
+// the reference line moves after it.
+enum CodeKind : std::uint8_t { OTHERCODE, VERTICALCODE, PASSCODE, HORIZONTALCODE };
+
+struct LoopEntry {
+  std::uint8_t bits;
+  std::int8_t shift;
+  std::int8_t step;
+  CodeKind kind;
+};
+
+constexpr std::array<LoopEntry, 1 << MODEBITS> buildloop() {
+  std::array<LoopEntry, 1 << MODEBITS> t{};
+  for (unsigned i = 0; i < t.size(); ++i) {
+    const ModeEntry& e = modetable[i];
+    CodeKind kind = e.bits == 0            ? OTHERCODE
+                    : e.mode <= VL3        ? VERTICALCODE
+                    : e.mode == PASS       ? PASSCODE
+                    : e.mode == HORIZONTAL ? HORIZONTALCODE
+                                           : OTHERCODE;
+    t[i] = kind == OTHERCODE ? LoopEntry{0, 0, 0, OTHERCODE} : LoopEntry{e.bits, e.shift, e.step, kind};
+  }
+  return t;
+}
+
+constexpr std::array<LoopEntry, 1 << MODEBITS> looptable = buildloop();
+
+// The codes of most lines, taken straight from the register while the block
+// holds their bits (so the page's end is not reached): the vertical ones, the
+// passes, and horizontal ones of two terminating codes that end on the line.
+// Its own function, so that the few values of its loop stay in registers.
+// Positions fit in 32 bits here: a0 lies below the width.
+struct Codes {
+  std::uint64_t acc;        // the register's bits
+  unsigned have;            // how many of them are real
+  std::size_t q;            // the bit last taken, from the buffer's start
+  const std::int32_t* rf;   // the reference line's changes
+  int k;                    // b1 is rf[k], once moved on past lo
+  std::int32_t a0, lo;      // lo: a0, or one less before the line's first change
+  std::int32_t* list;       // the coding line's changes
+  int n;
+  std::uint64_t* turn;      // and what they turn (turnat)
+  std::int32_t a1;          // where a code put a1 that the line cannot have
+};
+
+// False when it stopped at a vertical code that puts a1 left of a0 or past
+// the line's end (taken, a1 set); true at any other code, at the line's end,
+// or where the block holds too few bits. The bit last taken is qend - have:
+// only have moves from code to code.
+[[gnu::noinline]] bool codes(Codes& v, const Byte* faxbuf, const Byte* end, std::int32_t width) {
+  constexpr unsigned HBITS = 3 + bitreader::WHITEBITS + bitreader::BLACKBITS;  // a horizontal code with its runs
+  std::uint64_t acc = v.acc;
+  unsigned have = v.have;
+  std::size_t qend = v.q + have;
+  const std::int32_t* pb = v.rf + v.k;
+  std::int32_t a0 = v.a0, lo = v.lo;
+  std::int32_t* const first = v.list;
+  std::int32_t* at = v.list + v.n;
+  std::uint64_t* const turn = v.turn;
+  bool sound = true;
+  auto push = [&](std::int32_t x) {
+    if (x < width) {
+      *at++ = x;
+      turnat(turn, static_cast<std::uint32_t>(x));
+    }
+  };
+  while (a0 < width) {
+    if (have < HBITS) {
+      std::size_t q = qend - have;
+      const Byte* p = faxbuf + (q >> 3);
+      if (end - p >= 8) {
+        auto bit = static_cast<unsigned>(q & 7);
+        acc = bitreader::load64(p) >> (bit + 1);
+        have = 63 - bit;
+        qend = q + have;
+      } else if (have < MODEBITS) {
+        break;
+      }
+    }
+    const LoopEntry& e = looptable[acc & ((1u << MODEBITS) - 1)];
+    if (e.kind == VERTICALCODE) {
+      acc >>= e.bits;
+      have -= e.bits;
+      while (*pb <= lo) pb += 2;
+      std::int32_t a1 = *pb + e.shift;
+      if (a1 <= lo) [[unlikely]] {
+        v.a1 = a1;
+        sound = false;
+        break;
+      }
+      if (a1 > width) [[unlikely]] {
+        v.a1 = a1;
+        sound = false;
+        break;
+      }
+      // Right of every change so far. One at the line's end is taken off
+      // again when the line is done.
+      *at++ = a1;
+      turnat(turn, static_cast<std::uint32_t>(a1));
+      a0 = lo = a1;
+      pb += e.step;
+      continue;
+    }
+    if (e.kind == PASSCODE) {
+      acc >>= e.bits;
+      have -= e.bits;
+      while (*pb <= lo) pb += 2;
+      a0 = pb[1];
+      lo = a0 - (at == first);
+      pb += 2;
+      continue;
+    }
+    if (e.kind != HORIZONTALCODE || have < HBITS) break;
+    const int colour = static_cast<int>(at - first) & 1;
+    const bitreader::FastTable& t1 = colour ? bitreader::blackfast : bitreader::whitefast;
+    const bitreader::FastTable& t2 = colour ? bitreader::whitefast : bitreader::blackfast;
+    const unsigned m1 = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
+    const unsigned m2 = (1u << (colour ? bitreader::WHITEBITS : bitreader::BLACKBITS)) - 1;
+    const bitreader::FastCode& c1 = t1.entry[(acc >> 3) & m1];
+    if (!c1.term) break;
+    const bitreader::FastCode& c2 = t2.entry[(acc >> (3 + c1.bits)) & m2];
+    const std::int32_t a1 = a0 + c1.value, a2 = a1 + c2.value;
+    // Make-up codes, ends of lines, runs past the line's end and lines of
+    // too many changes are the general decoding's.
+    if (!c2.term || a2 > width || at - first >= static_cast<int>(MAXCOLUMNS)) break;
+    const unsigned bits = 3u + c1.bits + c2.bits;
+    acc >>= bits;
+    have -= bits;
+    push(a1);
+    push(a2);
+    a0 = lo = a2;
+  }
+  v.acc = acc;
+  v.have = have;
+  v.q = qend - have;
+  v.k = static_cast<int>(pb - v.rf);
+  v.a0 = a0;
+  v.lo = lo;
+  v.n = static_cast<int>(at - first);
+  return sound;
+}
 
 }  // namespace
 
@@ -169,13 +341,106 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
   }
 }
 
+namespace {
+
+// The runs of a one-dimensional line taken straight from the register while
+// the block holds their codes, in a loop of its own as codes() does: each
+// run's make-up codes and terminating code from the tables. It stops, having
+// taken nothing of it, at a run the tables do not give whole (an EOL, fill,
+// no code) or whose bits the register does not hold, and once the line is
+// full.
+struct Runs {
+  std::uint64_t acc;
+  unsigned have;
+  std::size_t q;
+  std::uint64_t pos;     // where the line has got to
+  std::uint64_t last;    // the run before
+  int colour;            // of the next run
+  std::int32_t* list;
+  int n;
+  std::uint64_t* turn;
+};
+
+[[gnu::noinline]] void runs(Runs& v, const Byte* faxbuf, const Byte* end, std::uint64_t width) {
+  constexpr unsigned LONGEST = bitreader::BLACKBITS;
+  std::uint64_t acc = v.acc;
+  unsigned have = v.have;
+  std::size_t qend = v.q + have;
+  std::uint64_t pos = v.pos, last = v.last;
+  int colour = v.colour;
+  std::int32_t* at = v.list + v.n;
+  std::uint64_t* const turn = v.turn;
+  while (pos < width) {
+    if (have < 2 * LONGEST) {
+      std::size_t q = qend - have;
+      const Byte* p = faxbuf + (q >> 3);
+      if (end - p < 8) break;
+      auto bit = static_cast<unsigned>(q & 7);
+      acc = bitreader::load64(p) >> (bit + 1);
+      have = 63 - bit;
+      qend = q + have;
+    }
+    const bitreader::FastTable& t = colour ? bitreader::blackfast : bitreader::whitefast;
+    const unsigned mask = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
+    std::uint64_t run = 0;
+    unsigned used = 0;
+    bool whole = false;
+    while (used + LONGEST <= have) {
+      const bitreader::FastCode& c = t.entry[(acc >> used) & mask];
+      if (c.bits == 0 || c.value < 0) break;
+      used += c.bits;
+      run += static_cast<unsigned>(c.value);
+      if (c.term) {
+        whole = true;
+        break;
+      }
+    }
+    if (!whole) break;
+    acc >>= used;
+    have -= used;
+    pos += run;
+    if (pos < width) {
+      *at++ = static_cast<std::int32_t>(pos);
+      turnat(turn, static_cast<std::uint32_t>(pos));
+      // A white and a black run both of length 0 are no runs at all (their
+      // turns undo each other).
+      if (colour && run == 0 && last == 0) at -= 2;
+    }
+    last = run;
+    colour ^= 1;
+  }
+  v.acc = acc;
+  v.have = have;
+  v.q = qend - have;
+  v.pos = pos;
+  v.last = last;
+  v.colour = colour;
+  v.n = static_cast<int>(at - v.list);
+}
+
+}  // namespace
+
 LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
   Reg reg(b);
   LineResult r;
   curn = 0;
-  std::uint64_t pos = 0;
+  std::uint64_t pos = 0, white = 0;
   bool any = false;
-  for (int colour = 0;; colour ^= 1) {
+  int colour = 0;
+  for (;;) {
+    if (pos < columns && reg.load(2 * bitreader::BLACKBITS)) {
+      Runs v{reg.acc, reg.have, reg.q, pos, white, colour, cur, curn, turn};
+      runs(v, reg.faxbuf, b.end, columns);
+      any = any || v.q != reg.q;
+      reg.acc = v.acc;
+      reg.have = v.have;
+      reg.q = v.q;
+      pos = v.pos;
+      white = v.last;
+      colour = v.colour;
+      curn = v.n;
+      if (m.rows && pos >= columns) break;
+    }
     bool eol = false;
     std::uint64_t run = fastrun(reg, colour, eol);
     if (m.atend && endofpage) {
@@ -191,6 +456,10 @@ LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
       break;
     }
     if (m.rows && pos >= columns) break;
+    // A white and a black run both of length 0 are no runs at all.
+    if (colour && run == 0 && white == 0 && pos < columns) curn -= 2;
+    white = run;
+    colour ^= 1;
   }
   reg.handback();
   r.len = pos;
@@ -199,6 +468,13 @@ LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
   return finish(r, pos, out);
 }
 
+// The reference line is walked as a pointer k into its list, b1 = rf[k]:
+// before each code that reads b1, k moves on by pairs (the colour stays)
+// while rf[k] lies at or left of lo, which is a0 once the line has a change
+// and one less before. A vertical code moves k one on (one back for the left
+// ones), a pass two on. Over lines without zero-length runs this is "the
+// first change right of a0 of the other colour"; where the reference line has
+// them, it reads them as the other decoders of the field do.
 LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   Reg reg(b);
   LineResult r;
@@ -211,12 +487,19 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
   int n = 0;
   const std::int64_t width = columns;
   const Word cols = columns;
-  auto add = [&](std::uint64_t x) { pushchange(list, n, x, cols); };
-  std::int64_t a0 = -1;
+  auto add = [&](std::uint64_t x) { pushchange(list, n, turn, x, cols); };
+  std::int64_t a0 = 0, lo = -1;
   std::uint64_t reach = 0;
-  int colour = 0;
-  int j = 0;  // the first change of the reference line right of a0
+  int k = 0;
   bool any = false;
+  std::int64_t a1 = 0;
+  // A vertical code that puts a1 left of a0 or past the line's end: the
+  // line is damaged, painted up to a0 or to its end.
+  auto badvertical = [&](LineResult& res, std::int64_t to, std::int64_t from, std::uint64_t& upto) {
+    res.bad = true;
+    upto = to > width ? columns : static_cast<std::uint64_t>(from);
+    res.len = to > width ? static_cast<std::uint64_t>(to) : upto;
+  };
   for (;;) {
     if (a0 >= width) {
       reach = static_cast<std::uint64_t>(a0);
@@ -227,32 +510,43 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
       }
       break;
     }
+    if (reg.load(MODEBITS)) {
+      Codes v{reg.acc, reg.have, reg.q, rf, k, static_cast<std::int32_t>(a0), static_cast<std::int32_t>(lo), list, n, turn, 0};
+      bool sound = codes(v, reg.faxbuf, b.end, static_cast<std::int32_t>(width));
+      any = any || v.q != reg.q;
+      reg.acc = v.acc;
+      reg.have = v.have;
+      reg.q = v.q;
+      k = v.k;
+      a0 = v.a0;
+      lo = v.lo;
+      n = v.n;
+      if (!sound) {
+        badvertical(r, v.a1, a0, reach);
+        break;
+      }
+      if (a0 >= width) continue;
+    }
     Mode mode = fastmode(reg);
     if (mode <= VL3 && !(atend && endofpage)) {
-      // The vertical modes, most codes of most lines. Positions fit in 32
-      // bits here: a0 lies below the width.
       any = true;
-      const auto x0 = static_cast<std::int32_t>(a0);
-      while (rf[j] <= x0) ++j;
-      const std::int32_t b1 = rf[j + ((j ^ colour) & 1)];
-      std::int64_t a1 = b1 + vshift(mode);
-      if (a1 > a0 && a1 <= width) {
-        // Right of every change so far: a1 can meet none of them.
-        list[n] = static_cast<std::int32_t>(a1);
-        n += a1 < width;
-        a0 = a1;
-        colour ^= 1;
+      while (rf[k] <= lo) k += 2;
+      a1 = rf[k] + vshift(mode);
+      if (a1 > lo && a1 <= width) {
+        list[n++] = static_cast<std::int32_t>(a1);
+        turnat(turn, static_cast<std::uint32_t>(a1));
+        a0 = lo = a1;
+        k += mode >= VL1 ? -1 : 1;
         continue;
       }
-      r.bad = true;
-      reach = a1 > width ? columns : static_cast<std::uint64_t>(std::max<std::int64_t>(a0, 0));
-      r.len = a1 > width ? static_cast<std::uint64_t>(a1) : reach;
+      badvertical(r, a1, a0, reach);
       break;
     }
-    reach = static_cast<std::uint64_t>(std::max<std::int64_t>(a0, 0));
+    reach = static_cast<std::uint64_t>(a0);
     r.len = reach;
     std::uint64_t run1 = 0, run2 = 0;
     bool eol = false;
+    const int colour = n & 1;
     if (mode == HORIZONTAL) {
       run1 = fastrun(reg, colour, eol);
       if (!eol) run2 = fastrun(reg, colour ^ 1, eol);
@@ -276,6 +570,10 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
     }
     if (mode == HORIZONTAL) {
       std::uint64_t a1 = reach + run1, a2 = a1 + run2;
+      if (n >= static_cast<int>(MAXCOLUMNS)) {
+        r.bad = true;
+        break;
+      }
       add(a1);
       add(a2);
       if (a2 > columns) {
@@ -284,13 +582,16 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
         reach = columns;
         break;
       }
-      a0 = static_cast<std::int64_t>(a2);
+      a0 = lo = static_cast<std::int64_t>(a2);
       continue;
     }
-    // Pass mode.
-    while (rf[j] <= a0) ++j;
-    a0 = rf[j + ((j ^ colour) & 1) + 1];
+    // Pass mode: the colour holds up to b2.
+    while (rf[k] <= lo) k += 2;
+    a0 = rf[k + 1];
+    lo = a0 - (n == 0);
+    k += 2;
   }
+  if (n > 0 && list[n - 1] >= width) --n;
   curn = n;
   reg.handback();
   return finish(r, reach, out);
@@ -359,8 +660,8 @@ void LineDecoders::lineinit(Coding c, Word width, bool byteslines) {
   columns = std::clamp<Word>(width, 1, MAXCOLUMNS);
   next2d = false;
   refbad = false;
-  ref = lista;
-  cur = listb;
+  ref = lista + 1;
+  cur = listb + 1;
   curn = 0;
   endlist(ref, 0);
   refreset();
@@ -401,8 +702,8 @@ bool LineDecoders::nextstrip(Bits& b) {
   if (serialmode(b) != EOLMODE) return false;
   b.bit = 7;
   if (!dataleft(b)) return false;
-  ref = lista;
-  cur = listb;
+  ref = lista + 1;
+  cur = listb + 1;
   endlist(ref, 0);
   refreset();
   refbad = false;

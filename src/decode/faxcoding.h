@@ -88,22 +88,32 @@ struct LineDecoders : BitReader {
   twod::LineResult refline2d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
 
  private:
-  // A line as its changes: the positions, strictly rising and below the
-  // line's width, where the colour changes, the first one to black. The
-  // reference line's list is followed by entries that hold the width, so that
-  // b1 and b2 can be read past its last change.
+  // A line as its changes: the positions, rising and below the line's
+  // width, where the colour changes, the first one to black. Zero-length
+  // runs of two-dimensional codes stay in the list as two changes at one
+  // place, for the line below reads its b1 and b2 from them. The reference
+  // line's list has a change at 0 before its first (the start of the line)
+  // and is followed by entries that hold the width, so that b1 and b2 can be
+  // read on either side of its changes.
   static constexpr int LISTEXTRA = 4;
+  // The room for a line's changes. A line without zero-length runs has
+  // fewer changes than pixels; a horizontal code that finds MAXCOLUMNS of
+  // them already makes its line damaged, and the vertical codes after it
+  // add fewer than MAXCOLUMNS + 2.
+  static constexpr int MAXCHANGES = 2 * MAXCOLUMNS + 4;
   Coding coding = CODEMH;
   bool next2d = false;   // the tag bit after the last EOL asked for two dimensions
   bool refbad = false;   // the reference line is not the one the sender coded against
   bool aligned = false;  // MMR lines start on byte boundaries
-  std::int32_t lista[MAXCOLUMNS + LISTEXTRA] = {};
-  std::int32_t listb[MAXCOLUMNS + LISTEXTRA] = {};
-  std::int32_t* ref = lista;
-  std::int32_t* cur = listb;
+  std::int32_t lista[1 + MAXCHANGES + LISTEXTRA] = {};
+  std::int32_t listb[1 + MAXCHANGES + LISTEXTRA] = {};
+  // What the changes of the line in hand turn, a bit a pixel (fax2d.cpp).
+  std::uint64_t turn[MAXCOLUMNS / 64 + 1] = {};
+  std::int32_t* ref = lista + 1;
+  std::int32_t* cur = listb + 1;
   int curn = 0;
-  // The plain decoding's lines, one byte a pixel, 1 = black.
-  Byte refpix[MAXCOLUMNS] = {};
+  int refn = 0;  // the reference line's count of changes
+  // The plain decoding's line, one byte a pixel, 1 = black.
   Byte curpix[MAXCOLUMNS] = {};
 
   void endlist(std::int32_t* list, int n);
@@ -123,11 +133,11 @@ struct LineDecoders : BitReader {
   // The plain decoding's steps.
   long cols() const { return static_cast<long>(columns); }
   void refpaint(long from, long to, int colour);
-  bool changesat(long x) const;
-  long findb1(long a0, int colour) const;
-  long findb2(long b1) const;
+  long refchange(long i) const;
+  long findb1(long& at, long lo) const;
+  void refchangeat(std::uint64_t x);
   void refoutput(Byte* out);
-  twod::LineResult reffinish(twod::LineResult r, Byte* out);
+  twod::LineResult reffinish(twod::LineResult r, std::uint64_t reach, Byte* out);
 };
 
 }  // namespace ranfold

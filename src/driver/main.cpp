@@ -2,6 +2,6 @@
 #include "host/sdl/sdl.h"
 
 int main(int argc, char** argv) {
-  ranfold::host::register_sdl_backend();
+  ranfold::host::register_window_module();
   return ranfold::ranfold_main(argc, argv);
 }

@@ -1,6 +1,7 @@
 #include "export/cli.h"
 
 #include "container/faxhead.h"
+#include "export/formats.h"
 #include "ocr/ocr.h"
 
 #include <cstring>
@@ -81,13 +82,9 @@ bool parse_number(const std::string& s, unsigned long limit, unsigned long& v) {
 }
 
 bool set_format(const std::string& v, Options& opt) {
-  if (v == "png") opt.format = Format::PNG;
-  else if (v == "tiff" || v == "tif") opt.format = Format::TIFF;
-  else if (v == "pbm") opt.format = Format::PBM;
-  else if (v == "pcx") opt.format = Format::PCX;
-  else if (v == "pdf") opt.format = Format::PDF;
-  else if (v == "txt") opt.format = Format::TXT;
-  else return false;
+  const FormatEntry* f = find_format(v);
+  if (f == nullptr) return false;
+  opt.format = f->format;
   return true;
 }
 
@@ -336,8 +333,8 @@ Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& 
   }
   if (opt.json) opt.info = true;
   if (opt.print && !print_fits(opt, problem)) return Parsed::USAGE;
-  if (opt.format == Format::TXT && !opt.info) opt.ocr = true;
-  if (opt.ocr && !(opt.info ? opt.json : opt.format == Format::PDF || opt.format == Format::TXT)) {
+  if (format_entry(opt.format).text && !opt.info) opt.ocr = true;
+  if (opt.ocr && !(opt.info ? opt.json : opt.format == Format::PDF || format_entry(opt.format).text)) {
     problem = opt.info ? "--ocr lists the text with --json only"
                        : "--ocr adds a text layer to PDF files only (-f txt writes the text alone)";
     return Parsed::USAGE;
@@ -349,17 +346,7 @@ Parsed parse_args(int argc, const char* const* argv, Options& opt, std::string& 
   return Parsed::RUN;
 }
 
-const char* format_name(Format f) {
-  switch (f) {
-    case Format::PNG: return "png";
-    case Format::TIFF: return "tiff";
-    case Format::PBM: return "pbm";
-    case Format::PCX: return "pcx";
-    case Format::PDF: return "pdf";
-    case Format::TXT: return "txt";
-  }
-  return "?";
-}
+const char* format_name(Format f) { return format_entry(f).name; }
 
 std::string help_text() {
   return "Usage: ranfold-export [OPTION]... FILE...\n"

@@ -1,5 +1,6 @@
 #include "export/convert.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "container/faxhead.h"
@@ -56,12 +57,9 @@ bool Converter::prepare(std::string& problem) {
   }
   if (!one_file()) return true;
   bool tiff = opt_.format == Format::TIFF;
-  if (opt_.format == Format::TXT) {
-    docname_ = txt_name(opt_.outdir, path_);
-    txt_ = true;
-  } else {
-    docname_ = tiff ? tiff_name(opt_.outdir, path_) : pdf_name(opt_.outdir, path_);
-  }
+  const FormatEntry& format = format_entry(opt_.format);
+  docname_ = format.docname(opt_.outdir, path_);
+  txt_ = format.text;
   if (host::same_file(docname_.c_str(), path_.c_str())) {
     problem = docname_ + " is the fax file itself; use -o to write it elsewhere";
     return false;
@@ -77,20 +75,28 @@ bool Converter::prepare(std::string& problem) {
 }
 
 std::string Converter::name_of(const PageReport& p) const {
-  switch (opt_.format) {
-    case Format::PNG: return page_picture_name(opt_.outdir, path_, p.label, "png");
-    case Format::PBM: return page_picture_name(opt_.outdir, path_, p.label, "pbm");
-    case Format::PCX: return pcx_name(opt_.outdir, path_, p.label);
-    case Format::TIFF: case Format::PDF: case Format::TXT: break;
+  const FormatEntry& format = format_entry(opt_.format);
+  return format.pagename != nullptr ? format.pagename(opt_.outdir, path_, p.label) : docname_;
+}
+
+// The picture for a file that stores Group 4: with the page's own coding
+// when that gives exactly its rows, so that it is copied, not made again.
+Picture Converter::g4picture(const PageReport& p) {
+  Picture pic = picture(p);
+  // Rows doubled to make the page square are no longer the page's coding.
+  bool doubled = pic.height != static_cast<int>(p.rows);
+  if (p.g4 && !doubled && read_g4(p, g4_)) {
+    pic.g4 = g4_.data();
+    pic.g4size = g4_.size();
   }
-  return docname_;
+  return pic;
 }
 
 bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
   std::string problem;
   if (tiff_) {
     PageTags tags{p.sender, tiff_datetime(p.date)};
-    if (tiff_->add_page(picture(p), tags, problem)) return true;
+    if (tiff_->add_page(g4picture(p), tags, problem)) return true;
     problems.push_back(problem);
     return false;
   }
@@ -118,7 +124,7 @@ bool Converter::pdf_page(const PageReport& p, std::string& problem) {
   // The text's boxes are in the pixels the engine read, which --square
   // does not double; the page keeps its size on paper either way.
   Picture pic = picture_of(p);
-  if (!pdf_->add_page(picture(p), problem)) return false;
+  if (!pdf_->add_page(g4picture(p), problem)) return false;
   if (!opt_.ocr) return true;
   return recognise(p, pagetext_, problem) && pdf_->add_text(pic, pagetext_, problem);
 }
@@ -146,15 +152,36 @@ bool Converter::write(const PageReport& p, const std::string& name, std::string&
     case Format::PNG:
       if (!png_.encode(picture(p), bytes, problem)) return false;
       return out_.commit(name, bytes, problem);
-    case Format::PBM: {
-      Picture pic = picture(p);
-      Byte* room = pbm_room(pbm_size(pic));
-      return out_.commit(name, room, encode_pbm(pic, room), problem);
-    }
+    case Format::PBM: return pbm(picture(p), name, problem);
     case Format::PCX: return pcx(picture(p), name, problem);
     case Format::TIFF: case Format::PDF: case Format::TXT: return false;
   }
   return false;
+}
+
+// PBM files go out a few rows at a time, so that a long page's picture is
+// never held twice.
+bool Converter::pbm(const Picture& pic, const std::string& name, std::string& problem) {
+  constexpr std::size_t CHUNK = 64 * 1024;
+  File f = out_.begin(name, problem);
+  if (f < 0) return false;
+  std::string head = pbm_header(pic);
+  bool ok = host::write(f, head.data(), static_cast<unsigned>(head.size())) == static_cast<long>(head.size());
+  std::size_t rowbytes = (static_cast<std::size_t>(pic.width) + 7) / 8;
+  int per = static_cast<int>(std::max<std::size_t>(1, CHUNK / rowbytes));
+  Byte* room = pbm_room(static_cast<std::size_t>(per) * rowbytes);
+  for (int r = 0; ok && r < pic.height; r += per) {
+    Picture part = pic;
+    part.view = pic.row(r);
+    part.height = std::min(per, pic.height - r);
+    std::size_t n = pbm_rows(part, room);
+    ok = host::write(f, room, static_cast<unsigned>(n)) == static_cast<long>(n);
+  }
+  if (!ok) problem = "cannot write " + name + ": " + system_reason();
+  std::string closing;
+  bool done = out_.end(f, ok, closing);
+  if (ok && !done) problem = closing;
+  return done;
 }
 
 // The viewer's own PCX writer, through a temporary file. The rows are
@@ -178,13 +205,72 @@ bool Converter::pcx(const Picture& pic, const std::string& name, std::string& pr
   return out_.end(f, complete, problem);
 }
 
+namespace {
+
+// Where the PDF writer puts its file: the temporary file, through a buffer
+// of its own (qpdf hands over a few bytes at a time), and why a write to it
+// failed, said at once.
+struct PdfFile {
+  File f;
+  std::string failed;
+  std::vector<Byte> held;
+
+  bool flush() {
+    if (!held.empty() && host::write(f, held.data(), static_cast<unsigned>(held.size())) !=
+                             static_cast<long>(held.size()))
+      failed = system_reason();
+    held.clear();
+    return failed.empty();
+  }
+};
+
+int put_pdf(const unsigned char* bytes, std::size_t n, void* to) {
+  constexpr std::size_t BUFFER = 256 * 1024;
+  auto* out = static_cast<PdfFile*>(to);
+  if (out->held.size() + n > BUFFER && !out->flush()) return 1;
+  if (n >= BUFFER) {
+    PdfFile direct{out->f, {}, std::vector<Byte>(bytes, bytes + n)};
+    if (!direct.flush()) out->failed = direct.failed;
+    return out->failed.empty() ? 0 : 1;
+  }
+  out->held.insert(out->held.end(), bytes, bytes + n);
+  return 0;
+}
+
+// A PDF to be printed is kept whole, for the printing command's input.
+int put_bytes(const unsigned char* bytes, std::size_t n, void* to) {
+  auto* out = static_cast<std::vector<Byte>*>(to);
+  out->insert(out->end(), bytes, bytes + n);
+  return 0;
+}
+
+}  // namespace
+
+// The PDF file goes straight to its temporary file as qpdf writes it.
+bool Converter::finish_pdf(std::string& problem) {
+  PdfFile out{out_.begin(docname_, problem), {}, {}};
+  if (out.f < 0) return false;
+  out.held.reserve(256 * 1024);
+  bool ok = pdf_->finish(info_, &put_pdf, &out, problem) && out.flush();
+  if (!out.failed.empty()) problem = "cannot write " + docname_ + ": " + out.failed;
+  ok = ok && out.failed.empty();
+  std::string closing;
+  bool done = out_.end(out.f, ok, closing);
+  if (ok && !done) problem = closing;
+  if (!done) return false;
+  wrote(docname_);
+  return true;
+}
+
 bool Converter::finish(std::string& problem) {
   std::vector<Byte>& bytes = bytes_;
   if (tiff_ && tiff_->pages() > 0) {
     if (!tiff_->finish(bytes, problem)) return false;
   } else if (pdf_ && pdf_->pages() > 0) {
-    if (!pdf_->finish(info_, bytes, problem)) return false;
-    if (opt_.print) return printed(bytes, problem);
+    if (!opt_.print) return finish_pdf(problem);
+    bytes.clear();
+    if (!pdf_->finish(info_, &put_bytes, &bytes, problem)) return false;
+    return printed(bytes, problem);
   } else if (txt_ && textpages_ > 0) {
     bytes.assign(text_.begin(), text_.end());
   } else {

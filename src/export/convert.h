@@ -7,6 +7,7 @@
 
 #include "export/cli.h"
 #include "export/emit.h"
+#include "export/formats.h"
 #include "export/output.h"
 #include "export/pdfout.h"
 #include "export/pngout.h"
@@ -39,9 +40,12 @@ class Converter {
   Picture picture(const PageReport& p);
   bool write(const PageReport& p, const std::string& name, std::string& problem);
   bool pcx(const Picture& pic, const std::string& name, std::string& problem);
+  bool pbm(const Picture& pic, const std::string& name, std::string& problem);
+  bool finish_pdf(std::string& problem);
   void wrote(const std::string& name);
   bool printed(const std::vector<Byte>& pdf, std::string& problem);
   Byte* pbm_room(std::size_t n);
+  Picture g4picture(const PageReport& p);
 
   const Options& opt_;
   Outputs& out_;
@@ -49,9 +53,7 @@ class Converter {
   PdfWriter& pdfwriter_;
   ocr::Reader& reader_;
   std::string path_;
-  bool one_file() const {
-    return opt_.format == Format::TIFF || opt_.format == Format::PDF || opt_.format == Format::TXT;
-  }
+  bool one_file() const { return format_entry(opt_.format).docname != nullptr; }
   bool pdf_page(const PageReport& p, std::string& problem);
   bool txt_page(const PageReport& p, std::string& problem);
   std::string docname_;  // the TIFF or PDF file
@@ -64,12 +66,13 @@ class Converter {
   DocInfo info_;
   unsigned written_ = 0;
   // The buffer of the picture files written whole, kept from page to page
-  // so that it is not cleared again for every page, and the room of PBM
-  // files, which are filled whole and never cleared at all.
+  // so that it is not cleared again for every page, and the room of the
+  // rows of PBM files on their way out, which is never cleared at all.
   std::vector<Byte> bytes_;
   std::unique_ptr<Byte[]> pbm_;
   std::size_t pbmsize_ = 0;
   PngEncoder png_;
+  std::vector<Byte> g4_;  // a page's own Group 4 data, read to be copied
   std::vector<Byte> square_;  // the rows of a page made square
 };
 

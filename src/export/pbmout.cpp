@@ -35,19 +35,25 @@ std::size_t pbm_size(const Picture& pic) {
   return header(pic).size() + row_bytes(pic) * static_cast<std::size_t>(pic.height);
 }
 
-std::size_t encode_pbm(const Picture& pic, Byte* out) {
-  std::string head = header(pic);
+std::string pbm_header(const Picture& pic) { return header(pic); }
+
+std::size_t pbm_rows(const Picture& pic, Byte* out) {
   std::size_t rowbytes = row_bytes(pic);
-  std::copy(head.begin(), head.end(), out);
   // The store keeps 1 for white, PBM 1 for black. Rows that follow each
   // other without a gap are turned over as one run, eight bytes at a time.
-  Byte* q = out + head.size();
+  Byte* q = out;
   if (rowbytes == pic.stride()) {
     flip(pic.row(0), q, rowbytes * static_cast<std::size_t>(pic.height));
   } else {
     for (int r = 0; r < pic.height; ++r, q += rowbytes) flip(pic.row(r), q, rowbytes);
   }
-  return pbm_size(pic);
+  return rowbytes * static_cast<std::size_t>(pic.height);
+}
+
+std::size_t encode_pbm(const Picture& pic, Byte* out) {
+  std::string head = header(pic);
+  std::copy(head.begin(), head.end(), out);
+  return head.size() + pbm_rows(pic, out + head.size());
 }
 
 std::vector<Byte> encode_pbm(const Picture& pic) {

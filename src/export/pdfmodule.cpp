@@ -2,7 +2,7 @@
 
 // qpdf's smart pointers are std::shared_ptr throughout; no old interface.
 #define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Function.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -23,7 +23,7 @@ namespace {
 
 Handle real(double v) { return Handle::newReal(v, 2); }
 
-Handle image_of(QPDF& pdf, const Picture& pic, const std::vector<Byte>& coded) {
+Handle image_of(QPDF& pdf, const Picture& pic, const Byte* coded, std::size_t size) {
   Handle image = Handle::newStream(&pdf);
   Handle dict = Handle::newDictionary();
   dict.replaceKey("/Type", Handle::newName("/XObject"));
@@ -39,7 +39,7 @@ Handle image_of(QPDF& pdf, const Picture& pic, const std::vector<Byte>& coded) {
   parms.replaceKey("/K", Handle::newInteger(-1));
   parms.replaceKey("/Columns", Handle::newInteger(pic.width));
   parms.replaceKey("/Rows", Handle::newInteger(pic.height));
-  image.replaceStreamData(std::string(coded.begin(), coded.end()), Handle::newName("/CCITTFaxDecode"),
+  image.replaceStreamData(std::string(reinterpret_cast<const char*>(coded), size), Handle::newName("/CCITTFaxDecode"),
                           parms);
   return image;
 }
@@ -65,7 +65,7 @@ class QpdfDoc : public PdfDoc {
   bool add_page(const Picture& pic, std::string& problem) override;
   bool add_text(const Picture& pic, const ocr::PageText& text, std::string& problem) override;
   int pages() const override { return pages_; }
-  bool finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) override;
+  bool finish(const DocInfo& info, Put put, void* to, std::string& problem) override;
 
  private:
   QPDF pdf_;
@@ -82,8 +82,15 @@ bool QpdfDoc::add_page(const Picture& pic, std::string& problem) {
   }
   try {
     QPDF& pdf = pdf_;
-    coded_.clear();
-    g4encode(g4page_of(pic), coded_);
+    // A page's own Group 4 data goes in as it is; other pages are coded.
+    const Byte* coded = pic.g4;
+    std::size_t codedsize = pic.g4size;
+    if (coded == nullptr) {
+      coded_.clear();
+      g4encode(g4page_of(pic), coded_);
+      coded = coded_.data();
+      codedsize = coded_.size();
+    }
     PageSize size = paper_.width > 0 ? paper_ : pdf_page_size(pic);
     char draw[160];
     if (paper_.width > 0) {
@@ -93,7 +100,7 @@ bool QpdfDoc::add_page(const Picture& pic, std::string& problem) {
       std::snprintf(draw, sizeof draw, "q %.2f 0 0 %.2f 0 0 cm /Im0 Do Q\n", size.width, size.height);
     }
     Handle xobjects = Handle::newDictionary();
-    xobjects.replaceKey("/Im0", image_of(pdf, pic, coded_));
+    xobjects.replaceKey("/Im0", image_of(pdf, pic, coded, codedsize));
     Handle resources = Handle::newDictionary();
     resources.replaceKey("/XObject", xobjects);
     Handle page = Handle::newDictionary();
@@ -134,16 +141,15 @@ bool QpdfDoc::add_text(const Picture& pic, const ocr::PageText& text, std::strin
   return true;
 }
 
-bool QpdfDoc::finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) {
+bool QpdfDoc::finish(const DocInfo& info, Put put, void* to, std::string& problem) {
   try {
     add_info(pdf_, info);
+    Pl_Function out("ranfold-export", nullptr, put, to);
     QPDFWriter w(pdf_);
-    w.setOutputMemory();
+    w.setOutputPipeline(&out);
     // The same pages give the same file, byte for byte.
     w.setDeterministicID(true);
     w.write();
-    std::shared_ptr<Buffer> b = w.getBufferSharedPointer();
-    out.assign(b->getBuffer(), b->getBuffer() + b->getSize());
   } catch (const std::exception& e) {
     problem = std::string("PDF: ") + e.what();
     return false;

@@ -54,8 +54,11 @@ class PdfDoc {
   // The page's recognised words as invisible text over the page added last.
   virtual bool add_text(const Picture& pic, const ocr::PageText& text, std::string& problem) = 0;
   virtual int pages() const = 0;
-  // The whole file in `out`.
-  virtual bool finish(const DocInfo& info, std::vector<Byte>& out, std::string& problem) = 0;
+  // The whole file, handed to `put` piece by piece as it is written, so
+  // that it is never held whole; `put` returns 0, or not 0 when the piece
+  // could not be written (the document then fails).
+  using Put = int (*)(const unsigned char* bytes, std::size_t n, void* to);
+  virtual bool finish(const DocInfo& info, Put put, void* to, std::string& problem) = 0;
 };
 
 using NewPdf = PdfDoc* (*)();

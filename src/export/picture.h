@@ -22,6 +22,10 @@ struct Picture {
   std::vector<Byte> bits;
   const Byte* view = nullptr;
   std::size_t rowbytes = SCANBYTES;
+  // The same picture coded in Group 4 (first bit in the most significant
+  // bit), when it is at hand: the writers that store that coding copy it.
+  const Byte* g4 = nullptr;
+  std::size_t g4size = 0;
 
   std::size_t stride() const { return rowbytes; }
   const Byte* data() const { return view != nullptr ? view : bits.data(); }

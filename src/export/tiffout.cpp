@@ -113,10 +113,17 @@ bool TiffDoc::add_page(const Picture& pic, const PageTags& tags, std::string& pr
   }
   error_.clear();
   settags(t, pic, tags, pages_);
-  // Our own coder writes the strip; libtiff writes the container around it.
-  coded_.clear();
-  g4encode(g4page_of(pic), coded_);
-  if (TIFFWriteRawStrip(t, 0, coded_.data(), static_cast<tmsize_t>(coded_.size())) < 0 ||
+  // The page's own Group 4 data, or our coder's, is the strip; libtiff writes
+  // the container around it.
+  const Byte* coded = pic.g4;
+  std::size_t size = pic.g4size;
+  if (coded == nullptr) {
+    coded_.clear();
+    g4encode(g4page_of(pic), coded_);
+    coded = coded_.data();
+    size = coded_.size();
+  }
+  if (TIFFWriteRawStrip(t, 0, const_cast<Byte*>(coded), static_cast<tmsize_t>(size)) < 0 ||
       !TIFFWriteDirectory(t)) {
     problem = "TIFF: " + error_;
     return false;

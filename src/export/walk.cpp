@@ -1,5 +1,9 @@
 #include "export/walk.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -109,6 +113,93 @@ std::unique_ptr<Fax> opendoc(const char* path, const char*& type) {
 
 }  // namespace
 
+namespace {
+
+// The bytes of `w` as they lie in memory, first in the low bits.
+constexpr std::uint64_t le64(std::uint64_t w) {
+  return std::endian::native == std::endian::little ? w : __builtin_bswap64(w);
+}
+
+// Where the first EOL of Group 4 data (first bit most significant) ends:
+// the byte holding the one after its eleven zeros, searched in bytes
+// [from, to); `to` when there is none.
+std::size_t eol_in(const std::vector<Byte>& g4, std::size_t from, std::size_t to) {
+  int zeros = 0;  // zero bits right before the byte in hand
+  for (std::size_t i = from; i < to; ++i) {
+    Byte b = g4[i];
+    if (b == 0) {
+      zeros += 8;
+      continue;
+    }
+    if (zeros + std::countl_zero(b) >= 11) return i;
+    zeros = std::countr_zero(b);
+  }
+  return to;
+}
+
+// The same over the whole data. Eleven zeros in a row hold a zero byte, or
+// a byte whose low four bits are zero before one whose high four bits are:
+// eight bytes at a time are looked over for those, and only where one is
+// are the bits counted.
+std::size_t first_eol(const std::vector<Byte>& g4) {
+  constexpr std::uint64_t NIBBLES = 0x0F0F0F0F0F0F0F0Full, CARRIES = 0x1010101010101010ull;
+  std::size_t n = g4.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 7) {
+    std::uint64_t w;
+    std::memcpy(&w, g4.data() + i, 8);
+    w = le64(w);
+    std::uint64_t lowzero = ~((w & NIBBLES) + NIBBLES) & CARRIES;
+    std::uint64_t highzero = ~(((w >> 4) & NIBBLES) + NIBBLES) & CARRIES;
+    if (((lowzero & highzero) | (lowzero & (highzero >> 8))) == 0) continue;
+    std::size_t from = i == 0 ? 0 : i - 1, to = std::min(n, i + 10);
+    std::size_t at = eol_in(g4, from, to);
+    if (at < to) return at;
+  }
+  return eol_in(g4, i == 0 ? 0 : i - 1, n);
+}
+
+// Each byte's bits in the other order, eight bytes at a time.
+void reverse_bits(std::vector<Byte>& bytes) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    w = ((w >> 1) & 0x5555555555555555ull) | ((w & 0x5555555555555555ull) << 1);
+    w = ((w >> 2) & 0x3333333333333333ull) | ((w & 0x3333333333333333ull) << 2);
+    w = ((w >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((w & 0x0F0F0F0F0F0F0F0Full) << 4);
+    std::memcpy(bytes.data() + i, &w, 8);
+  }
+  for (; i < bytes.size(); ++i) bytes[i] = swaptab[bytes[i]];
+}
+
+// Whether Group 4 data holds one coded picture: nothing but zeros after its
+// first EOL, which begins the EOFB. A page stored in several strips has one
+// EOFB for each, and the decoder goes on after each; a PDF reader or another
+// TIFF reader stops at the first. Eleven zeros and a one occur nowhere else
+// in Group 4 data.
+bool one_picture(const std::vector<Byte>& g4) {
+  // The EOFB's second EOL ends within the two bytes after the first one's.
+  for (std::size_t i = first_eol(g4) + 3; i < g4.size(); ++i)
+    if (g4[i] != 0) return false;
+  return true;
+}
+
+}  // namespace
+
+bool read_g4(const PageReport& p, std::vector<Byte>& out) {
+  if (!p.g4 || p.file < 0 || p.end <= p.start) return false;
+  // The decoder reads on from where it stands: it is left there.
+  long at = host::tell(p.file);
+  out.resize(p.end - p.start);
+  bool whole = host::lseek(p.file, p.start) >= 0 &&
+               host::read(p.file, out.data(), static_cast<unsigned>(out.size())) == static_cast<long>(out.size());
+  if (at >= 0) host::lseek(p.file, static_cast<DWord>(at));
+  if (!whole) return false;
+  if (!p.msbfirst) reverse_bits(out);
+  return one_picture(out);
+}
+
 bool start_walks(const WalkSettings& ws) {
   // Without its language file the exporter goes on: its own messages and
   // its JSON never came from that file, and the warnings have English texts
@@ -160,6 +251,17 @@ struct Walk {
 
 enum class Step { NEXT, SAME, STOP };
 
+// Whether the page's coded data, copied as it is, shows exactly the rows of
+// the piece: a whole page in Group 4 that its container bounds, decoded
+// without a damaged line or a warning, neither inverted nor thinned out.
+// Anything the user's options change in its pixels means coding it anew.
+bool copies_as_g4(const Fax& doc, const PageRec& pg, const PageWalk& walk, bool skip) {
+  return pg.coding == CODEMMR && pg.exact != 0 && pg.skip == 0 && pg.pageend > pg.pagepos &&
+         pg.width > 0 && pg.width <= MAXSCANPIXELS && walk.pieces() == 1 && walk.current().first == 0 &&
+         walk.current().bad == 0 && doc.badlines == 0 && walk.current().lines == doc.decoded &&
+         walk.warningofpage().msg == 0 && !skip && options.inverse == 0 && pg.invert == 0;
+}
+
 // The piece on which the walk stands, its rows shaped for the picture:
 // damaged lines shown as the viewer shows them and skipped lines left out,
 // each piece by itself as the viewer's store holds it.
@@ -175,6 +277,12 @@ PageReport shaped(Fax& doc, const PageWalk& walk) {
                       options.inverse != 0, lines.bytes());
   r.view = rows;
   r.rowbytes = lines.bytes();
+  const PageRec& pg = doc.ptab[doc.page];
+  r.g4 = copies_as_g4(doc, pg, walk, skip) && r.rows == piece.lines;
+  r.file = doc.faxfile;
+  // The decoder turns the bytes round when these two differ, to read them
+  // least significant bit first.
+  r.msbfirst = (pg.msbfirst != 0) != (doc.opts.revbitord != 0);
   return r;
 }
 

@@ -39,7 +39,19 @@ struct PageReport {
   // Those rows, `rowbytes` each, held by the walk while `ready` has the page.
   const Byte* view = nullptr;
   Word rowbytes = 0;
+  // The page's own coded data, [start, end) of `file` (open while `ready`
+  // has the page), is Group 4 that decodes cleanly to exactly these rows:
+  // a writer that keeps that coding may copy it (read_g4) instead of coding
+  // the rows again.
+  bool g4 = false;
+  File file = -1;
+  bool msbfirst = false;  // its bytes carry the first bit in their most significant bit
 };
+
+// The coded data of a page whose `g4` is set, first bit in the most
+// significant bit, into `out`; false when it cannot be read whole or holds
+// more than one coded picture (a page stored in several strips).
+bool read_g4(const PageReport& p, std::vector<Byte>& out);
 
 struct DroppedPage {
   std::string label;

@@ -3,8 +3,11 @@
 // shows rows it is handed, turns its input into BIOS keys (host::push_key),
 // sounds the speaker and names its window.
 #pragma once
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "host/display.h"
 #include "host/types.h"
@@ -45,8 +48,12 @@ class Backend {
   // The window over the whole screen and back; false without a window.
   virtual bool toggle_full_screen() { return false; }
   // Sleeps until input may have come, at most `msec` milliseconds. Backends
-  // that cannot wait for their input poll at a gentle rate.
-  virtual void wait(int msec);
+  // that cannot wait for their input poll at a gentle rate. Every member is
+  // inline or pure, so the class has no key function: its type information
+  // goes with each backend, and the window module needs none of the host's.
+  virtual void wait(int msec) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(msec, 0, 50)));
+  }
   // The page is drawn in characters, not pictures (a terminal without
   // sixel or kitty graphics).
   virtual bool draws_characters() const { return false; }

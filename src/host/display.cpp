@@ -454,10 +454,6 @@ void display_wait(DWord msec) {
   display.backend->wait(static_cast<int>(std::min<DWord>(msec, 0x7FFFFFFF)));
 }
 
-void Backend::wait(int msec) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(msec, 0, 50)));
-}
-
 void display_use_clock(DisplayClock now) { display.now = now != nullptr ? now : steady_now; }
 
 bool display_closed() { return display.backend != nullptr && display.backend->closed(); }

@@ -6,8 +6,8 @@
 namespace ranfold::host {
 namespace {
 
-std::vector<std::string>& registered() {
-  static std::vector<std::string> lines;
+std::vector<std::string (*)()>& registered() {
+  static std::vector<std::string (*)()> lines;
   return lines;
 }
 
@@ -20,10 +20,10 @@ std::vector<std::string> library_versions() {
   std::size_t v = tiff.find("Version ");
   if (v != std::string::npos) tiff = "libtiff " + tiff.substr(v + 8);
   std::vector<std::string> lines = {"Uses " + tiff, std::string("Uses zlib ") + zlibVersion()};
-  for (const std::string& l : registered()) lines.push_back(l);
+  for (auto line : registered()) lines.push_back(line());
   return lines;
 }
 
-void add_library_version(const std::string& line) { registered().push_back(line); }
+void add_library_versions(std::string (*line)()) { registered().push_back(line); }
 
 }  // namespace ranfold::host

@@ -8,6 +8,8 @@
 namespace ranfold::host {
 
 std::vector<std::string> library_versions();
-void add_library_version(const std::string& line);
+// A line that a part of the program gives when asked (the window's, whose
+// SDL may be in a module that is loaded only then).
+void add_library_versions(std::string (*line)());
 
 }  // namespace ranfold::host

@@ -1,22 +1,20 @@
 #include "page/pagelines.h"
 
 #include <cstring>
-#include <new>
 
 namespace ranfold {
 
 // Doubles the room, keeping the lines already there.
 bool PageLines::grow() {
   std::size_t want = capacity_ == 0 ? 4096 : capacity_ * 2;
-  std::unique_ptr<Byte[]> rows(new (std::nothrow) Byte[want * bytes_]);
-  std::unique_ptr<Byte[]> bad(new (std::nothrow) Byte[want]);
-  if (!rows || !bad) return false;
-  if (count_ != 0) {
-    std::memcpy(rows.get(), rows_.get(), static_cast<std::size_t>(count_) * bytes_);
-    std::memcpy(bad.get(), bad_.get(), count_);
-  }
-  rows_ = std::move(rows);
-  bad_ = std::move(bad);
+  auto* rows = static_cast<Byte*>(std::realloc(rows_.get(), want * bytes_));
+  if (rows == nullptr) return false;
+  (void)rows_.release();
+  rows_.reset(rows);
+  auto* bad = static_cast<Byte*>(std::realloc(bad_.get(), want));
+  if (bad == nullptr) return false;
+  (void)bad_.release();
+  bad_.reset(bad);
   capacity_ = want;
   room_ = want * bytes_;
   return true;

@@ -5,6 +5,7 @@
 // page; nothing is cleared before it is filled. Each page walk has its own.
 #pragma once
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 
 #include "decode/fax.h"
@@ -36,8 +37,13 @@ class PageLines {
   }
   bool grow();
 
-  std::unique_ptr<Byte[]> rows_;  // `capacity_` lines of `bytes_`
-  std::unique_ptr<Byte[]> bad_;
+  // Grown by realloc, which moves a large block by remapping its pages
+  // rather than copying them: a long page is never held twice meanwhile.
+  struct Free {
+    void operator()(Byte* p) const { std::free(p); }
+  };
+  std::unique_ptr<Byte[], Free> rows_;  // `capacity_` lines of `bytes_`
+  std::unique_ptr<Byte[], Free> bad_;
   std::size_t capacity_ = 0;
   std::size_t room_ = 0;  // bytes of `rows_`
   Word count_ = 0;

@@ -82,6 +82,13 @@ void verror(const char* fmt, va_list ap) {
   lastwarn = TRUE;
 }
 
+std::string vmesstext(int n, va_list ap) {
+  char missing[MESSBUF];
+  char buf[MESSBUF];
+  vformat(buf, text_of(n, missing), ap);
+  return buf;
+}
+
 }  // namespace
 
 void mess(const char* fmt, ...) {
@@ -94,13 +101,11 @@ void mess(const char* fmt, ...) {
 }
 
 void mess(int n, ...) {
-  char missing[MESSBUF];
-  char buf[MESSBUF];
   va_list ap;
   va_start(ap, n);
-  vformat(buf, text_of(n, missing), ap);
+  std::string text = vmesstext(n, ap);
   va_end(ap);
-  show(buf);
+  show(text.c_str());
 }
 
 void hint(int n, ...) {
@@ -114,13 +119,11 @@ void hint(int n, ...) {
 }
 
 std::string messtext(int n, ...) {
-  char missing[MESSBUF];
-  char buf[MESSBUF];
   va_list ap;
   va_start(ap, n);
-  vformat(buf, text_of(n, missing), ap);
+  std::string text = vmesstext(n, ap);
   va_end(ap);
-  return buf;
+  return text;
 }
 
 void warning(int n, ...) {

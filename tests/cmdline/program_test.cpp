@@ -256,5 +256,36 @@ TEST_F(Program, NowhereToShowIsAnError) {
   EXPECT_EQ(r.err.rfind("RANFOLD_VIDEO=vga is not known (sdl, headless, tty)\n", 0), 0u) << r.err;
 }
 
+// The window is a module loaded when a window is to open: the program links
+// no SDL, and a copy of it without the module, asked for a window, says why
+// there is none and shows the fax headless.
+TEST_F(Program, WindowComesFromItsModule) {
+  std::string needed;
+  if (std::FILE* p = popen(("readelf -d '" + BIN + "'").c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) needed.append(buf, n);
+    pclose(p);
+  }
+  EXPECT_NE(needed.find("NEEDED"), std::string::npos) << needed;
+  EXPECT_EQ(needed.find("libSDL2"), std::string::npos) << needed;
+  EXPECT_TRUE(std::filesystem::exists(std::string(RANFOLD_BIN_DIR) + "/ranfold-window.so"));
+
+  for (const char* f : {"ranfold", "RANFOLD.LNG"})
+    std::filesystem::copy_file(std::string(RANFOLD_BIN_DIR) + "/" + f, dir_.path() + "/" + f);
+  fixture::Bitmap page = fixture::letterpage(fixture::Resolution::NORMAL);
+  fixture::write_file(dir_.path() + "/letter.g3", fixture::bare_stream({fixture::t4encode(page)}));
+  std::string cmd = "cd '" + dir_.path() + "' && RANFOLD_VIDEO=sdl SDL_VIDEODRIVER=dummy RANFOLD_KEYS=Esc ./ranfold letter.g3 /sil 2>&1";
+  std::string out;
+  if (std::FILE* p = popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << out;
+  }
+  EXPECT_NE(out.find("no window (the window module cannot be loaded: "), std::string::npos) << out;
+  EXPECT_NE(out.find("running headless"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace ranfold

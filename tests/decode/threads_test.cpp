@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "decode/fax.h"
@@ -17,6 +15,7 @@
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
 #include "fixture/t6encode.h"
+#include "fixture/threads.h"
 #include "harness.h"
 #include "system/options.h"
 
@@ -182,25 +181,11 @@ TEST(Threads, DocumentsDecodedAtOnceGiveTheSerialResults) {
   EXPECT_GE(in.size(), 20u);
 
   constexpr int THREADS = 8, ROUNDS = 3;
-  std::vector<std::vector<Outcome>> got(THREADS, std::vector<Outcome>(in.size() * ROUNDS));
-  std::atomic<int> ready{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < THREADS; ++t)
-    threads.emplace_back([&, t] {
-      // All threads start together, each in an order of its own.
-      ++ready;
-      while (ready.load() < THREADS) std::this_thread::yield();
-      for (int r = 0; r < ROUNDS; ++r)
-        for (std::size_t k = 0; k < in.size(); ++k) {
-          std::size_t d = (k + static_cast<std::size_t>(t * 5 + r * 3)) % in.size();
-          got[t][r * in.size() + d] = decodedoc(in[d]);
-        }
-    });
-  for (std::thread& th : threads) th.join();
+  auto got = fixture::on_threads<Outcome>(in, THREADS, ROUNDS, [](const Input& i) { return decodedoc(i); });
   for (int t = 0; t < THREADS; ++t)
     for (int r = 0; r < ROUNDS; ++r)
       for (std::size_t k = 0; k < in.size(); ++k) {
-        const Outcome& o = got[t][r * in.size() + k];
+        const Outcome& o = got[static_cast<std::size_t>(t)][static_cast<std::size_t>(r) * in.size() + k];
         EXPECT_EQ(o.table, serial[k].table) << in[k].name << ", thread " << t << ", round " << r;
         EXPECT_TRUE(o.lines == serial[k].lines) << in[k].name << ", thread " << t << ", round " << r;
         EXPECT_TRUE(o.marks == serial[k].marks) << in[k].name << ", thread " << t << ", round " << r;

@@ -3,8 +3,6 @@
 // exactly the picture the PBM output holds, and the image data is the coded
 // data of the TIFF output.
 #include <gtest/gtest.h>
-#include <tiffio.h>
-
 #include <regex>
 
 #include "export/pdfout.h"
@@ -96,29 +94,6 @@ TEST_F(PdfSamples, AFourFaxIsAnAFourPage) {
       EXPECT_NEAR(std::stod(m[1]), 595.28, 0.01);
     }
   }
-}
-
-// The raw bytes of page `k`'s image in a PDF, as qpdf reads them.
-std::string pdf_image_data(const fs::path& dir, const std::string& pdf, int k) {
-  Result pages = run(dir, "qpdf --show-pages " + pdf);
-  std::smatch m;
-  if (!std::regex_search(pages.out, m, std::regex("page " + std::to_string(k) + ": ([0-9]+) 0 R"))) return "";
-  Result page = run(dir, "qpdf --show-object=" + m[1].str() + " " + pdf);
-  if (!std::regex_search(page.out, m, std::regex("/Im0 ([0-9]+) 0 R"))) return "";
-  return run(dir, "qpdf --show-object=" + m[1].str() + " --raw-stream-data " + pdf).out;
-}
-
-std::string tiff_strip(const fs::path& path, int k) {
-  TIFF* t = TIFFOpen(path.c_str(), "r");
-  if (t == nullptr) return "";
-  std::string data;
-  if (TIFFSetDirectory(t, static_cast<tdir_t>(k - 1))) {
-    tmsize_t n = TIFFRawStripSize(t, 0);
-    data.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-    if (n <= 0 || TIFFReadRawStrip(t, 0, data.data(), n) != n) data.clear();
-  }
-  TIFFClose(t);
-  return data;
 }
 
 TEST_F(PdfSamples, ImagesHoldTheCodedDataOfTheTiffOutput) {

@@ -1,7 +1,10 @@
 #include "support.h"
 
+#include <tiffio.h>
+
 #include <cctype>
 #include <cstdlib>
+#include <regex>
 
 namespace ranfold::exporter::testing {
 namespace {
@@ -300,6 +303,28 @@ bool parse_json(const std::string& text, Json& out, std::string& why) {
   if (ok && r.pos != text.size()) ok = r.fail("text after the value");
   why = r.why;
   return ok;
+}
+
+std::string pdf_image_data(const fs::path& dir, const std::string& pdf, int k) {
+  Result pages = run(dir, "qpdf --show-pages " + pdf);
+  std::smatch m;
+  if (!std::regex_search(pages.out, m, std::regex("page " + std::to_string(k) + ": ([0-9]+) 0 R"))) return "";
+  Result page = run(dir, "qpdf --show-object=" + m[1].str() + " " + pdf);
+  if (!std::regex_search(page.out, m, std::regex("/Im0 ([0-9]+) 0 R"))) return "";
+  return run(dir, "qpdf --show-object=" + m[1].str() + " --raw-stream-data " + pdf).out;
+}
+
+std::string tiff_strip(const fs::path& path, int k) {
+  TIFF* t = TIFFOpen(path.c_str(), "r");
+  if (t == nullptr) return "";
+  std::string data;
+  if (TIFFSetDirectory(t, static_cast<tdir_t>(k - 1))) {
+    tmsize_t n = TIFFRawStripSize(t, 0);
+    data.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    if (n <= 0 || TIFFReadRawStrip(t, 0, data.data(), n) != n) data.clear();
+  }
+  TIFFClose(t);
+  return data;
 }
 
 }  // namespace ranfold::exporter::testing

@@ -76,6 +76,11 @@ fixture::Bitmap parse_pnm(const std::string& s);
 // Every picture of a stream of them, as tifftopnm writes a multi-page file.
 std::vector<fixture::Bitmap> parse_pnm_stream(const std::string& s);
 fixture::Bitmap read_pnm_of(const fs::path& dir, const std::string& command);
+// The raw bytes of page `k`'s image in a PDF, as qpdf reads them; empty
+// when there is none.
+std::string pdf_image_data(const fs::path& dir, const std::string& pdf, int k);
+// The coded bytes of the first strip of page `k` of a TIFF file.
+std::string tiff_strip(const fs::path& path, int k);
 
 // ---- JSON ---------------------------------------------------------------
 

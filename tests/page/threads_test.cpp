@@ -5,10 +5,8 @@
 // two walks still share is reported even where the results happen to agree.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "decode/fax.h"
@@ -16,6 +14,7 @@
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
 #include "fixture/t6encode.h"
+#include "fixture/threads.h"
 #include "page/pagewalk.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
@@ -130,25 +129,11 @@ TEST(Threads, PageWalksAtOnceGiveTheSerialPieces) {
   EXPECT_GE(in.size(), 10u);
 
   constexpr int THREADS = 6, ROUNDS = 2;
-  std::vector<std::vector<Outcome>> got(THREADS, std::vector<Outcome>(in.size() * ROUNDS));
-  std::atomic<int> ready{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < THREADS; ++t)
-    threads.emplace_back([&, t] {
-      // All threads start together, each in an order of its own.
-      ++ready;
-      while (ready.load() < THREADS) std::this_thread::yield();
-      for (int r = 0; r < ROUNDS; ++r)
-        for (std::size_t k = 0; k < in.size(); ++k) {
-          std::size_t d = (k + static_cast<std::size_t>(t * 3 + r * 5)) % in.size();
-          got[t][r * in.size() + d] = walkdoc(in[d]);
-        }
-    });
-  for (std::thread& th : threads) th.join();
+  auto got = fixture::on_threads<Outcome>(in, THREADS, ROUNDS, [](const Input& i) { return walkdoc(i); });
   for (int t = 0; t < THREADS; ++t)
     for (int r = 0; r < ROUNDS; ++r)
       for (std::size_t k = 0; k < in.size(); ++k) {
-        const Outcome& o = got[t][r * in.size() + k];
+        const Outcome& o = got[static_cast<std::size_t>(t)][static_cast<std::size_t>(r) * in.size() + k];
         EXPECT_EQ(o.pieces, serial[k].pieces) << in[k].name << ", thread " << t << ", round " << r;
         EXPECT_TRUE(o.lines == serial[k].lines) << in[k].name << ", thread " << t << ", round " << r;
         EXPECT_TRUE(o.marks == serial[k].marks) << in[k].name << ", thread " << t << ", round " << r;

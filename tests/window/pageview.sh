@@ -114,6 +114,17 @@ steps="$steps dblclick:300,300"
 snap 700x900 "$steps" double
 steps="$steps Space"
 snap 700x900 "$steps" space
+# Then through the three files: each file's page once it is drawn whole,
+# since a key pressed while a page is decoded only asks to stop it.
+snapfiles() {
+  RANFOLD_VIEW=page RANFOLD_SIZE=$1 RANFOLD_VIDEO=headless RANFOLD_KEYS="$2 snap:$tmp/$3.pgm" \
+    "$bin/ranfold" A.TIF B.TIF C.TIF /SIL > /dev/null 2>&1
+  [ -s "$3.pgm" ] || bad "no headless snapshot $3"
+}
+snapfiles 700x900 "$steps ]" onB
+snapfiles 700x900 "$steps ] ]" onC
+snapfiles 700x900 "$steps ] ] [" backB
+snapfiles 700x900 "$steps ] ] [ [" backA
 
 cat > inner.sh <<INNER
 #!/bin/sh
@@ -179,12 +190,16 @@ shot space
 title "Ranfold - A.TIF (1 of 3)"
 xdotool key bracketright
 title "Ranfold - B.TIF (2 of 3)"
+shot onB
 xdotool key bracketright
 title "Ranfold - C.TIF (3 of 3)"
+shot onC
 xdotool key bracketleft
 title "Ranfold - B.TIF (2 of 3)"
+shot backB
 xdotool key bracketleft
 title "Ranfold - A.TIF (1 of 3)"
+shot backA
 xdotool key Escape
 await false
 kill -0 \$pid 2>/dev/null && { echo "FAIL: the viewer did not end"; kill \$pid; }

@@ -21,7 +21,7 @@
 #include "host/sdl/keymap.h"
 #include "host/sdl/sdl.h"
 #include "host/sdl/speaker.h"
-#include "host/versions.h"
+#include "host/sdl/surface.h"
 
 namespace ranfold::host {
 namespace {
@@ -50,21 +50,34 @@ struct SdlSession {
 
 class Window final : public Backend {
  public:
+  explicit Window(const WindowHost& h) : host(h) {}
   ~Window() override { close(); }
 
   void open(int w, int h) override {
     if (win == nullptr && !create()) return;
-    SDL_RenderSetLogicalSize(ren, PICTUREW, PICTUREH);
     paged = false;
+    if (surfaced) {
+      width = w;
+      height = h;
+      pixels.assign(static_cast<std::size_t>(w) * h, BLACK);
+      return;
+    }
+    SDL_RenderSetLogicalSize(ren, PICTUREW, PICTUREH);
     if (sized(tex, width, height, w, h)) pixels.assign(static_cast<std::size_t>(w) * h, BLACK);
   }
 
   bool page_size(int* w, int* h) override {
+    if (surfaced) return win != nullptr && surface.page_size(win, w, h);
     if (ren == nullptr) return false;
     return SDL_GetRendererOutputSize(ren, w, h) == 0 && *w > 0 && *h > 0;
   }
 
   void present_page(const Byte* grey, int w, int h) override {
+    if (surfaced) {
+      paged = true;
+      if (win != nullptr) surface.page(win, grey, w, h);
+      return;
+    }
     if (ren == nullptr) return;
     if (!paged) {
       SDL_RenderSetLogicalSize(ren, 0, 0);
@@ -85,7 +98,7 @@ class Window final : public Backend {
   }
 
   void wait(int msec) override {
-    if (win == nullptr) return Backend::wait(msec);
+    if (win == nullptr) return SDL_Delay(static_cast<Uint32>(std::clamp(msec, 0, 50)));
     speaker.rest();
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, msec) == 1) handle(e);
@@ -100,17 +113,19 @@ class Window final : public Backend {
     tex = nullptr;
     ren = nullptr;
     win = nullptr;
+    surface.forget();
     SDL_PumpEvents();
   }
 
   void present(const Byte* frame, int first, int last) override {
-    if (tex == nullptr) return;
+    if (tex == nullptr && !(surfaced && win != nullptr && width > 0)) return;
     int rowbytes = width / 8;
     for (int r = first; r <= last; ++r) {
       Uint32* out = &pixels[static_cast<std::size_t>(r) * width];
       const Byte* in = frame + r * rowbytes;
       for (int x = 0; x < width; ++x) out[x] = (in[x >> 3] & (0x80 >> (x & 7))) ? WHITE : BLACK;
     }
+    if (surfaced) return surface.screen(win, pixels.data(), width, height, first, last);
     SDL_Rect rows = {0, first, width, last - first + 1};
     SDL_UpdateTexture(tex, &rows, &pixels[static_cast<std::size_t>(first) * width], width * 4);
     render();
@@ -157,7 +172,23 @@ class Window final : public Backend {
       std::fprintf(stderr, "no window: %s\n", SDL_GetError());
       return false;
     }
-    ren = SDL_CreateRenderer(win, -1, 0);
+    // Without a GPU the window's surface is the lightest way to the display.
+    surfaced = no_gpu();
+    if (!surfaced) {
+      ren = SDL_CreateRenderer(win, -1, 0);
+      if (ren != nullptr && software_renderer(ren)) {
+        SDL_DestroyRenderer(ren);
+        ren = nullptr;
+        surfaced = true;
+      }
+    }
+    if (surfaced) {
+      // SDL would otherwise back the surface with a texture of an OpenGL
+      // renderer itself: the X server's shared memory instead.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      SDL_StartTextInput();
+      return true;
+    }
     if (ren == nullptr) {
       std::fprintf(stderr, "no renderer: %s\n", SDL_GetError());
       close();
@@ -171,6 +202,11 @@ class Window final : public Backend {
   }
 
   void render() {
+    if (surfaced) {
+      if (paged) return surface.refresh(win);
+      if (width > 0) surface.screen(win, pixels.data(), width, height, 0, height - 1);
+      return;
+    }
     SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
     SDL_RenderClear(ren);
     SDL_RenderCopy(ren, paged ? pagetex : tex, nullptr, nullptr);
@@ -179,6 +215,7 @@ class Window final : public Backend {
 
   // Window points to drawable pixels (they differ on HiDPI screens).
   void topixels(int* x, int* y) const {
+    if (surfaced) return;  // the surface has the window's own size
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(win, &ww, &wh);
     if (SDL_GetRendererOutputSize(ren, &dw, &dh) != 0 || ww <= 0 || wh <= 0) return;
@@ -194,11 +231,11 @@ class Window final : public Backend {
       int x = 0, y = 0;
       SDL_GetMouseState(&x, &y);
       topixels(&x, &y);
-      if (dy != 0) display_mouse(MouseAct{MouseAct::ZOOM, 0, -dy, x, y});
+      if (dy != 0) host.mouse(MouseAct{MouseAct::ZOOM, 0, -dy, x, y}, true);
     } else if (mod & KMOD_SHIFT) {
-      if (dy != 0 || dx != 0) display_mouse(MouseAct{MouseAct::SCROLL, dy != 0 ? dy : dx, 0, 0, 0});
+      if (dy != 0 || dx != 0) host.mouse(MouseAct{MouseAct::SCROLL, dy != 0 ? dy : dx, 0, 0, 0}, true);
     } else if (dx != 0 || dy != 0) {
-      display_mouse(MouseAct{MouseAct::SCROLL, dx, dy, 0, 0});
+      host.mouse(MouseAct{MouseAct::SCROLL, dx, dy, 0, 0}, true);
     }
   }
 
@@ -214,14 +251,14 @@ class Window final : public Backend {
     int x = 0, y = 0;
     SDL_GetMouseState(&x, &y);
     topixels(&x, &y);
-    display_mouse(MouseAct{MouseAct::ZOOM, 0, notches, x, y});
+    host.mouse(MouseAct{MouseAct::ZOOM, 0, notches, x, y}, true);
   }
 
   void motion(const SDL_MouseMotionEvent& m) {
     if (!dragging || (m.state & SDL_BUTTON_LMASK) == 0) return;
     int x = m.x, y = m.y;
     topixels(&x, &y);
-    display_mouse(MouseAct{MouseAct::DRAG, x - dragx, y - dragy, 0, 0});
+    host.mouse(MouseAct{MouseAct::DRAG, x - dragx, y - dragy, 0, 0}, true);
     dragx = x;
     dragy = y;
   }
@@ -234,18 +271,19 @@ class Window final : public Backend {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) ask_close();
         // A page view of another size comes with the next present.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) surface.forget();
         if ((e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
-            tex != nullptr && !paged) {
+            (tex != nullptr || surfaced) && !paged) {
           render();
         }
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && paged && pagetex != nullptr) render();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED && paged && (pagetex != nullptr || surfaced)) render();
         // The viewer hears of a new size, as of a mouse action.
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && paged) push_key(MOUSEKEY);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && paged) host.push_key(MOUSEKEY);
         break;
       case SDL_KEYDOWN:
         // Text that follows a press with Ctrl or Alt was given by the press.
         text_given = (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
-        if (Word key = bios_key(e.key.keysym.sym, e.key.keysym.mod)) push_key(key);
+        if (Word key = bios_key(e.key.keysym.sym, e.key.keysym.mod)) host.push_key(key);
         break;
       case SDL_TEXTINPUT:
         text(e.text.text);
@@ -261,7 +299,7 @@ class Window final : public Backend {
           dragy = e.button.y;
           topixels(&dragx, &dragy);
           if (e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks == 2 && paged)
-            display_mouse(MouseAct{MouseAct::DOUBLE, 0, 0, dragx, dragy});
+            host.mouse(MouseAct{MouseAct::DOUBLE, 0, 0, dragx, dragy}, true);
         }
         break;
       case SDL_MULTIGESTURE:
@@ -282,20 +320,23 @@ class Window final : public Backend {
     }
     Word keys[SDL_TEXTINPUTEVENT_TEXT_SIZE];
     int n = bios_text_keys(utf8, keys, SDL_TEXTINPUTEVENT_TEXT_SIZE);
-    for (int i = 0; i < n; ++i) push_key(keys[i]);
+    for (int i = 0; i < n; ++i) host.push_key(keys[i]);
   }
 
   // Each request to close queues one Esc, which leaves the viewer.
   void ask_close() {
     close_asked = true;
-    push_key(ESCKEY);
+    host.push_key(ESCKEY);
   }
 
+  WindowHost host;
   SdlSession session;
   SDL_Window* win = nullptr;
   SDL_Renderer* ren = nullptr;
   SDL_Texture* tex = nullptr;
   SDL_Texture* pagetex = nullptr;  // the page view
+  bool surfaced = false;           // presented through the window's surface, no renderer
+  SurfacePresenter surface;
   bool paged = false;              // the page view is on view
   int pagew = 0, pageh = 0;
   Uint32 greys[256] = {};
@@ -347,36 +388,34 @@ class QuietStderr {
 
 void drop_log(void*, int, SDL_LogPriority, const char*) {}
 
-bool start_sdl() {
+bool start_sdl(const WindowHost& host) {
   SDL_LogSetOutputFunction(&drop_log, nullptr);
   QuietStderr quiet;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    backend_refused(std::string("no window: ") + SDL_GetError());
+    host.refused((std::string("no window: ") + SDL_GetError()).c_str());
     return false;
   }
   if (!shows_windows(SDL_GetCurrentVideoDriver())) {
-    backend_refused("no window: no display answers");
+    host.refused("no window: no display answers");
     return false;
   }
   return true;
 }
 
-std::unique_ptr<Backend> make_window() {
-  if (!start_sdl()) {
+}  // namespace
+
+std::unique_ptr<Backend> make_sdl_window(const WindowHost& host) {
+  if (!start_sdl(host)) {
     SDL_Quit();
     return nullptr;
   }
-  return std::make_unique<Window>();
+  return std::make_unique<Window>(host);
 }
 
-}  // namespace
-
-void register_sdl_backend() {
-  register_backend(Presentation::SDL, &make_window);
+std::string sdl_version() {
   SDL_version v;
   SDL_GetVersion(&v);
-  add_library_version("Uses SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
-                      std::to_string(v.patch));
+  return "Uses SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
 }
 
 }  // namespace ranfold::host
