@@ -281,10 +281,12 @@ TEST_F(Program, WindowComesFromItsModule) {
     char buf[4096];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << out;
+    EXPECT_EQ(WEXITSTATUS(pclose(p)), 1) << out;
   }
-  EXPECT_NE(out.find("no window (the window module cannot be loaded: "), std::string::npos) << out;
-  EXPECT_NE(out.find("running headless"), std::string::npos) << out;
+  // The window asked for cannot open without its module: nowhere to show.
+  EXPECT_NE(out.find("Nowhere to show the fax: no window: the window module cannot be loaded: "), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("running headless"), std::string::npos) << out;
 }
 
 }  // namespace
