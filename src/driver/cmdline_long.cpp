@@ -75,6 +75,7 @@ constexpr LongOption longoptions[] = {
     {"sender", "KORVEL", "", nullptr, Long::APPLIED},
     {"silent", "SIL", "", nullptr, Long::APPLIED},
     {"standard", "LOW", "", nullptr, Long::APPLIED},
+    {"stored", "STORED", "", nullptr, Long::APPLIED},
     {"version", "", "", nullptr, Long::VERSION},
     {"width", "", "a number of pixels from 1 to 4864", width, Long::APPLIED},
 };

@@ -71,7 +71,7 @@ TEST_F(English, CommandLineHelpNamesEveryOption) {
                           "/Bn", "/LONG", "/Ln", "/SIL", "/KORVEL", "The / and - words", "before --",
                           "--adapter=VGA|EGA|CGA|HGC|VGA+", "--reverse-bits", "--inverse", "--fine",
                           "--standard", "--bad=pattern", "--bad=decoded", "--bad=n", "--max-length=n",
-                          "--max-length=none", "--silent", "--sender", "--width=n", "/Wn", "--help", "-h", "--version",
+                          "--max-length=none", "--silent", "--sender", "--width=n", "/Wn", "--stored", "/STORED", "--help", "-h", "--version",
                           ".GR3 .ZFX .QFX .SFX .TIF .TIFF .G3 .K01", "faxfile [faxfile...]"})
     EXPECT_NE(all.find(opt), std::string::npos) << opt;
 }
