@@ -77,7 +77,7 @@ constexpr LongOption longoptions[] = {
     {"standard", "LOW", "", nullptr, Long::APPLIED},
     {"stored", "STORED", "", nullptr, Long::APPLIED},
     {"version", "", "", nullptr, Long::VERSION},
-    {"width", "", "a number of pixels from 1 to 4864", width, Long::APPLIED},
+    {"width", "", "a number of pixels from 1 to 32768", width, Long::APPLIED},
 };
 
 // The row of a name: the whole name, else the only one it begins.

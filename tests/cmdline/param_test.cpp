@@ -319,7 +319,7 @@ TEST_F(Param, LongOptions) {
       {{"FAX", "--bad=decoded"}, MADE, F, F, F, F, F, F, 1, 2, 0, 0, NONE},
       {{"FAX", "--bad=7"}, MADE, F, F, F, F, F, F, 7, 7, 0, 0, NONE},
       {{"FAX", "--bad", "7"}, MADE, F, F, F, F, F, F, 7, 7, 0, 0, NONE},
-      {{"FAX", "--max-length=300"}, MADE, F, F, F, F, F, F, 3, 3, 300, 2315, NONE},
+      {{"FAX", "--max-length=300"}, MADE, F, F, F, F, F, F, 3, 3, 300, 4724, NONE},
       {{"FAX", "--max-length", "300", "--max-length=none"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
       {{"FAX", "--max-length=300", "--max-length=0"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
       {{"FAX", "--silent"}, MADE, F, F, F, F, T, F, 3, 3, 0, 0, NONE},
@@ -372,8 +372,8 @@ TEST_F(Param, LongOptionValues) {
       {{"FAX", "--adapter=MDA"}, framed(26, "adapter", "VGA, EGA, CGA, HGC or VGA+")},
       {{"FAX", "--adapter=VGA++"}, framed(26, "adapter", "VGA, EGA, CGA, HGC or VGA+")},
       {{"FAX", "--inverse=yes"}, framed(27, "inverse", "")},
-      {{"FAX", "--width=0"}, framed(26, "width", "a number of pixels from 1 to 4864")},
-      {{"FAX", "--width=4865"}, framed(26, "width", "a number of pixels from 1 to 4864")},
+      {{"FAX", "--width=0"}, framed(26, "width", "a number of pixels from 1 to 32768")},
+      {{"FAX", "--width=32769"}, framed(26, "width", "a number of pixels from 1 to 32768")},
   };
   for (const auto& c : cases) {
     reset_options();
