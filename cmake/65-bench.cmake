@@ -1,6 +1,10 @@
 # Benchmarks: bench/<name>.cpp -> bench_<name>, linked with the layer they
 # measure (as the tests are, cmake/50-tests.cmake) and the fixture writers.
-# They are built with everything but run only by hand.
+# They are built with the tests (Google Benchmark is of the test toolchain,
+# scripts/deps.sh test) but run only by hand.
+if(NOT RANFOLD_TESTS)
+  return()
+endif()
 set(RANFOLD_TEST_LAYERS ${RANFOLD_TEST_LAYERS}
   decodeonce=ranfold_decode,ranfold_scan inbox=ranfold_desk mkcorpus=ranfold_decode pageview=ranfold_scan screen=ranfold_scan)
 file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)

@@ -7,7 +7,8 @@
 
 namespace ranfold {
 
-enum PRes : Word { BAD = 0, HELP = 1, MADE = 2, MASK = 3 };
+// VERSION: the version was asked for; nothing else was read.
+enum PRes : Word { BAD = 0, HELP = 1, MADE = 2, MASK = 3, VERSION = 4 };
 
 // The companion record beside the fax file, 502 bytes, little-endian.
 struct FAX_HDR {

@@ -310,6 +310,7 @@ void mainloop() {
   walk = PageWalk(doc, options.maxpagelen);
   countpages(doc);
   if (!showpage()) return;
+  tellcharacters();
   for (;;) {
     Word held = page;
     if (viewfax() == 0) return;

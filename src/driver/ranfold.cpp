@@ -1,5 +1,6 @@
 // The program's start and end: the services come up in a fixed order, and
 // whichever step fails, everything set up before it is released in reverse.
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -9,11 +10,13 @@
 #include "container/faxtiff.h"
 #include "decode/fax.h"
 #include "desk/inbox.h"
+#include "driver/cmdline.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "host/display.h"
 #include "host/file.h"
 #include "host/folder.h"
+#include "host/versions.h"
 #include "page/pagewalk.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
@@ -25,6 +28,7 @@ namespace ranfold {
 namespace {
 
 constexpr Word CMDHELP = 37;
+constexpr Word CHARACTERSTEXT = 32;  // the page in characters: how to see it
 constexpr const char* BANNER = "Ranfold 0.95, the viewer for received faxes\n";
 
 // No banner after a quiet word, nor before the information screen.
@@ -41,12 +45,11 @@ constexpr int EXIT_SHOWN = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-// What a Linux user types to ask any program for its help or its version;
-// they are never the name of a fax.
-bool asks(int argc, char** argv, const char* a, const char* b) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], a) == 0 || (b != nullptr && std::strcmp(argv[i], b) == 0)) return true;
-  return false;
+// The version's other lines: the terms and the libraries of this build.
+void showversion() {
+  mess("Copyright (C) 2026 the Ranfold developers.");
+  mess("The terms of copying are not settled yet: ask the developers before passing it on.");
+  for (const std::string& line : host::library_versions()) mess("%s", line.c_str());
 }
 
 // Pages of the file that are no fax are named once, before the first page:
@@ -77,7 +80,10 @@ bool openfax(int i) {
     return false;
   }
   if (kind == nullptr) {
-    error(16, fn, lowerreason(host::error_number()).c_str());
+    int err = host::error_number();
+    error(16, fn, lowerreason(err).c_str());
+    std::string near = err == ENOENT ? nearmiss(faxfile_arg(i)) : "";
+    if (!near.empty()) hint(28, near.c_str());
     return false;
   }
   onview->doc = std::move(doc);
@@ -111,16 +117,27 @@ void viewfiles() {
   }
 }
 
-void startscreen(VideoModes& video) {
+// False, with the reason, when there is nowhere to show a page.
+bool startscreen(VideoModes& video) {
+  if (const char* why = host::display_nowhere()) {
+    error(15, why);
+    hint(31);
+    return false;
+  }
   host::display_set_painter(&paintpage);
   if (adapter != NOADAPTER) host::display_set_page_view(false);
   setview(video);
+  return true;
 }
 
-// Steps 7 to 10: the fax file open, the graphics screen and the page loop.
+// Steps 7 to 10: the fax file open, the graphics screen and the page loop,
+// once for each file the user goes to.
 int view(VideoModes& video) {
   if (!openfax(0)) return EXIT_FAILED;
-  startscreen(video);
+  if (!startscreen(video)) {
+    viewed().closefax();
+    return EXIT_FAILED;
+  }
   viewfiles();
   finview(video);
   return EXIT_SHOWN;
@@ -145,7 +162,10 @@ int viewfolder(VideoModes& video, const std::string& onnew) {
   }
   InboxRun run{&box, onnew};
   onview->inbox = &run;
-  startscreen(video);
+  if (!startscreen(video)) {
+    onview->inbox = nullptr;
+    return EXIT_FAILED;
+  }
   host::display_set_title(folder.c_str());
   for (int selected = 0;;) {
     int pick = inboxlist(run, selected);
@@ -190,6 +210,13 @@ Fax& viewed() {
   return *onview->doc;
 }
 
+void tellcharacters() {
+  if (onview->toldcharacters || lastwarn || !host::display_in_characters()) return;
+  onview->toldcharacters = true;
+  mess(CHARACTERSTEXT);
+  keepnotice();
+}
+
 bool canstep(int step) {
   int to = onview->current + step;
   return to >= 0 && to < faxfiles();
@@ -232,18 +259,18 @@ int ranfold_main(int argc, char** argv) {
   VideoModes video;
   initview(video);
   adapter = NOADAPTER;
-  bool version = asks(argc, argv, "--version", nullptr);
-  if (version || !quiet(argc, argv)) mess(BANNER);
-  if (version) return EXIT_SHOWN;
+  bool banner = !quiet(argc, argv);
+  if (banner) mess(BANNER);
   if (initmisc()) {
     options.maxpagelen = 0;
-    // The help comes as for a run without arguments, before any file is opened.
-    char* none[] = {argv[0], nullptr};
-    bool help = asks(argc, argv, "--help", "-h");
-    PRes r = help ? param(1, none, fn, CMDHELP, vfaxparam) : param(argc, argv, fn, CMDHELP, vfaxparam);
+    PRes r = param(argc, argv, fn, CMDHELP, vfaxparam);
     if (r == MADE) {
       if (adapter != NOADAPTER) setgmode(video, adapter);
       status = runviewer(video, onnew);
+    } else if (r == VERSION) {
+      if (!banner) mess(BANNER);
+      showversion();
+      status = EXIT_SHOWN;
     } else {
       status = r == HELP ? EXIT_SHOWN : EXIT_USAGE;
     }

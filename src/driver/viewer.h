@@ -60,6 +60,9 @@ struct Viewer {
   Word piecefirst = 0;  // the piece's first line in its page
   // The search of the page view and the text of the file's pages.
   Search search;
+  // The status row has said how to see the real page where the screen
+  // draws it in characters (once a run).
+  bool toldcharacters = false;
   // The next piece put on view is shown from its end (a screenful up went
   // back over the top of the page); set by the page loop's move, used once.
   bool fromend = false;
@@ -100,6 +103,9 @@ struct InboxRun {
 int inboxlist(InboxRun& run, int selected);
 
 bool canstep(int step);
+// Where the page is drawn in characters, says so once on the status row,
+// with how to see the real page, unless a warning holds the row.
+void tellcharacters();
 // The adapter the command line named (a row of the video modes), NOADAPTER
 // when it named none; then the emulated screen is shown, not the page view.
 constexpr Word NOADAPTER = 0xFF;

@@ -415,6 +415,24 @@ bool is_special(const char* path) {
   return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+bool exists_any_case(const char* path) {
+  struct stat st;
+  return stat_any_case(path, &st);
+}
+
+std::vector<std::string> directory_names(const char* dir, std::size_t most) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir == nullptr || *dir == '\0' ? "." : dir);
+  if (d == nullptr) return names;
+  while (names.size() < most) {
+    dirent* e = readdir(d);
+    if (e == nullptr) break;
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  return names;
+}
+
 bool same_file(const char* a, const char* b) {
   struct stat sa, sb;
   if (!stat_any_case(a, &sa) || !stat_any_case(b, &sb)) return false;

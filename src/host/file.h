@@ -2,7 +2,9 @@
 // run-time library: small integer handles, 32-bit positions, errno texts, and
 // DOS-style splitting of path names (drive, directory, name, extension).
 #pragma once
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "host/types.h"
 
@@ -83,6 +85,12 @@ void found_path(const char* path, char* found);
 // Whether the path names something that exists and is no regular file (a
 // directory, a device, a FIFO).
 bool is_special(const char* path);
+// Whether something of that name exists, as open_read would find it (any
+// case of its components).
+bool exists_any_case(const char* path);
+// The names in a directory ("" is the current one), "." and ".." left out,
+// at most `most` of them, in the order the directory gives them.
+std::vector<std::string> directory_names(const char* dir, std::size_t most);
 
 
 // Complete files only, under their final names: a picture is written to a

@@ -27,8 +27,13 @@ constexpr Args catalogue[] = {
     {8, "sl"},          // PCX export done: file name, KiB
     {9, "s"},           // bad argument
     {25, "s"},          // PCX export stopped: file name
+    {26, "ss"},         // long option without its value: name, what it takes
+    {27, "s"},          // long option given a value: name
+    {28, "s"},          // a likely name: the file's name
+    {29, "ss"},         // an option word that is a file: the word, twice
     {11, "u"},          // extra lines
     {12, "u"},          // missing lines
+    {15, "s"},          // nowhere to show the fax: why
     {16, "ss"},         // cannot open: file name, reason
     {17, "s"},          // write failed: reason
     {24, "uu"},         // page length: centimetres, tenths

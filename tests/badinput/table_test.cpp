@@ -188,7 +188,7 @@ const Row commandrows[] = {
     // The root folder, shown as the list of its faxes (none).
     {"arg_slash", [](Case& c) { viewer_only(c, {"/"}, {}); }},
     {"arg_dash", [](Case& c) { viewer_only(c, {"-"}, {"Error"}); }},
-    {"arg_word_11", [](Case& c) { viewer_only(c, {"FAX.GR3", "/ABCDEFGHIJK"}, {"/ABCDEFGHIJK"}); }},
+    {"arg_word_11", [](Case& c) { viewer_only(c, {"FAX.GR3", "-ABCDEFGHIJK"}, {"-ABCDEFGHIJK"}); }},
     {"arg_B-1", [](Case& c) { viewer_only(c, {"FAX.GR3", "/B-1"}, {}); }},
     {"arg_B65536", [](Case& c) { viewer_only(c, {"FAX.GR3", "/B65536"}, {}); }},
     {"arg_B_huge", [](Case& c) { viewer_only(c, {"FAX.GR3", "/B99999999999999999999"}, {}); }},

@@ -50,7 +50,7 @@ TEST(NoFax, ViewerAndExporterNameTheFileAndTheReason) {
     Result v = viewer(dir.root(), {c.name}, "");
     EXPECT_EQ(v.status, 1);
     std::string line = errortext(110, c.name, c.reason);
-    EXPECT_NE(v.out.find(line), std::string::npos) << v.out << v.err;
+    EXPECT_NE(v.err.find(line), std::string::npos) << v.out << v.err;
     std::string cmd = "cd '" + dir.root().string() + "' && '" RANFOLD_BIN_DIR "/ranfold-export' '" +
                       std::string(c.name) + "' 2> err.txt";
     int rc = std::system(cmd.c_str());
@@ -67,6 +67,7 @@ TEST(NoFax, DirectoryIsShownAsItsList) {
   fs::create_directory(dir / "inbox");
   Result v = viewer(dir.root(), {"inbox"}, "");
   EXPECT_EQ(v.status, 0) << v.out << v.err;
+  EXPECT_EQ(v.err.find("it is a directory"), std::string::npos) << v.err;
   EXPECT_EQ(v.out.find("it is a directory"), std::string::npos) << v.out;
 }
 
