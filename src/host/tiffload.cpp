@@ -31,4 +31,16 @@ bool tiff_recode(File f, unsigned dir, DWord width, RecodedPage& out, std::strin
   return loaded.recode(&FILES, f, dir, width, out, why);
 }
 
+std::string tiff_version_line() {
+  std::string why;
+  auto version = reinterpret_cast<TiffVersion>(module_function("ranfold-tiff.so", "ranfold_tiff_version", why));
+  if (version == nullptr) return "No libtiff: its module cannot be loaded: " + why;
+  // libtiff gives its version and its copyright on several lines: the first.
+  std::string tiff = version();
+  tiff = tiff.substr(0, tiff.find('\n'));
+  std::size_t v = tiff.find("Version ");
+  if (v != std::string::npos) tiff = "libtiff " + tiff.substr(v + 8);
+  return "Uses " + tiff;
+}
+
 }  // namespace ranfold::host

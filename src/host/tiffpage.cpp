@@ -217,7 +217,9 @@ bool tiff_recode_in_module(const TiffFiles& files, File f, unsigned dir, DWord w
 
 }  // namespace ranfold::host
 
-// The module's entry point for the host.
+// The module's entry points for the host.
+extern "C" __attribute__((visibility("default"))) const char* ranfold_tiff_version() { return TIFFGetVersion(); }
+
 extern "C" __attribute__((visibility("default"))) bool ranfold_tiff_recode(
     const ranfold::host::TiffFiles* files, ranfold::File f, unsigned dir, ranfold::DWord width,
     ranfold::host::RecodedPage& out, std::string& why) {

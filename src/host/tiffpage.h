@@ -26,6 +26,10 @@ struct RecodedPage {
 // False too, saying why, when the module cannot be loaded.
 bool tiff_recode(File f, unsigned dir, DWord width, RecodedPage& out, std::string& why);
 
+// "Uses libtiff 4.5.0", from the module, which is loaded to tell it; else
+// why it cannot be.
+std::string tiff_version_line();
+
 // ---- between the host and the module -----------------------------------
 
 // The host's file functions, which the module reads the page through, so
@@ -41,6 +45,9 @@ struct TiffFiles {
 // host's file functions.
 using TiffRecode = bool (*)(const TiffFiles* files, File f, unsigned dir, DWord width, RecodedPage& out,
                             std::string& why);
+// The module's entry point "ranfold_tiff_version": libtiff's own text of its
+// version and copyright.
+using TiffVersion = const char* (*)();
 // Its implementation, in the module.
 bool tiff_recode_in_module(const TiffFiles& files, File f, unsigned dir, DWord width, RecodedPage& out,
                            std::string& why);

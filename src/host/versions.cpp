@@ -1,7 +1,8 @@
 #include "host/versions.h"
 
-#include <tiffio.h>
 #include <zlib.h>
+
+#include "host/tiffpage.h"
 
 namespace ranfold::host {
 namespace {
@@ -14,12 +15,7 @@ std::vector<std::string (*)()>& registered() {
 }  // namespace
 
 std::vector<std::string> library_versions() {
-  // libtiff gives its version and its copyright on several lines: the first.
-  std::string tiff = TIFFGetVersion();
-  tiff = tiff.substr(0, tiff.find('\n'));
-  std::size_t v = tiff.find("Version ");
-  if (v != std::string::npos) tiff = "libtiff " + tiff.substr(v + 8);
-  std::vector<std::string> lines = {"Uses " + tiff, std::string("Uses zlib ") + zlibVersion()};
+  std::vector<std::string> lines = {tiff_version_line(), std::string("Uses zlib ") + zlibVersion()};
   for (auto line : registered()) lines.push_back(line());
   return lines;
 }
