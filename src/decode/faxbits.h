@@ -98,8 +98,10 @@ inline void paintrun(Byte* line, std::uint64_t width, std::uint64_t pos, std::ui
   long n = static_cast<long>(std::min<std::uint64_t>(run, width - pos));
   Byte* q = line + pos / 8;
   unsigned k = pos % 8;
-  if (k + n <= 8) {  // most black runs of text lie in one byte
-    *q &= static_cast<Byte>(~(base2[n] >> k));
+  if (k + n <= 16) {  // most black runs of text lie in one byte or two
+    const unsigned m = ((0xFFFFu << (16 - n)) & 0xFFFFu) >> k;
+    q[0] &= static_cast<Byte>(~(m >> 8));
+    if (k + n > 8) q[1] &= static_cast<Byte>(~m);
     return;
   }
   if (k != 0) {
