@@ -147,14 +147,20 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
 
 // The codes the loop of codes() takes itself: how many bits the code takes
 // (0: none of them), and for a vertical code a1 - b1 and how far the walk of
-// the reference line moves after it.
-enum CodeKind : std::uint8_t { OTHERCODE, VERTICALCODE, PASSCODE, HORIZONTALCODE };
+// the reference line moves after it. Where the index holds two vertical
+// codes whole, the entry gives the second too (TWOVERTICAL), so that most
+// runs of vertical codes take one look-up for two.
+enum CodeKind : std::uint8_t { OTHERCODE, VERTICALCODE, PASSCODE, HORIZONTALCODE, TWOVERTICAL };
 
 struct LoopEntry {
   std::uint8_t bits;
   std::int8_t shift;
   std::int8_t step;
   CodeKind kind;
+  std::uint8_t bits2;  // the second vertical code of TWOVERTICAL
+  std::int8_t shift2;
+  std::int8_t step2;
+  std::uint8_t unused = 0;
 };
 
 constexpr std::array<LoopEntry, 1 << MODEBITS> buildloop() {
@@ -166,7 +172,14 @@ constexpr std::array<LoopEntry, 1 << MODEBITS> buildloop() {
                     : e.mode == PASS       ? PASSCODE
                     : e.mode == HORIZONTAL ? HORIZONTALCODE
                                            : OTHERCODE;
-    t[i] = kind == OTHERCODE ? LoopEntry{0, 0, 0, OTHERCODE} : LoopEntry{e.bits, e.shift, e.step, kind};
+    t[i] = kind == OTHERCODE ? LoopEntry{0, 0, 0, OTHERCODE, 0, 0, 0}
+                             : LoopEntry{e.bits, e.shift, e.step, kind, 0, 0, 0};
+    if (kind != VERTICALCODE) continue;
+    // The bits after the first code, of which MODEBITS - e.bits are known:
+    // a code no longer than that is read from them whole.
+    const ModeEntry& f = modetable[i >> e.bits];
+    if (f.bits != 0 && f.bits + e.bits <= MODEBITS && f.mode <= VL3)
+      t[i] = LoopEntry{e.bits, e.shift, e.step, TWOVERTICAL, f.bits, f.shift, f.step};
   }
   return t;
 }
@@ -212,7 +225,30 @@ struct Codes {
       turnat(turn, static_cast<std::uint32_t>(x));
     }
   };
-  while (a0 < width) {
+  // One vertical code of `bits`: false where the loop stops after it, at
+  // the line's end or (sound false) at an a1 the line cannot have.
+  auto vertical = [&](unsigned bits, std::int32_t shift, std::int32_t step) {
+    acc >>= bits;
+    have -= bits;
+    while (*pb <= lo) pb += 2;
+    const std::int32_t a1 = *pb + shift;
+    if (a1 <= lo || a1 >= width) [[unlikely]] {
+      if (a1 != width) {
+        v.a1 = a1;
+        sound = false;
+        return false;
+      }
+    }
+    // Right of every change so far. One at the line's end is taken off
+    // again when the line is done.
+    *at++ = a1;
+    turnat(turn, static_cast<std::uint32_t>(a1));
+    a0 = lo = a1;
+    pb += step;
+    return a1 < width;
+  };
+  // The loop ends where a0 reaches the width: each code that moves a0 looks.
+  if (a0 < width) for (;;) {
     if (have < HBITS) {
       std::size_t q = qend - have;
       const Byte* p = faxbuf + (q >> 3);
@@ -226,27 +262,12 @@ struct Codes {
       }
     }
     const LoopEntry& e = looptable[acc & ((1u << MODEBITS) - 1)];
+    if (e.kind == TWOVERTICAL) {
+      if (!vertical(e.bits, e.shift, e.step) || !vertical(e.bits2, e.shift2, e.step2)) break;
+      continue;
+    }
     if (e.kind == VERTICALCODE) {
-      acc >>= e.bits;
-      have -= e.bits;
-      while (*pb <= lo) pb += 2;
-      std::int32_t a1 = *pb + e.shift;
-      if (a1 <= lo) [[unlikely]] {
-        v.a1 = a1;
-        sound = false;
-        break;
-      }
-      if (a1 > width) [[unlikely]] {
-        v.a1 = a1;
-        sound = false;
-        break;
-      }
-      // Right of every change so far. One at the line's end is taken off
-      // again when the line is done.
-      *at++ = a1;
-      turnat(turn, static_cast<std::uint32_t>(a1));
-      a0 = lo = a1;
-      pb += e.step;
+      if (!vertical(e.bits, e.shift, e.step)) break;
       continue;
     }
     if (e.kind == PASSCODE) {
@@ -256,6 +277,7 @@ struct Codes {
       a0 = pb[1];
       lo = a0 - (at == first);
       pb += 2;
+      if (a0 >= width) break;
       continue;
     }
     if (e.kind != HORIZONTALCODE || have < HBITS) break;
@@ -277,6 +299,7 @@ struct Codes {
     push(a1);
     push(a2);
     a0 = lo = a2;
+    if (a0 >= width) break;
   }
   v.acc = acc;
   v.have = have;
