@@ -403,6 +403,27 @@ struct Runs {
       have = 63 - bit;
       qend = q + have;
     }
+    if (!colour) {
+      // A white and a black terminating code in one look-up, where the
+      // white run leaves the line unfinished (else the black code is not
+      // this line's).
+      const bitreader::PairCode& pc = bitreader::pairfast.entry[acc & ((1u << bitreader::PAIRBITS) - 1)];
+      if (pc.bits != 0 && pos + pc.white < width) {
+        acc >>= pc.bits;
+        have -= pc.bits;
+        pos += pc.white;
+        *at++ = static_cast<std::int32_t>(pos);
+        turnat(turn, static_cast<std::uint32_t>(pos));
+        pos += pc.black;
+        if (pos < width) {
+          *at++ = static_cast<std::int32_t>(pos);
+          turnat(turn, static_cast<std::uint32_t>(pos));
+          if ((pc.white | pc.black) == 0) at -= 2;
+        }
+        last = pc.black;
+        continue;
+      }
+    }
     const bitreader::FastTable& t = colour ? bitreader::blackfast : bitreader::whitefast;
     const unsigned mask = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
     std::uint64_t run = 0;

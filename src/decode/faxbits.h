@@ -137,6 +137,24 @@ struct FastTable {
 extern const FastTable whitefast;
 extern const FastTable blackfast;
 
+// A white and then a black terminating code within the next PAIRBITS bits,
+// as the two tables give them one after the other: most pairs of runs in
+// text. bits 0: no such pair.
+constexpr int PAIRBITS = 12;
+
+struct PairCode {
+  std::uint8_t white;
+  std::uint8_t black;
+  std::uint8_t bits;
+  std::uint8_t unused;
+};
+
+struct PairTable {
+  PairCode entry[1 << PAIRBITS] = {};
+};
+
+extern const PairTable pairfast;
+
 // Eight bytes from p, the first in the least significant position.
 inline std::uint64_t load64(const Byte* p) {
   std::uint64_t w = 0;
