@@ -238,14 +238,20 @@ struct Codes {
         sound = false;
         return false;
       }
+      // The line's last change, at its end: taken off again when the line
+      // is done.
+      *at++ = a1;
+      turnat(turn, static_cast<std::uint32_t>(a1));
+      a0 = lo = a1;
+      pb += step;
+      return false;
     }
-    // Right of every change so far. One at the line's end is taken off
-    // again when the line is done.
+    // Right of every change so far.
     *at++ = a1;
     turnat(turn, static_cast<std::uint32_t>(a1));
     a0 = lo = a1;
     pb += step;
-    return a1 < width;
+    return true;
   };
   // The loop ends where a0 reaches the width: each code that moves a0 looks.
   if (a0 < width) for (;;) {
