@@ -71,37 +71,46 @@ void LineDecoders::closeline(std::uint64_t reach) {
 // change's to the last one's are worked out (to the line's end when it ends
 // black); the rest are white. The words are cleared for the next line as
 // they are read, and pixels past the line's end stay white, whatever a
-// change at the end turned.
-inline void LineDecoders::paintlist(Byte* out) {
+// change at the end turned. Returns whether any pixel of the line is black.
+inline bool LineDecoders::paintlist(Byte* out) {
   const auto width = static_cast<unsigned>(columns);
   const unsigned bytes = (width + 7) / 8;
   std::memset(out, 0xFF, bytes);
+  std::uint64_t ink = 0;
   if (curn > 0) {
     const unsigned last = (bytes - 1) / 8;
     unsigned w = static_cast<unsigned>(cur[0]) / 64;
     const unsigned upto = curn & 1 ? last : static_cast<unsigned>(cur[curn - 1]) / 64;
     std::uint64_t carry = 0;
-    for (; w <= upto; ++w) {
-      std::uint64_t v = turn[w] ^ carry;
+    auto next = [&] {
+      const std::uint64_t v = turn[w] ^ carry;
       turn[w] = 0;
       carry = static_cast<std::uint64_t>(static_cast<std::int64_t>(v << 63) >> 63);
-      if (w < last || bytes % 8 == 0) {
-        storeword(out + w * 8, ~v);
-      } else {
-        for (unsigned i = 0; w * 8 + i < bytes; ++i) out[w * 8 + i] = static_cast<Byte>(~v >> (56 - 8 * i));
-      }
+      return v;
+    };
+    // Below upto every word lies whole inside the line.
+    for (; w < upto; ++w) {
+      const std::uint64_t v = next();
+      ink |= v;
+      storeword(out + w * 8, ~v);
+    }
+    const std::uint64_t v = next();
+    ink |= w == width / 64 ? v & ~(ALL >> (width % 64)) : v;
+    if (w < last || bytes % 8 == 0) {
+      storeword(out + w * 8, ~v);
+    } else {
+      for (unsigned i = 0; w * 8 + i < bytes; ++i) out[w * 8 + i] = static_cast<Byte>(~v >> (56 - 8 * i));
     }
     if (width % 8) out[bytes - 1] = static_cast<Byte>(out[bytes - 1] | (0xFFu >> (width % 8)));
   }
   turn[width / 64] = 0;
+  return ink != 0;
 }
 
 inline LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach, Byte* out) {
   closeline(reach);
-  lastblank = true;
   // A black run of no length inks nothing.
-  for (int k = 0; k < curn && lastblank; k += 2) lastblank = k + 1 < curn && cur[k] == cur[k + 1];
-  paintlist(out);
+  lastblank = !paintlist(out);
   if (!r.empty) {
     std::swap(ref, cur);
     refn = curn;
