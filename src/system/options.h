@@ -28,6 +28,7 @@ struct Options {
   Bool silence = FALSE;
   Bool showinfo = FALSE;
   Word maxpagelen = 0;       // millimetres, 0 for no limit
+  Bool storedorder = FALSE;  // TIFF pages are shown as stored, not as their Orientation means
 };
 
 // The options of this run.
