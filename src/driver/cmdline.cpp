@@ -65,6 +65,8 @@ bool option(const char* w) {
     options.widthdef = n;
   } else if (std::strcmp(w, "SIL") == 0) {
     options.silence = TRUE;
+  } else if (std::strcmp(w, "-FORGET") == 0) {
+    options.forgetviews = TRUE;
   } else if (std::strcmp(w, "KORVEL") == 0) {
     options.showinfo = TRUE;
   } else {

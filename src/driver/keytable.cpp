@@ -58,6 +58,7 @@ const KeyBinding keytable[] = {
     {KEY_CTRL_EQUALS, Command::ZOOMIN, PAGE}, {KEY_CTRL_MINUS, Command::ZOOMOUT, PAGE},
     {KEY_CTRL_0, Command::ZOOMFIT, PAGE},
     {KEY_F11, Command::FULLSCREEN, PAGE},
+    {KEY_CTRL_DEL, Command::FORGETVIEW, PAGE},
     {ctrl_letter('W'), Command::LEAVE, PAGE}, {ctrl_letter('Q'), Command::LEAVE, PAGE},
 };
 const std::size_t keytablesize = std::size(keytable);

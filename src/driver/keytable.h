@@ -25,6 +25,8 @@ enum class Command : Byte {
   // back to the end of the previous page at its top; back to the fit from a
   // zoom; the window over the whole screen and back.
   PAGEDOWN, PAGEUP, ZOOMFIT, FULLSCREEN,
+  // The view remembered of the file on view forgotten.
+  FORGETVIEW,
 };
 
 // Where a row of the table holds. The design's keys hold everywhere and are

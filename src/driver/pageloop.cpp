@@ -7,6 +7,7 @@
 #include "driver/faxvhelp.h"
 #include "driver/keytable.h"
 #include "driver/viewer.h"
+#include "driver/viewmemory.h"
 #include "host/display.h"
 #include "page/pagewalk.h"
 #include "pcx/fax2pcx.h"
@@ -297,6 +298,7 @@ void mainloop() {
   Word& page = doc.page;
   walk = PageWalk(doc, options.maxpagelen);
   countpages(doc);
+  recallview(*onview);
   if (!showpage()) return;
   for (;;) {
     Word held = page;

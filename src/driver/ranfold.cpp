@@ -8,6 +8,7 @@
 #include "decode/fax.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
+#include "driver/viewmemory.h"
 #include "host/display.h"
 #include "host/file.h"
 #include "page/pagewalk.h"
@@ -103,6 +104,7 @@ int view(VideoModes& video) {
     onview->filestep = 0;
     mainloop();
     int step = onview->filestep;
+    rememberview(*onview);
     viewed().closefax();
     if (step == 0) break;
     stepfile(step);

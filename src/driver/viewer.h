@@ -56,6 +56,10 @@ struct Viewer {
   // The pages of the file are all in the table: a bare stream's are
   // counted before its first page is shown, unless the user broke it off.
   bool pagesknown = true;
+  // The key of the file on view among the remembered views, and whether
+  // its view is kept when the viewer leaves it (driver/viewmemory.h).
+  std::string viewkey;
+  bool remembering = false;
 
   // The renderer and the page view show the viewer's own store and views,
   // the renderer on the graphics screen given.

@@ -640,4 +640,11 @@ std::string user_folder(const char* kind) {
   return !plain.empty() && is_folder(home + plain) ? home + plain : "";
 }
 
+std::string state_folder() {
+  std::string state = env_text("XDG_STATE_HOME");
+  if (!state.empty() && state[0] == '/') return state + "/ranfold";
+  std::string home = env_text("HOME");
+  return !home.empty() && home[0] == '/' ? home + "/.local/state/ranfold" : "";
+}
+
 }  // namespace ranfold::host

@@ -76,6 +76,10 @@ bool same_file(const char* a, const char* b);
 // else ~/Pictures or ~/Documents; "HOME" is the home folder. Empty when it
 // is unknown or no folder.
 std::string user_folder(const char* kind);
+// The program's own folder of state kept between runs: "ranfold" in
+// $XDG_STATE_HOME when that is an absolute path, else in ~/.local/state.
+// Empty when neither is known. Not created here.
+std::string state_folder();
 // The path as open_read finds it: the path itself when it exists as
 // written, else the first match of its components without regard to case,
 // else the path unchanged. `found` has room for MAXPATH characters.

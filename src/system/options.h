@@ -28,6 +28,7 @@ struct Options {
   Bool silence = FALSE;
   Bool showinfo = FALSE;
   Word maxpagelen = 0;       // millimetres, 0 for no limit
+  Bool forgetviews = FALSE;  // the viewer forgets the views it remembered of the files and keeps none
 };
 
 // The options of this run.

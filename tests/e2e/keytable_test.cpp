@@ -154,6 +154,7 @@ const Typed readme[] = {
     {"Ctrl+minus", press(SDLK_MINUS, KMOD_LCTRL), "\x1f", Command::ZOOMOUT, true},
     {"Ctrl+0", press(SDLK_0, KMOD_RCTRL), "\x1b[27;5;48~", Command::ZOOMFIT, true},
     {"F11", press(SDLK_F11), "\x1b[23~", Command::FULLSCREEN, true},
+    {"Ctrl+Del", press(SDLK_DELETE, KMOD_LCTRL), "\x1b[3;5~", Command::FORGETVIEW, true},
     {"Ctrl+W", press(SDLK_w, KMOD_LCTRL), "\x17", Command::LEAVE, true},
     {"Ctrl+Q", press(SDLK_q, KMOD_LCTRL), "\x11", Command::LEAVE, true},
     // In the page view the design's keys not taken by its own keep their
