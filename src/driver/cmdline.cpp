@@ -89,6 +89,11 @@ Bool isquietword(const char* a) {
 
 int faxfiles() { return static_cast<int>(files.size()); }
 
+int addfaxfile(const std::string& path) {
+  files.push_back(path);
+  return faxfiles() - 1;
+}
+
 const char* faxfile_arg(int i) { return i >= 0 && i < faxfiles() ? files[static_cast<std::size_t>(i)].c_str() : ""; }
 
 Bool faxname(const char* arg, char* fn) {

@@ -1,5 +1,6 @@
 // Command line, help and information screens.
 #pragma once
+#include <string>
 #include "host/types.h"
 
 namespace ranfold {
@@ -32,6 +33,8 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
 // one without an option prefix, as typed.
 int faxfiles();
 const char* faxfile_arg(int i);
+// A file dropped on the window joins the end of the list: its index.
+int addfaxfile(const std::string& path);
 // A file name as typed into the form fn holds: upper case, with the
 // default extension; FALSE when it is too long for a path.
 Bool faxname(const char* arg, char* fn);

@@ -48,7 +48,7 @@ const KeyBinding keytable[] = {
     {'P', Command::PCX}, {KEY_ALT_P, Command::PCX},
     {KEY_F1, Command::HELP}, {KEY_ALT_F1, Command::HELP}, {KEY_ALT_KPPLUS, Command::HELP},
     {KEY_F2, Command::SWITCHVIEW},
-    {MOUSEKEY, Command::MOUSE},
+    {MOUSEKEY, Command::MOUSE}, {DROPKEY, Command::DROP},
     {'W', Command::FITWIDTH}, {'E', Command::FITPAGE}, {'T', Command::FITTRUE},
     {'.', Command::ZOOMIN}, {'>', Command::ZOOMIN},
     {',', Command::ZOOMOUT}, {'<', Command::ZOOMOUT},

@@ -25,8 +25,9 @@ enum class Command : Byte {
   // back to the end of the previous page at its top; back to the fit from a
   // zoom; the window over the whole screen and back.
   PAGEDOWN, PAGEUP, ZOOMFIT, FULLSCREEN,
-  // The view remembered of the file on view forgotten.
-  FORGETVIEW,
+  // The view remembered of the file on view forgotten; files dropped on the
+  // window, which open.
+  FORGETVIEW, DROP,
 };
 
 // Where a row of the table holds. The design's keys hold everywhere and are

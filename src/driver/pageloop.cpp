@@ -262,6 +262,7 @@ constexpr ScreenCommand screencommands[] = {
     {Command::UPSIDEDOWN, stay<upsidedown>},
     {Command::PCX, stay<exportpage>},
     {Command::HELP, stay<help>},
+    {Command::DROP, [] { return takedrops(*onview) ? Word{0} : NOPAGE; }},
 };
 
 Word screencommand(Command c) {

@@ -42,6 +42,9 @@ struct Viewer {
   // Several files: where the key loop went when it left for another file
   // (+1 the next, -1 the previous), 0 when it left the viewer.
   int filestep = 0;
+  // Files were dropped on the window: the first of them in the file list,
+  // which opens next (then on in the list as `filestep` goes); -1 for none.
+  int opennext = -1;
   int current = 0;  // the file of the command line on view
   // The scale the status line tells; written by status alone.
   Word statuspercent = 0;
@@ -81,6 +84,10 @@ extern Viewer* onview;
 Fax& viewed();
 
 bool canstep(int step);
+// Files and folders dropped on the window join the file list (a folder as
+// its files, in the order of their names); true when the viewer is to
+// leave the file on view for the first of them.
+bool takedrops(Viewer& viewer);
 // The adapter the command line named (a row of the video modes), NOADAPTER
 // when it named none; then the emulated screen is shown, not the page view.
 constexpr Word NOADAPTER = 0xFF;

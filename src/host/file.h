@@ -3,6 +3,7 @@
 // DOS-style splitting of path names (drive, directory, name, extension).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "host/types.h"
 
@@ -80,6 +81,10 @@ std::string user_folder(const char* kind);
 // $XDG_STATE_HOME when that is an absolute path, else in ~/.local/state.
 // Empty when neither is known. Not created here.
 std::string state_folder();
+// The regular files directly in a folder (symbolic links to them too),
+// paths in the order of their names, hidden ones left out; empty when it
+// cannot be read.
+std::vector<std::string> folder_files(const char* path);
 // The path as open_read finds it: the path itself when it exists as
 // written, else the first match of its components without regard to case,
 // else the path unchanged. `found` has room for MAXPATH characters.

@@ -16,7 +16,7 @@ std::unique_ptr<Backend> load_window() {
     std::fprintf(stderr, "no window (the window module cannot be loaded: %s); running headless\n", why.c_str());
     return nullptr;
   }
-  const WindowHost host{&push_key, &display_mouse};
+  const WindowHost host{&push_key, &display_mouse, &display_drop};
   return std::unique_ptr<Backend>(make(&host));
 }
 

@@ -5,7 +5,7 @@
 namespace ranfold::host {
 namespace {
 
-std::unique_ptr<Backend> make_linked_window() { return make_sdl_window(WindowHost{&push_key, &display_mouse}); }
+std::unique_ptr<Backend> make_linked_window() { return make_sdl_window(WindowHost{&push_key, &display_mouse, &display_drop}); }
 
 }  // namespace
 
