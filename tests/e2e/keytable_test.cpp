@@ -270,8 +270,8 @@ TEST(KeyTable, EveryKeyOfTheTableCanBeTypedInWindowAndTerminal) {
     EXPECT_EQ(got, b.command) << "the row of key " << b.key << " is shadowed by an earlier one";
     const std::vector<Word>& inwindow = whole ? windowwords : window;
     const std::vector<Word>& interminal = whole ? terminalwords : terminal;
-    if (b.command == Command::MOUSE) {
-      EXPECT_FALSE(found(window, b.key) || found(terminal, b.key)) << "the mouse's key comes from the keyboard";
+    if (b.command == Command::MOUSE || b.command == Command::DROP) {
+      EXPECT_FALSE(found(window, b.key) || found(terminal, b.key)) << "the mouse's or a drop's key comes from the keyboard";
       continue;
     }
     EXPECT_TRUE(found(inwindow, b.key)) << "key " << std::hex << b.key << " cannot be typed in the window";
