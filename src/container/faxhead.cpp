@@ -42,6 +42,8 @@ constexpr Word JPEGTEXT = 115;
 constexpr Word GIFTEXT = 116;
 constexpr Word PLAINTEXT = 117;
 constexpr Word NOBILEVELTEXT = 119;
+constexpr Word NOREADABLETEXT = 133;
+constexpr Word BIGTIFFTEXT = 134;
 
 // The readers of the headers, over one file's own table and buffer.
 struct Head {
@@ -159,6 +161,7 @@ struct Head {
     if (signature("\x89PNG\r\n\x1A\n", 8)) return PNGTEXT;
     if (signature("\xFF\xD8\xFF", 3)) return JPEGTEXT;
     if (signature("GIF87a", 6) || signature("GIF89a", 6)) return GIFTEXT;
+    if (signature("II+\0", 4) || signature("MM\0+", 4)) return BIGTIFFTEXT;
     if (looksliketext()) return PLAINTEXT;
     return 0;
   }
@@ -271,6 +274,7 @@ void reset(FaxFile& f) {
   f.maxpages = 0;
   f.leftpages.clear();
   f.leftout = 0;
+  f.filenotes.clear();
   f.faxkind = UNKNOWN;
   f.notfax = 0;
 }
@@ -303,7 +307,13 @@ const char* FaxFile::readopened(const char* path, bool filetime) {
   Bool fine = FALSE;
   FaxType kind = h.readcontainer(fine);
   faxkind = kind;
-  if ((kind == TIFF || kind == KFAX) && maxpages == 0 && leftout > 0) notfax = NOBILEVELTEXT;
+  // A file of black-and-white pages none of which can be read is no file of
+  // pictures: the pages left out say why.
+  if ((kind == TIFF || kind == KFAX) && maxpages == 0 && leftout > 0) {
+    notfax = NOBILEVELTEXT;
+    for (const LeftOut& l : leftpages)
+      if (l.reason != NOTBILEVELTEXT) notfax = NOREADABLETEXT;
+  }
   // TIFF pages keep the numbers of their directories (see readtiff).
   if (kind != UNKNOWN && kind != TIFF && kind != KFAX) h.numberpages(kind == ZFAX || kind == QFAX, fine);
   maxscanread = MAXPAGELINES;

@@ -32,6 +32,18 @@ struct PageRec {
   Byte exact = 0;     // the data ends at pageend: nothing after it is decoded
   Word width = SCANPIXELS;  // pixels a whole line has
   Word xres = 0;            // pixels per inch across, when the file says; 0 = 204
+  Word yres = 0;            // lines per inch down, when the file says; 0 = 98 or 196 by `high`
+  // A TIFF page's Compression (0 for a page of another container) and
+  // Orientation (1 to 8, how its stored rows are meant to be seen: 1 as
+  // stored, left to right from the top).
+  Word compression = 0;
+  Byte orientation = 1;
+  // The fax coding of a TIFF page that libtiff read for the decoder (one in
+  // tiles), which the decoder then reads as MH; CODEUNKNOWN for every other.
+  Byte storedcoding = CODEUNKNOWN;
+  // The directory does not give the bit order: the decoder takes the one
+  // under which the first lines decode (Fax::nofax).
+  Byte fillguess = 0;
   Byte coding = CODEMH;  // a Coding
   // Lines decoded and not kept in front of the page's first line: a piece of
   // a cut two-dimensional page starts where the page starts, since its lines
@@ -103,6 +115,14 @@ struct LeftOut {
   Word reason;
 };
 
+// What the reader noticed of the file as a whole, where no page holds it (a
+// chain of TIFF directories that loops or is cut off): a language-file text
+// and the number it names.
+struct FileNote {
+  Word text;
+  DWord arg;
+};
+
 // Everything the container readers know of one open file: the file, its
 // kind, its page table and the pages left out, with the work buffer the
 // headers are read through. Nothing in it is shared with another FaxFile.
@@ -133,6 +153,8 @@ struct FaxFile {
   // The directories that gave no page, in the order of the file.
   std::vector<LeftOut> leftpages;
   Word leftout = 0;
+  // The notes of the file, in the order found.
+  std::vector<FileNote> filenotes;
   char timestr[22] = "";
   // The labels of the status line and the pictures, overwritten by the next
   // call.
@@ -161,6 +183,8 @@ struct FaxFile {
   // page, in lenpage.
   const char* pagename(Word page);
   const char* pagelen(Word lines, Bool fine);
+  // The same in `perinch` lines per inch (0: by `fine`).
+  const char* pagelenat(Word lines, Word perinch, Bool fine);
   // The date of a DOS file time, in timestr.
   const char* ft2str(DWord packed);
 

@@ -1,11 +1,15 @@
 // The directory walk of TIFF-F and Korvel files. Every number read from the
 // file is checked against the buffer and the file before it is used: the walk
-// ends at the table's 99 pages, at a directory seen before, and at anything
-// that cannot be read in full. Both byte orders are read, every value at the
-// width its field type gives, and each page by its own directory.
+// ends at the table's last page, at a directory seen before, and at anything
+// that cannot be read in full, each told in a note of the file. Both byte
+// orders are read, every value at the width its field type gives, and each
+// page by its own directory.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +34,7 @@ constexpr DWord MAXSTRIPS = 65536;
 constexpr unsigned long long GATHERSPARE = 16ull << 20;
 // Pages keep the numbers of their directories, and the entry after the last
 // page takes the next one: the walk ends where page numbers run out.
-constexpr Word MAXDIRS = 254;  // more strips than any page of 65,535 lines needs
+constexpr DWord MAXDIRS = MAXFAXPAGES;
 
 // Compression values of the directory, and the T4Options bit of two
 // dimensions.
@@ -38,12 +42,13 @@ constexpr DWord NOCOMPRESSION = 1;
 constexpr DWord CCITTRLE = 2;
 constexpr DWord CCITTG3 = 3;
 constexpr DWord CCITTG4 = 4;
+constexpr DWord JBIG = 34661;
 constexpr DWord T4TWODIM = 1;
 // The byte order, the signature and the first directory's position.
 constexpr DWord TIFFHEADER = 8;
 
 // The entries of one directory that the reader uses; when a tag occurs twice
-// the later entry wins.
+// the first entry holds, as libtiff reads it.
 struct DirRecs {
   const IfdRec* stripoffsets = nullptr;
   const IfdRec* stripbytecounts = nullptr;
@@ -60,6 +65,8 @@ struct DirRecs {
   const IfdRec* samplesperpixel = nullptr;
   const IfdRec* photometric = nullptr;
   const IfdRec* fillorder = nullptr;
+  const IfdRec* orientation = nullptr;
+  const IfdRec* tileoffsets = nullptr;
 };
 
 struct Walk {
@@ -76,6 +83,8 @@ struct Walk {
   bool gather = false;
   std::vector<std::vector<Byte>> data;  // by page entry, when gathered
   unsigned long long budget;            // bytes the gathered pages may still take
+  // The runs of the file the pages taken are read from: first byte, end.
+  std::map<DWord, unsigned long long> runs = {};
 };
 
 // One strip of a page, cut to the file.
@@ -86,7 +95,7 @@ struct Strip {
 
 // What a page's directory makes of it.
 
-enum class Form { FAX, RECODE, NOTBILEVEL };
+enum class Form { FAX, RECODE, NOTBILEVEL, JBIGPAGE, TOOWIDE };
 
 // The walk of one file's directories, over its own table, buffer and file.
 struct Tiff {
@@ -100,6 +109,7 @@ struct Tiff {
   // The numbers of the file are in its own byte order: "II" little-endian,
   // "MM" big-endian.
   bool motorola = false;
+  DWord dirpos = 0;  // where the directory being read lies
 
   explicit Tiff(FaxFile& d)
       : f(d), faxbuf(d.faxbuf), faxfile(d.faxfile), faxsize(d.faxsize), ptab(d.ptab), maxpages(d.maxpages),
@@ -189,16 +199,39 @@ struct Tiff {
 
   // The page's strips in the order listed, each exactly its byte count long
   // (but never past the end of the file); none without byte counts.
-  std::vector<Strip> strips(const DirRecs& d) {
+  // A strip whose byte count is 0 or not given runs, as libtiff reads it, up
+  // to what follows it: the next strip, the directory of the page, the next
+  // directory, or the end of the file, whichever comes first. One that
+  // starts at its own directory holds nothing.
+  DWord estimated(DWord pos, DWord nextstrip, DWord nextdir) {
+    if (pos == dirpos) return 0;
+    DWord end = faxsize;
+    for (DWord mark : {nextstrip, dirpos, nextdir})
+      if (mark > pos && mark < end) end = mark;
+    return end - pos;
+  }
+
+  // A strip the end of the file cuts off sets `cut`, one whose length is
+  // estimated `guessed`.
+  std::vector<Strip> strips(const DirRecs& d, DWord nextdir, bool& cut, bool& guessed) {
     std::vector<Strip> s;
-    if (!d.stripoffsets || !d.stripbytecounts) return s;
-    DWord n = d.stripoffsets->count < d.stripbytecounts->count ? d.stripoffsets->count : d.stripbytecounts->count;
-    if (n > MAXSTRIPS) n = MAXSTRIPS;
+    cut = false;
+    guessed = false;
+    if (!d.stripoffsets) return s;
+    DWord n = d.stripoffsets->count > MAXSTRIPS ? MAXSTRIPS : d.stripoffsets->count;
     for (DWord i = 0; i < n; ++i) {
-      DWord pos = 0, len = 0;
-      if (!valueat(*d.stripoffsets, i, pos) || !valueat(*d.stripbytecounts, i, len)) break;
+      DWord pos = 0, len = 0, after = 0;
+      if (!valueat(*d.stripoffsets, i, pos)) break;
       if (pos > faxsize) pos = faxsize;
-      if (len > faxsize - pos) len = faxsize - pos;
+      if (!d.stripbytecounts || !valueat(*d.stripbytecounts, i, len) || len == 0) {
+        if (i + 1 >= n || !valueat(*d.stripoffsets, i + 1, after)) after = 0;
+        len = estimated(pos, after, nextdir);
+        guessed = true;
+      }
+      if (len > faxsize - pos) {
+        len = faxsize - pos;
+        cut = true;
+      }
       s.push_back({pos, len});
     }
     return s;
@@ -230,22 +263,25 @@ struct Tiff {
     return out;
   }
 
-  // Without byte counts the end stays open (0): the decoder then stops at the
-  // page's end-of-page code, not at a guess taken from the page before.
-  void setstrips(PageRec& pg, const DirRecs& d, Walk& w, Word entry) {
+  // A page the end of the file cuts off is not exact: its data ends where
+  // the file does, and the decoder says that its end-of-page code is missing.
+  // Returns whether the page's end is a guess (see strips).
+  bool setstrips(PageRec& pg, const DirRecs& d, Walk& w, Word entry, DWord nextdir) {
     DWord first = 0;
-    if (!firstvalue(d.stripoffsets, first)) return;
+    if (!firstvalue(d.stripoffsets, first)) return false;
     pg.pagepos = first > faxsize ? faxsize : first;
-    std::vector<Strip> s = strips(d);
-    if (s.empty()) return;
-    pg.exact = 1;
+    bool cut = false, guessed = false;
+    std::vector<Strip> s = strips(d, nextdir, cut, guessed);
+    if (s.empty()) return guessed;
+    pg.exact = cut ? 0 : 1;
     if (onerun(s)) {
       pg.pagepos = s.front().pos;
       pg.pageend = s.back().pos + s.back().len;
-      return;
+      return guessed;
     }
     w.gather = true;
     w.data[entry] = readstrips(s, w.budget);
+    return guessed;
   }
 
   // Fine when over 100 lines per inch or 40 per centimetre; the unit counts
@@ -278,9 +314,11 @@ struct Tiff {
   // resolution counts where it is not the fax standard's (about 204 or 200).
   void setwidth(PageRec& pg, const DirRecs& d) {
     DWord w = valueor(d.imagewidth, SCANPIXELS);
-    pg.width = static_cast<Word>(w == 0 ? SCANPIXELS : w > MAXSCANPIXELS ? MAXSCANPIXELS : w);
+    pg.width = static_cast<Word>(w == 0 ? SCANPIXELS : w);
     DWord x = perinch(d.xresolution, d);
     pg.xres = static_cast<Word>(x >= 250 ? x : 0);
+    DWord y = perinch(d.yresolution, d);
+    pg.yres = static_cast<Word>(y >= 250 ? y : 0);
   }
 
   // Compression 2 is one-dimensional coding without EOLs, 3 coding with EOLs
@@ -297,45 +335,65 @@ struct Tiff {
     if (d.datetime) pg.datetime = rec2time(*d.datetime, w.olddatetime);
   }
 
+  static void keep(const IfdRec*& field, const IfdRec& r) {
+    if (field == nullptr) field = &r;
+  }
+
   void collect(const IfdRec& r, DirRecs& d) {
     switch (r.tag) {
-      case IFDstripoffsets: d.stripoffsets = &r; break;
-      case IFDstripbytecounts: d.stripbytecounts = &r; break;
-      case IFDimagewidth: d.imagewidth = &r; break;
-      case IFDimagelength: d.imagelength = &r; break;
-      case IFDxresolution: d.xresolution = &r; break;
-      case IFDyresolution: d.yresolution = &r; break;
-      case IFDresolutionunit: d.resolutionunit = &r; break;
-      case IFDdocumentname: d.documentname = &r; break;
-      case IFDdatetime: d.datetime = &r; break;
-      case IFDCompression: d.compression = &r; break;
-      case IFDgroup3options: d.t4options = &r; break;
-      case IFDbitspersample: d.bitspersample = &r; break;
-      case IFDsamplesperpixel: d.samplesperpixel = &r; break;
-      case IFDphotometricinterpretation: d.photometric = &r; break;
-      case IFDfillorder: d.fillorder = &r; break;
+      case IFDstripoffsets: keep(d.stripoffsets, r); break;
+      case IFDstripbytecounts: keep(d.stripbytecounts, r); break;
+      case IFDimagewidth: keep(d.imagewidth, r); break;
+      case IFDimagelength: keep(d.imagelength, r); break;
+      case IFDxresolution: keep(d.xresolution, r); break;
+      case IFDyresolution: keep(d.yresolution, r); break;
+      case IFDresolutionunit: keep(d.resolutionunit, r); break;
+      case IFDdocumentname: keep(d.documentname, r); break;
+      case IFDdatetime: keep(d.datetime, r); break;
+      case IFDCompression: keep(d.compression, r); break;
+      case IFDgroup3options: keep(d.t4options, r); break;
+      case IFDbitspersample: keep(d.bitspersample, r); break;
+      case IFDsamplesperpixel: keep(d.samplesperpixel, r); break;
+      case IFDphotometricinterpretation: keep(d.photometric, r); break;
+      case IFDfillorder: keep(d.fillorder, r); break;
+      case IFDorientation: keep(d.orientation, r); break;
+      case IFDtileoffsets: keep(d.tileoffsets, r); break;
       default: break;
     }
   }
 
   // Reads the directory at `pos` into its area; false when it is not all there.
-  bool readdir(DWord pos, Word& count) {
+  // A directory whose entries are whole but whose link to the next one is
+  // cut off by the end of the file is the file's last: its link reads 0 and
+  // `linkcut` says so.
+  bool readdir(DWord pos, Word& count, bool& linkcut) {
+    linkcut = false;
+    dirpos = pos;
     if (host::lseek(faxfile, pos) < 0) return false;
     long got = host::read(faxfile, faxbuf + IFDAREA, IFDSIZE);
     if (got < 2) return false;
     count = get16(faxbuf + IFDAREA);
-    return got >= 2 + 12L * count + 4;
+    long entries = 2 + 12L * count;
+    if (got >= entries + 4) return true;
+    if (entries > IFDSIZE - 4 || got < entries) return false;
+    std::memset(faxbuf + IFDAREA + entries, 0, 4);
+    linkcut = true;
+    return true;
   }
 
 
   // A directory without Compression is taken for coded fax data, as fax
   // software has always read it. The codings the decoder reads go to it;
   // libtiff reads the other compressions.
-  Form formof(const DirRecs& d) {
+  Form formof(const DirRecs& d, bool tiles = true) {
     if (valueor(d.bitspersample, 1) != 1 || valueor(d.samplesperpixel, 1) != 1) return Form::NOTBILEVEL;
     if (valueor(d.photometric, 0) > 1) return Form::NOTBILEVEL;
+    if (valueor(d.imagewidth, SCANPIXELS) > MAXSCANPIXELS) return Form::TOOWIDE;
+    DWord c = valueor(d.compression, CCITTG3);
+    if (c == JBIG) return Form::JBIGPAGE;
+    // Tiles are coded each by itself: libtiff puts them together.
+    if (tiles && d.tileoffsets && !d.stripoffsets) return Form::RECODE;
     if (!d.compression) return Form::FAX;
-    DWord c = valueor(d.compression, NOCOMPRESSION);
     if (c == CCITTRLE || c == CCITTG3 || c == CCITTG4) return Form::FAX;
     return Form::RECODE;
   }
@@ -350,13 +408,14 @@ struct Tiff {
       return;
     }
     pg.msbfirst = valueor(d.fillorder, 1) == 1 ? 1 : 0;
+    pg.fillguess = d.fillorder ? 0 : 1;
     pg.invert = valueor(d.photometric, 0) == 1 ? 1 : 0;
   }
 
   // libtiff reads the page and it is coded again in one dimension; its bytes
   // go with the gathered pages. A page libtiff cannot read, or one whose
   // coding would take more than the gathered pages may, is left out.
-  bool recode(PageRec& pg, Walk& w, Word entry, Word dirindex) {
+  bool recode(PageRec& pg, Walk& w, Word entry, DWord dirindex) {
     host::RecodedPage r;
     std::string why;
     if (!host::tiff_recode(faxfile, dirindex, pg.width, r, why)) return false;
@@ -366,12 +425,13 @@ struct Tiff {
     w.data[entry] = std::move(r.coded);
     pg.exact = 1;
     pg.msbfirst = 0;
+    pg.fillguess = 0;
     pg.invert = 0;
     pg.lines = static_cast<DWord>(r.rows);
     return true;
   }
 
-  void leaveout(Word dirindex, Word reason) {
+  void leaveout(DWord dirindex, Word reason) {
     if (f.leftout >= MAXFAXPAGES) return;
     f.leftpages.push_back({static_cast<Word>(dirindex + 1), reason});
     ++f.leftout;
@@ -379,28 +439,32 @@ struct Tiff {
 
   // The bytes a page is read from when they lie in one run in the file: to
   // its end, or only its first byte while its end is open.
-  static bool sharebytes(const PageRec& a, const PageRec& b) {
-    auto end = [](const PageRec& p) { return p.pageend != 0 ? p.pageend : p.pagepos + 1ull; };
-    return a.pagepos < end(b) && b.pagepos < end(a) && a.pagepos < end(a) && b.pagepos < end(b);
-  }
+  static unsigned long long runend(const PageRec& p) { return p.pageend != 0 ? p.pageend : p.pagepos + 1ull; }
 
   // A directory whose strips start inside the file's header, or lie over the
   // data of a page before it, is no page of its own: decoding it would read
   // the same bytes again, once for every directory that lists them. Pages
   // read from a copy (gathered or recoded) lie in no run of the file. (A
   // directory without strip offsets is a page whose start is not known; the
-  // decoder looks for it behind the page before.)
+  // decoder looks for it behind the page before.) The runs taken never
+  // overlap, so only the neighbours of the new one need a look.
   bool liesover(const PageRec& pg, const Walk& w, Word entry) {
     if (!w.data[entry].empty()) return false;
     if (pg.pagepos < TIFFHEADER) return true;
-    for (Word i = 1; i < entry; ++i)
-      if (w.data[i].empty() && sharebytes(ptab[i], pg)) return true;
-    return false;
+    unsigned long long end = runend(pg);
+    if (pg.pagepos >= end) return false;
+    auto after = w.runs.lower_bound(pg.pagepos);
+    if (after != w.runs.end() && after->first < end) return true;
+    return after != w.runs.begin() && std::prev(after)->second > pg.pagepos;
+  }
+
+  void takerun(const PageRec& pg, Walk& w, Word entry) {
+    if (w.data[entry].empty() && pg.pagepos < runend(pg)) w.runs[pg.pagepos] = runend(pg);
   }
 
   // One directory gives one page, or none when the page is no fax; returns
   // the position of the next directory.
-  DWord readpage(PageRec& pg, Word count, Walk& w, Word dirindex, bool& taken) {
+  DWord readpage(PageRec& pg, Word count, Walk& w, DWord dirindex, bool& taken) {
     const Byte* base = faxbuf + IFDAREA + 2;
     IfdRec recs[(IFDSIZE - 6) / 12];
     DirRecs d;
@@ -412,8 +476,8 @@ struct Tiff {
     Word entry = static_cast<Word>(maxpages + 1);
     Form form = formof(d);
     taken = false;
-    if (form == Form::NOTBILEVEL && !w.korvel) {
-      leaveout(dirindex, NOTBILEVELTEXT);
+    if (!w.korvel && form != Form::FAX && form != Form::RECODE) {
+      leaveout(dirindex, form == Form::JBIGPAGE ? JBIGTEXT : form == Form::TOOWIDE ? TOOWIDETEXT : NOTBILEVELTEXT);
       return next;
     }
     setbits(pg, d, w);
@@ -427,16 +491,29 @@ struct Tiff {
         return next;
       }
     } else {
-      setstrips(pg, d, w, entry);
+      // A guessed end may reach over the data of later pages: it claims none.
+      bool guessed = setstrips(pg, d, w, entry, next);
+      // Strip offsets that lie past the end of the file: the page cannot be read.
+      DWord first = 0;
+      if (d.stripoffsets && !firstvalue(d.stripoffsets, first)) {
+        pg = PageRec{};
+        leaveout(dirindex, UNREADABLETEXT);
+        return next;
+      }
       if (d.stripoffsets && liesover(pg, w, entry)) {
         pg = PageRec{};
         leaveout(dirindex, OVERLAPTEXT);
         return next;
       }
+      if (d.stripoffsets && !guessed) takerun(pg, w, entry);
     }
     pg.high = finepage(d) ? 1 : 0;
     pg.coding = form == Form::RECODE ? Byte{CODEMH} : pagecoding(d);
-    pg.pagenum = static_cast<Byte>(dirindex + 1);
+    if (form == Form::RECODE && formof(d, false) == Form::FAX) pg.storedcoding = pagecoding(d);
+    pg.compression = static_cast<Word>(valueor(d.compression, 0));
+    DWord turn = valueor(d.orientation, 1);
+    pg.orientation = static_cast<Byte>(turn >= 1 && turn <= 8 ? turn : 1);
+    pg.pagenum = static_cast<Word>(dirindex + 1);
     if (pg.high) w.fine = TRUE;
     settexts(pg, d, w);
     taken = true;
@@ -456,12 +533,6 @@ struct Tiff {
     }
     inforce = text;
     return text;
-  }
-
-  static bool seenbefore(const std::vector<DWord>& seen, DWord pos) {
-    for (DWord s : seen)
-      if (s == pos) return true;
-    return false;
   }
 
   // Pages whose bytes do not lie in one run in the file, and pages recoded
@@ -529,23 +600,36 @@ Bool readtiff(FaxFile& f, DWord ifdpos, FaxType kind, Bool bigendian) {
   maxpages = 0;
   f.leftpages.clear();
   f.leftout = 0;
+  f.filenotes.clear();
   t.motorola = bigendian != 0;
   // Twice the file and then some: every page's strips once, with room to spare.
   Walk w{ptab[0].faxid, ptab[0].datetime, kind == KFAX, FALSE, FALSE, FALSE, false,
          std::vector<std::vector<Byte>>(MAXPTAB), 2ull * f.faxsize + GATHERSPARE};
-  std::vector<DWord> seen;
-  Word dirindex = 0;
-  while (ifdpos != 0 && maxpages < MAXFAXPAGES && dirindex < MAXDIRS && !Tiff::seenbefore(seen, ifdpos)) {
+  std::set<DWord> seen;
+  DWord dirindex = 0;
+  while (ifdpos != 0) {
+    if (maxpages >= MAXFAXPAGES || dirindex >= MAXDIRS) {
+      f.filenotes.push_back({TOOMANYTEXT, dirindex});
+      break;
+    }
+    if (!seen.insert(ifdpos).second) {
+      f.filenotes.push_back({LOOPTEXT, dirindex});
+      break;
+    }
     Word count = 0;
-    if (!t.readdir(ifdpos, count)) break;
-    seen.push_back(ifdpos);
+    bool linkcut = false;
+    if (!t.readdir(ifdpos, count, linkcut)) {
+      if (dirindex > 0) f.filenotes.push_back({LOSTDIRTEXT, dirindex});
+      break;
+    }
     bool taken = false;
     ifdpos = t.readpage(ptab[maxpages + 1], count, w, dirindex, taken);
     if (taken) ++maxpages;
     ++dirindex;
+    if (linkcut) f.filenotes.push_back({CUTLINKTEXT, dirindex});
   }
   // The look-ahead entry follows the last page's number.
-  ptab[maxpages + 1].pagenum = static_cast<Byte>(maxpages == 0 ? 1 : ptab[maxpages].pagenum + 1);
+  ptab[maxpages + 1].pagenum = static_cast<Word>(maxpages == 0 ? 1 : ptab[maxpages].pagenum + 1);
   if (w.gather) t.gatherpages(w);
   if (w.korvel) t.filebits(w);
   return w.fine;

@@ -40,6 +40,10 @@ enum IfdTag : Word {
   IFDpagenumber = 297,
   IFDsoftware = 305,
   IFDdatetime = 306,
+  IFDtilewidth = 322,
+  IFDtilelength = 323,
+  IFDtileoffsets = 324,
+  IFDtilebytecounts = 325,
   IFDcleanfaxdata = 327,
 };
 
@@ -74,5 +78,12 @@ constexpr Word NOTBILEVELTEXT = 120;   // "Page %u is not a black-and-white page
 constexpr Word UNREADABLETEXT = 121;   // "Page %u cannot be read"
 constexpr Word OVERLAPTEXT = 123;      // "Page %u lies over the file's header or another page's data"
 constexpr Word LEFTOUTTEXT = 122;      // "%u pages are left out: ..."
+// Notes of the whole file: the number of the directories read before the walk ended.
+constexpr Word LOOPTEXT = 124;     // the chain of directories leads back after page %u
+constexpr Word CUTLINKTEXT = 125;  // the file ends in the link after page %u
+constexpr Word LOSTDIRTEXT = 126;  // the directory after page %u cannot be read
+constexpr Word TOOMANYTEXT = 127;  // more pages than the table holds: after page %u
+constexpr Word JBIGTEXT = 128;     // "Page %u: JBIG compression is not supported"
+constexpr Word TOOWIDETEXT = 129;  // "Page %u is wider than the 32768 pixels read"
 
 }  // namespace ranfold

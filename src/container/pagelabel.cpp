@@ -38,8 +38,10 @@ const char* FaxFile::pagename(Word page) {
   return namepage;
 }
 
-const char* FaxFile::pagelen(Word lines, Bool fine) {
-  DWord r = fine ? 19600 : 9800;
+const char* FaxFile::pagelen(Word lines, Bool fine) { return pagelenat(lines, 0, fine); }
+
+const char* FaxFile::pagelenat(Word lines, Word perinch, Bool fine) {
+  DWord r = perinch != 0 ? perinch * 100u : fine ? 19600 : 9800;
   DWord tenths = static_cast<DWord>(lines) * 25400 / r;
   DWord mm = (tenths + 5) / 10;
   const char* fmt = getLng(24);

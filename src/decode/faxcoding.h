@@ -22,7 +22,7 @@
 namespace ranfold {
 
 // The widest line the decoders take.
-constexpr Word MAXCOLUMNS = 8192;
+constexpr Word MAXCOLUMNS = MAXSCANPIXELS;
 
 enum Mode : std::uint8_t;
 namespace twod {

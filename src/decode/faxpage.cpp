@@ -193,6 +193,10 @@ DRes Decoder::cutpage(PageRec& cpage, PageRec& npage, const PageRun& run) {
   npage.exact = cpage.exact;
   npage.width = cpage.width;
   npage.xres = cpage.xres;
+  npage.yres = cpage.yres;
+  npage.compression = cpage.compression;
+  npage.storedcoding = cpage.storedcoding;
+  npage.orientation = cpage.orientation;
   if (eolcoded()) cpage.pageend = run.oldpos;
   cpage.lines = decoded;
   return INSPAGE;

@@ -60,6 +60,11 @@ struct Decoder : LineDecoders {
   bool placed(Word i);
   void dropunplaced(Word& page);
   DRes reach(Word& page);
+  // The whole lines among the first ones of page `pg` read in the bit order
+  // `msbfirst`, and the bit order so taken for each TIFF page whose
+  // directory does not give it (bitorder.cpp).
+  Word wholelinesof(const PageRec& pg, Bool msbfirst);
+  void guessbitorders();
   // The recogniser of bare streams (recognise.cpp).
   Probe probe(Bool msbfirst, Coding c, Word width);
   Reading readingof(Bool msbfirst, Coding c);

@@ -289,6 +289,7 @@ Reading Decoder::bestreading() {
 }
 
 Word Decoder::nofax() {
+  if (doc.faxkind == TIFF && doc.notfax == 0) guessbitorders();  // bitorder.cpp
   if (doc.notfax != 0 || doc.faxkind != UNKNOWN) return doc.notfax;
   Reading r = bestreading();
   // Even a one-line page counts when the data ends right after it; a page

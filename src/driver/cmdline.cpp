@@ -61,6 +61,8 @@ bool option(const char* w) {
     options.maxpagelen = 0;
   } else if (w[0] == 'L' && number(w + 1, &n)) {
     options.maxpagelen = n;
+  } else if (std::strcmp(w, "STORED") == 0) {
+    options.storedorder = TRUE;
   } else if (w[0] == 'W' && number(w + 1, &n) && n >= 1 && n <= MAXSCANPIXELS) {
     options.widthdef = n;
   } else if (std::strcmp(w, "SIL") == 0) {

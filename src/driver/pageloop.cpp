@@ -360,7 +360,7 @@ std::string statusrow(Word p, Word lines, Word bad, const char* badword, unsigne
   unsigned turn = (90u * quarters + (onview->store.flips == FLIPPEDBOTH ? 180u : 0u)) % 360u;
   std::string pages = onview->pagesknown ? std::to_string(doc.ptab[doc.maxpages].pagenum) : "?";
   return messtext(PAGESTATUS, sendershown(doc, p).c_str(), date != nullptr ? date : NODATE,
-                  text(doc.ptab[p].high ? 5 : 6), doc.pagelen(lines, onview->store.skiprows),
+                  text(doc.ptab[p].high ? 5 : 6), doc.pagelenat(lines, doc.ptab[p].yres, onview->store.skiprows),
                   static_cast<unsigned>(bad), badword, percent, turn, onview->piecename.c_str(), pages.c_str());
 }
 
@@ -406,7 +406,7 @@ void showstatus(bool keep) {
   Word last = doc.maxpages;
   onview->statuspercent = onview->pv.pvpercent;
   mess(4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE, text(doc.ptab[p].high ? 5 : 6),
-       doc.pagelen(lines, onview->store.skiprows), static_cast<unsigned>(bad), badword,
+       doc.pagelenat(lines, doc.ptab[p].yres, onview->store.skiprows), static_cast<unsigned>(bad), badword,
        onview->store.skiprows ? 2u : 1u, hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0],
        onview->piecename.c_str(), static_cast<unsigned>(doc.ptab[last].pagenum));
 }

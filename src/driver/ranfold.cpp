@@ -52,6 +52,7 @@ bool asks(int argc, char** argv, const char* a, const char* b) {
 void reportleftout(const Fax& doc) {
   if (doc.leftout == 1) warning(doc.leftpages[0].reason, static_cast<unsigned>(doc.leftpages[0].page));
   if (doc.leftout > 1) warning(LEFTOUTTEXT, static_cast<unsigned>(doc.leftout));
+  for (const FileNote& n : doc.filenotes) warning(n.text, static_cast<unsigned>(n.arg));
 }
 
 // The reading options of the command line, as each file is opened with them.

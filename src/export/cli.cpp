@@ -14,7 +14,7 @@ namespace ranfold::exporter {
 namespace {
 
 enum Key {
-  FORMAT, OUT, PAGES, BAD, SKIPLINES, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
+  FORMAT, OUT, PAGES, BAD, SKIPLINES, STOREDORDER, INVERT, REVERSEBITS, BITORDER, CODING, MAXLENGTH,
   INFO, JSON, OCR, LANG, QUIET, VERBOSE, HELP, VERSION, JOBS, FILESFROM, NUL, SHARD, WIDTH, PRINT, COPIES,
   PAPER, SQUARE
 };
@@ -39,6 +39,7 @@ constexpr LongOpt table[] = {
     {"jobs", 'j', true, JOBS},           {"files-from", 0, true, FILESFROM},
     {"null", 0, false, NUL},             {"shard", 0, true, SHARD},
     {"ocr", 0, false, OCR},              {"lang", 0, true, LANG},
+    {"stored-order", 0, false, STOREDORDER},
     {"width", 0, true, WIDTH},
     {"print", 0, false, PRINT, true},    {"copies", 0, true, COPIES},
     {"paper", 0, true, PAPER},           {"square", 0, false, SQUARE},
@@ -205,6 +206,7 @@ bool apply(const LongOpt& o, const char* value, Options& opt, std::string& probl
       problem = "invalid share '" + v + "' (I/N, I from 1 to N)";
       return false;
     case SKIPLINES: opt.skiplines = true; return true;
+    case STOREDORDER: opt.storedorder = true; return true;
     case SQUARE: opt.square = true; return true;
     case INVERT: opt.invert = true; return true;
     case REVERSEBITS: opt.reversebits = opt.bitorderset = true; return true;
@@ -364,6 +366,8 @@ std::string help_text() {
          "                            lines; default repeat=3)\n"
          "      --skip-lines        drop every other line of fine pages\n"
          "      --invert            exchange black and white\n"
+         "      --stored-order      keep a TIFF page's rows as stored, not turned\n"
+         "                            as its Orientation tag asks\n"
          "      --square            write every line of normal-resolution pages twice,\n"
          "                            for programs that ignore the resolution\n"
          "      --coding=CODING     read bare coded streams as mh, mr or mmr\n"

@@ -23,6 +23,7 @@ struct Options {
   PageList pages;                // empty: every page
   Word displaybad = 3;           // the viewer's damaged-line modes 0, 1 and N
   bool skiplines = false;
+  bool storedorder = false;  // TIFF pages as stored, whatever their Orientation
   bool invert = false;
   bool reversebits = false;      // the bytes hold their first bit in bit 7
   bool bitorderset = false;      // reversebits given by option: bare streams are read that way alone

@@ -22,7 +22,7 @@ namespace {
 // The page's rows, as the walk shaped them, as the picture every format writes.
 Picture picture_of(const PageReport& p) {
   Picture pic;
-  pic.width = p.width;
+  pic.width = p.picwidth;
   if (p.xdpi != 0) pic.xdpi = p.xdpi;
   pic.ydpi = p.ydpi;
   pic.height = p.rows;

@@ -22,7 +22,7 @@ std::string column(const std::string& cp437, std::size_t width) {
 }
 
 // One format for the heading and the rows, so the columns always agree.
-constexpr char ROWFORMAT[] = "  %-5s %4s %10s %10s %9s %6s %6s %5s  %-6s %-6s %5s  ";
+constexpr char ROWFORMAT[] = "  %-5s %4s %10s %10s %9s %6s %6s %5s  %-6s %-8s %5s %6s  ";
 
 std::string row(const PageReport& p) {
   char nums[160];
@@ -31,7 +31,7 @@ std::string row(const PageReport& p) {
                 std::to_string(p.start).c_str(), std::to_string(p.end).c_str(),
                 std::to_string(p.announced).c_str(), std::to_string(p.lines).c_str(),
                 std::to_string(p.bad).c_str(), share.c_str(), p.fine ? "fine" : "normal", p.coding.c_str(),
-                std::to_string(p.width).c_str());
+                std::to_string(p.width).c_str(), std::to_string(p.orientation).c_str());
   std::string line = nums + column(p.sender.empty() ? "-" : p.sender, 20) + " " +
                      column(p.date.empty() ? "-" : p.date, 15);
   if (!p.warnings.empty()) line += "  " + joined(p.warnings, "; ");
@@ -42,7 +42,7 @@ std::string row(const PageReport& p) {
 std::string heading() {
   char buf[160];
   std::snprintf(buf, sizeof buf, ROWFORMAT, "page", "pos", "start", "end", "announced", "lines",
-                "bad", "share", "res", "coding", "width");
+                "bad", "share", "res", "coding", "width", "orient");
   return std::string(buf) + "sender               date             warnings\n";
 }
 
@@ -86,6 +86,7 @@ std::string json_page(const PageReport& p, const PageTexts* texts) {
   member(out, "resolution", p.fine ? "\"fine\"" : "\"normal\"");
   member(out, "coding", json_string(p.coding));
   member(out, "width", std::to_string(p.width));
+  member(out, "orientation", std::to_string(p.orientation));
   member(out, "sender", json_text_or_null(p.sender));
   member(out, "date", json_text_or_null(p.date));
   member(out, "date_iso", null_or(p.date_iso));
@@ -112,6 +113,7 @@ std::string json_dropped(const DroppedPage& d) {
 std::string info_table(const FileReport& r, const PageList& chosen) {
   std::string out = shown(r.path) + ": " + (r.container.empty() ? "-" : r.container) + ", " +
                     std::to_string(r.pages.size()) + (r.pages.size() == 1 ? " page\n" : " pages\n");
+  for (const std::string& n : r.notes) out += "  note: " + n + "\n";
   if (r.pages.empty() && r.dropped.empty()) return out;
   out += heading();
   for (const PageReport& p : r.pages)
@@ -132,6 +134,9 @@ std::string info_json(const FileReport& r, const PageList& chosen, const PageTex
   member(out, "container", null_or(r.container));
   member(out, "pages", json_array(pages));
   member(out, "dropped", json_array(dropped));
+  std::vector<std::string> notes;
+  for (const std::string& n : r.notes) notes.push_back(json_string(n));
+  member(out, "notes", json_array(notes));
   member(out, "error", r.problem.empty() ? "null" : json_string(clean_utf8(r.problem)));
   return out + "}\n";
 }

@@ -33,7 +33,7 @@ void say(Emitter& emit, const std::string& file, const std::string& text) {
 
 WalkSettings settings_of(const Options& opt) {
   return {opt.displaybad, opt.invert, opt.reversebits, opt.bitorderset, opt.coding, opt.width,
-          opt.skiplines, opt.maxlength};
+          opt.skiplines, opt.maxlength, opt.storedorder};
 }
 
 // Whether a later page can still be one the user asked for.
@@ -57,6 +57,7 @@ void report_warnings(Run& run, const std::string& path, const PageReport& p) {
 
 void report_dropped(Run& run, const FileReport& r) {
   if (run.opt.quiet || run.opt.info) return;
+  for (const std::string& n : r.notes) say(run.emit, r.path, n);
   for (const DroppedPage& d : r.dropped)
     say(run.emit, r.path, "page " + d.label + ": " + (d.warning.empty() ? "no scan line" : d.warning));
 }

@@ -93,7 +93,17 @@ const char* builtin(int n) {
     case 119: return "it holds no black-and-white page";
     case 120: return "Page %u is not a black-and-white page";
     case 121: return "Page %u cannot be read";
+    case 122: return "%u pages are left out: they are no black-and-white fax pages";
+    case 123: return "Page %u lies over the file's header or another page's data";
+    case 124: return "The chain of pages leads back to an earlier page after page %u";
+    case 125: return "The file ends inside the link after page %u: no page follows it";
+    case 126: return "The next page after page %u cannot be read";
+    case 127: return "The file has more pages than can be read: none after page %u";
+    case 128: return "Page %u: JBIG compression is not supported";
+    case 129: return "Page %u is wider than 32768 pixels, the widest line read";
     case 130: return "The page is damaged from line %u on";
+    case 133: return "none of its pages can be read";
+    case 134: return "it is a BigTIFF file, which is not read";
     default: return nullptr;
   }
 }

@@ -56,10 +56,31 @@ bool ran_out(const Fax& doc, const std::map<Word, DWord>& ends, Word pagenum, DR
 }
 
 // Rows without EOLs are one-dimensional coding as well.
-const char* codingname(Byte c) {
+std::string codingname(Byte c) {
   if (c == CODEMR) return "MR";
   if (c == CODEMMR) return "MMR";
   return "MH";
+}
+
+// How the page is stored in its file: the coding the decoder reads, or the
+// TIFF compression libtiff read the page from.
+std::string compressionname(const PageRec& pg) {
+  switch (pg.compression) {
+    case 0:
+    case 2:
+    case 3:
+    case 4: return codingname(pg.storedcoding != CODEUNKNOWN ? pg.storedcoding : pg.coding);
+    case 1: return "none";
+    case 5: return "LZW";
+    case 7: return "JPEG";
+    case 8:
+    case 32946: return "Deflate";
+    case 32773: return "PackBits";
+    case 34661: return "JBIG";
+    case 34925: return "LZMA";
+    case 50000: return "ZSTD";
+    default: return "C" + std::to_string(pg.compression);
+  }
 }
 
 // Where the page's date comes from: a page's own directory, the header of
@@ -91,7 +112,8 @@ PageReport describe(Fax& doc, Word p, const PageWalk& walk) {
   r.bad = walk.current().bad;
   r.badshare = walk.badshare();
   r.fine = pg.high != 0;
-  r.coding = codingname(pg.coding);
+  r.coding = compressionname(pg);
+  r.orientation = pg.orientation;
   r.width = pg.width;
   r.xdpi = pg.xres;
   r.sender = nearest(doc, p, &PageRec::faxid, false);
@@ -216,6 +238,7 @@ bool start_walks(const WalkSettings& ws) {
   options.skipdef = ws.skiplines ? FALSE : TRUE;
   options.displaybad = ws.displaybad;
   options.maxpagelen = ws.maxlength;
+  options.storedorder = ws.storedorder ? TRUE : FALSE;
   if (!allocfaxbuf()) {
     error(18);
     finmisc();
@@ -269,6 +292,16 @@ PageReport shaped(Fax& doc, const PageWalk& walk) {
   PageReport r = describe(doc, doc.page, walk);
   bool skip = skipping(options, walk.fine()) != 0;
   r.ydpi = picture_ydpi(r.fine, skip);
+  // A page of 300 or 400 lines per inch keeps them (half as many skipped).
+  Word yres = doc.ptab[doc.page].yres;
+  if (yres != 0) r.ydpi = skip ? yres / 2 : yres;
+  r.picwidth = walk.width();
+  // A page turned a quarter has the resolutions of its stored rows the other way.
+  if (walk.quarter()) {
+    int across = r.xdpi != 0 ? r.xdpi : 204;
+    r.xdpi = static_cast<Word>(r.ydpi);
+    r.ydpi = across;
+  }
   const Piece& piece = walk.current();
   const PageLines& lines = walk.lines();
   Byte* rows = lines.rows() + static_cast<std::size_t>(piece.first) * lines.bytes();
@@ -351,6 +384,12 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   Word why = type != nullptr ? doc.nofax() : doc.notfax;
   if (why != 0) {
     report.problem = "not a fax file (" + lng_text(why) + ")";
+    // The first page that is no fax for another reason than its colours says why.
+    for (const LeftOut& l : doc.leftpages)
+      if (l.reason != NOTBILEVELTEXT) {
+        report.problem += ": " + lng_text(l.reason, static_cast<unsigned>(l.page));
+        break;
+      }
     if (type != nullptr) report.container = type;
     return;
   }
@@ -361,6 +400,7 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   report.container = type;
   for (const LeftOut& l : doc.leftpages)
     report.dropped.push_back({std::to_string(l.page), lng_text(l.reason, static_cast<unsigned>(l.page)), true});
+  for (const FileNote& n : doc.filenotes) report.notes.push_back(lng_text(n.text, static_cast<unsigned>(n.arg)));
   Walk w{doc, report, stated_ends(doc)};
   PageWalk walk(doc, options.maxpagelen);
   Following follow{doc, decoded};

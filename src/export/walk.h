@@ -22,8 +22,10 @@ struct PageReport {
   Word bad = 0;         // damaged lines among them
   Word badshare = 0;    // in percent, rounded
   bool fine = false;
-  std::string coding;   // "MH", "MR" or "MMR"
-  Word width = 0;       // pixels a line
+  std::string coding;   // "MH", "MR" or "MMR", or the TIFF compression libtiff read: "none", "LZW", ...
+  Byte orientation = 1; // the TIFF Orientation of the page, 1 (as stored) to 8
+  Word width = 0;       // pixels a line, as stored
+  Word picwidth = 0;    // pixels a row of the picture: the width as the page is seen
   Word xdpi = 0;        // pixels per inch across, 0 for the fax standard's
   std::string sender;   // code page 437, empty when the file names none
   std::string date;     // the page's date, else the file's own
@@ -64,6 +66,7 @@ struct FileReport {
   std::string container;            // the type label, such as "ZFax/h"
   std::vector<PageReport> pages;    // the pages with lines, in order
   std::vector<DroppedPage> dropped; // pages that gave no line or are no fax
+  std::vector<std::string> notes;   // what the container says of the whole file, UTF-8
   std::string problem;              // empty when the file converted
 };
 
@@ -76,6 +79,7 @@ struct WalkSettings {
   Word width = 0;            // the pixels a line of a bare stream has, 0 found from the data
   bool skiplines = false;    // drop every other line of fine pages
   Word maxlength = 0;        // millimetres, 0 = no limit
+  bool storedorder = false;  // TIFF pages as stored, whatever their Orientation
 };
 
 // Brings up the services the walk needs (language file, work buffer) and

@@ -83,6 +83,42 @@ struct Closer {
   }
 };
 
+// Each row, as libtiff gave it, into `bits` (rows of `out` bytes), cut to
+// the row's width there.
+bool readstripped(TIFF* in, DWord rows, std::size_t out, std::vector<Byte>& bits, std::string& why) {
+  tmsize_t linesize = TIFFScanlineSize(in);
+  if (linesize <= 0 || static_cast<unsigned long long>(linesize) > MAXBYTES) return why = "a row too long", false;
+  std::vector<Byte> line(static_cast<std::size_t>(linesize));
+  std::size_t keep = std::min<std::size_t>(out, line.size());
+  for (DWord r = 0; r < rows; ++r) {
+    if (TIFFReadScanline(in, line.data(), r, 0) < 0) return why = lasttext, false;
+    std::memcpy(bits.data() + r * out, line.data(), keep);
+  }
+  return true;
+}
+
+// The same from a tiled page: each tile's rows go into their place across
+// (tile widths are multiples of 16 pixels, so tiles start on whole bytes).
+bool readtiled(TIFF* in, DWord width, DWord rows, std::size_t out, std::vector<Byte>& bits, std::string& why) {
+  uint32_t tw = 0, tl = 0;
+  TIFFGetField(in, TIFFTAG_TILEWIDTH, &tw);
+  TIFFGetField(in, TIFFTAG_TILELENGTH, &tl);
+  tmsize_t tilesize = TIFFTileSize(in), rowsize = TIFFTileRowSize(in);
+  if (tw == 0 || tl == 0 || tw % 8 != 0 || tilesize <= 0 || rowsize <= 0 ||
+      static_cast<unsigned long long>(tilesize) > MAXBYTES)
+    return why = "tiles of no size that can be read", false;
+  std::vector<Byte> tile(static_cast<std::size_t>(tilesize));
+  for (DWord y0 = 0; y0 < rows; y0 += tl)
+    for (DWord x0 = 0; x0 < width; x0 += tw) {
+      if (TIFFReadTile(in, tile.data(), x0, y0, 0, 0) < 0) return why = lasttext, false;
+      std::size_t at = x0 / 8;
+      std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(rowsize), out - std::min(out, at));
+      for (DWord r = 0; r < tl && y0 + r < rows && n > 0; ++r)
+        std::memcpy(bits.data() + (y0 + r) * out + at, tile.data() + r * static_cast<std::size_t>(rowsize), n);
+    }
+  return true;
+}
+
 // The page's rows at `width` pixels, a set bit black, as the writer wants
 // them for a page whose white is 0.
 bool readrows(TIFF* in, DWord width, DWord& rows, std::vector<Byte>& bits, std::string& why) {
@@ -96,24 +132,20 @@ bool readrows(TIFF* in, DWord width, DWord& rows, std::vector<Byte>& bits, std::
   if (bps != 1 || spp != 1) return why = "not one bit a pixel", false;
   if (w == 0 || h == 0 || w > MAXWIDTH) return why = "no picture of a size that can be shown", false;
   rows = std::min<DWord>(h, MAXROWS);
-  tmsize_t linesize = TIFFScanlineSize(in);
   std::size_t out = (width + 7) / 8;
-  if (linesize <= 0 || static_cast<unsigned long long>(out) * rows > MAXBYTES ||
-      static_cast<unsigned long long>(linesize) > MAXBYTES)
-    return why = "a page too large", false;
-  std::vector<Byte> line(static_cast<std::size_t>(linesize));
+  if (static_cast<unsigned long long>(out) * rows > MAXBYTES) return why = "a page of more than 64 MiB", false;
   bits.assign(out * rows, 0);
-  std::size_t keep = std::min<std::size_t>(out, line.size());
+  bool read = TIFFIsTiled(in) ? readtiled(in, std::min<DWord>(w, width), rows, out, bits, why)
+                              : readstripped(in, rows, out, bits, why);
+  if (!read) return false;
+  std::size_t used = std::min<std::size_t>(out, (w + 7) / 8);
   for (DWord r = 0; r < rows; ++r) {
-    if (TIFFReadScanline(in, line.data(), r, 0) < 0) return why = lasttext, false;
     Byte* dst = bits.data() + r * out;
-    std::memcpy(dst, line.data(), keep);
     if (photometric == PHOTOMETRIC_MINISBLACK)
-      for (std::size_t i = 0; i < keep; ++i) dst[i] = static_cast<Byte>(~dst[i]);
+      for (std::size_t i = 0; i < used; ++i) dst[i] = static_cast<Byte>(~dst[i]);
     // Pixels past the page's own width are white.
-    if (w < width && w % 8 != 0 && w / 8 < out) dst[w / 8] &= static_cast<Byte>(0xFF00u >> (w % 8));
-    if (w < width)
-      for (std::size_t i = (w + 7) / 8; i < out; ++i) dst[i] = 0;
+    if (w < width && w % 8 != 0) dst[w / 8] &= static_cast<Byte>(0xFF00u >> (w % 8));
+    for (std::size_t i = used; i < out; ++i) dst[i] = 0;
   }
   return true;
 }

@@ -19,9 +19,9 @@ constexpr Bool TRUE = 0xFF;
 constexpr int SCANBYTES = 216;
 constexpr int SCANPIXELS = 1728;
 using ScanBuf = Byte[SCANBYTES];
-// The widest page line read: A3 at 400 pixels per inch. Lines of pages
-// wider than SCANPIXELS take up to this many bytes.
-constexpr int MAXSCANPIXELS = 4864;
+// The widest page line read: far past A3 at 1200 pixels per inch. Lines of
+// pages wider than SCANPIXELS take up to this many bytes.
+constexpr int MAXSCANPIXELS = 32768;
 constexpr int MAXSCANBYTES = MAXSCANPIXELS / 8;
 using ScanRef = Byte*;
 

@@ -30,6 +30,12 @@ class PageLines {
   const Byte* marks() const { return bad_.get(); }
   // Frees the memory.
   void release() { *this = PageLines{}; }
+  // Turns and mirrors the lines of a page `width` pixels wide as TIFF's
+  // Orientation `orientation` (1 to 8) means them to be seen; the width then
+  // seen goes into `width`, and each line takes bytesof(width) bytes. False,
+  // leaving the lines as they were, when the page turned a quarter would be
+  // wider than MAXSCANPIXELS or the memory cannot be had.
+  bool orient(Byte orientation, Word& width, Word (*bytesof)(Word));
 
  private:
   static Bool collectinto(void* lines, ScanRef scan, Bool bad) {

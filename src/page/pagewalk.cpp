@@ -12,8 +12,17 @@ namespace ranfold {
 
 Word piecelines(Word mm, Bool fine) { return mm == 0 ? 0 : mmtolines(mm, fine); }
 
+Word piecelinesof(Word mm, const PageRec& pg) {
+  if (mm == 0 || pg.yres == 0) return piecelines(mm, pg.high ? TRUE : FALSE);
+  DWord n = (static_cast<DWord>(mm) * pg.yres * 10 + 127) / 254;
+  return n > 0xFFFF ? static_cast<Word>(0xFFFF) : static_cast<Word>(n);
+}
+
 Word longestpiece(Word mm) {
-  Word per = piecelines(mm, TRUE);
+  // Pages of 400 lines per inch are the finest whose pieces the store takes whole.
+  PageRec finest{};
+  finest.yres = 400;
+  Word per = piecelinesof(mm, finest);
   return per > MAXPAGELINES ? MAXPAGELINES : per;
 }
 
@@ -60,12 +69,17 @@ DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) 
   lines_.clear(linebytes(width_));
   inverted_ = options.inverse;
   Bool fine = ptab[page].high ? TRUE : FALSE;
-  bool teeing = shown != nullptr && first != nullptr && wanted_ == 0;
-  if (teeing) teeto(*shown, first, piecelines(mm_, fine), fine);
+  // A page to be turned is shown once it is decoded whole.
+  Byte orientation = options.storedorder ? Byte{1} : ptab[page].orientation;
+  bool teeing = shown != nullptr && first != nullptr && wanted_ == 0 && orientation <= 1;
+  if (teeing) teeto(*shown, first, piecelinesof(mm_, ptab[page]), fine);
   res_ = doc.decode(teeing ? LineSink(collectandshow, this) : lines_.sink(), status, page);
   tee_ = nullptr;
   if (res_ == ESC) return res_;
   warning_ = doc.pagewarning(res_, expected_, lines_.count());
+  quarter_ = false;
+  if (res_ != NOSCAN && orientation > 1 && lines_.orient(orientation, width_, linebytes))
+    quarter_ = orientation >= 5;
   if (res_ == NOSCAN) {
     pieces_.assign(1, Piece{});
     stand(0);
@@ -81,7 +95,7 @@ DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) 
 void PageWalk::cut(Word page) {
   base_ = doc_->pagename(page);
   fine_ = doc_->ptab[page].high ? TRUE : FALSE;
-  pieces_ = cutpieces(lines_.count(), lines_.marks(), piecelines(mm_, fine_));
+  pieces_ = cutpieces(lines_.count(), lines_.marks(), piecelinesof(mm_, doc_->ptab[page]));
   // A page cut into pieces says so, in the order of the page's warnings.
   if (pieces_.size() > 1) warning_ = doc_->pagewarning(SPLITPAGE, expected_, lines_.count());
   stand(wanted_ == LAST ? static_cast<Word>(pieces_.size() - 1) : 0);
@@ -161,6 +175,7 @@ void PageWalk::show(Store& s, WriteScan put) {
     instore_ = false;
     return;
   }
+  if (s.scanwidth != width_) setscanwidth(s, width_);
   clearscan(s);
   const Piece& p = current();
   Byte* rows = lines_.rows();

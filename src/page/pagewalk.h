@@ -25,8 +25,11 @@ struct Piece {
 // The lines a piece may have under a page length of `mm` millimetres, in
 // lines of the page's own resolution; 0 for no limit.
 Word piecelines(Word mm, Bool fine);
-// The most lines any piece can have under that page length, in fine lines:
-// what a store must hold to take every piece whole. 0 without a page
+// The same for a page of the table: in its own lines per inch where the file
+// gives them (300, 400), else by its fine flag.
+Word piecelinesof(Word mm, const PageRec& pg);
+// The most lines any piece can have under that page length, in lines of
+// 400 per inch: what a store must hold to take every piece whole. 0 without a page
 // length: a piece is then a whole page, of at most MAXPAGELINES lines.
 Word longestpiece(Word mm);
 // The page's `lines` lines (marks[i] nonzero for a damaged one) in pieces of
@@ -64,6 +67,11 @@ class PageWalk {
   Go last(Word& page);
 
   DRes result() const { return res_; }
+  // The pixels a line of the page loaded last has as it is seen, and whether
+  // it was turned a quarter from its stored rows (its Orientation), so that
+  // its lines are the stored columns.
+  Word width() const { return width_; }
+  bool quarter() const { return quarter_; }
   DWord expected() const { return expected_; }  // lines announced for the page, 0 none
   Bool fine() const { return fine_; }
   Word pieces() const { return static_cast<Word>(pieces_.size()); }
@@ -102,6 +110,7 @@ class PageWalk {
   Bool inverted_ = FALSE;  // the colours the page was decoded in
   Word width_ = SCANPIXELS;  // the page's pixels a line
   bool instore_ = false;   // the store holds the piece on view as load gave it
+  bool quarter_ = false;
   PageWarning warning_{0, 0};
   std::string base_;  // the page's name
   std::string name_;

@@ -1,6 +1,7 @@
 // Scan-line store, screen rendering and zoom, image transforms.
 #pragma once
 #include <array>
+#include <cstddef>
 
 #include "host/types.h"
 #include "scan/umb.h"
@@ -30,10 +31,13 @@ struct Store {
   Word count = 0;
   Word maxscan = 0;   // the tables have maxscan + 1 entries
   Word capacity = 0;  // lines of SCANBYTES obtained
-  // Lines of MAXSCANBYTES for wide pages, as many as the others, and the
-  // references to the others while they are in use.
+  // Lines of `widebytes` for wide pages, as many as the others up to
+  // WIDESTORE bytes in all, and the references to the others while they are
+  // in use.
   Byte* wide = nullptr;
   ScanRef* narrow = nullptr;
+  Word widebytes = 0;
+  Word widelines = 0;
   bool widemode = false;
   UMB umb;  // the user's upper-memory state, put back by finscan
   // Every other line of the page in the store is left out on the screen and
@@ -52,6 +56,10 @@ constexpr Byte FLIPPEDACROSS = 1, FLIPPEDDOWN = 2, FLIPPEDBOTH = 3;
 
 // The bytes a line of a page `pixels` wide takes in a store.
 Word linebytes(Word pixels);
+// The most bytes the lines of a wide page take in a store: a page of
+// 32,768 pixels keeps its first 16,384 lines, one of 4,864 more lines than
+// any page has.
+constexpr std::size_t WIDESTORE = 64u << 20;
 
 Bool initscan(Store& s);
 // Makes the store ready for the lines of a page `pixels` wide. The lines of

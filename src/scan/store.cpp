@@ -1,5 +1,7 @@
 // The scan-line store: the lines of the page on view, in blocks of nine lines
 // from the heap and, beyond them, lines cut from one upper-memory block.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "container/faxhead.h"
@@ -103,6 +105,8 @@ void finscan(Store& s) {
   host::heap_free(s.narrow);
   s.wide = nullptr;
   s.narrow = nullptr;
+  s.widebytes = 0;
+  s.widelines = 0;
   s.widemode = false;
   s.scanwidth = SCANPIXELS;
   s.scanbytes = SCANBYTES;
@@ -158,16 +162,22 @@ Bool writescan(Store& s, ScanRef scan, Bool bad) {
 
 namespace {
 
-bool takewide(Store& s) {
-  if (s.wide != nullptr) return true;
-  std::size_t n = s.capacity;
-  s.wide = static_cast<Byte*>(host::heap_alloc(n * MAXSCANBYTES));
-  s.narrow = static_cast<ScanRef*>(host::heap_alloc((n + 1) * sizeof(ScanRef)));
+// The wide lines for a page of `bytes` a line, taken anew when a wider page
+// comes than the last.
+bool takewide(Store& s, Word bytes) {
+  if (s.wide != nullptr && s.widebytes >= bytes) return true;
+  host::heap_free(s.wide);
+  std::size_t n = std::min<std::size_t>(s.capacity, WIDESTORE / bytes);
+  s.wide = static_cast<Byte*>(host::heap_alloc(n * bytes));
+  if (s.narrow == nullptr) s.narrow = static_cast<ScanRef*>(host::heap_alloc((s.capacity + 1) * sizeof(ScanRef)));
+  s.widebytes = bytes;
+  s.widelines = static_cast<Word>(n);
   if (s.wide != nullptr && s.narrow != nullptr) return true;
   host::heap_free(s.wide);
   host::heap_free(s.narrow);
   s.wide = nullptr;
   s.narrow = nullptr;
+  s.widebytes = 0;
   return false;
 }
 
@@ -178,11 +188,14 @@ Bool setscanwidth(Store& s, Word pixels) {
   bool wide = bytes > SCANBYTES;
   if (s.scanlinep == nullptr) {
     // A store not set up: the width alone.
-  } else if (wide && !s.widemode) {
-    if (!takewide(s)) return FALSE;
+  } else if (wide && (!s.widemode || s.widebytes < linebytes(pixels))) {
+    if (s.widemode) for (Word i = 0; i < s.capacity; ++i) s.scanlinep[i] = s.narrow[i];
+    s.widemode = false;
+    if (!takewide(s, linebytes(pixels))) return FALSE;
+    // Lines past those the wide set holds are not there: the store is full.
     for (Word i = 0; i < s.capacity; ++i) {
       s.narrow[i] = s.scanlinep[i];
-      s.scanlinep[i] = s.wide + static_cast<std::size_t>(i) * MAXSCANBYTES;
+      s.scanlinep[i] = i < s.widelines ? s.wide + static_cast<std::size_t>(i) * s.widebytes : nullptr;
     }
   } else if (!wide && s.widemode) {
     for (Word i = 0; i < s.capacity; ++i) s.scanlinep[i] = s.narrow[i];

@@ -42,6 +42,12 @@ constexpr Args catalogue[] = {
     {121, "u"},         // page unreadable: its number in the file
     {123, "u"},         // page over the header or another page: its number
     {122, "u"},         // pages left out: how many
+    {124, "u"},         // chain of pages leads back: the last page read
+    {125, "u"},         // link cut by the end of the file: the last page read
+    {126, "u"},         // next page unreadable: the last page read
+    {127, "u"},         // more pages than the table: the last page read
+    {128, "u"},         // JBIG page: its number in the file
+    {129, "u"},         // page too wide: its number in the file
     {130, "u"},         // MMR page damaged from this line on
     {132, "u"},         // two-dimensional page too long: the line it ends after
     {240, "sl"},        // PCX export done in the user's folder: file name, KiB

@@ -74,8 +74,9 @@ struct OptionCase {
   std::vector<std::string> args;
   PRes result;
   Bool revbitord, inverse, skipline, skipdef, silence, showinfo;
-  // maxscanline: the viewer asks its store for the longest piece a page can give,
-  // in fine lines, whatever the line skipping; 0 without a page length.
+  // maxscanline: the viewer asks its store for the longest piece a page can
+  // give, in lines of 400 per inch (the finest page), whatever the line
+  // skipping; 0 without a page length.
   Word displaybad, dispbaddef, maxpagelen, maxscanline, gmode;
 };
 
@@ -100,13 +101,13 @@ TEST_F(Param, OptionTable) {
       {{"FAX", "/B 4"}, MADE, F, F, F, F, F, F, 4, 4, 0, 0, NONE},
       {{"FAX", "/B-1"}, MADE, F, F, F, F, F, F, 0xFFFF, 0xFFFF, 0, 0, NONE},
       {{"FAX", "/B65538"}, MADE, F, F, F, F, F, F, 2, 2, 0, 0, NONE},
-      {{"FAX", "/L300"}, MADE, F, F, F, F, F, F, 3, 3, 300, 2315, NONE},
-      {{"FAX", "/L300", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 300, 2315, NONE},
-      {{"FAX", "/LOW", "/L300"}, MADE, F, F, F, T, F, F, 3, 3, 300, 2315, NONE},
-      {{"FAX", "/L300", "/HIGH"}, MADE, F, F, T, T, F, F, 3, 3, 300, 2315, NONE},
+      {{"FAX", "/L300"}, MADE, F, F, F, F, F, F, 3, 3, 300, 4724, NONE},
+      {{"FAX", "/L300", "/LOW"}, MADE, F, F, F, T, F, F, 3, 3, 300, 4724, NONE},
+      {{"FAX", "/LOW", "/L300"}, MADE, F, F, F, T, F, F, 3, 3, 300, 4724, NONE},
+      {{"FAX", "/L300", "/HIGH"}, MADE, F, F, T, T, F, F, 3, 3, 300, 4724, NONE},
       {{"FAX", "/L300", "/LONG"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
       {{"FAX", "/L"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "/L70000"}, MADE, F, F, F, F, F, F, 3, 3, 4464, 34447, NONE},
+      {{"FAX", "/L70000"}, MADE, F, F, F, F, F, F, 3, 3, 4464, MAXPAGELINES, NONE},
       {{"FAX", "/L1234567890123"}, MADE, F, F, F, F, F, F, 3, 3, 52501, MAXPAGELINES, NONE},
       {{"FAX", "/L8493"}, MADE, F, F, F, F, F, F, 3, 3, 8493, MAXPAGELINES, NONE},
       {{"FAX", "/SIL"}, MADE, F, F, F, F, T, F, 3, 3, 0, 0, NONE},
@@ -122,7 +123,7 @@ TEST_F(Param, OptionTable) {
       {{"FAX", "/VGA", "/XYZ"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, 0},
       {{"FAX", "Tamsk", "/XYZ"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
       {{"FAX", "/INV", "TAMSK", "/XYZ"}, MADE, F, T, F, F, F, F, 3, 3, 0, 0, NONE},
-      {{"FAX", "/L300", "Tamsk", "/LOW"}, MADE, F, F, F, F, F, F, 3, 3, 300, 2315, NONE},
+      {{"FAX", "/L300", "Tamsk", "/LOW"}, MADE, F, F, F, F, F, F, 3, 3, 300, 4724, NONE},
   };
   for (const OptionCase& c : cases) {
     reset_options();

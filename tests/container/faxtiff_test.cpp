@@ -305,11 +305,12 @@ TEST_F(Tiff, LongTextsReadOnlyWhatIsKept) {
   EXPECT_STREQ(ptab[2].faxid, "SHORT BUT CLAIMS MUC");
 }
 
-TEST_F(Tiff, TagGivenTwiceTheLaterWins) {
+// As libtiff reads it (the exporter's tests hold the two against each other).
+TEST_F(Tiff, TagGivenTwiceTheFirstHolds) {
   openpages({withentries(P1, {tiff_ascii(IFDdocumentname, "FIRST"), tiff_long(IFDimagelength, 5),
                               tiff_ascii(IFDdocumentname, "SECOND"), tiff_long(IFDimagelength, 7)})});
-  EXPECT_STREQ(ptab[1].faxid, "SECOND");
-  EXPECT_EQ(ptab[1].lines, 7);
+  EXPECT_STREQ(ptab[1].faxid, "FIRST");
+  EXPECT_EQ(ptab[1].lines, 5);
 }
 
 TEST_F(Tiff, SeveralStripsMakeOnePage) {
@@ -345,18 +346,21 @@ TEST_F(Tiff, StripsOverTheHeaderOrAnotherPageAreLeftOut) {
   }
 }
 
-TEST_F(Tiff, StripCountsThatCannotBeReadLeaveTheEndOpen) {
+// Byte counts that cannot be read, or none: each strip runs, as libtiff
+// reads it, up to the next strip and the last one up to its directory.
+TEST_F(Tiff, StripCountsThatCannotBeReadRunToWhatFollows) {
   TiffEntry off = tiff_entry(IFDstripoffsets, T_LONG, {8, 108});
   TiffEntry cnt = tiff_entry(IFDstripbytecounts, T_LONG, {100, 100});
   cnt.raw = 0x7FFFFFF0;
-  openpages({withentries(P1, {off, cnt})});
-  expect_entry(1, {8, 0, 0, 0, 1});
+  TiffFile f = tiff_file({withentries(P1, {off, cnt})});
+  open(f.bytes);
+  expect_entry(1, {8, f.ifd[0], 0, 0, 1});
 }
 
-TEST_F(Tiff, NoByteCountMeansNoKnownEnd) {
+TEST_F(Tiff, NoByteCountRunsToTheDirectory) {
   TiffFile f = tiff_file({fax(P1), withentries(P2, {tiff_stripoffsets()})});
   open(f.bytes);
-  expect_pages({{8, 308, 0, 0, 1}, {f.data[1], 0, 0, 0, 2}});
+  expect_pages({{8, 308, 0, 0, 1}, {f.data[1], f.ifd[1], 0, 0, 2}});
 }
 
 TEST_F(Tiff, EmptyDirectoryIsAnEmptyPage) {

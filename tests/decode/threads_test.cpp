@@ -45,7 +45,9 @@ fixture::TiffPage tiffpage(const Bytes& coded, int rows, std::uint32_t compressi
   fixture::TiffPage p;
   p.data = coded;
   p.entries = fixture::fax_entries({.imagelength = static_cast<std::uint32_t>(rows)});
-  // The later entry of a tag wins.
+  // A tag given twice is read from its first entry: these take the place of
+  // the fax entries' own.
+  std::erase_if(p.entries, [](const fixture::TiffEntry& e) { return e.tag == 259 || e.tag == 292; });
   p.entries.push_back(fixture::tiff_short(259, compression));
   p.entries.push_back(fixture::tiff_long(292, t4));
   return p;

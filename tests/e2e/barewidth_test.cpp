@@ -91,7 +91,8 @@ TEST(BareWidth, StreamsOfEveryWidthReadAsThePeersReadThem) {
       ASSERT_EQ(want.width, peer.bytewide ? (width + 7) / 8 * 8 : width);
       EXPECT_TRUE(fixture::readpbm((dir.root() / "out" / "FAX-1.pbm").string()) == want);
       ASSERT_EQ(sh(dir.root(), EXPORT + " --info FAX.G3 > info.txt"), 0);
-      EXPECT_NE(slurp(dir.root() / "info.txt").find(" " + std::to_string(want.width) + "  -"), std::string::npos)
+      // The width, then the orientation (1: as stored) and no sender.
+      EXPECT_NE(slurp(dir.root() / "info.txt").find(" " + std::to_string(want.width) + "      1  -"), std::string::npos)
           << slurp(dir.root() / "info.txt");
       Result v = viewer(dir.root(), {"FAX.G3"}, snapname(dir.root(), 0));
       EXPECT_EQ(v.status, 0) << v.out << v.err;

@@ -3,7 +3,10 @@
 // each page the exporter writes is the page libtiff decodes from the file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "fixture/containers.h"
 #include "fixture/corpus.h"
@@ -20,6 +23,7 @@ class TiffCorpus : public ::testing::Test {
  protected:
   static TempDir* dir;
   static std::vector<std::string> names;
+  static std::vector<std::pair<std::string, std::string>> refusals;  // name, reason
 
   static void SetUpTestSuite() {
     dir = new TempDir;
@@ -27,11 +31,15 @@ class TiffCorpus : public ::testing::Test {
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream list(dir->root() / "corpus" / "list");
     for (std::string n; std::getline(list, n);) names.push_back(n);
+    std::ifstream refused(dir->root() / "corpus" / "refused");
+    for (std::string n; std::getline(refused, n);)
+      refusals.emplace_back(n.substr(0, n.find('|')), n.substr(n.find('|') + 1));
   }
   static void TearDownTestSuite() {
     delete dir;
     dir = nullptr;
     names.clear();
+    refusals.clear();
   }
 
   static fs::path tif(const std::string& name) { return dir->root() / "corpus" / "tif" / (name + ".tif"); }
@@ -42,12 +50,16 @@ class TiffCorpus : public ::testing::Test {
     fs::create_directories(out);
     Result r = run(dir->root(), exporter() + " -q -f pbm -o '" + out.string() + "' '" + tif(name).string() + "'");
     EXPECT_EQ(r.status, 0) << name << "\n" << r.err;
+    std::map<int, fs::path> byno;
+    std::string stem = name + "-";
+    for (const auto& e : fs::directory_iterator(out)) {
+      std::string f = e.path().filename().string();
+      if (f.rfind(stem, 0) == 0 && f.size() > stem.size() + 4) byno[std::atoi(f.c_str() + stem.size())] = e.path();
+    }
     std::vector<fixture::Bitmap> pages;
-    for (int p = 1; p <= 9; ++p) {
-      fs::path f = out / (name + "-" + std::to_string(p) + ".pbm");
-      if (!fs::exists(f)) continue;
+    for (const auto& [no, f] : byno) {
       pages.push_back(parse_pnm(slurp(f)));
-      labels.push_back(std::to_string(p));
+      labels.push_back(std::to_string(no));
     }
     return pages;
   }
@@ -55,6 +67,7 @@ class TiffCorpus : public ::testing::Test {
 
 TempDir* TiffCorpus::dir = nullptr;
 std::vector<std::string> TiffCorpus::names;
+std::vector<std::pair<std::string, std::string>> TiffCorpus::refusals;
 
 // The first row where two pictures differ, -1 when they are the same.
 int firstdiff(const fixture::Bitmap& a, const fixture::Bitmap& b) {
@@ -66,7 +79,8 @@ int firstdiff(const fixture::Bitmap& a, const fixture::Bitmap& b) {
 }
 
 TEST_F(TiffCorpus, EveryPageIsTheOneLibtiffDecodes) {
-  ASSERT_GE(names.size(), 40u);
+  // Every tool's pages: wide ones, 300 in a file, every Orientation, tiles.
+  ASSERT_GE(names.size(), 120u);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     std::vector<fixture::Bitmap> want = parse_pnm_stream(slurp(dir->root() / "corpus" / "want" / (name + ".pnm")));
@@ -77,6 +91,94 @@ TEST_F(TiffCorpus, EveryPageIsTheOneLibtiffDecodes) {
       EXPECT_EQ(got[i].width, want[i].width) << "page " << i + 1;
       EXPECT_EQ(got[i].height, want[i].height) << "page " << i + 1;
       EXPECT_EQ(firstdiff(got[i], want[i]), -1) << "page " << i + 1;
+    }
+  }
+}
+
+// A file that is not read says why, in the words of its reason.
+TEST_F(TiffCorpus, RefusedFilesSayWhy) {
+  ASSERT_GE(refusals.size(), 3u);
+  for (const auto& [name, reason] : refusals) {
+    SCOPED_TRACE(name);
+    fs::path out = dir->root() / ("refused-" + name);
+    fs::create_directories(out);
+    Result r = run(dir->root(), exporter() + " -f pbm -o '" + out.string() + "' '" + tif(name).string() + "'");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(out));
+  }
+}
+
+// What libtiff's tiffinfo says of each directory: its width and length, how
+// it is stored and which way it is meant to be seen.
+struct DirFacts {
+  int width = 0, length = 0, orientation = 1;
+  std::string compression;
+};
+
+std::string compressionof(const std::string& scheme, bool twodim) {
+  static const std::map<std::string, std::string> names = {
+      {"None", "none"},         {"CCITT modified Huffman RLE", "MH"}, {"CCITT RLE", "MH"}, {"CCITT Group 4", "MMR"},
+      {"PackBits", "PackBits"}, {"LZW", "LZW"},                       {"AdobeDeflate", "Deflate"},
+      {"Deflate", "Deflate"}};
+  if (scheme == "CCITT Group 3") return twodim ? "MR" : "MH";
+  auto it = names.find(scheme);
+  return it != names.end() ? it->second : scheme;
+}
+
+std::vector<DirFacts> tiffinfo_facts(const fs::path& dir, const fs::path& file) {
+  static const char* const turns[] = {"row 0 top, col 0 lhs",    "row 0 top, col 0 rhs",    "row 0 bottom, col 0 rhs",
+                                      "row 0 bottom, col 0 lhs", "row 0 lhs, col 0 top",    "row 0 rhs, col 0 top",
+                                      "row 0 rhs, col 0 bottom", "row 0 lhs, col 0 bottom"};
+  Result r = run(dir, "tiffinfo '" + file.string() + "' 2>/dev/null");
+  std::vector<DirFacts> out;
+  std::string scheme;
+  bool twodim = false;
+  auto close = [&] {
+    if (!out.empty()) out.back().compression = compressionof(scheme, twodim);
+  };
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("TIFF Directory at offset") != std::string::npos) {
+      close();
+      out.emplace_back();
+      scheme.clear();
+      twodim = false;
+    } else if (out.empty()) {
+      continue;
+    } else if (std::sscanf(line.c_str(), "  Image Width: %d Image Length: %d", &out.back().width, &out.back().length) == 2) {
+    } else if (line.rfind("  Compression Scheme: ", 0) == 0) {
+      scheme = line.substr(22);
+    } else if (line.rfind("  Group 3 Options:", 0) == 0) {
+      twodim = line.find("2-d encoding") != std::string::npos;
+    } else if (line.rfind("  Orientation: ", 0) == 0) {
+      for (int i = 0; i < 8; ++i)
+        if (line.substr(15) == turns[i]) out.back().orientation = i + 1;
+    }
+  }
+  close();
+  return out;
+}
+
+// --info on every file names each page's compression, width, lines and
+// Orientation as libtiff reads them from its directory.
+TEST_F(TiffCorpus, InfoNamesEachPageAsLibtiffDoes) {
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::vector<DirFacts> want = tiffinfo_facts(dir->root(), tif(name));
+    Result r = run(dir->root(), exporter() + " --info --json '" + tif(name).string() + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Json j;
+    std::string why;
+    ASSERT_TRUE(parse_json(r.out, j, why)) << why;
+    ASSERT_EQ(j["pages"].items.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const Json& p = j["pages"][i];
+      EXPECT_EQ(p["coding"].text, want[i].compression) << "page " << i + 1;
+      EXPECT_EQ(p["width"].number, want[i].width) << "page " << i + 1;
+      EXPECT_EQ(p["announced_lines"].number, want[i].length) << "page " << i + 1;
+      EXPECT_EQ(p["orientation"].number, want[i].orientation) << "page " << i + 1;
+      EXPECT_EQ(p["bad_lines"].number, 0) << "page " << i + 1;
     }
   }
 }

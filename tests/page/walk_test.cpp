@@ -32,10 +32,24 @@ TEST(PieceLength, ThePageLengthInTheLinesOfThePage) {
   for (const Case& c : cases) EXPECT_EQ(piecelines(c.mm, c.fine), c.lines) << c.mm << " " << int(c.fine);
 }
 
+// A page of 300 or 400 lines per inch is cut at the length asked for in its
+// own lines, never for its height alone.
+TEST(PieceLength, InThePagesOwnLinesPerInch) {
+  PageRec pg{};
+  pg.high = 1;
+  pg.yres = 400;
+  EXPECT_EQ(piecelinesof(297, pg), 4677);
+  pg.yres = 300;
+  EXPECT_EQ(piecelinesof(297, pg), 3508);
+  pg.yres = 0;
+  EXPECT_EQ(piecelinesof(297, pg), 2292);
+  EXPECT_EQ(piecelinesof(0, pg), 0);
+}
+
 TEST(PieceLength, TheStoreHoldsTheLongestPiece) {
   EXPECT_EQ(longestpiece(0), 0);  // a whole page: the store takes all it can
-  EXPECT_EQ(longestpiece(297), 2292);  // in fine lines, whatever the page
-  EXPECT_EQ(longestpiece(50), 386);
+  EXPECT_EQ(longestpiece(297), 4677);  // in lines of 400 per inch, the finest page
+  EXPECT_EQ(longestpiece(50), 787);
   EXPECT_EQ(longestpiece(65535), MAXPAGELINES);
 }
 

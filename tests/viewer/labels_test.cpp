@@ -75,6 +75,11 @@ TEST(PageLen, TenthsOfACentimetreRounded) {
   for (const LenCase& c : cases) {
     EXPECT_STREQ(doc.pagelen(c.lines, c.skipline), c.want) << c.lines << (c.skipline ? " fine" : " normal");
   }
+  // A page that gives its own lines per inch is as long as they make it,
+  // whichever way its lines are shown.
+  EXPECT_STREQ(doc.pagelenat(4600, 400, TRUE), "29.2 cm");
+  EXPECT_STREQ(doc.pagelenat(3300, 300, FALSE), "27.9 cm");
+  EXPECT_STREQ(doc.pagelenat(2200, 0, TRUE), "28.5 cm");
   closeLng();
 }
 
