@@ -15,6 +15,10 @@ endif()
 if(TARGET test_e2e)
   target_sources(test_e2e PRIVATE ${CMAKE_SOURCE_DIR}/src/host/sdl/keymap.cpp)
   target_include_directories(test_e2e PRIVATE ${SDL2_INCLUDE_DIRS})
+  # The search's tests read text where the build has the recognition.
+  if(RANFOLD_OCR)
+    target_compile_definitions(test_e2e PRIVATE RANFOLD_OCR=1)
+  endif()
 endif()
 
 # The window itself, under Xvfb: the test picture of each adapter, and the

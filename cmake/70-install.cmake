@@ -119,7 +119,7 @@ if(RANFOLD_TESTS)
   set(RANFOLD_INSTALL_TEST_ENV
     "RANFOLD_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "RANFOLD_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
     "RANFOLD_BUILD_DIR=${CMAKE_BINARY_DIR}" "RANFOLD_VIDEO=headless")
-  foreach(check man desktop mime layout thumbnailer screenshots)
+  foreach(check man desktop mime layout thumbnailer screenshots setup)
     add_test(NAME install.${check} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/install/${check}.sh)
     set_tests_properties(install.${check} PROPERTIES ENVIRONMENT "${RANFOLD_INSTALL_TEST_ENV}")
   endforeach()

@@ -30,7 +30,7 @@ RANFOLD_FUZZ_ENTRY(param) {
   options.maxpagelen = 0;
   std::memset(fn, 0, sizeof fn);
   PRes r = param(static_cast<int>(words.size()), argv.data(), fn, 37, vfaxparam);
-  fuzz::check(r == BAD || r == HELP || r == MADE, "result");
+  fuzz::check(r == BAD || r == HELP || r == MADE || r == VERSION, "result");
   fuzz::check(std::memchr(fn, 0, sizeof fn) != nullptr, "fax name without its end");
   if (r == MADE) fuzz::check(std::strlen(filename(fn)) < sizeof fn, "file name");
   fuzz::check(options.dispbaddef >= 2, "damaged-line mode");

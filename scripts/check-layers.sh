@@ -1,8 +1,9 @@
 #!/bin/sh
 # Fails when a file under src/ includes a header of a layer above its own.
 # The layers from the bottom: host, system, video, container, then scan and
-# decode side by side, pcx and page side by side, the text recognition (ocr)
-# and the thumbnailer (thumb) side by side above the page walk, then driver
+# decode side by side, pcx and page side by side, the text recognition (ocr),
+# the thumbnailer (thumb) and the fax folder's list (desk) side by side above
+# the page walk, then driver
 # and export side by side at the top.
 # Two layers on one level never include each other. No source declares a
 # weak symbol either: a weak call into a higher layer would link as a null
@@ -14,7 +15,7 @@ src=${1:-"$(dirname "$0")/../src"}
 cd "$src"
 find . -type f \( -name '*.h' -o -name '*.cpp' \) | sort | awk '
 BEGIN {
-  n = split("host:0 system:1 video:2 container:3 scan:4 decode:4 pcx:5 page:5 ocr:6 thumb:6 driver:7 export:7", pairs, " ")
+  n = split("host:0 system:1 video:2 container:3 scan:4 decode:4 pcx:5 page:5 ocr:6 thumb:6 desk:6 driver:7 export:7", pairs, " ")
   for (i = 1; i <= n; i++) { split(pairs[i], kv, ":"); rank[kv[1]] = kv[2] }
   bad = 0
 }

@@ -1,11 +1,25 @@
 #!/bin/sh
-# Installs the Debian packages that building and testing need, when missing.
+# Installs the Debian packages that are missing. Without an argument, only
+# what building and running the programs need (README, "Two commands");
+# with "test", also what the tests, the benchmarks and CI use. "--list" and
+# "--list test" print the packages instead of installing them.
 set -eu
-PACKAGES="cmake g++ make pkg-config git
-libsdl2-dev libtiff-dev libpng-dev zlib1g-dev libdeflate-dev libqpdf-dev
+cd "$(dirname "$0")/.."
+. ./scripts/aptlock.sh
+
+# The compiler and CMake, and the libraries the programs link: SDL2, libtiff,
+# zlib, libdeflate, qpdf; the console fonts become the emulated ROM fonts.
+RUN_PACKAGES="cmake g++ make pkg-config
+libsdl2-dev libtiff-dev zlib1g-dev libdeflate-dev libqpdf-dev
+console-setup-linux"
+
+# GoogleTest and Google Benchmark; the peer fax tools the tests use as
+# oracles; Xvfb, tmux and xterm for the window and terminal tests; clang for
+# the sanitizer builds; valgrind and hyperfine for measuring; the checks of
+# the manual pages, the desktop files and the Debian package.
+TEST_PACKAGES="git libpng-dev
 libtesseract-dev tesseract-ocr-eng fonts-dejavu-core ocrmypdf
 libgtest-dev libgmock-dev libbenchmark-dev
-console-setup-linux
 netpbm libtiff-tools mgetty-fax efax qpdf poppler-utils ghostscript imagemagick
 xvfb xauth xdotool x11-apps tmux xterm
 clang llvm
@@ -15,15 +29,40 @@ file dpkg-dev fakeroot util-linux lintian apt appstream
 cups-daemon cups-client libgdk-pixbuf2.0-bin
 binutils stress-ng"
 
+want=run
+list=""
+for arg in "$@"; do
+  case $arg in
+    --list) list=yes ;;
+    test) want=test ;;
+    *) echo "usage: $0 [--list] [test]" >&2; exit 2 ;;
+  esac
+done
+PACKAGES=$RUN_PACKAGES
+[ "$want" = test ] && PACKAGES="$RUN_PACKAGES $TEST_PACKAGES"
+if [ -n "$list" ]; then
+  # shellcheck disable=SC2086
+  printf '%s\n' $PACKAGES
+  exit 0
+fi
+
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-# Another apt (an upgrade, another build) holds the lock: wait for it.
-APT="apt-get -o DPkg::Lock::Timeout=600"
+# The locks are waited for here first, with a word on who holds them; apt's
+# own timeout covers one taken in the moment between.
+APT="apt-get -o DPkg::Lock::Timeout=$APT_LOCK_WAIT"
 updated=""
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+update_once() {
+  [ -n "$updated" ] && return 0
+  wait_for_apt_lock
+  $SUDO $APT update -qq
+  updated=yes
 }
 
 # Installs those of the named packages that are missing.
@@ -34,10 +73,8 @@ install_missing() {
   done
   [ -z "$missing" ] && return 0
   echo "installing:$missing"
-  if [ -z "$updated" ]; then
-    $SUDO $APT update -qq
-    updated=yes
-  fi
+  update_once
+  wait_for_apt_lock
   # shellcheck disable=SC2086
   $SUDO $APT install -y -qq --no-install-recommends $missing
 }
@@ -61,7 +98,7 @@ has_sanitizer_runtime() {
 
 # shellcheck disable=SC2086
 install_missing $PACKAGES
-if ! has_sanitizer_runtime; then
-  [ -n "$updated" ] || { $SUDO $APT update -qq; updated=yes; }
+if [ "$want" = test ] && ! has_sanitizer_runtime; then
+  update_once
   install_missing "$(sanitizer_runtime)"
 fi

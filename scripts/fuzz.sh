@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the libFuzzer harnesses with clang, ASan and UBSan, replays their seed
 # corpora and regression inputs, then fuzzes each for a bounded time, with a
-# timeout per input (3 s for the readers and decoders, FUZZ_TIMEOUT) and a
+# timeout per input (3 s for the readers, 15 s for the decoders, FUZZ_TIMEOUT) and a
 # memory limit. Any finding fails the run; the input
 # is kept as build-fuzz/crash-<harness>-*.
 #   scripts/fuzz.sh [SECONDS_PER_HARNESS]   (default 45)
@@ -25,10 +25,15 @@ $B/bin/mkseeds $B/seeds $B/bin/RANFOLD.LNG
 LIMITS="-rss_limit_mb=1024 -malloc_limit_mb=512"
 # The readers and decoders do work in proportion to the bytes they are given:
 # an input of a fuzzer's size that takes seconds there is a finding. The
-# other harnesses write pictures and may take longer under the sanitizers.
+# decoders get more: a small page of blank two-dimensional lines is some
+# 140,000 lines, and every comparison of the fast line loop is counted by
+# the coverage instrumentation (6 s for that page here, 0.03 s in a plain
+# build); the hangs these limits are for took minutes. The other harnesses
+# write pictures and may take longer under the sanitizers.
 timeout_of() {
   case $1 in
-    readhead|tiff|decode|d1decode|decode_diff|coding_diff) echo "${FUZZ_TIMEOUT:-3}" ;;
+    readhead|tiff) echo "${FUZZ_TIMEOUT:-3}" ;;
+    decode|d1decode|decode_diff|coding_diff) echo "${FUZZ_TIMEOUT:-15}" ;;
     *) echo 10 ;;
   esac
 }

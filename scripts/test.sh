@@ -5,7 +5,7 @@
 # run. These developer builds treat warnings as errors.
 set -eu
 cd "$(dirname "$0")/.."
-./scripts/deps.sh
+./scripts/deps.sh test
 # The layers run one way; this is also one of the tests, but it needs no build.
 sh ./scripts/check-layers.sh
 # Nothing outside the decoder includes its private headers.

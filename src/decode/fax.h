@@ -59,6 +59,10 @@ class Fax : public FaxFile {
   // check of the viewer by default; null asks nothing, as for a document
   // decoded away from the viewer's keys (on a thread of its own).
   Bool (*breakoff)();
+  // The user's exchange of black and white (options.inverse) applies to the
+  // pages decoded; false decodes them in their own colours and reads no
+  // option, as a document decoded on a thread of its own must.
+  bool usercolours = true;
 
   // The language-file text that says why the open file is no fax, 0 when it
   // may be one: the container's reason, or, for a file of no known

@@ -115,7 +115,7 @@ void Decoder::skiplines(DWord skip, PageRun& run) {
 
 void Decoder::setup(PageRec& cpage, PageRun& run) {
   startread(cpage);
-  run.invert = (options.inverse != 0) != (cpage.invert != 0);
+  run.invert = (doc.usercolours && options.inverse != 0) != (cpage.invert != 0);
   run.last64 = run.last32 = run.lastblank = {0, faxpos};
   run.oldpos = faxpos;
   if (cpage.pageend == 0) cpage.pageend = faxsize;

@@ -1,12 +1,15 @@
-// The command line: the fax file name, then options that begin with "/" or
-// "-"; and the two helpers of names and help lines that go with it.
+// The command line: fax files and options in any order. The options are the
+// DOS words after "/" or "-" and the long options after "--" (cmdline_long);
+// "--" ends them. A "/" word that is no option is a path.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "driver/cmdline.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
+#include "host/console.h"
 #include "host/file.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
@@ -80,7 +83,58 @@ bool option(const char* w) {
 // The fax files, as given.
 std::vector<std::string> files;
 
+// Adds a fax file; false, after the complaint, when its name cannot be one.
+bool addfile(const char* a) {
+  char name[host::MAXPATH];
+  if (!faxname(a, name)) {
+    error(16, a, "file name too long");
+    return false;
+  }
+  files.emplace_back(a);
+  return true;
+}
+
+// What one argument of the DOS form is: an option, or (a "/" word that is
+// none) a path.
+enum class Arg { OPTION, ENDS, FILE, BAD };
+
+Arg dosword(const char* a, Bool (*analyze)(const char*)) {
+  // A path that exists is a file, even where it looks like an option.
+  if (a[0] == '/' && host::exists_any_case(a)) return Arg::FILE;
+  char word[WORDLEN + 1];
+  std::strncpy(word, a + 1, WORDLEN);
+  word[WORDLEN] = '\0';
+  upcase(word);
+  switch (a[1] == '\0' ? Taken::NO : dosoption(word, analyze)) {
+    case Taken::YES: return Arg::OPTION;
+    case Taken::ENDS: return Arg::ENDS;
+    case Taken::NO: break;
+  }
+  if (a[0] == '/' && a[1] != '\0') return Arg::FILE;
+  return Arg::BAD;
+}
+
+// An unknown "-" word; one that names a file is told how to open it.
+void unknown(const char* a) {
+  error(9, a);
+  if (a[0] == '-' && host::exists_any_case(a)) hint(29, a, a);
+}
+
+// After the help for --help, or for a run without a file, which is a
+// mistake: then on standard error.
+PRes usage(Word help, bool asked) {
+  if (!asked) host::console_to_stderr(true);
+  strhelp(help);
+  host::console_to_stderr(false);
+  return asked ? HELP : BAD;
+}
+
 }  // namespace
+
+Taken dosoption(const char* word, Bool (*analyze)(const char*)) {
+  if (analyze(word)) return Taken::ENDS;
+  return option(word) ? Taken::YES : Taken::NO;
+}
 
 Bool isquietword(const char* a) {
   static const char* const words[] = {"Tamsk", "TAMSK"};
@@ -96,6 +150,8 @@ int addfaxfile(const std::string& path) {
   return faxfiles() - 1;
 }
 
+void setfaxfiles(std::vector<std::string> paths) { files = std::move(paths); }
+
 const char* faxfile_arg(int i) { return i >= 0 && i < faxfiles() ? files[static_cast<std::size_t>(i)].c_str() : ""; }
 
 Bool faxname(const char* arg, char* fn) {
@@ -103,47 +159,49 @@ Bool faxname(const char* arg, char* fn) {
   // file; Linux could not open a path this long anyway.
   if (std::strlen(arg) + sizeof ".GR3" > static_cast<std::size_t>(host::MAXPATH)) return FALSE;
   // The name is kept as typed: Linux tells case apart, and fax.001 beside
-  // FAX.001 is another file. The default extension is for a fax named
-  // without one; a directory or a device is named as given, so that the
-  // complaint says what it is.
+  // FAX.001 is another file. A name that exists is that file (a directory or
+  // a device too, so that the complaint says what it is); one that does not
+  // is tried with the extensions of fax files, and without any of them it
+  // gets the default one where it has none.
   std::strcpy(fn, arg);
-  if (!host::is_special(fn)) setext(fn, ".GR3", FALSE);
+  if (host::exists_any_case(fn)) return TRUE;
+  if (withextension(arg, fn)) return TRUE;
+  std::strcpy(fn, arg);
+  setext(fn, ".GR3", FALSE);
   return TRUE;
 }
 
 PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const char*)) {
-  if (argc < 2) {
-    strhelp(help);
-    return HELP;
-  }
-  files.assign(1, argv[1]);
-  if (!faxname(argv[1], fn)) {
-    error(16, argv[1], "file name too long");
-    return BAD;
-  }
-  for (int i = 2; i < argc; ++i) {
+  files.clear();
+  bool optionsend = false;
+  for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
-    if (isquietword(a)) break;
-    // Further arguments without a prefix are further fax files.
-    if (a[0] != '/' && a[0] != '-' && a[0] != '\0') {
-      char name[host::MAXPATH];
-      if (!faxname(a, name)) {
-        error(16, a, "file name too long");
-        return BAD;
-      }
-      files.push_back(a);
+    // The mailer's quiet word after the file: what follows is the mailer's.
+    if (!files.empty() && isquietword(a)) break;
+    bool file = optionsend || (a[0] != '/' && a[0] != '-');
+    if (!file && std::strcmp(a, "--") == 0) {
+      optionsend = true;
       continue;
     }
-    char word[WORDLEN + 1];
-    std::strncpy(word, a + 1, WORDLEN);
-    word[WORDLEN] = '\0';
-    upcase(word);
-    if (analyze(word)) break;
-    if (!option(word)) {
-      error(9, a);
+    if (!file && a[0] == '-' && a[1] == '-') {
+      Long r = longoption(argc, argv, &i, analyze);
+      if (r == Long::BAD) return BAD;
+      if (r == Long::HELP) return usage(help, true);
+      if (r == Long::VERSION) return VERSION;
+      continue;
+    }
+    if (!file && (std::strcmp(a, "-h") == 0 || std::strcmp(a, "-H") == 0)) return usage(help, true);
+    Arg w = file ? Arg::FILE : dosword(a, analyze);
+    if (w == Arg::ENDS) break;
+    if (w == Arg::OPTION) continue;
+    if (w == Arg::BAD || a[0] == '\0') {
+      unknown(a);
       return BAD;
     }
+    if (!addfile(a)) return BAD;
   }
+  if (files.empty()) return usage(help, false);
+  if (!faxname(files[0].c_str(), fn)) return BAD;
   return MADE;
 }
 

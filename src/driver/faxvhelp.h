@@ -1,11 +1,14 @@
 // Command line, help and information screens.
 #pragma once
 #include <string>
+#include <vector>
+
 #include "host/types.h"
 
 namespace ranfold {
 
-enum PRes : Word { BAD = 0, HELP = 1, MADE = 2, MASK = 3 };
+// VERSION: the version was asked for; nothing else was read.
+enum PRes : Word { BAD = 0, HELP = 1, MADE = 2, MASK = 3, VERSION = 4 };
 
 // The companion record beside the fax file, 502 bytes, little-endian.
 struct FAX_HDR {
@@ -33,6 +36,8 @@ PRes param(int argc, char** argv, char* fn, Word help, Bool (*analyze)(const cha
 // one without an option prefix, as typed.
 int faxfiles();
 const char* faxfile_arg(int i);
+// The files to view in place of those of the command line (a folder's list).
+void setfaxfiles(std::vector<std::string> paths);
 // A file dropped on the window joins the end of the list: its index.
 int addfaxfile(const std::string& path);
 // A file name as typed into the form fn holds: upper case, with the

@@ -60,6 +60,11 @@ const KeyBinding keytable[] = {
     {KEY_F11, Command::FULLSCREEN, PAGE},
     {KEY_CTRL_DEL, Command::FORGETVIEW, PAGE},
     {ctrl_letter('W'), Command::LEAVE, PAGE}, {ctrl_letter('Q'), Command::LEAVE, PAGE},
+    // The emulated screen reads Ctrl+F as F, the half turn; so does the page
+    // view /, and ? on the same key asks for the word there instead.
+    {ctrl_letter('F'), Command::SEARCH, PAGE}, {char_key('?'), Command::SEARCH, PAGE},
+    {KEY_F3, Command::NEXTHIT, PAGE}, {char_key('n'), Command::NEXTHIT, PAGE},
+    {KEY_SHIFT_F3, Command::PREVHIT, PAGE}, {char_key('N'), Command::PREVHIT, PAGE},
 };
 const std::size_t keytablesize = std::size(keytable);
 
@@ -70,9 +75,21 @@ Command keycommand(Word key) {
   return Command::NONE;
 }
 
+namespace {
+
+// A character's row holds for it as the window and the terminal give it
+// (with its key's scan code) and as a key script types it (alone).
+bool pressed(const KeyBinding& b, Word word) {
+  if (word == 0) return false;
+  Byte c = static_cast<Byte>(b.key & 0xFF);
+  return b.key == word || (word == c && b.key == char_key(c));
+}
+
+}  // namespace
+
 Command keycommand(KeyPress press, bool paged) {
   for (const KeyBinding& b : keytable) {
-    if (paged && b.scope == KeyScope::PAGEVIEW && press.word != 0 && b.key == press.word) return b.command;
+    if (paged && b.scope == KeyScope::PAGEVIEW && pressed(b, press.word)) return b.command;
   }
   return keycommand(press.key);
 }

@@ -25,6 +25,9 @@ enum class Command : Byte {
   // back to the end of the previous page at its top; back to the fit from a
   // zoom; the window over the whole screen and back.
   PAGEDOWN, PAGEUP, ZOOMFIT, FULLSCREEN,
+  // The search of the pages' text: a word asked for and its first hit, the
+  // next hit and the one before.
+  SEARCH, NEXTHIT, PREVHIT,
   // The view remembered of the file on view forgotten; files dropped on the
   // window, which open.
   FORGETVIEW, DROP,
@@ -39,7 +42,8 @@ enum class KeyScope : Byte { ANY, PAGEVIEW };
 
 struct KeyBinding {
   Word key;  // ANY: letters in upper case, an extended key as its scan code;
-             // PAGEVIEW: the whole key word (host/keywords.h)
+             // PAGEVIEW: the whole key word (host/keywords.h); a
+             // character's also holds for the character alone
   Command command;
   KeyScope scope = KeyScope::ANY;
 };

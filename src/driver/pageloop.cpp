@@ -68,6 +68,7 @@ void putpiece() {
   onview->fromend = false;
   onview->piecename = walk.name();
   onview->piecebad = walk.current().bad;
+  onview->piecefirst = walk.current().first;
   walk.show(store(), storeline);
   if (walk.result() != NOSCAN) report(walk.warning());
   addpadlines(render());
@@ -83,6 +84,7 @@ bool showpage() {
     onview->pv.pvtop = 0;
     Fax& doc = viewed();
     onview->piecename = doc.pagename(doc.page);
+    onview->piecefirst = 0;
     onview->piecebad = 0;
     DRes res = walk.load(doc.page, status, &store(), storeline);
     if (res == ESC) return false;
@@ -192,6 +194,16 @@ Word moved(Go go) {
   return NOPAGE;
 }
 
+// Past the last page of a fax of a folder's list, the next fax of the list
+// comes; files of the command line keep their own keys for that.
+Word forward(Go go) {
+  if (go == Go::STAY && onview->inbox != nullptr && canstep(1)) {
+    onview->filestep = 1;
+    return 0;
+  }
+  return moved(go);
+}
+
 // A screenful up at the top of the page: the previous piece or page, shown
 // from its end.
 Word backtoend() {
@@ -236,12 +248,12 @@ constexpr ScreenCommand screencommands[] = {
     {Command::NEXTFILE, [] { return choosefile(1); }},
     {Command::PREVFILE, [] { return choosefile(-1); }},
     {Command::LEAVE, [] { return Word{0}; }},
-    {Command::NEXTPAGE, [] { return moved(walk.next(viewed().page)); }},
+    {Command::NEXTPAGE, [] { return forward(walk.next(viewed().page)); }},
     {Command::PREVPAGE, [] { return moved(walk.prev(viewed().page)); }},
     {Command::FIRSTPAGE, [] { return moved(walk.first(viewed().page)); }},
     {Command::LASTPAGE, [] { return moved(walk.last(viewed().page)); }},
     // The page view's screenful at the end of the page.
-    {Command::PAGEDOWN, [] { return moved(walk.next(viewed().page)); }},
+    {Command::PAGEDOWN, [] { return forward(walk.next(viewed().page)); }},
     {Command::PAGEUP, backtoend},
     {Command::BOTTOM, stay<bottom>},
     {Command::DOWN, stay<down>},
@@ -301,6 +313,7 @@ void mainloop() {
   countpages(doc);
   recallview(*onview);
   if (!showpage()) return;
+  tellcharacters();
   for (;;) {
     Word held = page;
     if (viewfax() == 0) return;
@@ -316,8 +329,13 @@ void mainloop() {
 Word viewfax() {
   // The piece's status line, under a warning that stays for now.
   showstatus(lastwarn != FALSE);
+  searchshown();
   for (;;) {
-    KeyPress key = kbdpress(lastwarn ? KEYWAIT : KEYWAITLONG);
+    SearchEnd found = SearchEnd::NONE;
+    KeyPress key = searchkey(lastwarn ? KEYWAIT : KEYWAITLONG, found);
+    if (found == SearchEnd::MOVED) return MOVED;
+    // What the search found it tells under the status row.
+    if (found == SearchEnd::HERE) continue;
     // A warning stays until the first key or the first wait without one.
     if (lastwarn) status();
     bool paged = host::display_page_view();

@@ -1,16 +1,23 @@
 // The program's start and end: the services come up in a fixed order, and
 // whichever step fails, everything set up before it is released in reverse.
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "container/faxhead.h"
 #include "container/faxtiff.h"
 #include "decode/fax.h"
+#include "desk/inbox.h"
+#include "driver/cmdline.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
 #include "driver/viewmemory.h"
 #include "host/display.h"
 #include "host/file.h"
+#include "host/folder.h"
+#include "host/versions.h"
 #include "page/pagewalk.h"
 #include "scan/faxview.h"
 #include "system/faxmisc.h"
@@ -22,6 +29,7 @@ namespace ranfold {
 namespace {
 
 constexpr Word CMDHELP = 37;
+constexpr Word CHARACTERSTEXT = 32;  // the page in characters: how to see it
 constexpr const char* BANNER = "Ranfold 0.95, the viewer for received faxes\n";
 
 // No banner after a quiet word, nor before the information screen.
@@ -38,12 +46,11 @@ constexpr int EXIT_SHOWN = 0;
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 
-// What a Linux user types to ask any program for its help or its version;
-// they are never the name of a fax.
-bool asks(int argc, char** argv, const char* a, const char* b) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], a) == 0 || (b != nullptr && std::strcmp(argv[i], b) == 0)) return true;
-  return false;
+// The version's other lines: the terms and the libraries of this build.
+void showversion() {
+  mess("Copyright (C) 2026 the Ranfold developers.");
+  mess("The terms of copying are not settled yet: ask the developers before passing it on.");
+  for (const std::string& line : host::library_versions()) mess("%s", line.c_str());
 }
 
 // Pages of the file that are no fax are named once, before the first page:
@@ -74,11 +81,15 @@ bool openfax(int i) {
     return false;
   }
   if (kind == nullptr) {
-    error(16, fn, lowerreason(host::error_number()).c_str());
+    int err = host::error_number();
+    error(16, fn, lowerreason(err).c_str());
+    std::string near = err == ENOENT ? nearmiss(faxfile_arg(i)) : "";
+    if (!near.empty()) hint(28, near.c_str());
     return false;
   }
   onview->doc = std::move(doc);
   onview->current = i;
+  if (onview->inbox != nullptr) onview->inbox->box->markread(fn);
   host::display_set_title(filename(fn), i + 1, faxfiles());
   return true;
 }
@@ -93,13 +104,8 @@ void stepfile(int first, int step) {
   if (!openfax(from)) onview->filestep = 0;
 }
 
-// Steps 7 to 10: the fax file open, the graphics screen and the page loop,
-// once for each file the user goes to.
-int view(VideoModes& video) {
-  if (!openfax(0)) return EXIT_FAILED;
-  host::display_set_painter(&paintpage);
-  if (adapter != NOADAPTER) host::display_set_page_view(false);
-  setview(video);
+// The page loop, once for each file the user goes to from the one open.
+void viewfiles() {
   for (;;) {
     reportleftout(viewed());
     onview->filestep = 0;
@@ -113,19 +119,85 @@ int view(VideoModes& video) {
     stepfile(first, step);
     if (onview->filestep == 0) break;
   }
+}
+
+// False, with the reason, when there is nowhere to show a page.
+bool startscreen(VideoModes& video) {
+  if (const char* why = host::display_nowhere()) {
+    error(15, why);
+    hint(31);
+    return false;
+  }
+  host::display_set_painter(&paintpage);
+  if (adapter != NOADAPTER) host::display_set_page_view(false);
+  setview(video);
+  return true;
+}
+
+// Steps 7 to 10: the fax file open, the graphics screen and the page loop,
+// once for each file the user goes to.
+int view(VideoModes& video) {
+  if (!openfax(0)) return EXIT_FAILED;
+  if (!startscreen(video)) {
+    viewed().closefax();
+    return EXIT_FAILED;
+  }
+  viewfiles();
   finview(video);
+  return EXIT_SHOWN;
+}
+
+// The marks of the user's faxes, in the state folder; none kept without one.
+std::string markfile() {
+  std::string folder = host::state_folder();
+  return folder.empty() ? "" : folder + "/inbox";
+}
+
+// A folder: the list of its faxes, and from it the faxes in the list's
+// order, until the user leaves the list.
+int viewfolder(VideoModes& video, const std::string& onnew) {
+  std::string folder = faxfile_arg(0);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  desk::Inbox box(folder, markfile(), readoptions());
+  std::string problem;
+  if (!box.open(problem)) {
+    error(16, folder.c_str(), problem.c_str());
+    return EXIT_FAILED;
+  }
+  InboxRun run{&box, onnew};
+  onview->inbox = &run;
+  if (!startscreen(video)) {
+    onview->inbox = nullptr;
+    return EXIT_FAILED;
+  }
+  host::display_set_title(folder.c_str());
+  for (int selected = 0;;) {
+    int pick = inboxlist(run, selected);
+    if (pick < 0) break;
+    std::vector<std::string> paths;
+    for (const desk::Entry* e : box.faxes()) paths.push_back(e->path);
+    setfaxfiles(std::move(paths));
+    host::display_page_panel({});
+    host::display_page_status(nullptr);
+    if (openfax(pick)) viewfiles();
+    selected = onview->current;
+    host::display_set_title(folder.c_str());
+  }
+  finview(video);
+  onview->inbox = nullptr;
   return EXIT_SHOWN;
 }
 
 // The viewer of the run, its store set up for the steps from 7 on and given
 // back after them.
-int runviewer(VideoModes& video) {
+int runviewer(VideoModes& video, const std::string& onnew) {
   Viewer viewer(&video);
   onview = &viewer;
   // The store holds every piece whole: the page length in fine lines, or
   // whole pages, as many lines as it can have.
   viewer.store.maxscanline = longestpiece(options.maxpagelen);
-  int status = initscan(viewer.store) ? view(video) : EXIT_FAILED;
+  int status = EXIT_FAILED;
+  if (initscan(viewer.store)) status = host::is_directory(faxfile_arg(0)) ? viewfolder(video, onnew) : view(video);
   finscan(viewer.store);
   host::display_set_painter(nullptr);
   onview = nullptr;
@@ -140,6 +212,13 @@ Viewer* onview = nullptr;
 Fax& viewed() {
   if (!onview->doc) onview->doc = std::make_unique<Fax>(readoptions());
   return *onview->doc;
+}
+
+void tellcharacters() {
+  if (onview->toldcharacters || lastwarn || !host::display_in_characters()) return;
+  onview->toldcharacters = true;
+  mess(CHARACTERSTEXT);
+  keepnotice();
 }
 
 bool canstep(int step) {
@@ -157,23 +236,45 @@ Bool vfaxparam(const char* s) {
   return FALSE;
 }
 
+namespace {
+
+// The program a folder's list runs for each new fax ("--on-new=PROGRAM"),
+// taken out of the arguments before the rest are read.
+std::string takeonnew(int& argc, char** argv) {
+  constexpr const char* word = "--on-new=";
+  std::string program;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], word, std::strlen(word)) == 0)
+      program = argv[i] + std::strlen(word);
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return program;
+}
+
+}  // namespace
+
 int ranfold_main(int argc, char** argv) {
   int status = EXIT_FAILED;
+  std::string onnew = takeonnew(argc, argv);
   VideoModes video;
   initview(video);
   adapter = NOADAPTER;
-  bool version = asks(argc, argv, "--version", nullptr);
-  if (version || !quiet(argc, argv)) mess(BANNER);
-  if (version) return EXIT_SHOWN;
+  bool banner = !quiet(argc, argv);
+  if (banner) mess(BANNER);
   if (initmisc()) {
     options.maxpagelen = 0;
-    // The help comes as for a run without arguments, before any file is opened.
-    char* none[] = {argv[0], nullptr};
-    bool help = asks(argc, argv, "--help", "-h");
-    PRes r = help ? param(1, none, fn, CMDHELP, vfaxparam) : param(argc, argv, fn, CMDHELP, vfaxparam);
+    PRes r = param(argc, argv, fn, CMDHELP, vfaxparam);
     if (r == MADE) {
       if (adapter != NOADAPTER) setgmode(video, adapter);
-      status = runviewer(video);
+      status = runviewer(video, onnew);
+    } else if (r == VERSION) {
+      if (!banner) mess(BANNER);
+      showversion();
+      status = EXIT_SHOWN;
     } else {
       status = r == HELP ? EXIT_SHOWN : EXIT_USAGE;
     }

@@ -5,11 +5,16 @@
 #include <string>
 
 #include "decode/fax.h"
+#include "driver/search.h"
 #include "host/types.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
 
 namespace ranfold {
+namespace desk {
+class Inbox;
+}
+struct InboxRun;
 
 void mainloop();
 // The key loop of the piece on view: 0 when the viewer leaves the file, 1
@@ -29,6 +34,8 @@ enum class Command : Byte;
 // moves (FALSE for any other, and for a screenful down or up at the end of
 // the page, which the page loop then takes to the next or previous page).
 const Byte* paintpage(int width, int height);
+// The page on view as the page view draws it.
+PvPage pageshape();
 Bool viewcommand(Command c);
 // The viewer's own state, one for a run of the viewer.
 struct Viewer {
@@ -53,9 +60,18 @@ struct Viewer {
   // piece goes into the store.
   std::string piecename;
   Word piecebad = 0;
+  Word piecefirst = 0;  // the piece's first line in its page
+  // The search of the page view and the text of the file's pages.
+  Search search;
+  // The status row has said how to see the real page where the screen
+  // draws it in characters (once a run).
+  bool toldcharacters = false;
   // The next piece put on view is shown from its end (a screenful up went
   // back over the top of the page); set by the page loop's move, used once.
   bool fromend = false;
+  // The folder whose list the files on view come from; null for files of
+  // the command line.
+  InboxRun* inbox = nullptr;
   // The pages of the file are all in the table: a bare stream's are
   // counted before its first page is shown, unless the user broke it off.
   bool pagesknown = true;
@@ -83,7 +99,20 @@ extern Viewer* onview;
 // The document of the viewer of the run (one, empty, until a file opens).
 Fax& viewed();
 
+// A folder shown as the list of its faxes, and the program run for each
+// new one (empty: none).
+struct InboxRun {
+  desk::Inbox* box = nullptr;
+  std::string onnew;
+};
+// The list until the user opens a fax (its index in the list) or leaves
+// it (-1); `selected` is the fax the list stands on first.
+int inboxlist(InboxRun& run, int selected);
+
 bool canstep(int step);
+// Where the page is drawn in characters, says so once on the status row,
+// with how to see the real page, unless a warning holds the row.
+void tellcharacters();
 // Files and folders dropped on the window join the file list (a folder as
 // its files, in the order of their names); true when the viewer is to
 // leave the file on view for the first of them.

@@ -105,6 +105,9 @@ constexpr PageCommand pagecommands[] = {
     {Command::ZOOMOUT, [] { changed(pvzoomstep(pv(), -1, -1, -1)); }},
     {Command::TURNRIGHT, [] { changed(pvturnby(pv(), 1)); }},
     {Command::TURNLEFT, [] { changed(pvturnby(pv(), -1)); }},
+    {Command::SEARCH, [] { searchcommand(Command::SEARCH); }},
+    {Command::NEXTHIT, [] { searchcommand(Command::NEXTHIT); }},
+    {Command::PREVHIT, [] { searchcommand(Command::PREVHIT); }},
     {Command::ZOOMFIT, zoomfit},
     {Command::FULLSCREEN, [] { host::display_toggle_full_screen(); }},
     {Command::FORGETVIEW, forget},
@@ -139,12 +142,16 @@ void mouse(bool paged) {
 // The page's own width; its lines as high as its pixels are wide, to the
 // nearest whole pixel: 2 on normal pages and 1 on fine ones at 204 pixels
 // per inch, more on pages of 300 or 400.
-const Byte* paintpage(int width, int height) {
+PvPage pageshape() {
   Fax& doc = viewed();
   int xdpi = doc.ptab[doc.page].xres != 0 ? doc.ptab[doc.page].xres : 204;
   int ydpi = onview->store.skiprows ? 196 : 98;
   int rowheight = std::max(1, (xdpi + ydpi / 2) / ydpi);
-  return pvpaint(pv(), width, height, PvPage{onview->store.scanwidth, rowheight});
+  return PvPage{onview->store.scanwidth, rowheight};
+}
+
+const Byte* paintpage(int width, int height) {
+  return framehits(pvpaint(pv(), width, height, pageshape()), width, height);
 }
 
 Bool viewcommand(Command c) {

@@ -11,6 +11,7 @@
 #include "decode/fax.h"
 #include "driver/viewer.h"
 #include "host/file.h"
+#include "host/folder.h"
 #include "scan/pageview.h"
 #include "system/faxmisc.h"
 #include "system/options.h"

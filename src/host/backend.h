@@ -61,11 +61,15 @@ class Backend {
   virtual void wait(int msec) {
     std::this_thread::sleep_for(std::chrono::milliseconds(std::clamp(msec, 0, 50)));
   }
+  // The page is drawn in characters, not pictures (a terminal without
+  // sixel or kitty graphics).
+  virtual bool draws_characters() const { return false; }
 };
 
 // Gives a ready backend, or null when it cannot start here (no display, no
-// terminal); the display then falls back to headless.
+// terminal), after telling why through backend_refused.
 using BackendMaker = std::unique_ptr<Backend> (*)();
+void backend_refused(const std::string& why);
 void register_backend(Presentation kind, BackendMaker make);
 
 std::unique_ptr<Backend> make_headless();

@@ -34,14 +34,14 @@ Byte cells[CELLROWS][TEXTCOLS] = {};
 // Texts come from the language file and the fax: a control byte in them
 // would move the cursor, clear the screen or start an escape sequence, so it
 // is shown as '?'. Only the line ends the messages themselves use remain.
-void write_terminal(const char* text) {
+void write_terminal(const char* text, bool error) {
   std::string shown(text);
   for (char& c : shown) {
     auto b = static_cast<unsigned char>(c);
     if ((b < 0x20 && c != '\n' && c != '\r' && c != '\t') || b == 0x7F) c = '?';
   }
   std::string out = utf8_of_cp437(shown);
-  std::FILE* f = console.to_stderr ? stderr : stdout;
+  std::FILE* f = console.to_stderr || error ? stderr : stdout;
   std::fwrite(out.data(), 1, out.size(), f);
   std::fflush(f);
 }
@@ -145,10 +145,12 @@ Byte text_cell(int row, int col) {
 
 void set_directvideo(int on) { console.directvideo = on != 0; }
 
-void console_write(const char* text) {
+void console_write(const char* text) { console_write_error(text, false); }
+
+void console_write_error(const char* text, bool error) {
   const ModeInfo* m = graphics_mode();
   if (m == nullptr || console.directvideo) {
-    write_terminal(text);
+    write_terminal(text, error);
     return;
   }
   for (const char* p = text; *p != '\0'; ++p) teletype(*m, static_cast<Byte>(*p));

@@ -15,6 +15,9 @@ void clrscr();
 void gotoxy(int col, int row);        // counted from 1
 void set_directvideo(int on);         // 0: console output through the BIOS
 void console_write(const char* text); // cputs; '\r' and '\n' move the cursor
+// The same for an error or a warning: in a text mode, on standard error
+// when `error`.
+void console_write_error(const char* text, bool error = true);
 
 
 // Console lines go to standard error instead: for a program whose standard

@@ -3,6 +3,8 @@
 // changed when a present is due.
 #include "host/display.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +41,8 @@ struct {
   std::vector<Byte> shown;  // the frame as last presented; empty forces all rows
   Clock::time_point last = {};
   std::string title = "Ranfold";
+  std::string nowhere;  // why nothing shows the screen; empty when something does
+  std::string refused;  // why the last backend asked for could not start
   bool pagewanted = false;  // the page view rather than the emulated screen
   PagePainter painter = nullptr;
   bool pagedirty = true;
@@ -184,21 +188,59 @@ bool page_view_wanted_at_start() {
   return display.kind != Presentation::HEADLESS;
 }
 
+bool exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+// An X display on this machine (":0", "unix:0.1") listens at its socket; one
+// on another host can only be tried.
+bool x_reachable(const char* x) {
+  if (x == nullptr || *x == '\0') return false;
+  std::string d = x;
+  std::size_t colon = d.rfind(':');
+  if (colon == std::string::npos) return false;
+  std::string host = d.substr(0, colon);
+  if (!host.empty() && host != "unix") return true;
+  std::string number = d.substr(colon + 1, d.find('.', colon) - colon - 1);
+  return !number.empty() && exists("/tmp/.X11-unix/X" + number);
+}
+
+// A Wayland compositor listens at its socket in the runtime directory.
+bool wayland_reachable(const char* w) {
+  if (w == nullptr || *w == '\0') return false;
+  if (*w == '/') return exists(w);
+  const char* run = std::getenv("XDG_RUNTIME_DIR");
+  return run != nullptr && *run != '\0' && exists(std::string(run) + "/" + w);
+}
+
+// A display that names a socket which is not there is not tried: the
+// libraries under SDL would only take their time to fail, and some of them
+// write to the terminal while they do.
 bool display_reachable() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x != nullptr && *x != '\0') || (w != nullptr && *w != '\0');
+  return x_reachable(std::getenv("DISPLAY")) || wayland_reachable(std::getenv("WAYLAND_DISPLAY"));
 }
 
 void voice(int herz);
 
 bool try_backend(Presentation kind) {
   BackendMaker make = makers[static_cast<int>(kind)];
+  display.refused = kind == Presentation::SDL ? "no window: this build has none" : "";
   if (make == nullptr) return false;
   display.backend = make();
   if (display.backend == nullptr) return false;
   display.kind = kind;
   return true;
+}
+
+// Without a choice in RANFOLD_VIDEO: a window where a display is reachable,
+// else the terminal when both ends are one.
+bool choose_by_itself() {
+  if (display_reachable() && try_backend(Presentation::SDL)) return true;
+  std::string nowindow = display_reachable() ? display.refused : "no display is reachable";
+  if (try_backend(Presentation::TTY)) return true;
+  display.nowhere = nowindow + ", and no terminal";
+  return false;
 }
 
 void choose() {
@@ -207,17 +249,20 @@ void choose() {
   const char* want = std::getenv("RANFOLD_VIDEO");
   bool started = false;
   if (want == nullptr || *want == '\0') {
-    // Without a display, a terminal on both ends is the screen; scripts and
-    // pipes stay headless.
-    started = (display_reachable() && try_backend(Presentation::SDL)) || try_backend(Presentation::TTY);
+    started = choose_by_itself();
   } else if (std::strcmp(want, "sdl") == 0) {
     started = try_backend(Presentation::SDL);
+    if (!started) display.nowhere = display.refused;
   } else if (std::strcmp(want, "tty") == 0) {
     started = try_backend(Presentation::TTY);
+    if (!started) display.nowhere = "RANFOLD_VIDEO=tty, but " + display.refused;
   } else if (std::strcmp(want, "headless") != 0) {
-    std::fprintf(stderr, "RANFOLD_VIDEO=%s is not known (sdl, headless, tty); running headless\n", want);
+    std::fprintf(stderr, "RANFOLD_VIDEO=%s is not known (sdl, headless, tty)\n", want);
+    started = choose_by_itself();
   }
   if (!started) {
+    // Headless all the same, so that nothing of the program need ask; the
+    // viewer asks display_nowhere before it shows a page.
     display.backend = make_headless();
     display.kind = Presentation::HEADLESS;
   }
@@ -303,6 +348,18 @@ void display_mode_changed(const ModeInfo* mode) {
 Presentation presentation() {
   choose();
   return display.kind;
+}
+
+const char* display_nowhere() {
+  choose();
+  return display.nowhere.empty() ? nullptr : display.nowhere.c_str();
+}
+
+void backend_refused(const std::string& why) { display.refused = why; }
+
+bool display_in_characters() {
+  choose();
+  return display.backend->draws_characters();
 }
 
 void display_pump(bool waiting) {

@@ -14,6 +14,15 @@ namespace ranfold::host {
 
 enum class Presentation { HEADLESS, SDL, TTY };
 Presentation presentation();
+// Why nothing can show the screen (no display, no terminal, or the one
+// RANFOLD_VIDEO asks for cannot start), null when something does: a window,
+// the terminal, or headless as RANFOLD_VIDEO=headless asks. Where it is not
+// null the presentation is headless.
+const char* display_nowhere();
+// The presentation draws the page in characters, not pixels: a terminal
+// without sixel or kitty graphics, where a word on how to see the real page
+// helps.
+bool display_in_characters();
 
 // Turns window events into keys and presents the frame when it is due:
 // always when `waiting` (the program waits for a key), else when 20 ms have

@@ -30,7 +30,9 @@ constexpr int ENOTREGULAR = 10000;
 constexpr int ETOOLARGE = 10001;
 constexpr long long LARGEST = 0xFFFFFFFFLL;
 
-int lasterr = 0;
+// The last error of each thread, as errno is: a document decoded on a
+// thread of its own meets its errors apart from the viewer's.
+thread_local int lasterr = 0;
 
 bool is_sep(char c) { return c == '/' || c == '\\'; }
 
@@ -413,6 +415,24 @@ bool is_special(const char* path) {
   return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+bool exists_any_case(const char* path) {
+  struct stat st;
+  return stat_any_case(path, &st);
+}
+
+std::vector<std::string> directory_names(const char* dir, std::size_t most) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir == nullptr || *dir == '\0' ? "." : dir);
+  if (d == nullptr) return names;
+  while (names.size() < most) {
+    dirent* e = readdir(d);
+    if (e == nullptr) break;
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  return names;
+}
+
 bool same_file(const char* a, const char* b) {
   struct stat sa, sb;
   if (!stat_any_case(a, &sa) || !stat_any_case(b, &sb)) return false;
@@ -638,13 +658,6 @@ std::string user_folder(const char* kind) {
   if (is_folder(listed) && listed != home && listed != home + "/") return listed;
   std::string plain = std::strcmp(kind, "PICTURES") == 0 ? "/Pictures" : std::strcmp(kind, "DOCUMENTS") == 0 ? "/Documents" : "";
   return !plain.empty() && is_folder(home + plain) ? home + plain : "";
-}
-
-std::string state_folder() {
-  std::string state = env_text("XDG_STATE_HOME");
-  if (!state.empty() && state[0] == '/') return state + "/ranfold";
-  std::string home = env_text("HOME");
-  return !home.empty() && home[0] == '/' ? home + "/.local/state/ranfold" : "";
 }
 
 std::vector<std::string> folder_files(const char* path) {

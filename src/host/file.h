@@ -2,6 +2,7 @@
 // run-time library: small integer handles, 32-bit positions, errno texts, and
 // DOS-style splitting of path names (drive, directory, name, extension).
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,6 @@ bool same_file(const char* a, const char* b);
 // else ~/Pictures or ~/Documents; "HOME" is the home folder. Empty when it
 // is unknown or no folder.
 std::string user_folder(const char* kind);
-// The program's own folder of state kept between runs: "ranfold" in
-// $XDG_STATE_HOME when that is an absolute path, else in ~/.local/state.
-// Empty when neither is known. Not created here.
-std::string state_folder();
 // The regular files directly in a folder (symbolic links to them too),
 // paths in the order of their names, hidden ones left out; empty when it
 // cannot be read.
@@ -92,6 +89,12 @@ void found_path(const char* path, char* found);
 // Whether the path names something that exists and is no regular file (a
 // directory, a device, a FIFO).
 bool is_special(const char* path);
+// Whether something of that name exists, as open_read would find it (any
+// case of its components).
+bool exists_any_case(const char* path);
+// The names in a directory ("" is the current one), "." and ".." left out,
+// at most `most` of them, in the order the directory gives them.
+std::vector<std::string> directory_names(const char* dir, std::size_t most);
 
 
 // Complete files only, under their final names: a picture is written to a

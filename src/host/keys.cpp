@@ -4,6 +4,7 @@
 #include "host/keys.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,7 +26,7 @@ namespace {
 constexpr std::uint64_t ESC_PACE_MS = 100;
 
 struct Token {
-  enum Kind { KEY, WAIT, SNAP, MOUSE, DROP } kind;
+  enum Kind { KEY, WAIT, SNAP, MOUSE, UNTIL, AWAIT, DROP } kind;
   Word key;
   std::uint64_t ms;
   std::string path;
@@ -74,10 +75,12 @@ struct State {
   bool waiting = false;         // the wait token at `next` has begun
   bool idle = false;            // the program has sat waiting for a key
   std::uint64_t wait_until = 0;
+  std::chrono::steady_clock::time_point until_deadline{};
   std::uint64_t next_esc = 0;   // when the endless Esc may come again
   std::deque<Word> queue;
   int second = -1;              // scan code still to give after a 0
   std::uint64_t virtual_ms = 0;
+  bool awaited = false;         // the program's work in the background
   Speaker voice = nullptr;
 };
 State st;
@@ -180,9 +183,18 @@ bool parse_drop(const std::string& t, Token* out) {
 bool parse_token(const std::string& t, Token* out) {
   if (parse_mouse(t, out)) return true;
   if (parse_drop(t, out)) return !out->drops.empty();
+  if (t == "await") {
+    out->kind = Token::AWAIT;
+    return true;
+  }
   if (t.rfind("wait:", 0) == 0) {
     out->kind = Token::WAIT;
     return parse_seconds(t.c_str() + 5, &out->ms);
+  }
+  if (t.rfind("until:", 0) == 0 && t.size() > 6) {
+    out->kind = Token::UNTIL;
+    out->path = t.substr(6);
+    return true;
   }
   if (t.rfind("snap:", 0) == 0 && t.size() > 5) {
     out->kind = Token::SNAP;
@@ -200,11 +212,38 @@ void start() {
   if (const char* s = std::getenv("RANFOLD_KEYS")) set_key_script(s);
 }
 
+// An "until:" token is done when its file exists, or when a minute of real
+// time has passed without it (the script then goes on, and its checks fail).
+bool until_done(const Token& t) {
+  using namespace std::chrono;
+  if (!st.waiting) {
+    st.waiting = true;
+    st.until_deadline = steady_clock::now() + minutes(1);
+  }
+  if (::access(t.path.c_str(), F_OK) != 0 && steady_clock::now() < st.until_deadline) {
+    // Real time passes for the event outside, however virtual the clock.
+    std::this_thread::sleep_for(milliseconds(5));
+    return false;
+  }
+  st.waiting = false;
+  return true;
+}
+
 // Runs past the tokens that are done: waits whose time has come. A snapshot
 // stays at the head until the program sits waiting for a key.
 void settle() {
   while (st.next < st.script.size()) {
     const Token& t = st.script[st.next];
+    if (t.kind == Token::UNTIL) {
+      if (!until_done(t)) return;
+      ++st.next;
+      continue;
+    }
+    if (t.kind == Token::AWAIT) {
+      if (st.awaited) return;
+      ++st.next;
+      continue;
+    }
     if (t.kind != Token::WAIT) return;
     if (!st.waiting) {
       st.waiting = true;
@@ -267,6 +306,7 @@ Word take_key() {
 }
 
 void take_snapshots() {
+  settle();
   while (st.next < st.script.size() && st.script[st.next].kind == Token::SNAP) {
     const std::string& path = st.script[st.next++].path;
     if (!display_snapshot(path.c_str()))
@@ -289,6 +329,10 @@ Word key_token(const char* t) {
   }
   if (strncasecmp(t, "Ctrl+", 5) == 0) return ctrl_key(t + 5);
   if (strncasecmp(t, "Alt+", 4) == 0) return alt_key(t + 4);
+  if (strncasecmp(t, "Shift+", 6) == 0) {
+    if (strcasecmp(t + 6, "Tab") == 0) return KEY_SHIFT_TAB;
+    return function_key(t + 6, KEY_SHIFT_F1);
+  }
   if (Word f = function_key(t, KEY_F1)) return f;
   return find_name(plain_names, std::size(plain_names), t);
 }
@@ -409,6 +453,8 @@ void nosound() {
 }
 
 void set_speaker(Speaker voice) { st.voice = voice; }
+
+void set_awaited(bool busy) { st.awaited = busy; }
 
 }  // namespace ranfold::host
 

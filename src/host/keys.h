@@ -6,8 +6,13 @@
 // name (Esc Enter Tab Backspace Space Up Down Left Right Home End PgUp PgDn
 // Ins Del F1..F12 KP5 KP+ KP- KP* KP/), a name with a prefix Ctrl+ or Alt+
 // (Ctrl+Home, Ctrl+W, Ctrl+= or Ctrl++, Ctrl+-, Ctrl+0, Alt+X, Alt+F1,
-// Alt+KP+), "wait:N" (no key for N seconds, N may have a fraction),
-// "snap:FILE" (a snapshot of the screen) and mouse actions on the page view: "wheel:N" (N notches down, negative up),
+// Alt+KP+), Shift+F1..Shift+F10 and Shift+Tab, "wait:N" (no key for N
+// seconds, N may have a fraction), "snap:FILE" (a snapshot of the screen),
+// "until:FILE" (no key until FILE exists, for an event from outside: at
+// most a minute), "await" (nothing more until the work the program does in
+// the background for the user, such as a search through pages still being
+// read, is done: set_awaited) and mouse actions on the page view:
+// "wheel:N" (N notches down, negative up),
 // "hwheel:N" (across), "zoom:N@X,Y" (N notches in, negative out, about the
 // view's pixel X,Y), "drag:DX,DY" (the page moved by DX,DY pixels) and
 // "dblclick:X,Y" (a double click at the view's pixel X,Y), and
@@ -68,6 +73,11 @@ Word key_token(const char* token);
 // queue; null gives the state without a script. Unknown tokens are reported
 // on standard error and skipped. Returns the number of unknown tokens.
 int set_key_script(const char* script);
+
+// The program has work in hand that the user waits for (true) or none
+// (false); the key script's "await" holds its later keys and snapshots
+// until it is done, as a user who watches the screen waits.
+void set_awaited(bool busy);
 
 // For programs without a screen (the exporter): no key ever comes, whatever
 // RANFOLD_KEYS says and even in headless mode, where the viewer would get

@@ -67,7 +67,8 @@ constexpr Word KEY_ALT_1 = 0x7800;
 
 // The function key Fn (1 to 10) in one shift state, from that state's F1.
 constexpr Word fkey(Word f1, int n) { return static_cast<Word>(f1 + ((n - 1) << 8)); }
-constexpr Word KEY_F2 = fkey(KEY_F1, 2), KEY_F10 = fkey(KEY_F1, 10);
+constexpr Word KEY_F2 = fkey(KEY_F1, 2), KEY_F3 = fkey(KEY_F1, 3), KEY_F10 = fkey(KEY_F1, 10);
+constexpr Word KEY_SHIFT_F3 = fkey(KEY_SHIFT_F1, 3);
 
 // A printable character as typed: its scan code and itself.
 constexpr Word char_key(Byte c) { return static_cast<Word>(scan_of(c) << 8 | c); }

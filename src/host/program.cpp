@@ -1,5 +1,6 @@
 #include "host/program.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <spawn.h>
@@ -81,6 +82,30 @@ int run_with_input(const std::vector<std::string>& argv, const void* data, std::
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   problem = argv[0] + " was ended by signal " + std::to_string(WTERMSIG(status));
   return -1;
+}
+
+long start_program(const std::vector<std::string>& argv, std::string& problem) {
+  if (argv.empty()) return -1;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) {
+    problem = "cannot run " + argv[0] + ": " + std::strerror(err);
+    return -1;
+  }
+  return static_cast<long>(pid);
+}
+
+bool program_ended(long pid) {
+  int status = 0;
+  pid_t r = waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+  return r != 0 && !(r < 0 && errno == EINTR);
 }
 
 std::string paper_name() {

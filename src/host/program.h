@@ -14,6 +14,12 @@ namespace ranfold::host {
 int run_with_input(const std::vector<std::string>& argv, const void* data, std::size_t size,
                    std::string& problem);
 
+// Starts argv[0], looked up on the PATH, with its standard input from
+// /dev/null, and does not wait for it: its process id, or -1 with `problem`.
+long start_program(const std::vector<std::string>& argv, std::string& problem);
+// Whether the program start_program started has ended (it is then reaped).
+bool program_ended(long pid);
+
 // The paper the user's system prints on, as libpaper names it ("a4",
 // "letter"): $PAPERSIZE, then /etc/papersize, then the locale's LC_PAPER;
 // empty when none says.

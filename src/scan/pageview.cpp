@@ -296,6 +296,46 @@ const Byte* pvpaint(PageView& v, int w, int h, PvPage page) {
   return v.st.frame.data();
 }
 
+namespace {
+
+// A corner of the store's pixels (x across, l down) in the bitmap's pixels,
+// turned as `turn` turns the page (maketurned turns the pixels themselves).
+void turnedcorner(long x, long l, long width, long lines, Byte turn, long& c, long& r) {
+  switch (turn) {
+    case 1: c = lines - l, r = x; break;
+    case 2: c = width - x, r = lines - l; break;
+    case 3: c = l, r = width - x; break;
+    default: c = x, r = l;
+  }
+}
+
+// The box on the scaled page, from its corner, in screen pixels.
+PvBox onscaled(const Geometry& g, PvPage page, PvBox b, long lines, Byte turn) {
+  long c0, r0, c1, r1;
+  turnedcorner(b.left, b.top, page.width, lines, turn, c0, r0);
+  turnedcorner(b.right, b.bottom, page.width, lines, turn, c1, r1);
+  auto across = [&](long c) { return c * g.sw / std::max(1, g.cols); };
+  auto down = [&](long r) { return r * g.sh / std::max(1, g.rows); };
+  return {across(std::min(c0, c1)), down(std::min(r0, r1)), across(std::max(c0, c1)), down(std::max(r0, r1))};
+}
+
+}  // namespace
+
+PvBox pvplace(const PageView& v, PvPage page, PvBox box) {
+  Geometry g = geometry(v, v.st.geo.w, v.st.geo.h, page, v.pvturn);
+  PvBox b = onscaled(g, page, box, pvlines(v), v.pvturn);
+  return {b.left + g.ox, b.top + g.oy, b.right + g.ox, b.bottom + g.oy};
+}
+
+void pvshowbox(PageView& v, PvPage page, PvBox box) {
+  Geometry g = geometry(v, v.st.geo.w, v.st.geo.h, page, v.pvturn);
+  PvBox b = onscaled(g, page, box, pvlines(v), v.pvturn);
+  long left = g.sw <= g.w ? 0 : -g.ox, top = g.sh <= g.h ? 0 : -g.oy;
+  if (b.left < left || b.right > left + g.w) v.pvleft = clampto(b.left - g.w / 4, g.sw - g.w);
+  if (b.top < top || b.bottom > top + g.h) v.pvtop = clampto(b.top - g.h / 3, g.sh - g.h);
+  host::display_page_changed();
+}
+
 long pvmaxleft(const PageView& v) { return std::max(0L, v.st.geo.sw - v.st.geo.w); }
 long pvmaxtop(const PageView& v) { return std::max(0L, v.st.geo.sh - v.st.geo.h); }
 

@@ -117,6 +117,18 @@ Bool pvsetfit(PageView& v, Byte fit);
 Bool pvzoomstep(PageView& v, int dir, int px, int py);
 // Turns by quarter turns clockwise (negative: counter-clockwise).
 Bool pvturnby(PageView& v, int quarters);
+// A box of the store's pixels: `left` to `right` across its lines, `top` to
+// `bottom` down them, the far edges just past the box.
+struct PvBox {
+  long left, top, right, bottom;
+};
+// Where the box lies in the view of the last paint's size, in its pixels,
+// as the page is now turned, scaled and scrolled.
+PvBox pvplace(const PageView& v, PvPage page, PvBox box);
+// Scrolls the view so that the next paint shows the box: where it shows
+// whole already the view stays; else the box comes a third of the way down
+// the view and as far across as it fits.
+void pvshowbox(PageView& v, PvPage page, PvBox box);
 // The view's size and scroll limits as of the last paint.
 long pvmaxleft(const PageView& v);
 long pvmaxtop(const PageView& v);

@@ -35,6 +35,9 @@ void mess(int n, ...);
 // Message n formatted as mess would show it, for a line of its own.
 std::string messtext(int n, ...);
 void warning(int n, ...);
+// A plain line that goes with an error just shown (what to type instead):
+// where errors go, without a beep or a frame.
+void hint(int n, ...);
 void warning(const char* fmt, ...);
 void error(int n, ...);
 void error(const char* fmt, ...);

@@ -27,8 +27,13 @@ constexpr Args catalogue[] = {
     {8, "sl"},          // PCX export done: file name, KiB
     {9, "s"},           // bad argument
     {25, "s"},          // PCX export stopped: file name
+    {26, "ss"},         // long option without its value: name, what it takes
+    {27, "s"},          // long option given a value: name
+    {28, "s"},          // a likely name: the file's name
+    {29, "ss"},         // an option word that is a file: the word, twice
     {11, "u"},          // extra lines
     {12, "u"},          // missing lines
+    {15, "s"},          // nowhere to show the fax: why
     {16, "ss"},         // cannot open: file name, reason
     {17, "s"},          // write failed: reason
     {24, "uu"},         // page length: centimetres, tenths
@@ -51,6 +56,11 @@ constexpr Args catalogue[] = {
     {130, "u"},         // MMR page damaged from this line on
     {132, "u"},         // two-dimensional page too long: the line it ends after
     {240, "sl"},        // PCX export done in the user's folder: file name, KiB
+    {250, "s"},         // search prompt: the words typed so far
+    {251, "suu"},       // search waiting: the words, pages read, pages
+    {252, "suus"},      // search hit: the words, the hit, the hits, the page's name
+    {253, "s"},         // search without a hit: the words
+    {254, "s"},         // search impossible: what is missing and how to install it
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }

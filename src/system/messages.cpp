@@ -41,7 +41,9 @@ const char* frame_of(Word n) {
   return t != nullptr ? t : "%s";
 }
 
-void show(const char* text) {
+// Errors and warnings (`error`) go to standard error while the console is
+// the terminal; on the graphics screen everything is the status row.
+void show(const char* text, bool error = false) {
   char line[MESSBUF + 8];
   // On the graphics screen the status row is overwritten in full, so a short
   // message hides a long one, and the cursor stays at the row's start. A
@@ -51,8 +53,15 @@ void show(const char* text) {
     std::snprintf(line, sizeof line, "\r%-79.79s\r", text);
   else
     std::snprintf(line, sizeof line, "%s\n", text);
-  host::console_write(line);
+  host::console_write_error(line, error && !screenmode);
   lastwarn = FALSE;
+}
+
+// The text in its frame, shown as an error.
+void framed(const char* frame, const char* text) {
+  char buf[MESSBUF];
+  std::snprintf(buf, MESSBUF, frame, text);
+  show(buf, true);
 }
 
 void vwarning(const char* fmt, va_list ap) {
@@ -61,7 +70,7 @@ void vwarning(const char* fmt, va_list ap) {
   if (lastwarn) mydelay(1000);
   char buf[MESSBUF];
   vformat(buf, fmt, ap);
-  mess(frame_of(0), buf);
+  framed(frame_of(0), buf);
   lastwarn = TRUE;
 }
 
@@ -69,7 +78,7 @@ void verror(const char* fmt, va_list ap) {
   beep();
   char buf[MESSBUF];
   vformat(buf, fmt, ap);
-  mess(frame_of(1), buf);
+  framed(frame_of(1), buf);
   lastwarn = TRUE;
 }
 
@@ -97,6 +106,16 @@ void mess(int n, ...) {
   std::string text = vmesstext(n, ap);
   va_end(ap);
   show(text.c_str());
+}
+
+void hint(int n, ...) {
+  char missing[MESSBUF];
+  char buf[MESSBUF];
+  va_list ap;
+  va_start(ap, n);
+  vformat(buf, text_of(n, missing), ap);
+  va_end(ap);
+  show(buf, true);
 }
 
 std::string messtext(int n, ...) {

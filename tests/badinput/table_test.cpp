@@ -185,9 +185,10 @@ const Row commandrows[] = {
                              c.write(n, stream()); viewer_only(c, {n}, {}); }},
     {"arg_4096", [](Case& c) { viewer_only(c, {std::string(4096, 'a')}, {"Error"}); }},
     {"arg_empty", [](Case& c) { viewer_only(c, {""}, {"Error"}); }},
-    {"arg_slash", [](Case& c) { viewer_only(c, {"/"}, {"Error"}); }},
+    // The root folder, shown as the list of its faxes (none).
+    {"arg_slash", [](Case& c) { viewer_only(c, {"/"}, {}); }},
     {"arg_dash", [](Case& c) { viewer_only(c, {"-"}, {"Error"}); }},
-    {"arg_word_11", [](Case& c) { viewer_only(c, {"FAX.GR3", "/ABCDEFGHIJK"}, {"/ABCDEFGHIJK"}); }},
+    {"arg_word_11", [](Case& c) { viewer_only(c, {"FAX.GR3", "-ABCDEFGHIJK"}, {"-ABCDEFGHIJK"}); }},
     {"arg_B-1", [](Case& c) { viewer_only(c, {"FAX.GR3", "/B-1"}, {}); }},
     {"arg_B65536", [](Case& c) { viewer_only(c, {"FAX.GR3", "/B65536"}, {}); }},
     {"arg_B_huge", [](Case& c) { viewer_only(c, {"FAX.GR3", "/B99999999999999999999"}, {}); }},
@@ -251,7 +252,9 @@ const Row containerrows[] = {
     {"sig_tiff_alone", [](Case& c) { c.fax_bytes({'I', 'I', '*', 0}); nopage(c); }},
     {"qfax_cut_at_100", [](Case& c) { Bytes b = fx::qfax_file({page()}); b.resize(100); c.fax_bytes(b); nopage(c); }},
     {"tiff_cut_at_300", [](Case& c) { Bytes b = fx::fax_tiff_file({page()}).bytes; b.resize(300); c.fax_bytes(b); }},
-    {"fax_directory", [](Case& c) { fs::remove(c.dir / c.fax); fs::create_directory(c.dir / c.fax); nofaxfile(c, "it is a directory"); }},
+    // A folder: the viewer lists its faxes (none), the exporter names it.
+    {"fax_directory", [](Case& c) { fs::remove(c.dir / c.fax); fs::create_directory(c.dir / c.fax); nofaxfile(c, "it is a directory");
+                                    c.vexpect = {}; c.vabsent = {"it is a directory"}; }},
     {"fax_fifo", [](Case& c) { fs::remove(c.dir / c.fax); ::mkfifo((c.dir / c.fax).c_str(), 0644); unopenable(c, "not a regular file"); }},
     {"fax_dev_zero", [](Case& c) { fs::remove(c.dir / c.fax); fs::create_symlink("/dev/zero", c.dir / c.fax); unopenable(c, "not a regular file"); }},
     {"fax_shrinks_viewer", [](Case& c) { shrinking(c); c.exporter = false; }},

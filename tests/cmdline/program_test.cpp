@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,22 +62,72 @@ class Program : public ::testing::Test {
   testing::TempDir dir_;
 };
 
+// What a run wrote to each stream, and how it ended.
+struct Told {
+  int status = -1;
+  std::string out, err;
+};
+
+Told streams(const std::string& dir, const std::string& args, const std::string& env = "RANFOLD_VIDEO=headless") {
+  std::string cmd = "cd '" + dir + "' && env " + env + " RANFOLD_KEYS='' timeout 600 '" + BIN + "' " + args +
+                    " >out.txt 2>err.txt </dev/null";
+  int rc = std::system(cmd.c_str());
+  Told r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  fixture::Bytes out = fixture::read_file(dir + "/out.txt"), err = fixture::read_file(dir + "/err.txt");
+  r.out.assign(out.begin(), out.end());
+  r.err.assign(err.begin(), err.end());
+  return r;
+}
+
+const std::string BANNER = "Ranfold 0.95, the viewer for received faxes\n\n";
+
+// Without a file the help is a complaint: on standard error, status 2.
 TEST_F(Program, NoArgumentShowsBannerAndHelp) {
   std::string out = ranfold(BIN, dir_.path(), "");
   ASSERT_EQ(out.rfind("Ranfold 0.95", 0), 0u) << out;
   std::size_t eol = out.find('\n');
   EXPECT_EQ(out.substr(eol, 2), "\n\n") << "an empty line follows the banner";
   EXPECT_EQ(out.substr(eol + 2), lines_from(37));
+  Told r = streams(dir_.path(), "");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, BANNER);
+  EXPECT_EQ(r.err, lines_from(37));
+  r = streams(dir_.path(), "--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, BANNER + lines_from(37));
+  EXPECT_EQ(r.err, "");
 }
 
+// Unknown options are named on standard error with the hint at --help,
+// status 2, before any file is looked at.
 TEST_F(Program, BadArguments) {
-  const std::pair<const char*, const char*> cases[] = {{"FAX /XYZ", "/XYZ"}, {"FAX B.TIF /XYZ", "/XYZ"},
-                                                       {"FAX -inv /b7x", "/b7x"}};
+  const std::pair<const char*, const char*> cases[] = {{"--bogus x.g3", "--bogus"},
+                                                       {"x.g3 --bogus", "--bogus"},
+                                                       {"FAX -XYZ", "-XYZ"},
+                                                       {"FAX B.TIF -XYZ", "-XYZ"},
+                                                       {"FAX -inv -b7x", "-b7x"}};
   for (auto [args, reported] : cases) {
-    std::string out = ranfold(BIN, dir_.path(), args);
-    EXPECT_EQ(out.rfind("Ranfold 0.95", 0), 0u) << out;
-    EXPECT_EQ(out.substr(out.find("\n\n") + 2), framed(1, text9(reported))) << args;
+    Told r = streams(dir_.path(), args);
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_EQ(r.out, BANNER) << args;
+    EXPECT_EQ(r.err, framed(1, text9(reported))) << args;
+    EXPECT_NE(r.err.find("--help"), std::string::npos) << args;
   }
+}
+
+// The version names the licence terms and the libraries the program uses.
+TEST_F(Program, Version) {
+  Told r = streams(dir_.path(), "--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind(BANNER, 0), 0u) << r.out;
+  for (const char* part : {"Copyright", "terms of copying", "Uses libtiff ", "Uses zlib ", "Uses SDL "})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part << ": " << r.out;
+  EXPECT_EQ(r.err, "");
+  // After the quiet word the mailer's words are not read.
+  r = streams(dir_.path(), "NONE Tamsk --version");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.find("Uses"), std::string::npos) << r.out;
 }
 
 TEST_F(Program, QuietWordsAndMissingFax) {
@@ -144,7 +195,8 @@ TEST_F(Program, ExitStatus) {
   fixture::write_file(dir_.path() + "/EMPTY.GR3", {});
   const std::pair<const char*, int> cases[] = {
       // A second argument without a prefix is a second file: the first is missing.
-      {"", 0}, {"EMPTY.GR3", 1}, {"NONE.GR3", 1}, {"FAX /XYZ", 2}, {"FAX INV", 1}};
+      {"", 2},         {"EMPTY.GR3", 1},   {"NONE.GR3", 1}, {"FAX -XYZ", 2}, {"FAX /XYZ", 1},
+      {"--bogus x", 2}, {"FAX INV", 1},     {"--help", 0},   {"--version", 0}};
   for (auto [args, want] : cases) {
     std::string cmd = "cd '" + dir_.path() + "' && RANFOLD_VIDEO=headless RANFOLD_KEYS='' '" + BIN + "' " +
                       args + " >/dev/null 2>&1";
@@ -154,40 +206,54 @@ TEST_F(Program, ExitStatus) {
   }
 }
 
-// Without a usable window or terminal the viewer runs headless: started from
-// a script with no display, whatever RANFOLD_VIDEO asks for, it shows the
-// same screen as when told to run headless, and the script's end leaves it.
-TEST_F(Program, HeadlessWhenNoScreenCanBeUsed) {
+// With nowhere to show the page (no display reachable, no terminal, or the
+// presentation RANFOLD_VIDEO asks for cannot start) the viewer says so on
+// standard error and fails; only RANFOLD_VIDEO=headless runs without a
+// screen. What the display libraries would say of their own is not shown.
+TEST_F(Program, NowhereToShowIsAnError) {
   fixture::Bitmap page = fixture::letterpage(fixture::Resolution::NORMAL);
   fixture::write_file(dir_.path() + "/letter.g3", fixture::bare_stream({fixture::t4encode(page)}));
+  std::string hint = std::string(getLng(31)) + "\n";
   struct {
-    const char* video;  // nullptr: not set
-    const char* said;   // what standard error tells, "" for nothing
-  } cases[] = {{"headless", ""},
-               {nullptr, ""},
-               {"", ""},
-               {"sdl", "running headless"},
-               {"tty", "running headless"},
-               {"vga", "not known"}};
-  std::string first;
+    const char* env;
+    const char* why;  // message 15's reason, "" when the page is shown
+  } cases[] = {
+      {"RANFOLD_VIDEO=headless", ""},
+      {"-u RANFOLD_VIDEO", "no display is reachable, and no terminal"},
+      {"RANFOLD_VIDEO=", "no display is reachable, and no terminal"},
+      {"RANFOLD_VIDEO=tty", "RANFOLD_VIDEO=tty, but standard input and output are no terminal"},
+      {"RANFOLD_VIDEO=sdl", "no window: "},
+      // Displays that name no socket here are not tried.
+      {"-u RANFOLD_VIDEO -u XDG_RUNTIME_DIR DISPLAY=:97 WAYLAND_DISPLAY=wayland-97",
+       "no display is reachable, and no terminal"},
+      // Asked for, the window is tried there all the same, and what SDL's
+      // libraries say of it stays off the terminal (libdbus, which SDL
+      // starts, keeps an allocation to the end: not a leak of this program).
+      {"-u XDG_RUNTIME_DIR RANFOLD_VIDEO=sdl DISPLAY=:97 WAYLAND_DISPLAY=wayland-97 "
+       "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+       "no window: "},
+  };
   for (const auto& c : cases) {
-    std::string name = c.video == nullptr ? "unset" : c.video;
-    std::string snap = dir_.path() + "/" + (name.empty() ? "empty" : name) + ".pbm";
-    std::string env = c.video == nullptr ? "-u RANFOLD_VIDEO" : "RANFOLD_VIDEO='" + std::string(c.video) + "'";
-    std::string cmd = "cd '" + dir_.path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY " + env +
-                      " RANFOLD_KEYS='snap:" + snap + " Esc' timeout 600 '" + BIN +
-                      "' letter.g3 /sil </dev/null 2>err.txt >/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << name;
-    fixture::Bytes picture = fixture::read_file(snap), told = fixture::read_file(dir_.path() + "/err.txt");
-    std::string shown(picture.begin(), picture.end()), err(told.begin(), told.end());
-    EXPECT_EQ(shown.rfind("P4", 0), 0u) << name;
-    if (first.empty()) first = shown;
-    EXPECT_EQ(shown, first) << name << ": the same screen as headless";
-    if (*c.said == '\0')
-      EXPECT_EQ(err, "") << name;
-    else
-      EXPECT_NE(err.find(c.said), std::string::npos) << name << ": " << err;
+    std::string env = std::string("-u DISPLAY -u WAYLAND_DISPLAY ") + c.env;
+    Told r = streams(dir_.path(), "letter.g3 /sil", env);
+    if (*c.why == '\0') {
+      EXPECT_EQ(r.status, 0) << c.env;
+      EXPECT_EQ(r.err, "") << c.env;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << c.env;
+    EXPECT_EQ(r.out, BANNER) << c.env;
+    std::string first = framed(1, std::string("Nowhere to show the fax: ") + c.why);
+    first.pop_back();
+    EXPECT_EQ(r.err.rfind(first, 0), 0u) << c.env << ": " << r.err;
+    ASSERT_GE(r.err.size(), hint.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - hint.size()), hint) << c.env << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.env << ": " << r.err;
   }
+  // An unknown presentation is named, and the choice made as without one.
+  Told r = streams(dir_.path(), "letter.g3 /sil", "-u DISPLAY -u WAYLAND_DISPLAY RANFOLD_VIDEO=vga");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("RANFOLD_VIDEO=vga is not known (sdl, headless, tty)\n", 0), 0u) << r.err;
 }
 
 // The window is a module loaded when a window is to open: the program links
@@ -215,10 +281,12 @@ TEST_F(Program, WindowComesFromItsModule) {
     char buf[4096];
     std::size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    EXPECT_EQ(WEXITSTATUS(pclose(p)), 0) << out;
+    EXPECT_EQ(WEXITSTATUS(pclose(p)), 1) << out;
   }
-  EXPECT_NE(out.find("no window (the window module cannot be loaded: "), std::string::npos) << out;
-  EXPECT_NE(out.find("running headless"), std::string::npos) << out;
+  // The window asked for cannot open without its module: nowhere to show.
+  EXPECT_NE(out.find("Nowhere to show the fax: no window: the window module cannot be loaded: "), std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("running headless"), std::string::npos) << out;
 }
 
 }  // namespace

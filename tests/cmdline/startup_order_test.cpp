@@ -30,7 +30,9 @@ std::string run_main(std::vector<std::string> args, const char* keys, int status
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(ranfold_main(static_cast<int>(args.size()), argv.data()), status) << args.size();
+  ::testing::internal::GetCapturedStderr();
   return ::testing::internal::GetCapturedStdout();
 }
 
@@ -58,8 +60,11 @@ TEST(StartupOrder, EveryRunReleasesWhatItSetUp) {
     const char* keys;
     int status;
   } cases[] = {
-      {"help", {}, "", 0},
-      {"bad option", {"FAX", "/XYZ"}, "", 2},
+      {"no file", {}, "", 2},
+      {"help", {"--help"}, "", 0},
+      {"version", {"--version"}, "", 0},
+      {"bad option", {"FAX", "-XYZ"}, "", 2},
+      {"bad long option", {"--bogus", "FAX"}, "", 2},
       {"missing fax", {dir.path() + "/none"}, "", 1},
       {"viewed and left", {fax, "/SIL"}, "wait:1 Esc", 0},
       {"second page, then left", {fax, "/SIL", "/INV"}, "+ wait:1 F10", 0},

@@ -1,5 +1,6 @@
 // The reader's failures as the user meets them, through the built program.
 #include <cstdio>
+#include <fstream>
 
 #include "harness.h"
 #include "system/lng.h"
@@ -7,8 +8,8 @@
 namespace ranfold::testing {
 namespace {
 
-std::string runviewer(const fs::path& dir, const std::string& args) {
-  std::string cmd = "cd '" + dir.string() + "' && RANFOLD_VIDEO=headless RANFOLD_KEYS='' '" +
+std::string runviewer(const fs::path& dir, const std::string& env, const std::string& args) {
+  std::string cmd = "cd '" + dir.string() + "' && XDG_STATE_HOME=\"$PWD/state\" " + env + " RANFOLD_VIDEO=headless RANFOLD_KEYS='' '" +
                     std::string(RANFOLD_BIN_DIR) + "/ranfold' " + args + " 2>&1";
   std::string out;
   if (std::FILE* p = ::popen(cmd.c_str(), "r")) {
@@ -38,13 +39,18 @@ class Program : public Reader {
   }
 };
 
-TEST_F(Program, DirectoryGivenAsTheFaxFile) {
+// A folder is shown as the list of its faxes, named as given: no extension
+// is added to a folder's name; a file beside it of the name with the
+// extension is not what opens.
+TEST_F(Program, DirectoryGivenAsTheFaxFileShowsItsList) {
   fs::create_directory(dir / "in.box");
-  std::string out = runviewer(dir, "in.box");
-  // Named as given: no extension is added to a directory's name.
-  std::string want = message(1, NOTFAXTEXT, "in.box", "it is a directory");
-  ASSERT_GE(out.size(), want.size()) << out;
-  EXPECT_EQ(out.substr(out.size() - want.size()), want) << out;
+  std::ofstream(dir / "in.box.GR3") << "no fax";
+  std::string out = runviewer(dir, "RANFOLD_LIST_DUMP=list.txt", "in.box");
+  EXPECT_EQ(out.find(message(1, NOTFAXTEXT, "in.box", "it is a directory")), std::string::npos) << out;
+  std::ifstream in(dir / "list.txt");
+  std::string title;
+  std::getline(in, title);
+  EXPECT_EQ(title.rfind("in.box: 0 faxes", 0), 0u) << title << "\n" << out;
 }
 
 }  // namespace

@@ -157,6 +157,14 @@ const Typed readme[] = {
     {"Ctrl+Del", press(SDLK_DELETE, KMOD_LCTRL), "\x1b[3;5~", Command::FORGETVIEW, true},
     {"Ctrl+W", press(SDLK_w, KMOD_LCTRL), "\x17", Command::LEAVE, true},
     {"Ctrl+Q", press(SDLK_q, KMOD_LCTRL), "\x11", Command::LEAVE, true},
+    {"Ctrl+F", press(SDLK_f, KMOD_LCTRL), "\x06", Command::SEARCH, true},
+    {"?", text("?"), "?", Command::SEARCH, true},
+    {"F3", press(SDLK_F3), "\x1bOR", Command::NEXTHIT, true},
+    {"n", text("n"), "n", Command::NEXTHIT, true},
+    {"Shift+F3", press(SDLK_F3, KMOD_LSHIFT), "\x1b[1;2R", Command::PREVHIT, true},
+    {"N", text("N"), "N", Command::PREVHIT, true},
+    {"F in the page view", text("f"), "f", Command::HALFTURN, true},
+    {"/ in the page view", text("/"), "/", Command::HALFTURN, true},
     // In the page view the design's keys not taken by its own keep their
     // commands.
     {"3 in the page view", text("3"), "3", Command::DOWNFAR, true},
@@ -184,6 +192,11 @@ TEST(KeyTable, PageViewKeysKeepTheDesignsMeaningOnTheScreen) {
       {"Ctrl+=", press(SDLK_EQUALS, KMOD_LCTRL), "\x1b[27;5;61~", Command::NONE},
       {"Ctrl+0", press(SDLK_0, KMOD_LCTRL), "\x1b[48;5u", Command::NONE},
       {"F11", press(SDLK_F11), "\x1b[23~", Command::NONE},
+      {"Ctrl+F", press(SDLK_f, KMOD_LCTRL), "\x06", Command::HALFTURN},
+      {"?", text("?"), "?", Command::NONE},
+      {"F3", press(SDLK_F3), "\x1bOR", Command::NONE},
+      {"n", text("n"), "n", Command::NONE},
+      {"Shift+F3", press(SDLK_F3, KMOD_LSHIFT), "\x1b[1;2R", Command::NONE},
   };
   for (const Typed& t : screen) {
     EXPECT_EQ(keycommand(loopedpress(sdlbios(t.sdl)), false), t.command) << t.what << " in the window";
@@ -274,8 +287,13 @@ TEST(KeyTable, EveryKeyOfTheTableCanBeTypedInWindowAndTerminal) {
       EXPECT_FALSE(found(window, b.key) || found(terminal, b.key)) << "the mouse's or a drop's key comes from the keyboard";
       continue;
     }
-    EXPECT_TRUE(found(inwindow, b.key)) << "key " << std::hex << b.key << " cannot be typed in the window";
-    EXPECT_TRUE(found(interminal, b.key)) << "key " << std::hex << b.key << " cannot be typed in the terminal";
+    // A character's row holds for the character alone too, as the window
+    // gives a shifted one.
+    Word alone = static_cast<Word>(b.key & 0xFF);
+    bool character = whole && b.key == host::char_key(static_cast<Byte>(alone));
+    auto typed = [&](const std::vector<Word>& keys) { return found(keys, b.key) || (character && found(keys, alone)); };
+    EXPECT_TRUE(typed(inwindow)) << "key " << std::hex << b.key << " cannot be typed in the window";
+    EXPECT_TRUE(typed(interminal)) << "key " << std::hex << b.key << " cannot be typed in the terminal";
     bool documented = false;
     for (const Typed& t : readme) documented = documented || (whole ? ttybios(t.xterm) : ttykey(t.xterm)) == b.key;
     EXPECT_TRUE(documented) << "key " << std::hex << b.key << " is not in README.md's key table";
@@ -322,7 +340,7 @@ namespace {
 TEST(KeyTable, UnlistedKeysLeaveThePageViewAsItWas) {
   TempDir dir;
   fs::path fax = writefax(dir.root(), "FAX.ZFX", fixture::zfax_file({fixture::t4encode(markedpage(3, 0, 40, 30, 60, 25))}));
-  const std::vector<std::string> keys = {"A", "Z", "0", "Enter", "Ins", "Del", "F3", "F12", "Alt+A", "="};
+  const std::vector<std::string> keys = {"A", "Z", "0", "Enter", "Ins", "Del", "F4", "F12", "Alt+A", "="};
   std::string script = snapname(dir.root(), 0);
   for (std::size_t i = 0; i < keys.size(); ++i) script += " " + keys[i] + " " + snapname(dir.root(), static_cast<int>(i + 1));
   // One key that moves, so that a view that took no key at all would fail.

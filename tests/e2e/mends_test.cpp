@@ -221,9 +221,9 @@ TEST(Mends, FileOfFiveGigabytesIsRefused) {
   Result r = viewer(dir.root(), {"BIG.GR3"}, "");
   fs::resize_file(fax, 0, ec);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find(errortext(16, "BIG.GR3", "file of 4 gigabytes or more, larger than any fax")),
+  EXPECT_NE(r.err.find(errortext(16, "BIG.GR3", "file of 4 gigabytes or more, larger than any fax")),
             std::string::npos)
-      << r.out;
+      << r.err;
 }
 
 // "As decoded" writes a damaged first line as it was decoded, as the

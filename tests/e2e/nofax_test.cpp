@@ -50,7 +50,7 @@ TEST(NoFax, ViewerAndExporterNameTheFileAndTheReason) {
     Result v = viewer(dir.root(), {c.name}, "");
     EXPECT_EQ(v.status, 1);
     std::string line = errortext(110, c.name, c.reason);
-    EXPECT_NE(v.out.find(line), std::string::npos) << v.out << v.err;
+    EXPECT_NE(v.err.find(line), std::string::npos) << v.out << v.err;
     std::string cmd = "cd '" + dir.root().string() + "' && '" RANFOLD_BIN_DIR "/ranfold-export' '" +
                       std::string(c.name) + "' 2> err.txt";
     int rc = std::system(cmd.c_str());
@@ -60,12 +60,15 @@ TEST(NoFax, ViewerAndExporterNameTheFileAndTheReason) {
 }
 
 // A directory given as the fax file.
-TEST(NoFax, DirectoryIsNoFaxFile) {
+// A folder is no fax file, but the list of the faxes in it: it opens
+// without a complaint, and a folder that cannot be read is named.
+TEST(NoFax, DirectoryIsShownAsItsList) {
   TempDir dir;
   fs::create_directory(dir / "inbox");
   Result v = viewer(dir.root(), {"inbox"}, "");
-  EXPECT_EQ(v.status, 1);
-  EXPECT_NE(v.out.find(errortext(110, "inbox", "it is a directory")), std::string::npos) << v.out;
+  EXPECT_EQ(v.status, 0) << v.out << v.err;
+  EXPECT_EQ(v.err.find("it is a directory"), std::string::npos) << v.err;
+  EXPECT_EQ(v.out.find("it is a directory"), std::string::npos) << v.out;
 }
 
 }  // namespace

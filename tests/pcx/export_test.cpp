@@ -14,6 +14,7 @@
 
 #include "container/faxhead.h"
 #include "fixture/testfiles.h"
+#include "host/console.h"
 #include "host/keys.h"
 #include "pcx/fax2pcx.h"
 #include "scan/faxview.h"
@@ -62,11 +63,15 @@ class Export : public ::testing::Test {
       ASSERT_TRUE(writescan(store, line, FALSE));
     }
   }
+  // What it told, notices and errors in their order (all of it sent to
+  // standard error, where the errors go).
   std::string run() {
-    ::testing::internal::CaptureStdout();
+    host::console_to_stderr(true);
+    ::testing::internal::CaptureStderr();
     writer = PcxWriter{};
     writepcx(writer, store, doc.pagename(doc.page));
-    return ::testing::internal::GetCapturedStdout();
+    host::console_to_stderr(false);
+    return ::testing::internal::GetCapturedStderr();
   }
   std::string line(int n, unsigned long kib) {
     char buf[100];

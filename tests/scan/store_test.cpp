@@ -131,9 +131,9 @@ TEST_F(Store, HeapGivingOutIsNoErrorWithoutAPageLength) {
 
 TEST_F(Store, PageLengthBeyondTheHeapIsError19) {
   std::size_t tables = limitblocks(3000, 222);
-  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(initscan(store), FALSE);
-  std::string out = ::testing::internal::GetCapturedStdout();
+  std::string out = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("#19"), std::string::npos) << out;
   EXPECT_EQ(store.maxscanline, 1998);
   EXPECT_EQ(store.lowscan, 1998);
@@ -165,9 +165,9 @@ TEST_F(Store, NoRoomForTheTablesIsError18) {
     host::dos_set_strategy(0x80);
     host::set_heap_limit(heapbefore + c.room);
     store.maxscanline = 0;
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(initscan(store), FALSE);
-    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("#18"), std::string::npos) << out;
     EXPECT_EQ(faxbuf != nullptr, c.faxbuf);
     EXPECT_EQ(store.scanlinep != nullptr, c.tables);

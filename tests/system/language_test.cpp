@@ -67,9 +67,12 @@ TEST_F(English, CommandLineHelpNamesEveryOption) {
     EXPECT_LE(std::string(getLng(n)).size(), 79u) << n;
     all += std::string(getLng(n)) + "\n";
   }
-  for (const char* opt : {"/VGA", "/EGA", "/CGA", "/HGC", "/VGA+", "/REV", "/INV", "/HIGH",
-                          "/LOW", "/BAD", "/Bn", "/LONG", "/Ln", "/SIL", "/KORVEL", " - ",
-                          ".GR3", "faxfile"})
+  for (const char* opt : {"/VGA", "/EGA", "/CGA", "/HGC", "/VGA+", "/REV", "/INV", "/HIGH", "/LOW", "/BAD",
+                          "/Bn", "/LONG", "/Ln", "/SIL", "/KORVEL", "The / and - words", "before --",
+                          "--adapter=VGA|EGA|CGA|HGC|VGA+", "--reverse-bits", "--inverse", "--fine",
+                          "--standard", "--bad=pattern", "--bad=decoded", "--bad=n", "--max-length=n",
+                          "--max-length=none", "--silent", "--sender", "--width=n", "/Wn", "--stored", "/STORED", "--help", "-h", "--version",
+                          ".GR3 .ZFX .QFX .SFX .TIF .TIFF .G3 .K01", "faxfile [faxfile...]"})
     EXPECT_NE(all.find(opt), std::string::npos) << opt;
 }
 

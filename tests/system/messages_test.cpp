@@ -15,8 +15,25 @@
 namespace ranfold {
 namespace {
 
+using ::testing::internal::CaptureStderr;
 using ::testing::internal::CaptureStdout;
+using ::testing::internal::GetCapturedStderr;
 using ::testing::internal::GetCapturedStdout;
+
+// What a call wrote to standard output and to standard error.
+struct Told {
+  std::string out, err;
+};
+template <typename F>
+Told tell(F show) {
+  CaptureStdout();
+  CaptureStderr();
+  show();
+  Told t;
+  t.err = GetCapturedStderr();
+  t.out = GetCapturedStdout();
+  return t;
+}
 
 // Texts 0 to 24 with the frames, a few messages and some texts a careless
 // translation could give.
@@ -88,12 +105,14 @@ TEST_F(Messages, Frames) {
   for (const FrameCase& c : cases) {
     lastwarn = c.lastwarn == TRUE ? FALSE : TRUE;
     screenmode = c.graphics ? TRUE : FALSE;
-    CaptureStdout();
-    c.show();
-    std::string out = GetCapturedStdout();
+    Told told = tell(c.show);
     std::string want = c.graphics ? fixture::cat({"\r", c.text, std::string(79 - std::strlen(c.text), ' '), "\r"})
                                   : std::string(c.text) + "\n";
-    EXPECT_EQ(out, want) << c.name;
+    // Warnings and errors go where errors go, but on the graphics screen,
+    // where everything is the status row.
+    bool toerr = c.lastwarn == TRUE && !c.graphics;
+    EXPECT_EQ(toerr ? told.err : told.out, want) << c.name;
+    EXPECT_EQ(toerr ? told.out : told.err, "") << c.name;
     EXPECT_EQ(lastwarn, c.lastwarn) << c.name;
   }
 }
@@ -110,9 +129,8 @@ TEST_F(Messages, UnfitTranslationsAreShownAsWritten) {
       {[] { mess(24, 28u, 5u); }, "%u.%u cm %s\n"},
   };
   for (const auto& c : cases) {
-    CaptureStdout();
-    c.show();
-    EXPECT_EQ(GetCapturedStdout(), c.text);
+    Told told = tell(c.show);
+    EXPECT_EQ(told.out + told.err, c.text);
   }
 }
 
@@ -127,16 +145,14 @@ TEST_F(Messages, LongTextsAreCutAt99Characters) {
       {[](const char* a) { error(9, a); }, ("Error: Bad option " + std::string(150, 'x')).substr(0, 99)},
   };
   for (const auto& c : cases) {
-    CaptureStdout();
-    c.show(arg.c_str());
-    EXPECT_EQ(GetCapturedStdout(), c.want + "\n");
+    Told told = tell([&] { c.show(arg.c_str()); });
+    EXPECT_EQ(told.out + told.err, c.want + "\n");
   }
   // The status row holds 79 columns; the rest would wrap onto the page.
   screenmode = TRUE;
   for (const auto& c : cases) {
-    CaptureStdout();
-    c.show(arg.c_str());
-    EXPECT_EQ(GetCapturedStdout(), fixture::cat({"\r", c.want.substr(0, 79), "\r"}));
+    Told told = tell([&] { c.show(arg.c_str()); });
+    EXPECT_EQ(told.out, fixture::cat({"\r", c.want.substr(0, 79), "\r"}));
   }
 }
 
@@ -154,12 +170,13 @@ TEST_F(Messages, WarningsAreSpacedByASecond) {
   };
   for (const auto& c : cases) {
     lastwarn = FALSE;
-    CaptureStdout();
-    c.first();
-    DWord start = host::clock();
-    c.second();
-    DWord took = host::clock() - start;
-    GetCapturedStdout();
+    DWord took = 0;
+    tell([&] {
+      c.first();
+      DWord start = host::clock();
+      c.second();
+      took = host::clock() - start;
+    });
     EXPECT_GE(took, c.least) << c.name;
     EXPECT_LE(took, c.most) << c.name;
   }
@@ -169,10 +186,12 @@ TEST(MessagesWithoutLanguage, FramesFallBackToTheTextAlone) {
   closeLng();
   host::set_key_script("wait:100000");
   options.silence = TRUE;
-  CaptureStdout();
-  warning("%s", "plain");
-  error(16, "a", "b");
-  EXPECT_EQ(GetCapturedStdout(), "plain\n#16\n");
+  Told told = tell([] {
+    warning("%s", "plain");
+    error(16, "a", "b");
+  });
+  EXPECT_EQ(told.err, "plain\n#16\n");
+  EXPECT_EQ(told.out, "");
   options.silence = FALSE;
   lastwarn = FALSE;
 }

@@ -4,6 +4,8 @@
 // moment holds them; and what did not change is not sent again.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 
 #include "common.h"
@@ -240,11 +242,34 @@ TEST(TerminalGraphics, KeysWithoutACommandHereRingNoBell) {
 
 TEST(TerminalGraphics, WithoutGraphicsTheStatusRowIsText) {
   TempDir dir;
-  PtyRun run = view(dir, "", terminal("1;2", false));
+  PtyRun run = view(dir, "B", terminal("1;2", false));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output.find("\x1bP"), std::string::npos);
   EXPECT_NE(run.output.find("LETTER.ZFX"), std::string::npos);
   EXPECT_NE(run.output.find("p.1/2"), std::string::npos);
+}
+
+// Where the page is made of characters, the status row says once how to see
+// the real page; until the first key, then the status line is back. With
+// pictures it says nothing.
+TEST(TerminalGraphics, CharactersAreToldOnce) {
+  const std::string told = "Page in characters: a sixel or kitty terminal, or a window, shows the real page";
+  const struct {
+    const char* attributes;
+    std::size_t times;
+  } cases[] = {{"62", 1}, {"62;4", 0}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    PtyRun run = view(dir, "+ - + B", terminal(c.attributes, false));
+    EXPECT_EQ(run.status, 0);
+    std::size_t n = 0;
+    for (std::size_t at = run.output.find(told); at != std::string::npos; at = run.output.find(told, at + 1)) ++n;
+    EXPECT_EQ(n, c.times) << c.attributes;
+    EXPECT_NE(run.output.rfind("p.2/2"), std::string::npos) << c.attributes;
+    if (n > 0) {
+      EXPECT_LT(run.output.find(told), run.output.rfind("p.2/2")) << "the status line comes back";
+    }
+  }
 }
 
 }  // namespace
@@ -254,8 +279,8 @@ namespace ranfold::tty_test {
 namespace {
 
 // Asked for the terminal with none there (a pipe, as in scripts), the
-// viewer says so and runs headless, which ends at the first key wait.
-TEST(TerminalGraphics, NoTerminalMeansHeadless) {
+// viewer says so and fails: there is nowhere to show the page.
+TEST(TerminalGraphics, NoTerminalIsNowhereToShow) {
   TempDir dir;
   std::string cmd = "RANFOLD_VIDEO=tty " RANFOLD_BIN_DIR "/ranfold '" + sample(dir).string() + "' < /dev/null 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
@@ -265,8 +290,8 @@ TEST(TerminalGraphics, NoTerminalMeansHeadless) {
   std::size_t n = 0;
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   int status = pclose(p);
-  EXPECT_EQ(status, 0) << out;
-  EXPECT_NE(out.find("RANFOLD_VIDEO=tty needs a terminal"), std::string::npos) << out;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+  EXPECT_NE(out.find("RANFOLD_VIDEO=tty, but standard input and output are no terminal"), std::string::npos) << out;
   EXPECT_EQ(out.find("\x1b[?1049h"), std::string::npos) << "no alternate screen on a pipe";
 }
 

@@ -105,3 +105,43 @@ TEST(TerminalPicture, SixelReadBackIsThePicture) {
 
 }  // namespace
 }  // namespace ranfold::host
+
+#include "host/tty/cellmode.h"
+
+namespace ranfold::host {
+namespace {
+
+// Without pictures: braille keeps four times the pixels of half blocks in
+// the same cells, so it wins until both keep the whole screen; then, and
+// where neither can be drawn, the solid half blocks. A font without braille
+// (the Linux console's) leaves half blocks.
+TEST(CellMode, TheOneThatKeepsMostOfThePage) {
+  constexpr int W = 640, H = 464;  // the fax rows of the VGA screen
+  const struct {
+    int cols, rows;
+    bool braille, blocks;
+    CellKind want;
+  } cases[] = {
+      {80, 24, true, true, CellKind::BRAILLE},     // 160x92 dots against 80x46
+      {80, 24, false, true, CellKind::BLOCKS},     // no braille in the font
+      {80, 24, true, false, CellKind::BRAILLE},
+      {80, 24, false, false, CellKind::BLOCKS},
+      {400, 300, true, true, CellKind::BRAILLE},   // braille whole, blocks at 62 %
+      {640, 233, true, true, CellKind::BLOCKS},    // both whole: solid ink
+      {639, 233, true, true, CellKind::BRAILLE},   // blocks one column short
+      {640, 232, true, true, CellKind::BRAILLE},   // blocks one row short
+      {1, 2, true, true, CellKind::BRAILLE},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(legible_cells(c.cols, c.rows, W, H, c.braille, c.blocks), c.want)
+        << c.cols << "x" << c.rows << " braille " << c.braille << " blocks " << c.blocks;
+}
+
+// A terminal that is no Linux console is taken to draw every character.
+TEST(CellMode, TerminalEmulatorsDrawEverything) {
+  const std::uint32_t braille[] = {0x2800, 0x28FF};
+  EXPECT_TRUE(terminal_draws(braille, 2));
+}
+
+}  // namespace
+}  // namespace ranfold::host

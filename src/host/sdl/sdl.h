@@ -4,6 +4,7 @@
 // and starts neither SDL nor the libraries it brings; tools link it.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "host/backend.h"
 #include "host/display.h"
@@ -17,11 +18,17 @@ namespace ranfold::host {
 struct WindowHost {
   void (*push_key)(Word bioskey);
   void (*mouse)(MouseAct act, bool withkey);
+  void (*refused)(const char* why);  // why no window opens
   void (*drop)(const char* path, bool withkey);
 };
 
-// A window backend, or null when no display answers (said on standard error).
+// A window backend, or null when no display answers (told through
+// host.refused).
 std::unique_ptr<Backend> make_sdl_window(const WindowHost& host);
+// "Uses SDL x.y.z", the SDL the window runs on, for --version.
+std::string sdl_version();
+// The module's entry point for it, "ranfold_window_version", of this type.
+using WindowVersion = const char* (*)();
 
 // The module's one entry point, "ranfold_new_window", of this type.
 using NewWindow = Backend* (*)(const WindowHost* host);

@@ -7,6 +7,8 @@
 // with the left button and a double click become mouse actions for the page
 // view.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -393,22 +395,61 @@ bool shows_windows(const char* driver) {
   return !nowhere || (asked != nullptr && SDL_strcasecmp(asked, driver) == 0);
 }
 
+// The display libraries under SDL (Xlib, libwayland) write their complaints
+// straight to standard error while SDL tries one driver after another; what
+// came of it the viewer says itself, when it matters.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    dup2(saved, 2);
+    ::close(saved);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved = -1;
+};
+
+void drop_log(void*, int, SDL_LogPriority, const char*) {}
+
+bool start_sdl(const WindowHost& host) {
+  SDL_LogSetOutputFunction(&drop_log, nullptr);
+  QuietStderr quiet;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    host.refused((std::string("no window: ") + SDL_GetError()).c_str());
+    return false;
+  }
+  if (!shows_windows(SDL_GetCurrentVideoDriver())) {
+    host.refused("no window: no display answers");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> make_sdl_window(const WindowHost& host) {
-  // Asked for, or a display seemed reachable: say why there is no window.
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "no window (%s); running headless\n", SDL_GetError());
-    SDL_Quit();
-    return nullptr;
-  }
-  if (!shows_windows(SDL_GetCurrentVideoDriver())) {
-    std::fprintf(stderr, "no window (no display reachable); running headless\n");
+  if (!start_sdl(host)) {
     SDL_Quit();
     return nullptr;
   }
   return std::make_unique<Window>(host);
 }
 
+std::string sdl_version() {
+  SDL_version v;
+  SDL_GetVersion(&v);
+  return "Uses SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+}
 
 }  // namespace ranfold::host

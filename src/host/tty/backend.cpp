@@ -2,7 +2,8 @@
 // status row, and any text the console output drew that is still on view,
 // is shown as text in the terminal's own font; the fax rows as a picture:
 // sixel or kitty graphics where the terminal has them, else braille or half
-// block characters, scaled to the terminal and kept in proportion. Only the
+// block characters (whichever keeps more of the page at the terminal's size
+// and its font has), scaled to the terminal and kept in proportion. Only the
 // text rows whose content changed are sent again; pictures go in strips of
 // whole text rows.
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "host/keys.h"
 #include "host/romfont.h"
 #include "host/screen.h"
+#include "host/tty/cellmode.h"
 #include "host/tty/keyseq.h"
 #include "host/tty/picture.h"
 #include "host/tty/probe.h"
@@ -202,6 +204,7 @@ class Tty final : public Backend {
   }
 
   bool closed() const override { return gone; }
+  bool draws_characters() const override { return entered && !pictures(); }
 
  private:
   void set_title() {
@@ -221,11 +224,29 @@ class Tty final : public Backend {
     answered_height = a.height;
     sixel_width = a.sixel_width;
     sixel_height = a.sixel_height;
+    graphics = a.kitty || a.sixel;
     if (fixed) {
       draw = want;
     } else {
       draw = a.kitty ? Draw::KITTY : a.sixel ? Draw::SIXEL : Draw::BRAILLE;
     }
+  }
+
+  // Without pictures, the characters that keep the most of the page at the
+  // terminal's size, among those its font has.
+  Draw cells_for(const TerminalSize& s) const {
+    static const bool braille = [] {
+      std::uint32_t all[256];
+      for (std::uint32_t i = 0; i < 256; ++i) all[i] = 0x2800 + i;
+      return terminal_draws(all, 256);
+    }();
+    static const bool blocks = [] {
+      const std::uint32_t half[] = {0x2580, 0x2584, 0x2588};
+      return terminal_draws(half, 3);
+    }();
+    int srch = std::max(1, height - glyph);
+    return legible_cells(s.cols, s.rows, width, srch, braille, blocks) == CellKind::BRAILLE ? Draw::BRAILLE
+                                                                                              : Draw::BLOCKS;
   }
 
   bool pictures() const { return draw == Draw::SIXEL || draw == Draw::KITTY; }
@@ -234,6 +255,7 @@ class Tty final : public Backend {
   // Where everything goes in a terminal of this size; then all drawn anew.
   void layout() {
     size = terminal_size();
+    if (!fixed && !graphics) draw = cells_for(size);
     textleft = size.cols > TEXTCOLS ? (size.cols - TEXTCOLS) / 2 : 0;
     int srcw = width, srch = std::max(1, height - glyph);
     if (pictures()) {
@@ -375,6 +397,7 @@ class Tty final : public Backend {
   bool gone = false;
   bool paged = false;  // the page view is on view
   bool fixed = false;  // RANFOLD_TTY chose `want`
+  bool graphics = false;  // the terminal answered that it draws pictures
   Draw want = Draw::BRAILLE;
   Draw draw = Draw::BRAILLE;
   int width = 640, height = 480, glyph = 16;
@@ -398,9 +421,7 @@ class Tty final : public Backend {
 
 std::unique_ptr<Backend> make_tty() {
   if (!terminal_usable()) {
-    const char* want = std::getenv("RANFOLD_VIDEO");
-    if (want != nullptr && std::strcmp(want, "tty") == 0)
-      std::fprintf(stderr, "RANFOLD_VIDEO=tty needs a terminal on standard input and output; running headless\n");
+    backend_refused("standard input and output are no terminal");
     return nullptr;
   }
   return std::make_unique<Tty>();

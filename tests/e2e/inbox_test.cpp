@@ -1,0 +1,306 @@
+// A folder given to the viewer: the list of the faxes in it, opening one
+// and paging on to the next, the marks kept in the state folder, and faxes
+// that arrive while the list is open.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+
+namespace ranfold::e2e {
+namespace {
+
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string readall(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One row of the list dump as its columns.
+struct Row {
+  bool selected = false;
+  char mark = ' ';
+  std::string date, name, sender, pages, bad, size;
+};
+
+std::string field(const std::string& line, std::size_t at, std::size_t width) {
+  std::string s = line.size() > at ? line.substr(at, width) : "";
+  s.erase(s.find_last_not_of(' ') + 1);
+  s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+  return s;
+}
+
+std::vector<Row> rows(const fs::path& dump) {
+  std::istringstream in(readall(dump));
+  std::string line;
+  std::vector<Row> out;
+  for (int n = 0; std::getline(in, line); ++n) {
+    if (n < 2) continue;  // the title and the column names
+    Row r;
+    r.selected = line[0] == '>';
+    r.mark = line.size() > 1 ? line[1] : ' ';
+    r.date = field(line, 3, 15);
+    r.name = field(line, 19, 12);
+    r.sender = field(line, 32, 20);
+    r.pages = field(line, 53, 5);
+    r.bad = field(line, 59, 4);
+    r.size = field(line, 64, 8);
+    out.push_back(r);
+  }
+  return out;
+}
+
+// The folder of a user's faxes: the samples, each received at a time of
+// its own (newest first: the order of this table), among files that are
+// no fax, and a subfolder.
+struct Sample {
+  const char* name;
+  int pages;
+};
+constexpr Sample received[] = {{"MEMO.GR3", 3}, {"LETTER.ZFX", 2}, {"FORM.QFX", 2},
+                               {"LONG.TIF", 1}, {"NOISY.SFX", 2},  {"REPORT.K01", 2}};
+constexpr std::time_t FIRSTTIME = 1772366400;  // 2026-03-01 12:00 UTC
+
+fs::path samples() { return fs::path(RANFOLD_SOURCE_DIR) / "samples"; }
+
+void settime(const fs::path& p, std::time_t t) {
+  auto sys = std::chrono::system_clock::from_time_t(t);
+  fs::last_write_time(p, fs::file_time_type::clock::now() + (sys - std::chrono::system_clock::now()));
+}
+
+fs::path makebox(const fs::path& root) {
+  fs::path box = root / "box";
+  fs::create_directories(box / "old");
+  std::time_t t = FIRSTTIME + 3600 * static_cast<std::time_t>(std::size(received));
+  for (const Sample& s : received) {
+    fs::copy_file(samples() / s.name, box / s.name);
+    settime(box / s.name, t);
+    t -= 3600;
+  }
+  // Companion records: REPORT.K01's own, and one given to LETTER.ZFX, which
+  // names no sender itself.
+  fs::copy_file(samples() / "REPORT.FAX", box / "REPORT.FAX");
+  fs::copy_file(samples() / "REPORT.FAX", box / "LETTER.FAX");
+  fs::copy_file(samples() / "MEMO.GR3", box / "old" / "MEMO.GR3");
+  std::ofstream(box / "notes.txt") << "Call the bank back on Monday.\n";
+  std::ofstream(box / "LOOKS.GR3");  // empty: a fax by its name only
+  std::ofstream junk(box / "random.bin", std::ios::binary);
+  unsigned x = 12345;
+  for (int i = 0; i < 4096; ++i) junk.put(static_cast<char>((x = x * 1103515245u + 12345u) >> 24));
+  return box;
+}
+
+struct Folder {
+  fs::path root, box, dump, state;
+};
+
+std::string command(const Folder& r, const std::string& keys, const std::string& extra) {
+  return "cd " + quoted(r.root.string()) + " && TZ=UTC RANFOLD_VIDEO=headless XDG_DATA_HOME=" + quoted((r.root / "data").string()) + " XDG_STATE_HOME=" + quoted(r.state.string()) +
+         " RANFOLD_LIST_DUMP=" + quoted(r.dump.string()) + " RANFOLD_KEYS=" + quoted(keys) + " " +
+         quoted((fs::path(RANFOLD_BIN_DIR) / "ranfold").string()) + " " + extra + quoted(r.box.string()) +
+         " >" + quoted((r.root / "out.txt").string()) + " 2>" + quoted((r.root / "err.txt").string()) + " </dev/null";
+}
+
+int run(const Folder& r, const std::string& keys, const std::string& extra = "") {
+  fs::create_directories(r.root / "data");
+  int rc = std::system(command(r, keys, extra).c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+Folder setup(const TempDir& dir) {
+  Folder r{dir.root(), makebox(dir.root()), dir.root() / "list.txt", dir.root() / "state"};
+  fs::create_directories(r.state);
+  return r;
+}
+
+std::string dostime(std::time_t t) {
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%s-%02d %02d:%02d", tm.tm_mday, months[tm.tm_mon], tm.tm_year % 100, tm.tm_hour,
+                tm.tm_min);
+  return buf;
+}
+
+TEST(Inbox, ListsTheFaxesByContentNewestFirst) {
+  TempDir dir;
+  Folder r = setup(dir);
+  ASSERT_EQ(run(r, "Esc"), 0) << readall(r.root / "err.txt");
+  std::vector<Row> list = rows(r.dump);
+  ASSERT_EQ(list.size(), std::size(received)) << readall(r.dump);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Row& row = list[i];
+    SCOPED_TRACE(received[i].name);
+    EXPECT_EQ(row.name, received[i].name);
+    EXPECT_EQ(row.pages, std::to_string(received[i].pages));
+    EXPECT_EQ(row.mark, '*');  // none read yet
+    EXPECT_EQ(row.selected, i == 0);
+    auto bytes = fs::file_size(r.box / row.name);
+    EXPECT_EQ(row.size, bytes < 10000 ? std::to_string(bytes) + " B" : std::to_string((bytes + 512) / 1024) + " KiB");
+    EXPECT_EQ(row.bad, std::string(row.name == "NOISY.SFX" ? "1%" : "0%"));
+  }
+  // A file without a date of its own is dated by the file system.
+  EXPECT_EQ(list[0].date, dostime(FIRSTTIME + 3600 * 6));
+  // The sender of the companion record, as its own bytes hold it, for a fax
+  // that names none; a fax's own record goes first.
+  std::string rec = readall(r.box / "LETTER.FAX");
+  std::string from = rec.substr(2, 36).c_str();
+  EXPECT_EQ(list[1].sender, from.substr(0, 20));
+  EXPECT_FALSE(list[5].sender.empty());
+  EXPECT_NE(list[5].sender, list[1].sender);
+  EXPECT_EQ(list[2].sender, "");
+  // The marks are in the state folder, never beside the faxes.
+  EXPECT_FALSE(fs::exists(r.box / ".ranfold"));
+}
+
+TEST(Inbox, PagingPastTheLastPageGoesOnToTheNextFax) {
+  TempDir dir;
+  Folder r = setup(dir);
+  // The second fax (two pages), its second page, then past it: the third.
+  ASSERT_EQ(run(r, "Down Enter + + Esc Esc"), 0) << readall(r.root / "err.txt");
+  std::vector<Row> list = rows(r.dump);
+  ASSERT_EQ(list.size(), std::size(received));
+  EXPECT_EQ(list[0].mark, '*');
+  EXPECT_EQ(list[1].mark, ' ');  // viewed, so read
+  EXPECT_EQ(list[2].mark, ' ');
+  EXPECT_EQ(list[3].mark, '*');
+  EXPECT_TRUE(list[2].selected);  // the list comes back on the fax on view
+  // The marks last: a new run of the list shows them.
+  ASSERT_EQ(run(r, "Esc"), 0);
+  list = rows(r.dump);
+  ASSERT_EQ(list.size(), std::size(received));
+  EXPECT_EQ(list[1].mark, ' ');
+  EXPECT_EQ(list[2].mark, ' ');
+  EXPECT_EQ(list[0].mark, '*');
+}
+
+TEST(Inbox, TheSortOrderAndNotesLast) {
+  TempDir dir;
+  Folder r = setup(dir);
+  // By sender, then a note on the first.
+  ASSERT_EQ(run(r, "S N P a i d Enter Esc"), 0) << readall(r.root / "err.txt");
+  std::vector<Row> list = rows(r.dump);
+  ASSERT_EQ(list.size(), std::size(received));
+  for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LE(list[i - 1].sender, list[i].sender);
+  std::string first = list[0].name;
+  ASSERT_EQ(run(r, "Esc"), 0);
+  std::string text = readall(r.dump);
+  EXPECT_NE(text.find("by sender"), std::string::npos) << text;
+  list = rows(r.dump);
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list[0].name, first);
+  EXPECT_NE(text.find(" Paid"), std::string::npos) << text;
+}
+
+std::vector<std::string> names(const std::vector<Row>& list) {
+  std::vector<std::string> out;
+  for (const Row& row : list) out.push_back(row.name);
+  return out;
+}
+
+TEST(Inbox, DeleteMovesToTheTrashAndUndoBringsBack) {
+  TempDir dir;
+  Folder r = setup(dir);
+  std::string bytes = readall(r.box / "MEMO.GR3");
+  fs::path trash = r.root / "data" / "Trash";
+  ASSERT_EQ(run(r, "Del Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_FALSE(fs::exists(r.box / "MEMO.GR3"));
+  EXPECT_EQ(readall(trash / "files" / "MEMO.GR3"), bytes);
+  std::string info = readall(trash / "info" / "MEMO.GR3.trashinfo");
+  EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + (r.box / "MEMO.GR3").string() + "\nDeletionDate=", 0), 0u) << info;
+  std::vector<Row> list = rows(r.dump);
+  ASSERT_EQ(list.size(), std::size(received) - 1);
+  EXPECT_EQ(list[0].name, "LETTER.ZFX");
+
+  // Back from the trash by the undo key, in the same run.
+  fs::remove(trash / "files" / "MEMO.GR3");
+  fs::remove(trash / "info" / "MEMO.GR3.trashinfo");
+  fs::copy_file(samples() / "MEMO.GR3", r.box / "MEMO.GR3");
+  settime(r.box / "MEMO.GR3", FIRSTTIME + 3600 * 6);
+  ASSERT_EQ(run(r, "Del U Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_EQ(readall(r.box / "MEMO.GR3"), bytes);
+  EXPECT_FALSE(fs::exists(trash / "files" / "MEMO.GR3"));
+  EXPECT_FALSE(fs::exists(trash / "info" / "MEMO.GR3.trashinfo"));
+  list = rows(r.dump);
+  ASSERT_EQ(list.size(), std::size(received));
+  EXPECT_EQ(list[0].name, "MEMO.GR3");
+  EXPECT_NE(list[0].mark, 'N');  // back, not new
+}
+
+TEST(Inbox, MoveToASubfolderAndBack) {
+  TempDir dir;
+  Folder r = setup(dir);
+  std::string letter = readall(r.box / "LETTER.ZFX");
+  // Moved and the move undone: as it was.
+  ASSERT_EQ(run(r, "Down M o l d Enter U Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_EQ(readall(r.box / "LETTER.ZFX"), letter);
+  EXPECT_FALSE(fs::exists(r.box / "old" / "LETTER.ZFX"));
+  EXPECT_EQ(rows(r.dump).size(), std::size(received));
+  // Moved: in the subfolder, out of the list.
+  ASSERT_EQ(run(r, "Down M o l d Enter Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_FALSE(fs::exists(r.box / "LETTER.ZFX"));
+  EXPECT_EQ(readall(r.box / "old" / "LETTER.ZFX"), letter);
+  std::vector<Row> list = rows(r.dump);
+  ASSERT_EQ(list.size(), std::size(received) - 1);
+  EXPECT_EQ(names(list)[1], "FORM.QFX");
+  // A name taken in the subfolder is not replaced, and the fax stays.
+  std::ofstream(r.box / "old" / "MEMO.GR3", std::ios::trunc) << "kept";
+  ASSERT_EQ(run(r, "M o l d Enter Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_EQ(readall(r.box / "old" / "MEMO.GR3"), "kept");
+  EXPECT_TRUE(fs::exists(r.box / "MEMO.GR3"));
+  EXPECT_EQ(rows(r.dump).size(), std::size(received) - 1);
+}
+
+// Polls for the file with a generous deadline: only fails if it never comes.
+bool appears(const fs::path& p) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(p)) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+TEST(Inbox, AFaxCopiedInAppearsMarkedNewAndRunsTheProgram) {
+  TempDir dir;
+  Folder r = setup(dir);
+  fs::path told = r.root / "told.txt";
+  fs::path program = r.root / "on new";
+  std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$#:$1\" > '" << told.string() << ".tmp' && mv '" << told.string()
+                         << ".tmp' '" << told.string() << "'\n";
+  fs::permissions(program, fs::perms::owner_all);
+  // A name a shell would take apart: the program must get it as it is.
+  const std::string name = "new fax; echo $HOME.GR3";
+  int status = -1;
+  std::thread viewer([&] { status = run(r, "until:" + told.string() + " Esc", "--on-new=" + quoted(program.string()) + " "); });
+  bool listed = appears(r.dump);
+  if (listed) fs::copy_file(samples() / "MEMO.GR3", r.box / name);
+  viewer.join();
+  ASSERT_TRUE(listed) << readall(r.root / "err.txt");
+  ASSERT_EQ(status, 0) << readall(r.root / "err.txt");
+  ASSERT_TRUE(fs::exists(told)) << readall(r.root / "err.txt");
+  EXPECT_EQ(readall(told), "1:" + (r.box / name).string() + "\n");
+  std::vector<Row> list = rows(r.dump);
+  ASSERT_EQ(list.size(), std::size(received) + 1) << readall(r.dump);
+  // Copied in just now: the newest, and marked new.
+  EXPECT_EQ(list[0].name, name.substr(0, 12));
+  EXPECT_EQ(list[0].mark, 'N');
+  EXPECT_EQ(list[0].pages, "3");
+}
+
+}  // namespace
+}  // namespace ranfold::e2e
