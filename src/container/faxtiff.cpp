@@ -38,7 +38,6 @@ constexpr DWord MAXDIRS = MAXFAXPAGES;
 
 // Compression values of the directory, and the T4Options bit of two
 // dimensions.
-constexpr DWord NOCOMPRESSION = 1;
 constexpr DWord CCITTRLE = 2;
 constexpr DWord CCITTG3 = 3;
 constexpr DWord CCITTG4 = 4;

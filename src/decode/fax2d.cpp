@@ -71,37 +71,46 @@ void LineDecoders::closeline(std::uint64_t reach) {
 // change's to the last one's are worked out (to the line's end when it ends
 // black); the rest are white. The words are cleared for the next line as
 // they are read, and pixels past the line's end stay white, whatever a
-// change at the end turned.
-inline void LineDecoders::paintlist(Byte* out) {
+// change at the end turned. Returns whether any pixel of the line is black.
+inline bool LineDecoders::paintlist(Byte* out) {
   const auto width = static_cast<unsigned>(columns);
   const unsigned bytes = (width + 7) / 8;
   std::memset(out, 0xFF, bytes);
+  std::uint64_t ink = 0;
   if (curn > 0) {
     const unsigned last = (bytes - 1) / 8;
     unsigned w = static_cast<unsigned>(cur[0]) / 64;
     const unsigned upto = curn & 1 ? last : static_cast<unsigned>(cur[curn - 1]) / 64;
     std::uint64_t carry = 0;
-    for (; w <= upto; ++w) {
-      std::uint64_t v = turn[w] ^ carry;
+    auto next = [&] {
+      const std::uint64_t v = turn[w] ^ carry;
       turn[w] = 0;
       carry = static_cast<std::uint64_t>(static_cast<std::int64_t>(v << 63) >> 63);
-      if (w < last || bytes % 8 == 0) {
-        storeword(out + w * 8, ~v);
-      } else {
-        for (unsigned i = 0; w * 8 + i < bytes; ++i) out[w * 8 + i] = static_cast<Byte>(~v >> (56 - 8 * i));
-      }
+      return v;
+    };
+    // Below upto every word lies whole inside the line.
+    for (; w < upto; ++w) {
+      const std::uint64_t v = next();
+      ink |= v;
+      storeword(out + w * 8, ~v);
+    }
+    const std::uint64_t v = next();
+    ink |= w == width / 64 ? v & ~(ALL >> (width % 64)) : v;
+    if (w < last || bytes % 8 == 0) {
+      storeword(out + w * 8, ~v);
+    } else {
+      for (unsigned i = 0; w * 8 + i < bytes; ++i) out[w * 8 + i] = static_cast<Byte>(~v >> (56 - 8 * i));
     }
     if (width % 8) out[bytes - 1] = static_cast<Byte>(out[bytes - 1] | (0xFFu >> (width % 8)));
   }
   turn[width / 64] = 0;
+  return ink != 0;
 }
 
 inline LineResult LineDecoders::finish(const LineResult& r, std::uint64_t reach, Byte* out) {
   closeline(reach);
-  lastblank = true;
   // A black run of no length inks nothing.
-  for (int k = 0; k < curn && lastblank; k += 2) lastblank = k + 1 < curn && cur[k] == cur[k + 1];
-  paintlist(out);
+  lastblank = !paintlist(out);
   if (!r.empty) {
     std::swap(ref, cur);
     refn = curn;
@@ -147,14 +156,20 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
 
 // The codes the loop of codes() takes itself: how many bits the code takes
 // (0: none of them), and for a vertical code a1 - b1 and how far the walk of
-// the reference line moves after it.
-enum CodeKind : std::uint8_t { OTHERCODE, VERTICALCODE, PASSCODE, HORIZONTALCODE };
+// the reference line moves after it. Where the index holds two vertical
+// codes whole, the entry gives the second too (TWOVERTICAL), so that most
+// runs of vertical codes take one look-up for two.
+enum CodeKind : std::uint8_t { OTHERCODE, VERTICALCODE, PASSCODE, HORIZONTALCODE, TWOVERTICAL };
 
 struct LoopEntry {
   std::uint8_t bits;
   std::int8_t shift;
   std::int8_t step;
   CodeKind kind;
+  std::uint8_t bits2;  // the second vertical code of TWOVERTICAL
+  std::int8_t shift2;
+  std::int8_t step2;
+  std::uint8_t unused = 0;
 };
 
 constexpr std::array<LoopEntry, 1 << MODEBITS> buildloop() {
@@ -166,7 +181,14 @@ constexpr std::array<LoopEntry, 1 << MODEBITS> buildloop() {
                     : e.mode == PASS       ? PASSCODE
                     : e.mode == HORIZONTAL ? HORIZONTALCODE
                                            : OTHERCODE;
-    t[i] = kind == OTHERCODE ? LoopEntry{0, 0, 0, OTHERCODE} : LoopEntry{e.bits, e.shift, e.step, kind};
+    t[i] = kind == OTHERCODE ? LoopEntry{0, 0, 0, OTHERCODE, 0, 0, 0}
+                             : LoopEntry{e.bits, e.shift, e.step, kind, 0, 0, 0};
+    if (kind != VERTICALCODE) continue;
+    // The bits after the first code, of which MODEBITS - e.bits are known:
+    // a code no longer than that is read from them whole.
+    const ModeEntry& f = modetable[i >> e.bits];
+    if (f.bits != 0 && f.bits + e.bits <= MODEBITS && f.mode <= VL3)
+      t[i] = LoopEntry{e.bits, e.shift, e.step, TWOVERTICAL, f.bits, f.shift, f.step};
   }
   return t;
 }
@@ -212,7 +234,36 @@ struct Codes {
       turnat(turn, static_cast<std::uint32_t>(x));
     }
   };
-  while (a0 < width) {
+  // One vertical code of `bits`: false where the loop stops after it, at
+  // the line's end or (sound false) at an a1 the line cannot have.
+  auto vertical = [&](unsigned bits, std::int32_t shift, std::int32_t step) {
+    acc >>= bits;
+    have -= bits;
+    while (*pb <= lo) pb += 2;
+    const std::int32_t a1 = *pb + shift;
+    if (a1 <= lo || a1 >= width) [[unlikely]] {
+      if (a1 != width) {
+        v.a1 = a1;
+        sound = false;
+        return false;
+      }
+      // The line's last change, at its end: taken off again when the line
+      // is done.
+      *at++ = a1;
+      turnat(turn, static_cast<std::uint32_t>(a1));
+      a0 = lo = a1;
+      pb += step;
+      return false;
+    }
+    // Right of every change so far.
+    *at++ = a1;
+    turnat(turn, static_cast<std::uint32_t>(a1));
+    a0 = lo = a1;
+    pb += step;
+    return true;
+  };
+  // The loop ends where a0 reaches the width: each code that moves a0 looks.
+  if (a0 < width) for (;;) {
     if (have < HBITS) {
       std::size_t q = qend - have;
       const Byte* p = faxbuf + (q >> 3);
@@ -226,27 +277,12 @@ struct Codes {
       }
     }
     const LoopEntry& e = looptable[acc & ((1u << MODEBITS) - 1)];
+    if (e.kind == TWOVERTICAL) {
+      if (!vertical(e.bits, e.shift, e.step) || !vertical(e.bits2, e.shift2, e.step2)) break;
+      continue;
+    }
     if (e.kind == VERTICALCODE) {
-      acc >>= e.bits;
-      have -= e.bits;
-      while (*pb <= lo) pb += 2;
-      std::int32_t a1 = *pb + e.shift;
-      if (a1 <= lo) [[unlikely]] {
-        v.a1 = a1;
-        sound = false;
-        break;
-      }
-      if (a1 > width) [[unlikely]] {
-        v.a1 = a1;
-        sound = false;
-        break;
-      }
-      // Right of every change so far. One at the line's end is taken off
-      // again when the line is done.
-      *at++ = a1;
-      turnat(turn, static_cast<std::uint32_t>(a1));
-      a0 = lo = a1;
-      pb += e.step;
+      if (!vertical(e.bits, e.shift, e.step)) break;
       continue;
     }
     if (e.kind == PASSCODE) {
@@ -256,6 +292,7 @@ struct Codes {
       a0 = pb[1];
       lo = a0 - (at == first);
       pb += 2;
+      if (a0 >= width) break;
       continue;
     }
     if (e.kind != HORIZONTALCODE || have < HBITS) break;
@@ -277,6 +314,7 @@ struct Codes {
     push(a1);
     push(a2);
     a0 = lo = a2;
+    if (a0 >= width) break;
   }
   v.acc = acc;
   v.have = have;
@@ -379,6 +417,27 @@ struct Runs {
       acc = bitreader::load64(p) >> (bit + 1);
       have = 63 - bit;
       qend = q + have;
+    }
+    if (!colour) {
+      // A white and a black terminating code in one look-up, where the
+      // white run leaves the line unfinished (else the black code is not
+      // this line's).
+      const bitreader::PairCode& pc = bitreader::pairfast.entry[acc & ((1u << bitreader::PAIRBITS) - 1)];
+      if (pc.bits != 0 && pos + pc.white < width) {
+        acc >>= pc.bits;
+        have -= pc.bits;
+        pos += pc.white;
+        *at++ = static_cast<std::int32_t>(pos);
+        turnat(turn, static_cast<std::uint32_t>(pos));
+        pos += pc.black;
+        if (pos < width) {
+          *at++ = static_cast<std::int32_t>(pos);
+          turnat(turn, static_cast<std::uint32_t>(pos));
+          if ((pc.white | pc.black) == 0) at -= 2;
+        }
+        last = pc.black;
+        continue;
+      }
     }
     const bitreader::FastTable& t = colour ? bitreader::blackfast : bitreader::whitefast;
     const unsigned mask = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;

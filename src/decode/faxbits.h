@@ -98,8 +98,10 @@ inline void paintrun(Byte* line, std::uint64_t width, std::uint64_t pos, std::ui
   long n = static_cast<long>(std::min<std::uint64_t>(run, width - pos));
   Byte* q = line + pos / 8;
   unsigned k = pos % 8;
-  if (k + n <= 8) {  // most black runs of text lie in one byte
-    *q &= static_cast<Byte>(~(base2[n] >> k));
+  if (k + n <= 16) {  // most black runs of text lie in one byte or two
+    const unsigned m = ((0xFFFFu << (16 - n)) & 0xFFFFu) >> k;
+    q[0] &= static_cast<Byte>(~(m >> 8));
+    if (k + n > 8) q[1] &= static_cast<Byte>(~m);
     return;
   }
   if (k != 0) {
@@ -134,6 +136,24 @@ struct FastTable {
 
 extern const FastTable whitefast;
 extern const FastTable blackfast;
+
+// A white and then a black terminating code within the next PAIRBITS bits,
+// as the two tables give them one after the other: most pairs of runs in
+// text. bits 0: no such pair.
+constexpr int PAIRBITS = 12;
+
+struct PairCode {
+  std::uint8_t white;
+  std::uint8_t black;
+  std::uint8_t bits;
+  std::uint8_t unused;
+};
+
+struct PairTable {
+  PairCode entry[1 << PAIRBITS] = {};
+};
+
+extern const PairTable pairfast;
 
 // Eight bytes from p, the first in the least significant position.
 inline std::uint64_t load64(const Byte* p) {

@@ -119,7 +119,7 @@ struct LineDecoders : BitReader {
   void endlist(std::int32_t* list, int n);
   void addchange(std::uint64_t x);
   void closeline(std::uint64_t reach);
-  void paintlist(Byte* out);
+  bool paintlist(Byte* out);
   twod::LineResult finish(const twod::LineResult& r, std::uint64_t reach, Byte* out);
   twod::LineResult fastline1d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
   twod::LineResult fastline2d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);

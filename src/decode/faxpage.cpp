@@ -363,11 +363,20 @@ DRes Decoder::decodeblock(const LineSink& writescan, StatusFn status, PageRec& c
   PageRun run;
   setup(cpage, run);
   const DWord rows = eolcoded() ? 0 : cpage.lines;
+  // The status and the keys are looked at while the count of lines is a
+  // multiple of STATUSLINES: the next such count is kept rather than a
+  // division worked out for every line (the count grows by at most one a
+  // line).
+  constexpr unsigned STATUSLINES = 193;
+  unsigned statusat = (decoded + STATUSLINES - 1) / STATUSLINES * STATUSLINES;
   while (eolcoded() ? !endofpage : !codingend && (rows == 0 || decoded < rows)) {
     run.oldpos = faxpos;
-    if (decoded % 193 == 0) {
-      if (status && !lastwarn) status();
-      if (doc.breakoff && doc.breakoff()) return ESC;
+    if (decoded >= statusat) {
+      if (decoded > statusat) statusat += STATUSLINES;
+      if (decoded == statusat) {
+        if (status && !lastwarn) status();
+        if (doc.breakoff && doc.breakoff()) return ESC;
+      }
     }
     checkpoint(run);
     Word len = linewidth();

@@ -90,23 +90,6 @@ void BitReader::refill() {
 
 namespace {
 
-
-// A white and then a black terminating code within the next PAIRBITS bits,
-// as the two tables give them one after the other: most pairs of runs in
-// text. bits 0: no such pair.
-constexpr int PAIRBITS = 12;
-
-struct PairCode {
-  std::uint8_t white;
-  std::uint8_t black;
-  std::uint8_t bits;
-  std::uint8_t unused;
-};
-
-struct PairTable {
-  PairCode entry[1 << PAIRBITS] = {};
-};
-
 constexpr PairTable buildpairs() {
   PairTable t;
   for (unsigned bits = 0; bits < (1u << PAIRBITS); ++bits) {
@@ -122,9 +105,11 @@ constexpr PairTable buildpairs() {
   return t;
 }
 
-constexpr PairTable pairfast = buildpairs();
-
 }  // namespace
+
+namespace bitreader {
+constexpr PairTable pairfast = buildpairs();
+}  // namespace bitreader
 
 void BitReader::skiptoeol() {
   Bits b(*this);
