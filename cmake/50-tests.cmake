@@ -39,8 +39,12 @@ if(RANFOLD_TESTS)
         target_compile_definitions(test_${name} PRIVATE
           RANFOLD_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
           RANFOLD_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+        # Tests open equal fixtures: a view one run of the viewer kept would
+        # show in the next test's. No test keeps views but those that name a
+        # state folder of their own.
         gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-          PROPERTIES ENVIRONMENT "RANFOLD_VIDEO=headless")
+          PROPERTIES ENVIRONMENT "RANFOLD_VIDEO=headless"
+                     ENVIRONMENT_MODIFICATION "XDG_STATE_HOME=set:/dev/null/ranfold-test-state")
       endif()
     endif()
   endforeach()

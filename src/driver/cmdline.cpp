@@ -70,6 +70,8 @@ bool option(const char* w) {
     options.widthdef = n;
   } else if (std::strcmp(w, "SIL") == 0) {
     options.silence = TRUE;
+  } else if (std::strcmp(w, "-FORGET") == 0) {
+    options.forgetviews = TRUE;
   } else if (std::strcmp(w, "KORVEL") == 0) {
     options.showinfo = TRUE;
   } else {
@@ -142,6 +144,11 @@ Bool isquietword(const char* a) {
 }
 
 int faxfiles() { return static_cast<int>(files.size()); }
+
+int addfaxfile(const std::string& path) {
+  files.push_back(path);
+  return faxfiles() - 1;
+}
 
 void setfaxfiles(std::vector<std::string> paths) { files = std::move(paths); }
 

@@ -68,6 +68,7 @@ constexpr LongOption longoptions[] = {
     {"adapter", "", "VGA, EGA, CGA, HGC or VGA+", adapterword, Long::APPLIED},
     {"bad", "", "pattern, decoded or a number of lines", bad, Long::APPLIED},
     {"fine", "HIGH", "", nullptr, Long::APPLIED},
+    {"forget", "-FORGET", "", nullptr, Long::APPLIED},
     {"help", "", "", nullptr, Long::HELP},
     {"inverse", "INV", "", nullptr, Long::APPLIED},
     {"max-length", "", "millimetres, or none", maxlength, Long::APPLIED},

@@ -38,6 +38,8 @@ int faxfiles();
 const char* faxfile_arg(int i);
 // The files to view in place of those of the command line (a folder's list).
 void setfaxfiles(std::vector<std::string> paths);
+// A file dropped on the window joins the end of the list: its index.
+int addfaxfile(const std::string& path);
 // A file name as typed into the form fn holds: upper case, with the
 // default extension; FALSE when it is too long for a path.
 Bool faxname(const char* arg, char* fn);

@@ -48,7 +48,7 @@ const KeyBinding keytable[] = {
     {'P', Command::PCX}, {KEY_ALT_P, Command::PCX},
     {KEY_F1, Command::HELP}, {KEY_ALT_F1, Command::HELP}, {KEY_ALT_KPPLUS, Command::HELP},
     {KEY_F2, Command::SWITCHVIEW},
-    {MOUSEKEY, Command::MOUSE},
+    {MOUSEKEY, Command::MOUSE}, {DROPKEY, Command::DROP},
     {'W', Command::FITWIDTH}, {'E', Command::FITPAGE}, {'T', Command::FITTRUE},
     {'.', Command::ZOOMIN}, {'>', Command::ZOOMIN},
     {',', Command::ZOOMOUT}, {'<', Command::ZOOMOUT},
@@ -58,6 +58,7 @@ const KeyBinding keytable[] = {
     {KEY_CTRL_EQUALS, Command::ZOOMIN, PAGE}, {KEY_CTRL_MINUS, Command::ZOOMOUT, PAGE},
     {KEY_CTRL_0, Command::ZOOMFIT, PAGE},
     {KEY_F11, Command::FULLSCREEN, PAGE},
+    {KEY_CTRL_DEL, Command::FORGETVIEW, PAGE},
     {ctrl_letter('W'), Command::LEAVE, PAGE}, {ctrl_letter('Q'), Command::LEAVE, PAGE},
     // The emulated screen reads Ctrl+F as F, the half turn; so does the page
     // view /, and ? on the same key asks for the word there instead.

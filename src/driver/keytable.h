@@ -28,6 +28,9 @@ enum class Command : Byte {
   // The search of the pages' text: a word asked for and its first hit, the
   // next hit and the one before.
   SEARCH, NEXTHIT, PREVHIT,
+  // The view remembered of the file on view forgotten; files dropped on the
+  // window, which open.
+  FORGETVIEW, DROP,
 };
 
 // Where a row of the table holds. The design's keys hold everywhere and are

@@ -7,6 +7,7 @@
 #include "driver/faxvhelp.h"
 #include "driver/keytable.h"
 #include "driver/viewer.h"
+#include "driver/viewmemory.h"
 #include "host/display.h"
 #include "page/pagewalk.h"
 #include "pcx/fax2pcx.h"
@@ -273,6 +274,7 @@ constexpr ScreenCommand screencommands[] = {
     {Command::UPSIDEDOWN, stay<upsidedown>},
     {Command::PCX, stay<exportpage>},
     {Command::HELP, stay<help>},
+    {Command::DROP, [] { return takedrops(*onview) ? Word{0} : NOPAGE; }},
 };
 
 Word screencommand(Command c) {
@@ -309,6 +311,7 @@ void mainloop() {
   Word& page = doc.page;
   walk = PageWalk(doc, options.maxpagelen);
   countpages(doc);
+  recallview(*onview);
   if (!showpage()) return;
   tellcharacters();
   for (;;) {

@@ -13,6 +13,7 @@
 #include "driver/cmdline.h"
 #include "driver/faxvhelp.h"
 #include "driver/viewer.h"
+#include "driver/viewmemory.h"
 #include "host/display.h"
 #include "host/file.h"
 #include "host/folder.h"
@@ -96,9 +97,9 @@ bool openfax(int i) {
 // The next file that opens in the direction of `step`; a file that does not
 // open is reported and passed over, and when none does, the file that was
 // on view opens again.
-void stepfile(int step) {
+void stepfile(int first, int step) {
   int from = onview->current;
-  for (int i = from + step; i >= 0 && i < faxfiles(); i += step)
+  for (int i = first; i >= 0 && i < faxfiles(); i += step)
     if (openfax(i)) return;
   if (!openfax(from)) onview->filestep = 0;
 }
@@ -110,9 +111,12 @@ void viewfiles() {
     onview->filestep = 0;
     mainloop();
     int step = onview->filestep;
+    int first = onview->opennext >= 0 ? onview->opennext : onview->current + step;
+    onview->opennext = -1;
+    rememberview(*onview);
     viewed().closefax();
     if (step == 0) break;
-    stepfile(step);
+    stepfile(first, step);
     if (onview->filestep == 0) break;
   }
 }

@@ -49,6 +49,9 @@ struct Viewer {
   // Several files: where the key loop went when it left for another file
   // (+1 the next, -1 the previous), 0 when it left the viewer.
   int filestep = 0;
+  // Files were dropped on the window: the first of them in the file list,
+  // which opens next (then on in the list as `filestep` goes); -1 for none.
+  int opennext = -1;
   int current = 0;  // the file of the command line on view
   // The scale the status line tells; written by status alone.
   Word statuspercent = 0;
@@ -72,6 +75,10 @@ struct Viewer {
   // The pages of the file are all in the table: a bare stream's are
   // counted before its first page is shown, unless the user broke it off.
   bool pagesknown = true;
+  // The key of the file on view among the remembered views, and whether
+  // its view is kept when the viewer leaves it (driver/viewmemory.h).
+  std::string viewkey;
+  bool remembering = false;
 
   // The renderer and the page view show the viewer's own store and views,
   // the renderer on the graphics screen given.
@@ -106,6 +113,10 @@ bool canstep(int step);
 // Where the page is drawn in characters, says so once on the status row,
 // with how to see the real page, unless a warning holds the row.
 void tellcharacters();
+// Files and folders dropped on the window join the file list (a folder as
+// its files, in the order of their names); true when the viewer is to
+// leave the file on view for the first of them.
+bool takedrops(Viewer& viewer);
 // The adapter the command line named (a row of the video modes), NOADAPTER
 // when it named none; then the emulated screen is shown, not the page view.
 constexpr Word NOADAPTER = 0xFF;

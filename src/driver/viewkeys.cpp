@@ -8,6 +8,7 @@
 #include "container/faxhead.h"
 #include "driver/keytable.h"
 #include "driver/viewer.h"
+#include "driver/viewmemory.h"
 #include "host/display.h"
 #include "host/keys.h"
 #include "scan/faxview.h"
@@ -24,6 +25,7 @@ constexpr long SMALLSTEP = 32;
 constexpr long LARGESTEP = 256;
 constexpr long ACROSSSTEP = 64;
 constexpr long JUMP = 9;
+constexpr Word FORGOTTEN = 241;  // the view of the fax forgotten
 
 PageView& pv() { return onview->pv; }
 
@@ -70,6 +72,13 @@ bool pageup() { return pv().pvtop > 0 && pvscroll(pv(), 0, -screenful()); }
 // The fit before the zoom: the fit chosen last.
 void zoomfit() { changed(pvsetfit(pv(), pv().pvlastfit)); }
 
+// The notice stays over the status row until the next key.
+void forget() {
+  if (!forgetview(*onview)) return beep();
+  mess(FORGOTTEN);
+  keepnotice();
+}
+
 // What the commands do in the page view, where it does them otherwise than
 // the emulated screen: the design's moving keys and the width key, and the
 // page view's own keys. The others do there what they do on the screen.
@@ -101,6 +110,7 @@ constexpr PageCommand pagecommands[] = {
     {Command::PREVHIT, [] { searchcommand(Command::PREVHIT); }},
     {Command::ZOOMFIT, zoomfit},
     {Command::FULLSCREEN, [] { host::display_toggle_full_screen(); }},
+    {Command::FORGETVIEW, forget},
 };
 
 // A notch of the wheel scrolls as far as a small step.

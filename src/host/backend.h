@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/display.h"
 #include "host/types.h"
@@ -44,6 +45,12 @@ class Backend {
     (void)grey;
     (void)width;
     (void)height;
+  }
+  // Has the windowing system deliver a drop of these paths as the user's
+  // would come; false where there is no window to drop on.
+  virtual bool inject_drop(const std::vector<std::string>& paths) {
+    (void)paths;
+    return false;
   }
   // The window over the whole screen and back; false without a window.
   virtual bool toggle_full_screen() { return false; }

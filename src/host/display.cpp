@@ -50,6 +50,7 @@ struct {
   int band = 0;              // rows of its status row
   std::vector<Byte> page;    // the page view last shown
   std::deque<MouseAct> mouse;
+  std::deque<std::string> drops;
   DisplayClock now = steady_now;
   bool statusset = false;  // the viewer gives the page view's status row
   std::string status;
@@ -440,6 +441,25 @@ void display_mouse(MouseAct act, bool withkey) {
   if (act.kind == MouseAct::ZOOM) act.y -= display.band;
   display.mouse.push_back(act);
   if (withkey) push_key(MOUSEKEY);
+}
+
+void display_drop(const char* path, bool withkey) {
+  display.drops.emplace_back(path);
+  if (withkey) push_key(DROPKEY);
+}
+
+bool display_take_drop(std::string* path) {
+  if (display.drops.empty()) return false;
+  *path = std::move(display.drops.front());
+  display.drops.pop_front();
+  return true;
+}
+
+bool display_script_drop(const std::vector<std::string>& paths) {
+  choose();
+  if (display.backend->inject_drop(paths)) return true;
+  for (const std::string& p : paths) display_drop(p.c_str(), false);
+  return false;
 }
 
 bool display_take_mouse(MouseAct* act) {

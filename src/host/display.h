@@ -90,6 +90,18 @@ struct MouseAct {
 void display_mouse(MouseAct act, bool withkey = true);
 bool display_take_mouse(MouseAct* act);
 
+// Files and folders dropped on the window, one path each, in the order they
+// came: queued by the presentation, which queues the key DROPKEY once a
+// drop of one or more is whole (`withkey`); the viewer takes them when it
+// reads that key, after display_pump.
+void display_drop(const char* path, bool withkey = true);
+bool display_take_drop(std::string* path);
+// A drop the key script makes ("drop:PATH,PATH"): the window has SDL
+// deliver it as its own drop events (SDL_PushEvent), so that it takes the
+// path a user's drop takes; other presentations queue the paths at once.
+// True when the presentation queues the key itself, as its drops do.
+bool display_script_drop(const std::vector<std::string>& paths);
+
 // The window over the whole screen, or back to its size; false where the
 // presentation has no window.
 bool display_toggle_full_screen();

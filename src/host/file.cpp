@@ -660,4 +660,19 @@ std::string user_folder(const char* kind) {
   return !plain.empty() && is_folder(home + plain) ? home + plain : "";
 }
 
+std::vector<std::string> folder_files(const char* path) {
+  std::vector<std::string> names;
+  DIR* d = opendir(path);
+  if (d == nullptr) return names;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] == '.') continue;
+    std::string p = std::string(path) + "/" + e->d_name;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(p);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace ranfold::host

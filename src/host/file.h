@@ -78,6 +78,10 @@ bool same_file(const char* a, const char* b);
 // else ~/Pictures or ~/Documents; "HOME" is the home folder. Empty when it
 // is unknown or no folder.
 std::string user_folder(const char* kind);
+// The regular files directly in a folder (symbolic links to them too),
+// paths in the order of their names, hidden ones left out; empty when it
+// cannot be read.
+std::vector<std::string> folder_files(const char* path);
 // The path as open_read finds it: the path itself when it exists as
 // written, else the first match of its components without regard to case,
 // else the path unchanged. `found` has room for MAXPATH characters.

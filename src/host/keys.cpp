@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +26,12 @@ namespace {
 constexpr std::uint64_t ESC_PACE_MS = 100;
 
 struct Token {
-  enum Kind { KEY, WAIT, SNAP, MOUSE, UNTIL, AWAIT } kind;
+  enum Kind { KEY, WAIT, SNAP, MOUSE, UNTIL, AWAIT, DROP } kind;
   Word key;
   std::uint64_t ms;
   std::string path;
   MouseAct mouse;
+  std::vector<std::string> drops;
 };
 
 struct Name {
@@ -164,8 +166,23 @@ bool parse_mouse(const std::string& t, Token* out) {
   return true;
 }
 
+// "drop:PATH,PATH": the paths dropped together.
+bool parse_drop(const std::string& t, Token* out) {
+  if (t.rfind("drop:", 0) != 0) return false;
+  out->kind = Token::DROP;
+  out->key = DROPKEY;
+  std::size_t from = 5;
+  while (from <= t.size()) {
+    std::size_t comma = std::min(t.find(',', from), t.size());
+    if (comma > from) out->drops.push_back(t.substr(from, comma - from));
+    from = comma + 1;
+  }
+  return true;
+}
+
 bool parse_token(const std::string& t, Token* out) {
   if (parse_mouse(t, out)) return true;
+  if (parse_drop(t, out)) return !out->drops.empty();
   if (t == "await") {
     out->kind = Token::AWAIT;
     return true;
@@ -244,7 +261,7 @@ bool script_key_ready() {
   settle();
   if (!st.idle || st.next >= st.script.size()) return false;
   Token::Kind k = st.script[st.next].kind;
-  return k == Token::KEY || k == Token::MOUSE;
+  return k == Token::KEY || k == Token::MOUSE || k == Token::DROP;
 }
 
 bool endless_esc() {
@@ -259,6 +276,16 @@ bool key_ready() {
   return script_key_ready() || endless_esc();
 }
 
+// A window delivers the drop through its own events, and its key with it.
+Word scripted_drop(const std::vector<std::string>& paths) {
+  if (!display_script_drop(paths)) return DROPKEY;
+  display_pump(false);
+  if (st.queue.empty()) return DROPKEY;
+  Word k = st.queue.front();
+  st.queue.pop_front();
+  return k;
+}
+
 Word take_key() {
   // The script's keys go before those of the keyboard.
   bool scripted = script_key_ready();
@@ -266,6 +293,7 @@ Word take_key() {
   if (scripted) {
     const Token& t = st.script[st.next++];
     if (t.kind == Token::MOUSE) display_mouse(t.mouse, false);
+    if (t.kind == Token::DROP) return scripted_drop(t.drops);
     return t.key;
   }
   if (!st.queue.empty()) {

@@ -15,7 +15,10 @@
 // "wheel:N" (N notches down, negative up),
 // "hwheel:N" (across), "zoom:N@X,Y" (N notches in, negative out, about the
 // view's pixel X,Y), "drag:DX,DY" (the page moved by DX,DY pixels) and
-// "dblclick:X,Y" (a double click at the view's pixel X,Y). The script
+// "dblclick:X,Y" (a double click at the view's pixel X,Y), and
+// "drop:PATH,PATH" (files or folders dropped on the window together, paths
+// without blanks or commas: test plumbing that a window delivers through
+// SDL's own drop events, host/display.h). The script
 // types like a user who watches the screen: a key comes only once the
 // program sits waiting for one (key_idle), never into a page being decoded
 // or a beep's clearing of type-ahead; a snapshot is taken at that moment

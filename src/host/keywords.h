@@ -29,6 +29,9 @@ constexpr Word ESCKEY = 0x011B;
 // A mouse action waits in the display's queue (host/display.h). No key of
 // the keyboard has this scan code.
 constexpr Word MOUSEKEY = 0xFF00;
+// Files or folders dropped on the window wait in the display's queue. No
+// key of the keyboard has this scan code either.
+constexpr Word DROPKEY = 0xFE00;
 
 constexpr Word KEY_ENTER = 0x1C0D, KEY_TAB = 0x0F09, KEY_BACKSPACE = 0x0E08, KEY_SPACE = 0x3920;
 constexpr Word KEY_UP = 0x4800, KEY_DOWN = 0x5000, KEY_LEFT = 0x4B00, KEY_RIGHT = 0x4D00;

@@ -19,7 +19,7 @@ std::unique_ptr<Backend> load_window() {
     backend_refused("no window: the window module cannot be loaded: " + why);
     return nullptr;
   }
-  const WindowHost host{&push_key, &display_mouse, &refused};
+  const WindowHost host{&push_key, &display_mouse, &refused, &display_drop};
   return std::unique_ptr<Backend>(make(&host));
 }
 

@@ -29,6 +29,7 @@ struct Options {
   Bool showinfo = FALSE;
   Word maxpagelen = 0;       // millimetres, 0 for no limit
   Bool storedorder = FALSE;  // TIFF pages are shown as stored, not as their Orientation means
+  Bool forgetviews = FALSE;  // the viewer forgets the views it remembered of the files and keeps none
 };
 
 // The options of this run.

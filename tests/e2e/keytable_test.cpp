@@ -154,6 +154,7 @@ const Typed readme[] = {
     {"Ctrl+minus", press(SDLK_MINUS, KMOD_LCTRL), "\x1f", Command::ZOOMOUT, true},
     {"Ctrl+0", press(SDLK_0, KMOD_RCTRL), "\x1b[27;5;48~", Command::ZOOMFIT, true},
     {"F11", press(SDLK_F11), "\x1b[23~", Command::FULLSCREEN, true},
+    {"Ctrl+Del", press(SDLK_DELETE, KMOD_LCTRL), "\x1b[3;5~", Command::FORGETVIEW, true},
     {"Ctrl+W", press(SDLK_w, KMOD_LCTRL), "\x17", Command::LEAVE, true},
     {"Ctrl+Q", press(SDLK_q, KMOD_LCTRL), "\x11", Command::LEAVE, true},
     {"Ctrl+F", press(SDLK_f, KMOD_LCTRL), "\x06", Command::SEARCH, true},
@@ -282,8 +283,8 @@ TEST(KeyTable, EveryKeyOfTheTableCanBeTypedInWindowAndTerminal) {
     EXPECT_EQ(got, b.command) << "the row of key " << b.key << " is shadowed by an earlier one";
     const std::vector<Word>& inwindow = whole ? windowwords : window;
     const std::vector<Word>& interminal = whole ? terminalwords : terminal;
-    if (b.command == Command::MOUSE) {
-      EXPECT_FALSE(found(window, b.key) || found(terminal, b.key)) << "the mouse's key comes from the keyboard";
+    if (b.command == Command::MOUSE || b.command == Command::DROP) {
+      EXPECT_FALSE(found(window, b.key) || found(terminal, b.key)) << "the mouse's or a drop's key comes from the keyboard";
       continue;
     }
     // A character's row holds for the character alone too, as the window

@@ -9,7 +9,7 @@ namespace {
 void refused(const char* why) { backend_refused(why); }
 
 std::unique_ptr<Backend> make_linked_window() {
-  return make_sdl_window(WindowHost{&push_key, &display_mouse, &refused});
+  return make_sdl_window(WindowHost{&push_key, &display_mouse, &refused, &display_drop});
 }
 
 }  // namespace

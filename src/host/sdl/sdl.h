@@ -12,13 +12,14 @@
 
 namespace ranfold::host {
 
-// What the window hands on to the rest of the host: its keys and mouse
-// actions. Given to the module by the program that loads it, so that the
+// What the window hands on to the rest of the host: its keys, mouse
+// actions and the paths dropped on it. Given to the module by the program that loads it, so that the
 // module needs no symbol of the program's.
 struct WindowHost {
   void (*push_key)(Word bioskey);
   void (*mouse)(MouseAct act, bool withkey);
   void (*refused)(const char* why);  // why no window opens
+  void (*drop)(const char* path, bool withkey);
 };
 
 // A window backend, or null when no display answers (told through

@@ -136,6 +136,26 @@ class Window final : public Backend {
     while (SDL_PollEvent(&e)) handle(e);
   }
 
+  // The drop comes as SDL gives a user's: begun, a file at a time, complete.
+  bool inject_drop(const std::vector<std::string>& paths) override {
+    Uint32 id = SDL_GetWindowID(win);
+    SDL_Event e{};
+    e.drop.windowID = id;
+    e.type = SDL_DROPBEGIN;
+    bool ok = SDL_PushEvent(&e) == 1;
+    for (const std::string& p : paths) {
+      e.type = SDL_DROPFILE;
+      e.drop.file = SDL_strdup(p.c_str());
+      if (SDL_PushEvent(&e) != 1) {
+        SDL_free(e.drop.file);
+        ok = false;
+      }
+    }
+    e.type = SDL_DROPCOMPLETE;
+    e.drop.file = nullptr;
+    return SDL_PushEvent(&e) == 1 && ok;
+  }
+
   bool toggle_full_screen() override {
     if (win == nullptr) return false;
     bool full = (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -308,6 +328,19 @@ class Window final : public Backend {
       case SDL_MOUSEMOTION:
         motion(e.motion);
         break;
+      // The viewer hears of a drop once it is whole; a file dropped by a
+      // system that sends no begin and end comes by itself.
+      case SDL_DROPBEGIN:
+        dropping = true;
+        break;
+      case SDL_DROPFILE:
+        if (e.drop.file != nullptr) host.drop(e.drop.file, !dropping);
+        SDL_free(e.drop.file);
+        break;
+      case SDL_DROPCOMPLETE:
+        dropping = false;
+        host.push_key(DROPKEY);
+        break;
       default:
         break;
     }
@@ -341,6 +374,7 @@ class Window final : public Backend {
   int pagew = 0, pageh = 0;
   Uint32 greys[256] = {};
   bool dragging = false;
+  bool dropping = false;  // between a drop's begin and its end
   float pinched = 0;  // pinch distance not yet a notch
   int dragx = 0, dragy = 0;
   int width = 0;
