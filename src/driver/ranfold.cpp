@@ -250,8 +250,9 @@ std::string takeonnew(int& argc, char** argv) {
     else
       argv[kept++] = argv[i];
   }
+  // The list ends with a null pointer where it had room for one.
+  if (kept < argc) argv[kept] = nullptr;
   argc = kept;
-  argv[argc] = nullptr;
   return program;
 }
 

@@ -90,6 +90,22 @@ struct OptionCase {
 constexpr Bool T = TRUE, F = FALSE;
 constexpr Word NONE = NOADAPTER;  // no adapter named
 
+// The choices a case's command line must leave, and its outcome.
+void expect_options(const OptionCase& c, const Outcome& r, const std::string& name) {
+  EXPECT_EQ(r.result, c.result) << name;
+  EXPECT_EQ(options.revbitord, c.revbitord) << name;
+  EXPECT_EQ(options.inverse, c.inverse) << name;
+  EXPECT_EQ(options.skipline, c.skipline) << name;
+  EXPECT_EQ(options.skipdef, c.skipdef) << name;
+  EXPECT_EQ(options.silence, c.silence) << name;
+  EXPECT_EQ(options.showinfo, c.showinfo) << name;
+  EXPECT_EQ(options.displaybad, c.displaybad) << name;
+  EXPECT_EQ(options.dispbaddef, c.dispbaddef) << name;
+  EXPECT_EQ(options.maxpagelen, c.maxpagelen) << name;
+  EXPECT_EQ(longestpiece(options.maxpagelen), c.maxscanline) << name;
+  EXPECT_EQ(adapter, c.gmode) << name;
+}
+
 TEST_F(Param, OptionTable) {
   const OptionCase cases[] = {
       {{"FAX"}, MADE, F, F, F, F, F, F, 3, 3, 0, 0, NONE},
@@ -137,18 +153,7 @@ TEST_F(Param, OptionTable) {
     std::string name;
     for (const std::string& a : c.args) name += "[" + a + "]";
     Outcome r = run(c.args);
-    EXPECT_EQ(r.result, c.result) << name;
-    EXPECT_EQ(options.revbitord, c.revbitord) << name;
-    EXPECT_EQ(options.inverse, c.inverse) << name;
-    EXPECT_EQ(options.skipline, c.skipline) << name;
-    EXPECT_EQ(options.skipdef, c.skipdef) << name;
-    EXPECT_EQ(options.silence, c.silence) << name;
-    EXPECT_EQ(options.showinfo, c.showinfo) << name;
-    EXPECT_EQ(options.displaybad, c.displaybad) << name;
-    EXPECT_EQ(options.dispbaddef, c.dispbaddef) << name;
-    EXPECT_EQ(options.maxpagelen, c.maxpagelen) << name;
-    EXPECT_EQ(longestpiece(options.maxpagelen), c.maxscanline) << name;
-    EXPECT_EQ(adapter, c.gmode) << name;
+    expect_options(c, r, name);
     EXPECT_EQ(r.out, "") << name;
     EXPECT_EQ(r.err, "") << name;
   }
@@ -334,18 +339,7 @@ TEST_F(Param, LongOptions) {
     std::string name;
     for (const std::string& a : c.args) name += "[" + a + "]";
     Outcome r = run(c.args);
-    EXPECT_EQ(r.result, c.result) << name;
-    EXPECT_EQ(options.revbitord, c.revbitord) << name;
-    EXPECT_EQ(options.inverse, c.inverse) << name;
-    EXPECT_EQ(options.skipline, c.skipline) << name;
-    EXPECT_EQ(options.skipdef, c.skipdef) << name;
-    EXPECT_EQ(options.silence, c.silence) << name;
-    EXPECT_EQ(options.showinfo, c.showinfo) << name;
-    EXPECT_EQ(options.displaybad, c.displaybad) << name;
-    EXPECT_EQ(options.dispbaddef, c.dispbaddef) << name;
-    EXPECT_EQ(options.maxpagelen, c.maxpagelen) << name;
-    EXPECT_EQ(longestpiece(options.maxpagelen), c.maxscanline) << name;
-    EXPECT_EQ(adapter, c.gmode) << name;
+    expect_options(c, r, name);
     EXPECT_EQ(r.out + r.err, "") << name;
     EXPECT_STREQ(faxfile_arg(0), "FAX") << name;
   }

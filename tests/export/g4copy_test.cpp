@@ -8,45 +8,13 @@
 
 #include "corpus.h"
 #include "fixture/bitmap.h"
+#include "fixture/g4tiff.h"
 #include "support.h"
 
 namespace ranfold::exporter {
 namespace {
 
 using namespace testing;
-
-// libtiff's bit reversal, so that the test needs no table of the program's.
-std::string reversed(std::string s) {
-  for (char& c : s) {
-    unsigned b = static_cast<unsigned char>(c), r = 0;
-    for (int i = 0; i < 8; ++i) r |= ((b >> i) & 1u) << (7 - i);
-    c = static_cast<char>(r);
-  }
-  return s;
-}
-
-// A one-page G4 TIFF of `strip` (first bit most significant), its bits
-// stored in `fill` order, with libtiff writing the container.
-bool write_g4_tiff(const fs::path& path, std::string strip, int width, int height, int fill, float ydpi) {
-  TIFF* t = TIFFOpen(path.c_str(), "w");
-  if (t == nullptr) return false;
-  if (fill == FILLORDER_LSB2MSB) strip = reversed(strip);
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(width));
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(height));
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-  TIFFSetField(t, TIFFTAG_FILLORDER, fill);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(height));
-  TIFFSetField(t, TIFFTAG_XRESOLUTION, 204.0f);
-  TIFFSetField(t, TIFFTAG_YRESOLUTION, ydpi);
-  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  bool ok = TIFFWriteRawStrip(t, 0, strip.data(), static_cast<tmsize_t>(strip.size())) >= 0 &&
-            TIFFWriteDirectory(t);
-  TIFFClose(t);
-  return ok;
-}
 
 // Every strip of the first page, one after another, as the page's bytes lie.
 std::string all_strips(const fs::path& path) {
@@ -117,7 +85,9 @@ class G4Copy : public ::testing::TestWithParam<Case> {
     if (c.input == Input::PADDED) own += std::string(5, '\0');
     if (c.input == Input::DAMAGED)
       for (std::size_t i = own.size() / 2; i < own.size() / 2 + 6; ++i) own[i] = '\xFF';
-    ASSERT_TRUE(write_g4_tiff(dir / input, own, page.width, page.height, c.fill, c.ydpi));
+    ASSERT_TRUE(fixture::write_g4_tiff((dir / input).string(), page.width, page.height,
+                                       std::vector<Byte>(own.begin(), own.end()), c.ydpi,
+                                       c.fill == FILLORDER_LSB2MSB));
   }
   void convert(const char* format) {
     Result r = run(dir.root(), exporter() + " -q -f " + format + " -o " + format + " " + GetParam().options +
