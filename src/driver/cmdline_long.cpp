@@ -33,18 +33,18 @@ bool bad(const char* v, Analyze analyze) {
   Word n = 0;
   if (std::strcmp(v, "pattern") == 0) return as_word("BAD", analyze);
   if (std::strcmp(v, "decoded") == 0) return as_word("B1", analyze);
-  return number16(v, &n) && as_word(("B" + std::to_string(n)).c_str(), analyze);
+  return number16(v, &n) && as_word(std::string("B").append(std::to_string(n)).c_str(), analyze);
 }
 
 bool maxlength(const char* v, Analyze analyze) {
   Word n = 0;
   if (std::strcmp(v, "none") == 0) return as_word("LONG", analyze);
-  return number16(v, &n) && as_word(n == 0 ? "LONG" : ("L" + std::to_string(n)).c_str(), analyze);
+  return number16(v, &n) && as_word(n == 0 ? "LONG" : std::string("L").append(std::to_string(n)).c_str(), analyze);
 }
 
 bool width(const char* v, Analyze analyze) {
   Word n = 0;
-  return number16(v, &n) && as_word(("W" + std::to_string(n)).c_str(), analyze);
+  return number16(v, &n) && as_word(std::string("W").append(std::to_string(n)).c_str(), analyze);
 }
 
 // The adapter words are the viewer's: its `analyze` takes them. Here they

@@ -73,7 +73,7 @@ std::string titletext(const ListState& s) {
 
 std::string entryrow(const ListState& s, int i) {
   const auto& faxes = s.run.box->faxes();
-  return std::string(i == s.sel ? ">" : " ") + desk::rowtext(*faxes[static_cast<std::size_t>(i)], LISTWIDTH - 1);
+  return std::string(i == s.sel ? ">" : " ").append(desk::rowtext(*faxes[static_cast<std::size_t>(i)], LISTWIDTH - 1));
 }
 
 // The whole list as text, for scripts and tests that read what the list
@@ -85,7 +85,7 @@ void dumplist(const ListState& s) {
   std::string tmp = std::string(path) + ".new";
   {
     std::ofstream out(tmp, std::ios::trunc);
-    out << titletext(s) << '\n' << desk::trimmed(" " + desk::headertext(LISTWIDTH - 1)) << '\n';
+    out << titletext(s) << '\n' << desk::trimmed(std::string(" ").append(desk::headertext(LISTWIDTH - 1))) << '\n';
     for (int i = 0; i < static_cast<int>(s.run.box->faxes().size()); ++i) out << desk::trimmed(entryrow(s, i)) << '\n';
   }
   std::rename(tmp.c_str(), path);
@@ -97,7 +97,7 @@ void draw(ListState& s) {
   if (s.sel >= n) s.sel = n > 0 ? n - 1 : 0;
   if (s.sel < s.top) s.top = s.sel;
   if (s.sel >= s.top + rows) s.top = s.sel - rows + 1;
-  std::vector<std::string> lines{titletext(s), " " + desk::headertext(LISTWIDTH - 1)};
+  std::vector<std::string> lines{titletext(s), std::string(" ").append(desk::headertext(LISTWIDTH - 1))};
   for (int i = s.top; i < n && i < s.top + rows; ++i) lines.push_back(entryrow(s, i));
   if (host::display_page_view()) {
     host::display_page_status(lines[0].c_str());

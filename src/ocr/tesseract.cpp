@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ocr/ocr.h"
@@ -50,15 +51,19 @@ bool init(tesseract::TessBaseAPI& api, const std::string& languages, std::string
   std::string names, packages;
   for (const std::string& one : split(languages)) {
     if (std::find(loaded.begin(), loaded.end(), one) != loaded.end()) continue;
-    names += (names.empty() ? "'" : ", '") + one + "'";
-    packages += " " + package_of(one);
+    names.append(names.empty() ? "'" : ", '").append(one).append("'");
+    packages.append(" ").append(package_of(one));
   }
   if (names.empty()) {
-    if (!started) missing = "the text recognition cannot be started for the languages '" + languages + "'";
+    if (!started)
+      missing = std::string("the text recognition cannot be started for the languages '").append(languages).append("'");
     return started;
   }
-  missing = "the text recognition has no data for the language " + names + " (on Debian: apt install" +
-            packages + ")";
+  missing = std::string("the text recognition has no data for the language ")
+                .append(names)
+                .append(" (on Debian: apt install")
+                .append(packages)
+                .append(")");
   return false;
 }
 

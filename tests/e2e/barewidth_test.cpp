@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixture/bitmap.h"
+#include "fixture/cat.h"
 #include "fixture/containers.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
@@ -92,7 +93,7 @@ TEST(BareWidth, StreamsOfEveryWidthReadAsThePeersReadThem) {
       EXPECT_TRUE(fixture::readpbm((dir.root() / "out" / "FAX-1.pbm").string()) == want);
       ASSERT_EQ(sh(dir.root(), EXPORT + " --info FAX.G3 > info.txt"), 0);
       // The width, then the orientation (1: as stored) and no sender.
-      EXPECT_NE(slurp(dir.root() / "info.txt").find(" " + std::to_string(want.width) + "      1  -"), std::string::npos)
+      EXPECT_NE(slurp(dir.root() / "info.txt").find(fixture::cat({" ", std::to_string(want.width), "      1  -"})), std::string::npos)
           << slurp(dir.root() / "info.txt");
       Result v = viewer(dir.root(), {"FAX.G3"}, snapname(dir.root(), 0));
       EXPECT_EQ(v.status, 0) << v.out << v.err;

@@ -3,6 +3,7 @@
 // they are; a PDF page keeps its size on paper.
 #include <gtest/gtest.h>
 
+#include "fixture/cat.h"
 #include "support.h"
 
 namespace ranfold::exporter {
@@ -64,7 +65,7 @@ TEST_P(Square, NormalPagesHaveEveryLineTwice) {
   EXPECT_FALSE(a.out.empty());
   EXPECT_EQ(a.out, b.out);
   Result images = run(dir.root(), "pdfimages -list square/" + name + ".pdf | tail -n 1");
-  EXPECT_NE(images.out.find(" " + std::to_string(want.height) + " "), std::string::npos) << images.out;
+  EXPECT_NE(images.out.find(fixture::cat({" ", std::to_string(want.height), " "})), std::string::npos) << images.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Square, ::testing::Values(Case{"FORM.QFX", false}, Case{"LETTER.ZFX", true}),
