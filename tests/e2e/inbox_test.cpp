@@ -77,8 +77,9 @@ constexpr std::time_t FIRSTTIME = 1772366400;  // 2026-03-01 12:00 UTC
 fs::path samples() { return fs::path(RANFOLD_SOURCE_DIR) / "samples"; }
 
 void settime(const fs::path& p, std::time_t t) {
-  auto sys = std::chrono::system_clock::from_time_t(t);
-  fs::last_write_time(p, fs::file_time_type::clock::now() + (sys - std::chrono::system_clock::now()));
+  // Converted exactly: a difference of two clocks read one after the other
+  // can put the time just before the minute it names.
+  fs::last_write_time(p, fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(t)));
 }
 
 fs::path makebox(const fs::path& root) {
