@@ -10,17 +10,8 @@ pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
 # bin (a folder that no library search takes in).
 set(RANFOLD_PDF_MODULE ${CMAKE_SOURCE_DIR}/src/export/pdfmodule.cpp)
 add_library(ranfold-pdf MODULE ${RANFOLD_PDF_SOURCES} ${CMAKE_SOURCE_DIR}/src/decode/g4encode.cpp)
-target_include_directories(ranfold-pdf PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(ranfold-pdf PRIVATE PkgConfig::QPDF)
-# Every symbol the module needs comes from its own sources and its libraries.
-# Not so in sanitized builds: clang leaves the sanitizers' runtime to the
-# program that loads the module.
-if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ AND NOT RANFOLD_TSAN)
-  target_link_options(ranfold-pdf PRIVATE -Wl,-z,defs)
-endif()
-set_target_properties(ranfold-pdf PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-  CXX_VISIBILITY_PRESET hidden)
-install(TARGETS ranfold-pdf LIBRARY DESTINATION lib/ranfold/plugins)
+ranfold_module(ranfold-pdf)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/export/cli.cpp PROPERTIES
   COMPILE_DEFINITIONS "RANFOLD_VERSION=\"${PROJECT_VERSION}\"")
 
