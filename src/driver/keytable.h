@@ -31,6 +31,8 @@ enum class Command : Byte {
   // The view remembered of the file on view forgotten; files dropped on the
   // window, which open.
   FORGETVIEW, DROP,
+  // Every page of the fax at a glance, one to open chosen there.
+  OVERVIEW,
 };
 
 // Where a row of the table holds. The design's keys hold everywhere and are

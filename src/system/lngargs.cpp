@@ -61,6 +61,8 @@ constexpr Args catalogue[] = {
     {252, "suus"},      // search hit: the words, the hit, the hits, the page's name
     {253, "s"},         // search without a hit: the words
     {254, "s"},         // search impossible: what is missing and how to install it
+    {256, "suu"},       // overview while pictures are made: the page framed, pages, pictures drawn
+    {257, "su"},        // overview: the page framed, pages
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }
