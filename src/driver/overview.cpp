@@ -223,14 +223,19 @@ KeyPress overviewkey(Overview& o) {
   }
 }
 
-// The page under the view's pixel x, y (of the page area); 0 for none.
+// The page whose room holds the view's pixel x, y (of the page area); 0
+// for none.
 Word pageat(Overview& o, int x, int y) {
   const OverviewGrid& g = o.grid;
   if (x < g.left || y < g.top) return 0;
   int col = (x - g.left) / g.cellw, row = (y - g.top) / g.cellh;
   if (col >= g.cols || row >= g.rows) return 0;
   int p = (row + static_cast<int>(o.firstrow)) * g.cols + col + 1;
-  return p <= static_cast<int>(gridpages(o)) ? static_cast<Word>(p) : 0;
+  if (p > static_cast<int>(gridpages(o))) return 0;
+  // In the room of the page's picture, not in the margin between cells.
+  GridBox room = overviewroom(g, static_cast<Word>(p), o.firstrow);
+  bool in = x >= room.x && x < room.x + room.w && y >= room.y && y < room.y + room.h;
+  return in ? static_cast<Word>(p) : 0;
 }
 
 // What the mouse did: a click opens the page under it (true); the wheel
