@@ -196,6 +196,50 @@ TEST(Overview, EscGoesBackToThePageAsItWas) {
   EXPECT_TRUE(has(pagetext(s[1], 0), " p.2/5")) << pagetext(s[1], 0);
 }
 
+// Black and white exchanged: the pictures as the page view shows the pages.
+TEST(Overview, ThePicturesFollowTheExchangeOfBlackAndWhite) {
+  TempDir dir;
+  fs::path fax = writepages(dir, FIVE);
+  std::vector<Picture> s = shots(dir, fax, {"I O await"});
+  ASSERT_TRUE(s[0].ok());
+  TempDir other;
+  Picture plain = shots(other, writepages(other, FIVE), {"O await"}).at(0);
+  OverviewGrid g = overviewgrid(WIDTH, HEIGHT - BAND, 5);
+  GridBox room = overviewroom(g, 1, 0);
+  std::size_t same = 0, inverted = 0;
+  for (int y = room.y; y < room.y + room.h / 2; ++y)
+    for (int x = room.x; x < room.x + room.w; ++x) {
+      std::size_t i = static_cast<std::size_t>(y + BAND) * WIDTH + x;
+      same += plain.grey[i] == s[0].grey[i] ? 1u : 0u;
+      inverted += plain.grey[i] == 255 - s[0].grey[i] ? 1u : 0u;
+    }
+  EXPECT_EQ(inverted, static_cast<std::size_t>(room.w) * (room.h / 2));
+  EXPECT_LT(same, inverted / 100) << "a page is mostly white, the exchanged one black";
+}
+
+// More pages than the view holds at the smallest room: the grid scrolls
+// with the frame, and by the wheel.
+TEST(Overview, AGridOfManyPagesScrolls) {
+  TempDir dir;
+  std::vector<PageSpec> many(150, PageSpec{Resolution::NORMAL, 60});
+  fs::path fax = writepages(dir, many);
+  OverviewGrid g = overviewgrid(WIDTH, HEIGHT - BAND, 150);
+  ASSERT_LT(g.cols * g.rows, 150);
+  std::string wheeled = std::to_string(2 * g.cols + 1);
+  std::vector<Picture> s = shots(dir, fax, {"O await End", "Enter", "O await Home wheel:2", "Enter"});
+  EXPECT_EQ(pagetext(s[0], 0), message(257, "150", 150u));
+  // The last page framed at the bottom of the view.
+  int lastrows = (150 + g.cols - 1) / g.cols;
+  GridBox room = overviewroom(g, 150, static_cast<Word>(lastrows - g.rows));
+  int w = 0, h = 0;
+  thumbfit(1728, 60, 204, 98, room.w, room.h, w, h);
+  EXPECT_TRUE(framed(s[0], overviewplace(room, w, h), 2, 3, 255)) << "the frame on view";
+  EXPECT_TRUE(has(pagetext(s[1], 0), " p.150/150")) << pagetext(s[1], 0);
+  // Two notches down: the frame keeps to the rows on view.
+  EXPECT_EQ(pagetext(s[2], 0), message(257, wheeled.c_str(), 150u));
+  EXPECT_TRUE(has(pagetext(s[3], 0), " p." + wheeled + "/150")) << pagetext(s[3], 0);
+}
+
 // Fifty long pages, whose pictures take a while: the key typed right after
 // the overview opens is taken while the status row still tells pictures
 // being made, and pages not made show as blanks of a sheet's shape.
