@@ -124,11 +124,19 @@ void blit(std::vector<Byte>& out, int w, int h, GridBox at, const thumb::Grey& p
   }
 }
 
+// The pictures taken so far were made for the grid on view (not for one
+// of another size, before the window changed).
+bool fresh(const Overview& o) {
+  const PageThumbs::Job& job = o.thumbs.job();
+  return job.boxw == o.grid.roomw && job.boxh == o.grid.roomh;
+}
+
 // Where page p is, or would be, drawn: its picture, else the blank of an
 // A4 sheet that stands for it.
 GridBox pagebox(const Overview& o, Word p) {
   GridBox room = overviewroom(o.grid, p, o.firstrow);
-  if (p <= o.pictures.size()) return overviewplace(room, o.pictures[p - 1u].width, o.pictures[p - 1u].height);
+  if (p <= o.pictures.size() && fresh(o))
+    return overviewplace(room, o.pictures[p - 1u].width, o.pictures[p - 1u].height);
   return room;
 }
 
@@ -154,7 +162,7 @@ const Byte* paintoverview(int width, int height) {
   Word last = static_cast<Word>(std::min<int>(pages, (o.firstrow + o.grid.rows) * o.grid.cols));
   for (Word p = first; p <= last; ++p) {
     GridBox b = pagebox(o, p);
-    if (p <= o.pictures.size())
+    if (p <= o.pictures.size() && fresh(o))
       blit(o.frame, width, height, b, o.pictures[p - 1u]);
     else
       box(o.frame, width, height, b, BLANKGREY);
@@ -181,12 +189,20 @@ bool fetch(Overview& o) {
 
 // The pictures are made for the grid on view: again when it changed its
 // size (the window did) or another file is on view.
-void keepmaking(Overview& o) {
-  PageThumbs::Job job{fn, viewed().opts, options.storedorder != FALSE, o.grid.roomw, o.grid.roomh};
+PageThumbs::Job jobonview(const Overview& o) {
+  return {fn, viewed().opts, options.storedorder != FALSE, o.grid.roomw, o.grid.roomh};
+}
+
+bool making(const Overview& o) {
+  PageThumbs::Job job = jobonview(o);
   const PageThumbs::Job& was = o.thumbs.job();
-  bool same = o.file == onview->current && o.thumbs.started() && was.path == job.path &&
-              was.storedorder == job.storedorder && was.boxw == job.boxw && was.boxh == job.boxh;
-  if (same) return;
+  return o.file == onview->current && o.thumbs.started() && was.path == job.path &&
+         was.storedorder == job.storedorder && was.boxw == job.boxw && was.boxh == job.boxh;
+}
+
+void keepmaking(Overview& o) {
+  if (making(o)) return;
+  PageThumbs::Job job = jobonview(o);
   o.file = onview->current;
   o.pictures.clear();
   o.thumbs.start(job);
@@ -216,8 +232,10 @@ KeyPress overviewkey(Overview& o) {
     tell(o);
     host::set_awaited(!pr.finished);
     if (host::kbhit()) return kbdpress(0);
+    // Drawing the view may have given the grid another size.
     host::key_idle();
     if (host::kbhit()) return kbdpress(0);
+    if (!making(o)) continue;
     if (pr.finished && o.pictures.size() >= pr.made) return kbdpress(WAITLONG);
     o.thumbs.waitfor(static_cast<Word>(o.pictures.size()), WATCH_MS);
   }
