@@ -153,8 +153,6 @@ const Byte* paintoverview(int width, int height) {
   Overview& o = ov();
   Word pages = gridpages(o);
   o.grid = overviewgrid(width, height, pages);
-  o.vieww = width;
-  o.viewh = height;
   o.chosen = std::clamp<Word>(o.chosen, 1, pages);
   keepchosen(o);
   o.frame.assign(static_cast<std::size_t>(width) * height, PVBACKGROUND);
@@ -350,6 +348,10 @@ bool overview() {
     if (c == Command::MOUSE) {
       if ((open = mouse(o))) break;
     } else if (c == Command::LEAVE || c == Command::OVERVIEW) {
+      break;
+    } else if (c == Command::DROP) {
+      // Files dropped on the window open from the page view.
+      host::push_key(host::DROPKEY);
       break;
     } else if (c == Command::FULLSCREEN) {
       host::display_toggle_full_screen();

@@ -51,8 +51,7 @@ struct Overview {
   Word chosen = 1;     // the page framed
   Word onview = 1;     // the page the overview was opened over
   Word firstrow = 0;   // the grid's row at the top of the view
-  OverviewGrid grid;   // as last drawn, in a view of
-  int vieww = 0, viewh = 0;
+  OverviewGrid grid;   // as last drawn
   std::vector<Byte> frame;  // the view as last drawn
 };
 

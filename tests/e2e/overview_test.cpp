@@ -196,6 +196,16 @@ TEST(Overview, EscGoesBackToThePageAsItWas) {
   EXPECT_TRUE(has(pagetext(s[1], 0), " p.2/5")) << pagetext(s[1], 0);
 }
 
+// Files dropped on the window while the overview shows open as they do
+// from the page view.
+TEST(Overview, ADropOpensTheFilesDropped) {
+  TempDir dir;
+  fs::path fax = writepages(dir, FIVE);
+  fs::path other = writefax(dir.root(), "OTHER.TIF", fixture::read_file(fax));
+  std::vector<Picture> s = shots(dir, fax, {"O await drop:" + other.string()});
+  EXPECT_EQ(pagetext(s[0], 0).rfind("OTHER.TIF ", 0), 0u) << pagetext(s[0], 0);
+}
+
 // Black and white exchanged: the pictures as the page view shows the pages.
 TEST(Overview, ThePicturesFollowTheExchangeOfBlackAndWhite) {
   TempDir dir;
