@@ -55,10 +55,23 @@ std::string reasonin(const std::string& text, const std::string& start) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(from, end - from);
     from = end + 1;
-    if (!start.empty() && line.rfind(start, 0) == 0) return line;
-    if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+    bool blank = line.find_first_not_of(" \t\r") == std::string::npos;
+    if (!blank && line.rfind(start, 0) == 0) return line;
+    if (!blank) last = line;
   }
   return last;
+}
+
+std::string exporterreason(const std::string& said) {
+  const std::string me = "ranfold-export: ";
+  std::string lp = reasonin(said, "lp:");
+  if (lp.rfind("lp:", 0) == 0) return lp;
+  std::string line = reasonin(said, me);
+  if (line.rfind(me, 0) != 0) return line;
+  line.erase(0, me.size());
+  const std::string file = std::string(fn) + ": ";
+  if (line.rfind(file, 0) == 0) line.erase(0, file.size());
+  return line;
 }
 
 }  // namespace ranfold

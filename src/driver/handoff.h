@@ -23,8 +23,12 @@ std::vector<std::string> readingoptions();
 // its own words (or why it could not run) in `said`; `said` also holds
 // what it wrote when it succeeded.
 bool runexporter(const std::vector<std::string>& args, std::string& said);
-// The first line of `text` that starts with `start`, else its last line
-// that is not empty (the reason a program gave for failing).
+// The first line of `text` that starts with `start` (empty: any line that
+// is not blank), else its last line that is not blank: the reason a
+// program gave for failing.
 std::string reasonin(const std::string& text, const std::string& start);
+// Why the exporter failed, in the words of lp when lp failed, else in its
+// own without its name and the file's.
+std::string exporterreason(const std::string& said);
 
 }  // namespace ranfold

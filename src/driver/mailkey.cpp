@@ -19,6 +19,7 @@ namespace {
 
 constexpr int MAILEDTEXT = 280, NOTMAILEDTEXT = 281, NOMAILERTEXT = 282;
 constexpr char MAILER[] = "xdg-email";
+constexpr std::size_t PATHWIDTH = 33;  // the PDF's path where the row has room
 
 bool endswith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -36,7 +37,7 @@ std::string writepdf(std::string& problem) {
   args.push_back(fn);
   std::string said;
   if (!runexporter(args, said)) {
-    problem = reasonin(said, "");
+    problem = exporterreason(said);
     return "";
   }
   // The exporter names the file after the fax.
@@ -65,7 +66,7 @@ void mailfax() {
   // The path is absolute: it never reads as an option of the mail program.
   long pid = host::start_program({MAILER, "--attach", pdf}, problem);
   if (pid < 0 && problem.find("No such file") != std::string::npos) {
-    mess(NOMAILERTEXT, pdf.c_str());
+    mess(NOMAILERTEXT, ellipsized(pdf, PATHWIDTH).c_str());
   } else if (pid < 0) {
     mess(NOTMAILEDTEXT, problem.c_str());
   } else {

@@ -157,9 +157,7 @@ void printfax() {
   host::display_pump(true);
   std::string said;
   if (!runexporter(printargs(job), said)) {
-    std::string why = reasonin(said, "lp:");
-    if (why.empty()) why = reasonin(said, "");
-    mess(NOTPRINTEDTEXT, why.c_str());
+    mess(NOTPRINTEDTEXT, exporterreason(said).c_str());
   } else if (job.copies > 1) {
     mess(SENTCOPIESTEXT, printedpages(said), shownname.c_str(), job.copies);
   } else {

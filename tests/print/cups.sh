@@ -79,9 +79,9 @@ PageLog $D/log/page_log
 CONF
   # cupsd starts backends through its helper.
   ln -sf /usr/lib/cups/daemon "$D/bin/daemon"
-  # The backend keeps the document, the copies asked for and the options;
-  # the job's file appears whole, renamed once written. Run by cupsd as
-  # root (mode 0700), it may write into the scratch folder.
+  # The backend keeps the document, the copies asked for, the options and
+  # the queue; the job's file appears whole, renamed once written. Run by
+  # cupsd as root (mode 0700), it may write into the scratch folder.
   cat > "$D/bin/backend/keep" <<'BACKEND'
 #!/bin/sh
 [ $# -eq 0 ] && { echo 'direct keep "Unknown" "Keeps each job"'; exit 0; }
@@ -89,6 +89,7 @@ out=${DEVICE_URI#keep:}/job-$1
 if [ $# -ge 6 ]; then cat "$6"; else cat; fi > "$out.tmp" || exit 1
 printf '%s\n' "$4" > "$out.copies"
 printf '%s\n' "$5" > "$out.options"
+printf '%s\n' "$PRINTER" > "$out.printer"
 mv "$out.tmp" "$out.pdf"
 BACKEND
   chmod 700 "$D/bin/backend/keep"
@@ -125,11 +126,13 @@ jobs_done() {
 # exporter's PBM of the same page (REFDIR, in order).
 check_job() {
   pdf=$1 refs=$2 pw=$3 ph=$4
-  set -- $(find "$refs" -name '*.pbm' | sort -V)
+  # One name a line: the names may hold blanks.
+  find "$refs" -name '*.pbm' | sort -V > "$D/refs.list"
+  count=$(wc -l < "$D/refs.list")
   pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
-  [ "$pages" = $# ] || fail "$(basename "$pdf") has $pages pages, not $#"
+  [ "$pages" = "$count" ] || fail "$(basename "$pdf") has $pages pages, not $count"
   n=0
-  for ref in "$@"; do
+  while IFS= read -r ref; do
     n=$((n + 1))
     size=$(pdfinfo -f $n -l $n "$pdf" | sed -n "s/^Page *$n size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1 \2/p")
     [ "$size" = "$pw $ph" ] || fail "page $n is a sheet of $size points, not $pw x $ph"
@@ -167,7 +170,7 @@ check_job() {
     differ=$best
     [ "$differ" -eq 0 ] ||
       fail "page $n of $(basename "$pdf"): $differ of $((w * h)) pixels differ from the page"
-  done
+  done < "$D/refs.list"
 }
 
 # reference OUT ARGS...: the exporter's pictures of the pages asked for,
