@@ -106,9 +106,10 @@ class PrintKey : public ::testing::Test {
 };
 
 TEST_F(PrintKey, PrintsThePagesAskedForInTheCopiesAskedForOnThePrinterNamed) {
-  Picture asked = run("Ctrl+P", env("letter"));
+  Picture asked = run("Ctrl+P", env("a4"));
   EXPECT_EQ(pagetext(asked, 1), "Print on (Enter: keeper; known: keeper, spare): _");
-  Picture sent = run("Ctrl+P " + typing("spare") + "Enter 3 Enter 2 Enter", env("letter"));
+  // The spare printer's paper is Letter, the system's A4: the printer's holds.
+  Picture sent = run("Ctrl+P " + typing("spare") + "Enter 3 Enter 2 Enter", env("a4"));
   EXPECT_EQ(pagetext(sent, 1), "Sent 1 page(s) to spare, 3 copies");
   fs::path job = awaitjob(1);
   ASSERT_TRUE(fs::exists(job)) << "no job came to the queue";
@@ -117,7 +118,8 @@ TEST_F(PrintKey, PrintsThePagesAskedForInTheCopiesAskedForOnThePrinterNamed) {
   expectpages(job, "2", LETTER, "ref-2");
 }
 
-// Enter alone: the default printer, one copy, every page; "." the page on
+// Enter alone: the default printer (which has no paper of its own: the
+// system's is printed on), one copy, every page; "." the page on
 // view.
 TEST_F(PrintKey, EnterAloneGivesTheDefaultsAndDotThePageOnView) {
   Picture all = run("Ctrl+P Enter Enter Enter", env("a4"));

@@ -6,7 +6,8 @@
 #
 # The server is cupsd in the scratch folder, listening on a socket there
 # (CUPS_SERVER), with two queues whose backend keeps each job as a file in
-# $D/jobs: "keeper", the default, and "spare". Every printed page is a sheet
+# $D/jobs: "keeper", the default, and "spare", whose default media is
+# Letter. Every printed page is a sheet
 # of the paper asked for, and rendered by poppler at the page's own dots
 # per inch (made larger by as much as the page was made smaller to fit the
 # sheet) the sheet shows the page's pixels, as the exporter writes them, at
@@ -100,6 +101,8 @@ BACKEND
   for queue in keeper spare; do
     lpadmin -p $queue -E -v "keep:$D/jobs" 2>"$D/lpadmin.err" || { cat "$D/lpadmin.err" >&2; exit 1; }
   done
+  # The spare printer is set up for Letter; the keeper for no paper.
+  lpadmin -p spare -o media-default=na_letter_8.5x11in
   lpadmin -d keeper
   await "the queue" lpstat -p keeper
 }

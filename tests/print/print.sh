@@ -42,6 +42,17 @@ for sample in MEMO.GR3 NOISY.SFX LONG.TIF REPORT.K01; do
   [ "$(cat "${job%.pdf}.copies")" = 1 ] || fail "$sample: the job asked for $(cat "${job%.pdf}.copies") copies"
 done
 
+# Without --paper: the printer's own paper where it has one, else the
+# system's.
+for case in "spare a4 612 792" "keeper a4 595.28 841.89" "keeper letter 612 792"; do
+  set -- $case
+  PAPERSIZE=$2 "$EXPORT" --print=$1 "$D/MEMO.GR3" >"$D/out" 2>&1 || { cat "$D/out" >&2; fail "--print=$1 failed"; }
+  jobs=$((jobs + 1))
+  await "job $jobs" jobs_done $jobs
+  job=$(ls "$D"/jobs/job-*.pdf | sort -V | tail -n 1)
+  check_job "$job" "$D/ref-MEMO.GR3" "$3" "$4"
+done
+
 # A printer that does not answer: the reason, a failed exit, no file left.
 rm -f "$D"/*.pdf
 if CUPS_SERVER="$D/none.sock" "$EXPORT" --print "$D/MEMO.GR3" >"$D/out" 2>&1; then
