@@ -4,6 +4,7 @@
 // Esc gives up at any of them. The exporter then makes the sheets, each page
 // at its true size on the paper, and hands them to lp.
 #include <cctype>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,9 @@ std::string joined(const std::vector<std::string>& names) {
   return ellipsized(s, LISTWIDTH);
 }
 
-// CUPS's queue names: printable, without blanks, / or #.
-bool namechar(char c) { return c != ' ' && c != '/' && c != '#'; }
+// CUPS's queue names are printable, without blanks or #; a / names one of
+// the queue's instances (lpstat lists them so too).
+bool namechar(char c) { return c != ' ' && c != '#'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 // Page lists as the exporter reads them ("1-3,5,2B"), or "." for the page
 // on view.
@@ -98,7 +100,7 @@ bool askjob(const Printers& known, Job& job) {
   if (!askline([&](const std::string& t) { mess(PRINTERTEXT, known.fallback.c_str(), list.c_str(), t.c_str()); },
                namechar, MOSTNAME, job.printer))
     return false;
-  if (job.printer.empty()) job.printer = known.fallback;
+  if (job.printer.empty()) job.printer = known.fallback;  // never empty: a printer is known
   for (;;) {
     std::string copies;
     if (!askline([](const std::string& t) { mess(COPIESTEXT, t.c_str()); }, digit, MOSTCOPIES, copies))
@@ -117,8 +119,7 @@ bool askjob(const Printers& known, Job& job) {
 
 std::vector<std::string> printargs(const Job& job) {
   // -v: the exporter says how many pages it printed.
-  std::vector<std::string> args{"-v", job.printer.empty() ? "--print" : "--print=" + job.printer,
-                                "--copies=" + std::to_string(job.copies)};
+  std::vector<std::string> args{"-v", "--print=" + job.printer, "--copies=" + std::to_string(job.copies)};
   if (!job.pages.empty()) args.push_back("--pages=" + job.pages);
   // Pages cut into pieces on view are printed a sheet a piece.
   if (options.maxpagelen != 0) args.push_back("--max-length=" + std::to_string(options.maxpagelen));
@@ -129,13 +130,12 @@ std::vector<std::string> printargs(const Job& job) {
   return args;
 }
 
-// The pages the exporter says it printed.
+// The pages the exporter says it printed, on its last line that tells them
+// (after the file's name, which may hold anything).
 unsigned printedpages(const std::string& said) {
-  unsigned pages = 0;
   const std::string word = ": printed ";
-  for (std::size_t at = said.find(word); at != std::string::npos; at = said.find(word, at + 1))
-    pages += static_cast<unsigned>(std::strtoul(said.c_str() + at + word.size(), nullptr, 10));
-  return pages;
+  std::size_t at = said.rfind(word);
+  return at == std::string::npos ? 0 : static_cast<unsigned>(std::strtoul(said.c_str() + at + word.size(), nullptr, 10));
 }
 
 }  // namespace
@@ -152,16 +152,16 @@ void printfax() {
   }
   Job job;
   if (!askjob(known, job)) return;
-  std::string shownname = job.printer.empty() ? std::string("the default printer") : job.printer;
-  mess(PRINTINGTEXT, shownname.c_str());
+  const char* printer = job.printer.c_str();
+  mess(PRINTINGTEXT, printer);
   host::display_pump(true);
   std::string said;
   if (!runexporter(printargs(job), said)) {
     mess(NOTPRINTEDTEXT, exporterreason(said).c_str());
   } else if (job.copies > 1) {
-    mess(SENTCOPIESTEXT, printedpages(said), shownname.c_str(), job.copies);
+    mess(SENTCOPIESTEXT, printedpages(said), printer, job.copies);
   } else {
-    mess(SENTTEXT, printedpages(said), shownname.c_str());
+    mess(SENTTEXT, printedpages(said), printer);
   }
   keepnotice();
 }
