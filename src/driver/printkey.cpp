@@ -1,8 +1,9 @@
 // Ctrl+P in the page view: the open fax, or some of its pages, printed
-// through CUPS. Three questions on the status row (the printer, the copies,
-// the pages), each answered by Enter alone with what is most often meant;
-// Esc gives up at any of them. The exporter then makes the sheets, each page
-// at its true size on the paper, and hands them to lp.
+// through CUPS. Three questions on the status row (the printer, through
+// whose known names Tab goes; the copies; the pages), each answered by
+// Enter alone with what is most often meant; Esc gives up at any of them.
+// The exporter then makes the sheets, each page at its true size on the
+// paper, and hands them to lp.
 #include <cctype>
 #include <cstdlib>
 #include <string>
@@ -95,10 +96,21 @@ struct Job {
   std::string pages;  // empty: all
 };
 
+// Tab: the known printer after the one typed, or the first whose name
+// starts as typed, or the first; round the list.
+std::string nextprinter(const std::vector<std::string>& names, const std::string& typed) {
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == typed) return names[(i + 1) % names.size()];
+  for (const std::string& n : names)
+    if (n.rfind(typed, 0) == 0) return n;
+  return names.empty() ? typed : names.front();
+}
+
 bool askjob(const Printers& known, Job& job) {
   std::string list = joined(known.names);
   if (!askline([&](const std::string& t) { mess(PRINTERTEXT, known.fallback.c_str(), list.c_str(), t.c_str()); },
-               namechar, MOSTNAME, job.printer))
+               namechar, MOSTNAME, job.printer,
+               [&](const std::string& t) { return nextprinter(known.names, t); }))
     return false;
   if (job.printer.empty()) job.printer = known.fallback;  // never empty: a printer is known
   for (;;) {

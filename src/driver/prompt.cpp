@@ -22,7 +22,7 @@ bool printable(char c) { return c >= ' ' && c < 0x7F; }
 }  // namespace
 
 bool askline(const std::function<void(const std::string&)>& show, bool (*fits)(char c), std::size_t most,
-             std::string& typed) {
+             std::string& typed, const std::function<std::string(const std::string&)>& complete) {
   for (;;) {
     show(typed);
     Word word = kbdpress(WAITLONG).word;
@@ -38,6 +38,8 @@ bool askline(const std::function<void(const std::string&)>& show, bool (*fits)(c
     } else if (c == (host::KEY_ENTER & 0xFF) || c == (host::KEY_CTRL_ENTER & 0xFF)) {
       status();
       return true;
+    } else if (c == (host::KEY_TAB & 0xFF)) {
+      if (complete) typed = complete(typed);
     } else if (c == (host::KEY_BACKSPACE & 0xFF)) {
       if (!typed.empty()) typed.pop_back();
     } else if (printable(static_cast<char>(c)) && fits(static_cast<char>(c)) && typed.size() < most) {

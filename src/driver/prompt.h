@@ -12,7 +12,8 @@ namespace ranfold {
 // changes, and reads keys until Enter (true, `typed` holds the line) or Esc
 // (false). Only characters `fits` takes are typed, at most `most` of them;
 // `typed` is the line the prompt starts with.
+// Tab, where `complete` is given, puts what it makes of the line instead.
 bool askline(const std::function<void(const std::string&)>& show, bool (*fits)(char c), std::size_t most,
-             std::string& typed);
+             std::string& typed, const std::function<std::string(const std::string&)>& complete = nullptr);
 
 }  // namespace ranfold

@@ -139,6 +139,21 @@ TEST_F(PrintKey, EnterAloneGivesTheDefaultsAndDotThePageOnView) {
 
 // Esc at each question leaves the job unmade: the job printed after them
 // is the server's first.
+// Tab goes through the known printers: from a name's start, to the next
+// one, round the list.
+TEST_F(PrintKey, TabGoesThroughTheKnownPrinters) {
+  const struct {
+    const char* keys;
+    const char* shown;
+  } cases[] = {
+      {"Tab", "keeper"}, {"s Tab", "spare"}, {"Tab Tab", "spare"}, {"Tab Tab Tab", "keeper"}, {"x Tab", "keeper"},
+  };
+  for (const auto& c : cases) {
+    Picture p = run(std::string("Ctrl+P ") + c.keys, env("a4"));
+    EXPECT_EQ(pagetext(p, 1), std::string("Print on (Enter: keeper; known: keeper, spare): ") + c.shown + "_") << c.keys;
+  }
+}
+
 TEST_F(PrintKey, EscAtAnyQuestionPrintsNothing) {
   // The view as it was: no question or notice left over the page.
   Picture plain = run("", env("a4"));
