@@ -82,6 +82,31 @@ class MailKey : public ::testing::Test {
   }
 
   int shell(const std::string& cmd) const { return std::system(("cd " + quoted(dir.root().string()) + " && " + cmd).c_str()); }
+
+  // The attachment kept is a sound PDF whose pages render to the
+  // exporter's pictures of the fax, made with `options`.
+  void expectpages(const std::string& fax, const std::string& options) const {
+    EXPECT_EQ(shell("qpdf --check kept/attached.pdf >/dev/null"), 0) << "qpdf refuses the attachment";
+    ASSERT_EQ(shell("rm -rf ref shown* && mkdir ref && " + quoted(std::string(RANFOLD_BIN_DIR) + "/ranfold-export") +
+                    " -q -f pbm -o ref " + options + " -- " + quoted(fax)),
+              0);
+    std::vector<fs::path> refs;
+    for (const auto& e : fs::directory_iterator(dir.root() / "ref")) refs.push_back(e.path());
+    std::sort(refs.begin(), refs.end());
+    ASSERT_EQ(refs.size(), 2u);
+    for (std::size_t k = 1; k <= refs.size(); ++k) {
+      fixture::Bitmap want = fixture::readpbm(refs[k - 1].string());
+      ASSERT_GT(want.height, 0);
+      std::string n = std::to_string(k);
+      ASSERT_EQ(shell("pdftoppm -mono -f " + n + " -l " + n + " -scale-to-x " + std::to_string(want.width) +
+                      " -scale-to-y " + std::to_string(want.height) + " kept/attached.pdf shown" + n),
+                0);
+      fs::path shown;
+      for (const auto& e : fs::directory_iterator(dir.root()))
+        if (e.path().filename().string().rfind("shown" + n, 0) == 0) shown = e.path();
+      EXPECT_TRUE(fixture::readpbm(shown.string()) == want) << fax << " page " << k;
+    }
+  }
 };
 
 TEST_F(MailKey, HandsTheFaxAsAPdfThatShowsItsPages) {
@@ -101,27 +126,16 @@ TEST_F(MailKey, HandsTheFaxAsAPdfThatShowsItsPages) {
   ASSERT_EQ(::stat(pdf.parent_path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-  EXPECT_EQ(shell("qpdf --check kept/attached.pdf >/dev/null"), 0) << "qpdf refuses the attachment";
-  // Page for page the exporter's pictures of the fax.
-  ASSERT_EQ(shell("mkdir ref && " + quoted(std::string(RANFOLD_BIN_DIR) + "/ranfold-export") +
-                  " -q -f pbm -o ref -- " + quoted(fax)),
-            0);
-  std::vector<fs::path> refs;
-  for (const auto& e : fs::directory_iterator(dir.root() / "ref")) refs.push_back(e.path());
-  std::sort(refs.begin(), refs.end());
-  ASSERT_EQ(refs.size(), 2u);
-  for (std::size_t k = 1; k <= refs.size(); ++k) {
-    fixture::Bitmap want = fixture::readpbm(refs[k - 1].string());
-    ASSERT_GT(want.height, 0);
-    std::string n = std::to_string(k);
-    ASSERT_EQ(shell("pdftoppm -mono -f " + n + " -l " + n + " -scale-to-x " + std::to_string(want.width) +
-                    " -scale-to-y " + std::to_string(want.height) + " kept/attached.pdf shown" + n),
-              0);
-    fs::path shown;
-    for (const auto& e : fs::directory_iterator(dir.root()))
-      if (e.path().filename().string().rfind("shown" + n, 0) == 0) shown = e.path();
-    EXPECT_TRUE(fixture::readpbm(shown.string()) == want) << "page " << k;
-  }
+  expectpages(fax, "");
+}
+
+// The PDF shows the pages as the view does: black and white exchanged.
+TEST_F(MailKey, ThePdfShowsThePagesAsOnView) {
+  fs::copy_file(fs::path(RANFOLD_SOURCE_DIR) / "samples" / "NOISY.SFX", dir.root() / "noisy.sfx");
+  Picture p = run("noisy.sfx", "I Ctrl+E", bin().string() + ":/usr/bin:/bin");
+  EXPECT_EQ(pagetext(p, 1), "noisy.pdf handed to the mail program");
+  ASSERT_EQ(awaitrecord().size(), 2u);
+  expectpages("noisy.sfx", "--invert");
 }
 
 TEST_F(MailKey, SaysSoWhenThereIsNoMailProgram) {
