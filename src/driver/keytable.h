@@ -31,6 +31,8 @@ enum class Command : Byte {
   // The view remembered of the file on view forgotten; files dropped on the
   // window, which open.
   FORGETVIEW, DROP,
+  // The fax printed, and handed to the mail program as PDF.
+  PRINT, MAIL,
   // Every page of the fax at a glance, one to open chosen there.
   OVERVIEW,
 };
