@@ -166,7 +166,7 @@ const Byte* paintoverview(int width, int height) {
       box(o.frame, width, height, b, BLANKGREY);
     if (p == o.chosen)
       frame(o.frame, width, height, b, FRAMEGAP, FRAMEWIDTH, FRAMEGREY);
-    else if (p == o.onview)
+    else if (p == o.openedon)
       frame(o.frame, width, height, b, FRAMEGAP, 1, ONVIEWGREY);
   }
   return o.frame.data();
@@ -328,7 +328,7 @@ bool overview() {
     o.pages = 0;
     o.file = -1;
   }
-  o.onview = o.chosen = viewed().page;
+  o.openedon = o.chosen = viewed().page;
   o.firstrow = 0;
   // A notice of the page stays behind: the status row tells the overview.
   mess("%s", "");

@@ -49,7 +49,7 @@ struct Overview {
   // that the pictures' size, which follows from it, stays.
   Word pages = 0;
   Word chosen = 1;     // the page framed
-  Word onview = 1;     // the page the overview was opened over
+  Word openedon = 1;   // the page the overview was opened over
   Word firstrow = 0;   // the grid's row at the top of the view
   OverviewGrid grid;   // as last drawn
   std::vector<Byte> frame;  // the view as last drawn
