@@ -83,6 +83,8 @@ Grey downscale(const PageBits& page, int width, int height) {
     x0[c] = edge(c, width, page.width);
     x1[c] = cellend(c, width, page.width);
   }
+  // Shrunk across, each cell ends where the next begins: one count a cell.
+  bool adjacent = width <= page.width;
   RowCounts counts(page.width);
   std::vector<std::uint32_t> white(width);
   for (int r = 0; r < height; ++r) {
@@ -90,7 +92,16 @@ Grey downscale(const PageBits& page, int width, int height) {
     std::fill(white.begin(), white.end(), 0);
     for (int y = y0; y < y1; ++y) {
       counts.take(page.rows + static_cast<std::size_t>(y) * page.stride, page.width);
-      for (int c = 0; c < width; ++c) white[c] += counts.before(x1[c]) - counts.before(x0[c]);
+      if (adjacent) {
+        std::uint32_t left = counts.before(0);
+        for (int c = 0; c < width; ++c) {
+          std::uint32_t right = counts.before(x1[c]);
+          white[c] += right - left;
+          left = right;
+        }
+      } else {
+        for (int c = 0; c < width; ++c) white[c] += counts.before(x1[c]) - counts.before(x0[c]);
+      }
     }
     Byte* q = out.pixels.data() + static_cast<std::size_t>(r) * width;
     for (int c = 0; c < width; ++c) {
