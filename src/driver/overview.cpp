@@ -3,6 +3,7 @@
 #include "driver/overview.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -29,6 +30,9 @@ constexpr Byte FRAMEGREY = 255;
 constexpr Byte ONVIEWGREY = 0xB0;  // the thin frame of the page the overview opened over
 constexpr Byte BLANKGREY = 0x90;   // a page not yet made
 constexpr int WATCH_MS = 50;  // how long a watch waits for a picture before it looks for keys again
+// While pictures come the view is drawn again at most this often: a
+// terminal is sent the whole picture each time.
+constexpr auto REDRAWEVERY = std::chrono::milliseconds(150);
 constexpr Word WAITLONG = 0xFFFF;
 constexpr int MAKINGTEXT = 256, MADETEXT = 257;
 
@@ -215,6 +219,9 @@ void tell(Overview& o) {
                                 : messtext(MAKINGTEXT, name.c_str(), static_cast<unsigned>(pages),
                                            static_cast<unsigned>(o.pictures.size()));
   if (!pr.problem.empty()) row += "  (" + pr.problem + ")";
+  // A new row draws the view again.
+  if (row == o.told) return;
+  o.told = row;
   host::display_page_status(row.c_str());
 }
 
@@ -222,12 +229,26 @@ void tell(Overview& o) {
 // being made a key script's "await" waits for them, as a user who watches
 // the screen does.
 KeyPress overviewkey(Overview& o) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point drawn{};
+  // What a key changed is drawn at once.
+  bool stale = true, toldfinished = false;
   for (;;) {
     // The grid drawn last tells the size the pictures are made at.
     keepmaking(o);
-    if (fetch(o)) host::display_page_changed();
+    // Asked before the pictures are taken: when it says all are made, all
+    // are taken.
     PageThumbs::Progress pr = o.thumbs.progress();
-    tell(o);
+    stale = fetch(o) || stale;
+    stale = stale || (pr.finished && !toldfinished);
+    // The last picture is drawn at once, the others a few times a second.
+    if (stale && (pr.finished || Clock::now() - drawn >= REDRAWEVERY)) {
+      host::display_page_changed();
+      tell(o);
+      toldfinished = pr.finished;
+      drawn = Clock::now();
+      stale = false;
+    }
     host::set_awaited(!pr.finished);
     if (host::kbhit()) return kbdpress(0);
     // Drawing the view may have given the grid another size.
@@ -329,6 +350,7 @@ bool overview() {
     o.file = -1;
   }
   o.openedon = o.chosen = viewed().page;
+  o.told.clear();
   o.firstrow = 0;
   // A notice of the page stays behind: the status row tells the overview.
   mess("%s", "");

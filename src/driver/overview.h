@@ -5,6 +5,7 @@
 // are made in the background (thumbpages.h): a page not yet made shows as
 // a blank of a page's shape, and each is drawn as it comes.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "driver/thumbpages.h"
@@ -52,6 +53,7 @@ struct Overview {
   Word openedon = 1;   // the page the overview was opened over
   Word firstrow = 0;   // the grid's row at the top of the view
   OverviewGrid grid;   // as last drawn
+  std::string told;    // the status row as last given
   std::vector<Byte> frame;  // the view as last drawn
 };
 
