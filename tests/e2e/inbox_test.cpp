@@ -47,7 +47,7 @@ std::vector<Row> rows(const fs::path& dump) {
   std::istringstream in(readall(dump));
   std::string line;
   std::vector<Row> out;
-  for (int n = 0; std::getline(in, line); ++n) {
+  for (int n = 0; std::getline(in, line) && !line.empty(); ++n) {
     if (n < 2) continue;  // the title and the column names
     Row r;
     r.selected = line[0] == '>';
