@@ -110,7 +110,7 @@ std::string titletext(const ListState& s) {
   }
   std::string t = box.folder() + ": " + std::to_string(box.faxes().size()) + " faxes";
   if (!box.filter().empty()) t += " with \"" + box.filter() + "\"";
-  if (!box.examined()) t += ", reading...";
+  if (!box.examined() || !s.subs.counted()) t += ", reading...";
   t += ", by " + std::string(desk::sortname(box.sortby()));
   if (!box.watching()) t += " (not watched)";
   return t;
@@ -190,6 +190,8 @@ void draw(ListState& s) {
       host::gotoxy(1, static_cast<int>(r) + 1);
       host::console_write(list[r].substr(0, LISTWIDTH).c_str());
     }
+    // What is written next (the page's status row) starts at the top.
+    host::gotoxy(1, 1);
   }
   dumplist(s);
 }
@@ -424,7 +426,11 @@ int inboxlist(InboxRun& run, int selected) {
     Word key = listkey(s);
     if (s.typing == Typing::NONE || !typeline(s, key)) {
       int go = listcommand(s, key);
-      if (go != STAY) return go;
+      if (go != STAY) {
+        // The page that comes next is drawn on a clear screen.
+        if (!host::display_page_view()) host::clrscr();
+        return go;
+      }
     }
     draw(s);
   }
