@@ -196,9 +196,18 @@ void draw(ListState& s) {
   dumplist(s);
 }
 
-// The program the user asked for, once for each new fax, with its path as
-// its one argument: started directly, never through a shell.
+// A new fax told to the desktop: who sent it, its name and pages.
+void notify(ListState& s, const desk::Entry& e) {
+  std::string summary = e.sender.empty() ? "New fax" : "New fax from " + e.sender;
+  std::string body = e.file.name + ", " + std::to_string(e.pages) + (e.pages == 1 ? " page" : " pages");
+  s.run.notifier.notify(summary, body);
+}
+
+// The desktop's notification, and the program the user asked for, once for
+// each new fax, with its path as its one argument: started directly, never
+// through a shell.
 void announce(ListState& s, const desk::Entry& e) {
+  notify(s, e);
   if (s.run.onnew.empty()) return;
   std::string problem;
   long pid = host::start_program({s.run.onnew, e.path}, problem);

@@ -6,6 +6,7 @@
 
 #include "decode/fax.h"
 #include "driver/search.h"
+#include "host/notify.h"
 #include "host/types.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
@@ -113,6 +114,8 @@ struct InboxRun {
   // folder dropped on the window, which becomes the root.
   std::string go;
   bool reroot = false;
+  // The desktop is told of each new fax.
+  host::Notifier notifier{"Ranfold"};
 };
 // What the list gives back besides a fax's index.
 constexpr int LISTLEAVE = -1, LISTFOLDER = -2;

@@ -2,6 +2,9 @@
 // and paging on to the next, the marks kept in the state folder, and faxes
 // that arrive while the list is open.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -109,10 +112,14 @@ fs::path makebox(const fs::path& root) {
 
 struct Folder {
   fs::path root, box, dump, state;
+  // The session bus the viewer is given; none unless a test gives one, so
+  // that no test tells the desktop of the test's faxes.
+  std::string bus;
 };
 
 std::string command(const Folder& r, const std::string& keys, const std::string& extra) {
-  return "cd " + quoted(r.root.string()) + " && TZ=UTC RANFOLD_VIDEO=headless XDG_DATA_HOME=" + quoted((r.root / "data").string()) + " XDG_STATE_HOME=" + quoted(r.state.string()) +
+  return "cd " + quoted(r.root.string()) + " && TZ=UTC RANFOLD_VIDEO=headless XDG_RUNTIME_DIR= DBUS_SESSION_BUS_ADDRESS=" + quoted(r.bus) +
+         " XDG_DATA_HOME=" + quoted((r.root / "data").string()) + " XDG_STATE_HOME=" + quoted(r.state.string()) +
          " RANFOLD_LIST_DUMP=" + quoted(r.dump.string()) + " RANFOLD_KEYS=" + quoted(keys) + " " +
          quoted((fs::path(RANFOLD_BIN_DIR) / "ranfold").string()) + " " + extra + quoted(r.box.string()) +
          " >" + quoted((r.root / "out.txt").string()) + " 2>" + quoted((r.root / "err.txt").string()) + " </dev/null";
@@ -125,7 +132,7 @@ int run(const Folder& r, const std::string& keys, const std::string& extra = "")
 }
 
 Folder setup(const TempDir& dir) {
-  Folder r{dir.root(), makebox(dir.root()), dir.root() / "list.txt", dir.root() / "state"};
+  Folder r{dir.root(), makebox(dir.root()), dir.root() / "list.txt", dir.root() / "state", {}};
   fs::create_directories(r.state);
   return r;
 }
@@ -508,7 +515,7 @@ TEST(Inbox, AFolderDroppedOpensAsTheList) {
   fs::path dropdump = r.root / "dropped.txt";
   // Dropped on the page view of a fax of the command line: the list of the
   // folder, which is now the top one (no way up from it).
-  Folder onpage{r.root, r.root / "LETTER.ZFX", dropdump, r.state};
+  Folder onpage{r.root, r.root / "LETTER.ZFX", dropdump, r.state, {}};
   ASSERT_EQ(run(onpage, "drop:" + other.string() + " Esc"), 0) << readall(r.root / "err.txt");
   EXPECT_EQ(title(dropdump).rfind(other.string() + ": 2 faxes", 0), 0u) << readall(dropdump);
   std::vector<std::string> got = names(rows(dropdump));
@@ -522,6 +529,116 @@ TEST(Inbox, AFolderDroppedOpensAsTheList) {
   EXPECT_EQ(folders(r.dump), (std::vector<std::string>{" sub (0)"}));
   ASSERT_EQ(run(r, "Enter drop:" + other.string() + " Esc"), 0) << readall(r.root / "err.txt");
   EXPECT_EQ(title(r.dump).rfind(other.string() + ": 2 faxes", 0), 0u) << readall(r.dump);
+}
+
+// A program of the test's own, its output read from a pipe.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+};
+
+Child spawn(const std::vector<std::string>& args) {
+  int p[2];
+  if (pipe(p) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(p[1], 1);
+    close(p[0]);
+    close(p[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(p[1]);
+  return Child{pid, p[0]};
+}
+
+void stop(Child& c) {
+  if (c.pid <= 0) return;
+  kill(c.pid, SIGTERM);
+  waitpid(c.pid, nullptr, 0);
+  close(c.out);
+  c.pid = -1;
+}
+
+// A session bus of the test's own, with a notification service that
+// records what it is sent.
+class PrivateBus {
+ public:
+  explicit PrivateBus(const fs::path& dir) : record_(dir / "notified.txt") {
+    bus_ = spawn({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + (dir / "bus").string(), "--print-address=1"});
+    if (bus_.pid <= 0) return;
+    // The daemon prints its address once it listens.
+    char c;
+    while (read(bus_.out, &c, 1) == 1 && c != '\n') address_ += c;
+    if (address_.empty()) return;
+    fs::path ready = dir / "service-ready";
+    service_ = spawn({(fs::path(RANFOLD_TESTTOOLS_DIR) / "notifyrecorder").string(), address_, record_.string(), ready.string()});
+    serving_ = appears(ready);
+  }
+  ~PrivateBus() {
+    stop(service_);
+    stop(bus_);
+  }
+  bool serving() const { return serving_; }
+  const std::string& address() const { return address_; }
+  const fs::path& record() const { return record_; }
+
+ private:
+  fs::path record_;
+  Child bus_, service_;
+  std::string address_;
+  bool serving_ = false;
+};
+
+TEST(Inbox, AFaxCopiedInIsToldToTheDesktop) {
+  TempDir dir;
+  Folder r = setup(dir);
+  PrivateBus bus(r.root);
+  ASSERT_TRUE(bus.serving()) << "no private bus: dbus-daemon and the recorder must run";
+  r.bus = bus.address();
+  int status = -1;
+  std::thread viewer([&] { status = run(r, "until:" + bus.record().string() + " Esc"); });
+  bool listed = appears(r.dump);
+  if (listed) fs::copy_file(samples() / "NOISY.SFX", r.box / "fresh.SFX");
+  viewer.join();
+  ASSERT_TRUE(listed) << readall(r.root / "err.txt");
+  ASSERT_EQ(status, 0) << readall(r.root / "err.txt");
+  // One notification, for the new fax alone, naming its sender and pages as
+  // the list shows them, and its file.
+  std::vector<Row> list = rows(r.dump);
+  ASSERT_FALSE(list.empty());
+  ASSERT_EQ(list[0].mark, 'N');
+  std::string told = readall(bus.record());
+  EXPECT_EQ(told, "New fax from " + list[0].sender + "\t" + list[0].name + ", " + list[0].pages + " pages\tRanfold\n");
+  EXPECT_EQ(told, "New fax from +49 30 8890 1234\tfresh.SFX, 2 pages\tRanfold\n");
+}
+
+TEST(Inbox, WithoutABusNoFaxIsToldAndNothingIsSaid) {
+  TempDir dir;
+  Folder r = setup(dir);
+  fs::path told = r.root / "told.txt";
+  fs::path program = r.root / "on-new";
+  std::ofstream(program) << "#!/bin/sh\ntouch '" << told.string() << "'\n";
+  fs::permissions(program, fs::perms::owner_all);
+  // No bus named, and one named that is not there.
+  for (const std::string& bus : {std::string(), "unix:path=" + (r.root / "no-bus").string()}) {
+    SCOPED_TRACE(bus);
+    r.bus = bus;
+    fs::remove(told);
+    fs::remove(r.dump);
+    int status = -1;
+    std::thread viewer([&] { status = run(r, "until:" + told.string() + " Esc", "--on-new=" + quoted(program.string()) + " "); });
+    bool listed = appears(r.dump);
+    if (listed) fs::copy_file(samples() / "NOISY.SFX", r.box / ("fresh" + std::to_string(bus.size()) + ".SFX"));
+    viewer.join();
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(told));
+    EXPECT_EQ(readall(r.root / "err.txt"), "");
+  }
 }
 
 }  // namespace
