@@ -108,7 +108,7 @@ std::string titletext(const ListState& s) {
     for (const desk::Subfolder& f : s.subs.all()) t += " " + f.name;
     return t + " )";
   }
-  std::string t = box.folder() + ": " + std::to_string(box.faxes().size()) + " faxes";
+  std::string t = box.folder() + ": " + std::to_string(box.faxes().size()) + (box.faxes().size() == 1 ? " fax" : " faxes");
   if (!box.filter().empty()) t += " with \"" + box.filter() + "\"";
   if (!box.examined() || !s.subs.counted()) t += ", reading...";
   t += ", by " + std::string(desk::sortname(box.sortby()));
