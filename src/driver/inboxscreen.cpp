@@ -43,6 +43,24 @@ constexpr DWord REDRAWTICKS = 4;  // some 220 ms
 constexpr std::size_t TYPEDMAX = 60;
 const std::string UP = "..";
 
+// F1's help: the keys of the list, shown until the next key.
+constexpr const char* HELPROWS[] = {
+    "Up Down PgUp PgDn Home End  choose a fax",
+    "Enter       open it; past its last page the next fax, Esc back here",
+    "/           filter by file name, sender or note as you type:",
+    "            BackSpace edits, Enter keeps it, Esc clears it",
+    "S           sort by the next column",
+    "N           write a note for the fax",
+    "M           move the fax into a subfolder (its name typed)",
+    "Del         move the fax to the trash",
+    "U           undo the last move",
+    "Tab         over to the subfolders and back: Enter opens one,",
+    "            M moves the fax into it",
+    "BackSpace   up to the folder above (never above the one given)",
+    "Esc         clear the filter, else leave",
+    "F1          this help",
+};
+
 // A fax moved out of the list, kept for the undo key.
 struct Undo {
   desk::Moved moved;
@@ -62,6 +80,7 @@ struct ListState {
   int fsel = 0;            // the subfolder chosen
   std::string editing;     // the note or subfolder being typed
   Typing typing = Typing::NONE;
+  bool help = false;  // F1's help is on the screen
   std::vector<long> programs;  // the --on-new programs still running
   std::vector<Undo> undo;
 };
@@ -180,11 +199,16 @@ void draw(ListState& s) {
   if (s.sel >= s.top + rows) s.top = s.sel - rows + 1;
   std::vector<std::string> list{std::string(" ").append(desk::headertext(LISTWIDTH - 1))};
   for (int i = s.top; i < n && i < s.top + rows; ++i) list.push_back(entryrow(s, i));
+  std::string title = titletext(s);
+  if (s.help) {
+    title = "Keys of the folder list (any key goes back)";
+    list.assign(std::begin(HELPROWS), std::end(HELPROWS));
+  }
   if (host::display_page_view()) {
-    host::display_page_status(titletext(s).c_str());
-    host::display_page_panel(panelrows(s, list));
+    host::display_page_status(title.c_str());
+    host::display_page_panel(s.help ? list : panelrows(s, list));
   } else {
-    list.insert(list.begin(), {titletext(s), folderstrip(s)});
+    list.insert(list.begin(), {title, s.help ? "" : folderstrip(s)});
     host::clrscr();
     for (std::size_t r = 0; r < list.size(); ++r) {
       host::gotoxy(1, static_cast<int>(r) + 1);
@@ -390,7 +414,9 @@ int listcommand(ListState& s, Word key) {
   desk::Inbox& box = *s.run.box;
   int n = static_cast<int>(box.faxes().size());
   Byte c = static_cast<Byte>(key & 0xDF);  // letters in either case
-  if (key == host::ESCKEY) {
+  if (key == host::KEY_F1) {
+    s.help = true;
+  } else if (key == host::ESCKEY) {
     if (box.filter().empty()) return LISTLEAVE;
     box.setfilter("");
   } else if (key == host::DROPKEY) {
@@ -426,14 +452,16 @@ int listcommand(ListState& s, Word key) {
 }  // namespace
 
 int inboxlist(InboxRun& run, int selected) {
-  ListState s{run, desk::Subfolders(run.box->folder(), run.box->readoptions()), selected, 0, false, 0, {}, Typing::NONE, {}, {}};
+  ListState s{run, desk::Subfolders(run.box->folder(), run.box->readoptions()), selected, 0, false, 0, {}, Typing::NONE, false, {}, {}};
   // The first screen comes before the rest of the folder is read.
   while (!run.box->examined() && static_cast<int>(run.box->faxes().size()) < rowsonscreen())
     run.box->examine(EXAMINESTEP);
   draw(s);
   for (;;) {
     Word key = listkey(s);
-    if (s.typing == Typing::NONE || !typeline(s, key)) {
+    if (s.help) {
+      s.help = false;
+    } else if (s.typing == Typing::NONE || !typeline(s, key)) {
       int go = listcommand(s, key);
       if (go != STAY) {
         // The page that comes next is drawn on a clear screen.
