@@ -76,7 +76,9 @@ std::string plain(const std::string& s) {
 
 std::string session_bus_address() {
   const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (a != nullptr && *a != '\0') return a;
+  // An address that would start a bus (or look for one through X) is not
+  // one to send to.
+  if (a != nullptr && *a != '\0') return std::string(a).find("autolaunch:") == std::string::npos ? a : "";
   const char* run = std::getenv("XDG_RUNTIME_DIR");
   if (run == nullptr || *run == '\0') return "";
   std::string path = std::string(run) + "/bus";

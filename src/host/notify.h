@@ -30,7 +30,7 @@ class Notifier {
 
 // The session bus's address: $DBUS_SESSION_BUS_ADDRESS, else the socket
 // $XDG_RUNTIME_DIR/bus when there is one; empty when there is none (no bus
-// is ever started for it).
+// is ever started for it: an address that would start one is none).
 std::string session_bus_address();
 
 }  // namespace ranfold::host
