@@ -383,14 +383,18 @@ int openfolder(ListState& s, std::string path, bool reroot) {
   return LISTFOLDER;
 }
 
-// A folder dropped on the window opens as the list; files dropped on the
-// list are left for the page view, where they join the file list.
+// A folder dropped on the window opens as the list. Files join the file
+// list of a fax's page view, which the list has not: a beep says they were
+// not taken.
 bool dropped(ListState& s) {
   host::display_pump(true);
   std::string path, folder;
   while (host::display_take_drop(&path))
     if (host::is_directory(path.c_str())) folder = path;
-  if (folder.empty()) return false;
+  if (folder.empty()) {
+    beep();
+    return false;
+  }
   openfolder(s, folder, true);
   return true;
 }
