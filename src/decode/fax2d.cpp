@@ -200,7 +200,9 @@ constexpr std::array<LoopEntry, 1 << MODEBITS> looptable = buildloop();
 // passes, and horizontal ones of two terminating codes that end on the line.
 // Its own function, so that the few values of its loop stay in registers.
 // Positions fit in 32 bits here: a0 lies below the width.
-struct Codes {
+}  // namespace
+
+struct twod::Codes {
   std::uint64_t acc;        // the register's bits
   unsigned have;            // how many of them are real
   std::size_t q;            // the bit last taken, from the buffer's start
@@ -212,6 +214,8 @@ struct Codes {
   std::uint64_t* turn;      // and what they turn (turnat)
   std::int32_t a1;          // where a code put a1 that the line cannot have
 };
+
+namespace {
 
 // False when it stopped at a vertical code that puts a1 left of a0 or past
 // the line's end (taken, a1 set); true at any other code, at the line's end,
@@ -387,7 +391,9 @@ namespace {
 // taken nothing of it, at a run the tables do not give whole (an EOL, fill,
 // no code) or whose bits the register does not hold, and once the line is
 // full.
-struct Runs {
+}  // namespace
+
+struct twod::Runs {
   std::uint64_t acc;
   unsigned have;
   std::size_t q;
@@ -398,6 +404,8 @@ struct Runs {
   int n;
   std::uint64_t* turn;
 };
+
+namespace {
 
 [[gnu::noinline]] void runs(Runs& v, const Byte* faxbuf, const Byte* end, std::uint64_t width) {
   constexpr unsigned LONGEST = bitreader::BLACKBITS;
@@ -479,13 +487,25 @@ struct Runs {
 
 }  // namespace
 
-LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
+LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m, const Runs* from) {
   Reg reg(b);
   LineResult r;
   curn = 0;
   std::uint64_t pos = 0, white = 0;
   bool any = false;
   int colour = 0;
+  if (from != nullptr) {
+    reg.q = static_cast<std::size_t>(b.p - reg.faxbuf) * 8 + b.bit;
+    any = from->q != reg.q;
+    reg.acc = from->acc;
+    reg.have = from->have;
+    reg.q = from->q;
+    reg.inq = true;
+    pos = from->pos;
+    white = from->last;
+    colour = from->colour;
+    curn = from->n;
+  }
   for (;;) {
     if (pos < columns && reg.load(2 * bitreader::BLACKBITS)) {
       Runs v{reg.acc, reg.have, reg.q, pos, white, colour, cur, curn, turn};
@@ -534,7 +554,7 @@ LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
 // ones), a pass two on. Over lines without zero-length runs this is "the
 // first change right of a0 of the other colour"; where the reference line has
 // them, it reads them as the other decoders of the field do.
-LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
+LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m, const Codes* from, bool sound) {
   Reg reg(b);
   LineResult r;
   const bool atend = m.atend;
@@ -559,7 +579,20 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
     upto = to > width ? columns : static_cast<std::uint64_t>(from);
     res.len = to > width ? static_cast<std::uint64_t>(to) : upto;
   };
-  for (;;) {
+  if (from != nullptr) {
+    reg.q = static_cast<std::size_t>(b.p - reg.faxbuf) * 8 + b.bit;
+    any = from->q != reg.q;
+    reg.acc = from->acc;
+    reg.have = from->have;
+    reg.q = from->q;
+    reg.inq = true;
+    k = from->k;
+    a0 = from->a0;
+    lo = from->lo;
+    n = from->n;
+    if (!sound) badvertical(r, from->a1, a0, reach);
+  }
+  if (sound) for (;;) {
     if (a0 >= width) {
       reach = static_cast<std::uint64_t>(a0);
       r.len = reach;
@@ -729,11 +762,98 @@ void LineDecoders::lineinit(Coding c, Word width, bool byteslines) {
   codingend = FALSE;
 }
 
+bool LineDecoders::quickstart() const { return !serialdecode && started && !endofpage && faxend - faxptr >= 8; }
+
+Codes LineDecoders::startcodes() {
+  const std::size_t q = static_cast<std::size_t>(faxptr - faxbuf) * 8 + bufbit;
+  return Codes{bitreader::load64(faxptr) >> (bufbit + 1), 63u - bufbit, q, ref, 0, 0, -1, cur, 0, turn, 0};
+}
+
+Runs LineDecoders::startruns() {
+  const std::size_t q = static_cast<std::size_t>(faxptr - faxbuf) * 8 + bufbit;
+  return Runs{bitreader::load64(faxptr) >> (bufbit + 1), 63u - bufbit, q, 0, 0, 0, cur, 0, turn};
+}
+
+// The line's last change at its end is none (see codes); closing the line
+// at its end adds nothing (closeline).
+void LineDecoders::quickend(Byte* out, int n, std::size_t q) {
+  if (n > 0 && cur[n - 1] >= static_cast<std::int32_t>(columns)) --n;
+  curn = n;
+  lastblank = !paintlist(out);
+  std::swap(ref, cur);
+  refn = curn;
+  endlist(ref, curn);
+  faxptr = faxbuf + (q >> 3);
+  bufbit = static_cast<Word>(q & 7);
+  curbyte = *faxptr;
+  faxpos = blockpos + static_cast<DWord>(q >> 3);
+}
+
+namespace {
+
+// The EOL that ends a line of MR (fill and all) and the tag bit after it,
+// taken from the register when it holds them, or can be loaded with them
+// from the block: false, having taken nothing, where it cannot, or where the
+// bits are no EOL.
+template <typename State>
+bool eoltag(State& v, const Byte* faxbuf, const Byte* end, bool& twodim) {
+  if (v.have < 24) {
+    const Byte* p = faxbuf + (v.q >> 3);
+    if (end - p < 8) return false;
+    auto bit = static_cast<unsigned>(v.q & 7);
+    v.acc = bitreader::load64(p) >> (bit + 1);
+    v.have = 63 - bit;
+  }
+  if (v.acc == 0) return false;
+  const auto z = static_cast<unsigned>(std::countr_zero(v.acc));
+  if (z < 11 || z + 2 > v.have) return false;
+  twodim = ((v.acc >> (z + 1)) & 1u) == 0;
+  v.acc >>= z + 2;
+  v.have -= z + 2;
+  v.q += z + 2;
+  return true;
+}
+
+}  // namespace
+
 Word LineDecoders::mrdecode(Byte* line) {
+  const bool twodim = next2d;
+  Codes v;
+  Runs w;
+  bool ran = false, sound = true;
+  if (quickstart()) {
+    // The common line: its codes and its EOL straight from the block.
+    ran = true;
+    bool tag = false;
+    if (twodim) {
+      v = startcodes();
+      sound = codes(v, faxbuf, faxend, static_cast<std::int32_t>(columns));
+      if (sound && v.a0 >= static_cast<std::int32_t>(columns) && eoltag(v, faxbuf, faxend, tag)) {
+        quickend(line, v.n, v.q);
+        next2d = tag;
+        line2d = TRUE;
+        linebad = refbad ? TRUE : FALSE;
+        return columns;
+      }
+    } else {
+      w = startruns();
+      runs(w, faxbuf, faxend, columns);
+      if (w.pos == columns && eoltag(w, faxbuf, faxend, tag)) {
+        quickend(line, w.n, w.q);
+        next2d = tag;
+        line2d = FALSE;
+        refbad = false;
+        linebad = FALSE;
+        return columns;
+      }
+    }
+  }
   Bits b(*this);
   b.load();
-  bool twodim = next2d;
-  LineResult r = twodim ? line2d_(b, line, CoreMode{false, true, false}) : line1d(b, line, CoreMode{});
+  LineResult r = twodim ? ran ? fastline2d(b, line, CoreMode{false, true, false}, &v, sound)
+                              : line2d_(b, line, CoreMode{false, true, false})
+                 : ran ? fastline1d(b, line, CoreMode{}, &w)
+                       : line1d(b, line, CoreMode{});
   if (!r.eol) {
     // Codes after the line's end, or codes that make no sense: what follows
     // up to the next EOL belongs to no line.
@@ -771,6 +891,22 @@ bool LineDecoders::nextstrip(Bits& b) {
 
 Word LineDecoders::mmrdecode(Byte* line) {
   if (codingend) return noline();
+  if (aligned && started) bufbit = 7;
+  Codes v;
+  bool ran = false, sound = true;
+  if (quickstart()) {
+    // The common line: its codes straight from the block. With 8 bytes of
+    // the block ahead, data is left.
+    ran = true;
+    v = startcodes();
+    sound = codes(v, faxbuf, faxend, static_cast<std::int32_t>(columns));
+    if (sound && v.a0 >= static_cast<std::int32_t>(columns)) {
+      quickend(line, v.n, v.q);
+      line2d = TRUE;
+      linebad = refbad ? TRUE : FALSE;
+      return columns;
+    }
+  }
   Bits b(*this);
   b.load();
   LineResult r;
@@ -781,7 +917,8 @@ Word LineDecoders::mmrdecode(Byte* line) {
       codingend = TRUE;
       return noline();
     }
-    r = line2d_(b, line, CoreMode{false, false, true});
+    r = ran ? fastline2d(b, line, CoreMode{false, false, true}, &v, sound) : line2d_(b, line, CoreMode{false, false, true});
+    ran = false;
   } while (r.empty && r.eol && nextstrip(b));
   endline(b);
   // An EOL is the EOFB, or an error nothing after it can be trusted past.
