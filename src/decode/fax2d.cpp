@@ -783,6 +783,21 @@ void LineDecoders::quickend(Byte* out, int n, std::size_t q) {
   std::swap(ref, cur);
   refn = curn;
   endlist(ref, curn);
+  quickpos(q);
+}
+
+// Most lines of a page are blank under a blank one: a single V0 code, a1 at
+// b1, the line's end. The reference line stays the blank one it is.
+bool LineDecoders::blankv0(std::size_t q) const { return refn == 0 && ((faxbuf[q >> 3] >> (q & 7)) & 1u) != 0; }
+
+void LineDecoders::quickblank(Byte* out, std::size_t q) {
+  std::memset(out, 0xFF, (columns + 7) / 8);
+  lastblank = true;
+  curn = 0;
+  quickpos(q);
+}
+
+void LineDecoders::quickpos(std::size_t q) {
   faxptr = faxbuf + (q >> 3);
   bufbit = static_cast<Word>(q & 7);
   curbyte = *faxptr;
@@ -795,6 +810,13 @@ namespace {
 // taken from the register when it holds them, or can be loaded with them
 // from the block: false, having taken nothing, where it cannot, or where the
 // bits are no EOL.
+// The register after a line's last code.
+struct Tail {
+  std::uint64_t acc;
+  unsigned have;
+  std::size_t q;
+};
+
 template <typename State>
 bool eoltag(State& v, const Byte* faxbuf, const Byte* end, bool& twodim) {
   if (v.have < 24) {
@@ -827,6 +849,14 @@ Word LineDecoders::mrdecode(Byte* line) {
     bool tag = false;
     if (twodim) {
       v = startcodes();
+      Tail t{v.acc >> 1, v.have - 1, v.q + 1};
+      if (blankv0(t.q) && eoltag(t, faxbuf, faxend, tag)) {
+        quickblank(line, t.q);
+        next2d = tag;
+        line2d = TRUE;
+        linebad = refbad ? TRUE : FALSE;
+        return columns;
+      }
       sound = codes(v, faxbuf, faxend, static_cast<std::int32_t>(columns));
       if (sound && v.a0 >= static_cast<std::int32_t>(columns) && eoltag(v, faxbuf, faxend, tag)) {
         quickend(line, v.n, v.q);
@@ -898,6 +928,13 @@ Word LineDecoders::mmrdecode(Byte* line) {
     // The common line: its codes straight from the block. With 8 bytes of
     // the block ahead, data is left.
     ran = true;
+    const std::size_t q = static_cast<std::size_t>(faxptr - faxbuf) * 8 + bufbit + 1;
+    if (blankv0(q)) {
+      quickblank(line, q);
+      line2d = TRUE;
+      linebad = refbad ? TRUE : FALSE;
+      return columns;
+    }
     v = startcodes();
     sound = codes(v, faxbuf, faxend, static_cast<std::int32_t>(columns));
     if (sound && v.a0 >= static_cast<std::int32_t>(columns)) {

@@ -143,6 +143,12 @@ struct LineDecoders : BitReader {
   // A whole line the loops decoded: painted, made the reference line, and
   // the reader put after its last bit `q`.
   void quickend(Byte* out, int n, std::size_t q);
+  // Whether the bit `q` is a blank line's one code under a blank line;
+  // that line taken, its code ending at `q`.
+  bool blankv0(std::size_t q) const;
+  void quickblank(Byte* out, std::size_t q);
+  // The reader put after bit `q` of the block.
+  void quickpos(std::size_t q);
   twod::LineResult line1d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
   twod::LineResult line2d_(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
   void endline(bitreader::Bits& b);
