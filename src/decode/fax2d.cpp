@@ -992,19 +992,8 @@ Word LineDecoders::rledecode(Byte* line) {
   return result(r);
 }
 
-Word LineDecoders::linedecode(Byte* line) {
-  Word len;
-  switch (coding) {
-    case CODEMR: len = mrdecode(line); break;
-    case CODEMMR: len = mmrdecode(line); break;
-    case CODEMHNOEOL: len = rledecode(line); break;
-    default: len = 0; break;
-  }
-  if (coding != CODEMH && coding != CODEUNKNOWN) {
-    blankline = !linebad && len == columns && lastblank ? TRUE : FALSE;
-    return len;
-  }
-  len = d1decode();
+Word LineDecoders::mhline(Byte* line) {
+  Word len = d1decode();
   if (line != scanlinebuf) std::memcpy(line, scanlinebuf, SCANBYTES);
   linebad = len != 0 && len != SCANPIXELS ? TRUE : FALSE;
   line2d = FALSE;

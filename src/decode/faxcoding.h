@@ -73,7 +73,21 @@ struct LineDecoders : BitReader {
   // One-dimensional rows without EOLs. Reads nothing past the page's end.
   Word rledecode(Byte* line);
   // Whichever of the three lineinit was given (MH: d1decode, 1728 pixels).
-  Word linedecode(Byte* line);
+  // Inline, so that the page decoder's loop calls the line decoder itself.
+  Word linedecode(Byte* line) {
+    Word len;
+    switch (coding) {
+      case CODEMR: len = mrdecode(line); break;
+      case CODEMMR: len = mmrdecode(line); break;
+      case CODEMHNOEOL: len = rledecode(line); break;
+      case CODEMH:
+      case CODEUNKNOWN: return mhline(line);
+      default: len = 0; break;
+    }
+    blankline = !linebad && len == columns && lastblank ? TRUE : FALSE;
+    return len;
+  }
+  Word mhline(Byte* line);
 
   // ---- the decoders' own state and steps (fax2d.cpp, fax2dref.cpp) ----
   Word columns = SCANPIXELS;
