@@ -157,16 +157,23 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
 // The codes the loop of codes() takes itself: how many bits the code takes
 // (0: none of them), and for a vertical code a1 - b1 and how far the walk of
 // the reference line moves after it. Where the index holds two vertical
-// codes whole, the entry gives the second too (TWOVERTICAL), so that most
-// runs of vertical codes take one look-up for two.
-enum CodeKind : std::uint8_t { OTHERCODE, VERTICALCODE, PASSCODE, HORIZONTALCODE, TWOVERTICAL };
+// codes whole, the entry gives the second too, so that most runs of vertical
+// codes take one look-up for two. The kind of a vertical code says whether
+// it moves a1 left of b1 (VL1 to VL3), which a1 can then lie at or left of
+// a0, or not (V0, VR1 to VR3), which a1 can then lie at or past the line's
+// end: one test of a1 each.
+enum CodeKind : std::uint8_t {
+  OTHERCODE, PASSCODE, HORIZONTALCODE,
+  RIGHTCODE, LEFTCODE,                         // one vertical code
+  RIGHTRIGHT, RIGHTLEFT, LEFTRIGHT, LEFTLEFT,  // two
+};
 
 struct LoopEntry {
   std::uint8_t bits;
   std::int8_t shift;
   std::int8_t step;
   CodeKind kind;
-  std::uint8_t bits2;  // the second vertical code of TWOVERTICAL
+  std::uint8_t bits2;  // the second vertical code
   std::int8_t shift2;
   std::int8_t step2;
   std::uint8_t unused = 0;
@@ -177,18 +184,21 @@ constexpr std::array<LoopEntry, 1 << MODEBITS> buildloop() {
   for (unsigned i = 0; i < t.size(); ++i) {
     const ModeEntry& e = modetable[i];
     CodeKind kind = e.bits == 0            ? OTHERCODE
-                    : e.mode <= VL3        ? VERTICALCODE
+                    : e.mode <= VL3        ? e.shift < 0 ? LEFTCODE : RIGHTCODE
                     : e.mode == PASS       ? PASSCODE
                     : e.mode == HORIZONTAL ? HORIZONTALCODE
                                            : OTHERCODE;
     t[i] = kind == OTHERCODE ? LoopEntry{0, 0, 0, OTHERCODE, 0, 0, 0}
                              : LoopEntry{e.bits, e.shift, e.step, kind, 0, 0, 0};
-    if (kind != VERTICALCODE) continue;
+    if (kind != LEFTCODE && kind != RIGHTCODE) continue;
     // The bits after the first code, of which MODEBITS - e.bits are known:
     // a code no longer than that is read from them whole.
     const ModeEntry& f = modetable[i >> e.bits];
-    if (f.bits != 0 && f.bits + e.bits <= MODEBITS && f.mode <= VL3)
-      t[i] = LoopEntry{e.bits, e.shift, e.step, TWOVERTICAL, f.bits, f.shift, f.step};
+    if (f.bits != 0 && f.bits + e.bits <= MODEBITS && f.mode <= VL3) {
+      const bool left1 = e.shift < 0, left2 = f.shift < 0;
+      const CodeKind two = left1 ? left2 ? LEFTLEFT : LEFTRIGHT : left2 ? RIGHTLEFT : RIGHTRIGHT;
+      t[i] = LoopEntry{e.bits, e.shift, e.step, two, f.bits, f.shift, f.step};
+    }
   }
   return t;
 }
@@ -239,13 +249,16 @@ namespace {
     }
   };
   // One vertical code of `bits`: false where the loop stops after it, at
-  // the line's end or (sound false) at an a1 the line cannot have.
-  auto vertical = [&](unsigned bits, std::int32_t shift, std::int32_t step) {
+  // the line's end or (sound false) at an a1 the line cannot have. LEFT:
+  // the code moves a1 left of b1, so a1 lies below the width (b1 lies at
+  // the width at most); else right of b1 or at it, so a1 lies right of lo
+  // (b1 does).
+  auto vertical = [&]<bool LEFT>(unsigned bits, std::int32_t shift, std::int32_t step) {
     acc >>= bits;
     have -= bits;
     while (*pb <= lo) pb += 2;
     const std::int32_t a1 = *pb + shift;
-    if (a1 <= lo || a1 >= width) [[unlikely]] {
+    if (LEFT ? a1 <= lo : a1 >= width) [[unlikely]] {
       if (a1 != width) {
         v.a1 = a1;
         sound = false;
@@ -266,6 +279,12 @@ namespace {
     pb += step;
     return true;
   };
+  auto right = [&](unsigned bits, std::int32_t shift, std::int32_t step) {
+    return vertical.operator()<false>(bits, shift, step);
+  };
+  auto left = [&](unsigned bits, std::int32_t shift, std::int32_t step) {
+    return vertical.operator()<true>(bits, shift, step);
+  };
   // The loop ends where a0 reaches the width: each code that moves a0 looks.
   if (a0 < width) for (;;) {
     if (have < HBITS) {
@@ -281,12 +300,20 @@ namespace {
       }
     }
     const LoopEntry& e = looptable[acc & ((1u << MODEBITS) - 1)];
-    if (e.kind == TWOVERTICAL) {
-      if (!vertical(e.bits, e.shift, e.step) || !vertical(e.bits2, e.shift2, e.step2)) break;
+    if (e.kind == RIGHTRIGHT) {
+      if (!right(e.bits, e.shift, e.step) || !right(e.bits2, e.shift2, e.step2)) break;
       continue;
     }
-    if (e.kind == VERTICALCODE) {
-      if (!vertical(e.bits, e.shift, e.step)) break;
+    if (e.kind >= RIGHTCODE) {
+      bool go = true;
+      switch (e.kind) {
+        case RIGHTLEFT: go = right(e.bits, e.shift, e.step) && left(e.bits2, e.shift2, e.step2); break;
+        case LEFTRIGHT: go = left(e.bits, e.shift, e.step) && right(e.bits2, e.shift2, e.step2); break;
+        case LEFTLEFT: go = left(e.bits, e.shift, e.step) && left(e.bits2, e.shift2, e.step2); break;
+        case RIGHTCODE: go = right(e.bits, e.shift, e.step); break;
+        default: go = left(e.bits, e.shift, e.step); break;
+      }
+      if (!go) break;
       continue;
     }
     if (e.kind == PASSCODE) {
