@@ -304,6 +304,14 @@ namespace {
       if (!right(e.bits, e.shift, e.step) || !right(e.bits2, e.shift2, e.step2)) break;
       continue;
     }
+    if (e.kind == LEFTRIGHT) {
+      if (!left(e.bits, e.shift, e.step) || !right(e.bits2, e.shift2, e.step2)) break;
+      continue;
+    }
+    if (e.kind == RIGHTLEFT) {
+      if (!right(e.bits, e.shift, e.step) || !left(e.bits2, e.shift2, e.step2)) break;
+      continue;
+    }
     if (e.kind >= RIGHTCODE) {
       bool go = true;
       switch (e.kind) {
