@@ -227,6 +227,34 @@ struct twod::Codes {
 
 namespace {
 
+// A horizontal code's two runs with their make-up codes, from the register
+// `acc` of `have` bits: the bits they take with the code (0: the register
+// does not hold each code whole, or one is no run) and the runs. Its own
+// function, as the rare case of the loop of codes.
+struct TwoRuns {
+  unsigned bits;
+  std::int32_t run1, run2;
+};
+
+[[gnu::noinline]] TwoRuns tworuns(std::uint64_t acc, unsigned have, int colour) {
+  unsigned used = 3;
+  std::int32_t run[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const bool black = (colour ^ i) != 0;
+    const bitreader::FastTable& t = black ? bitreader::blackfast : bitreader::whitefast;
+    const unsigned mask = (1u << (black ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
+    for (;;) {
+      if (used + bitreader::BLACKBITS > have) return {0, 0, 0};
+      const bitreader::FastCode& c = t.entry[(acc >> used) & mask];
+      if (c.bits == 0 || c.value < 0) return {0, 0, 0};
+      used += c.bits;
+      run[i] += c.value;
+      if (c.term) break;
+    }
+  }
+  return {used, run[0], run[1]};
+}
+
 // False when it stopped at a vertical code that puts a1 left of a0 or past
 // the line's end (taken, a1 set); true at any other code, at the line's end,
 // or where the block holds too few bits. The bit last taken is qend - have:
@@ -334,20 +362,36 @@ namespace {
       if (a0 >= width) break;
       continue;
     }
-    if (e.kind != HORIZONTALCODE || have < HBITS) break;
+    if (e.kind != HORIZONTALCODE) break;
     const int colour = static_cast<int>(at - first) & 1;
-    const bitreader::FastTable& t1 = colour ? bitreader::blackfast : bitreader::whitefast;
-    const bitreader::FastTable& t2 = colour ? bitreader::whitefast : bitreader::blackfast;
-    const unsigned m1 = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
-    const unsigned m2 = (1u << (colour ? bitreader::WHITEBITS : bitreader::BLACKBITS)) - 1;
-    const bitreader::FastCode& c1 = t1.entry[(acc >> 3) & m1];
-    if (!c1.term) break;
-    const bitreader::FastCode& c2 = t2.entry[(acc >> (3 + c1.bits)) & m2];
-    const std::int32_t a1 = a0 + c1.value, a2 = a1 + c2.value;
-    // Make-up codes, ends of lines, runs past the line's end and lines of
-    // too many changes are the general decoding's.
-    if (!c2.term || a2 > width || at - first >= static_cast<int>(MAXCOLUMNS)) break;
-    const unsigned bits = 3u + c1.bits + c2.bits;
+    std::int32_t run1 = 0, run2 = 0;
+    unsigned bits = 0;
+    if (have >= HBITS) {
+      const bitreader::FastTable& t1 = colour ? bitreader::blackfast : bitreader::whitefast;
+      const bitreader::FastTable& t2 = colour ? bitreader::whitefast : bitreader::blackfast;
+      const unsigned m1 = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
+      const unsigned m2 = (1u << (colour ? bitreader::WHITEBITS : bitreader::BLACKBITS)) - 1;
+      const bitreader::FastCode& c1 = t1.entry[(acc >> 3) & m1];
+      if (c1.term) {
+        const bitreader::FastCode& c2 = t2.entry[(acc >> (3 + c1.bits)) & m2];
+        if (c2.term) {
+          run1 = c1.value;
+          run2 = c2.value;
+          bits = 3u + c1.bits + c2.bits;
+        }
+      }
+    }
+    if (bits == 0) {
+      const TwoRuns h = tworuns(acc, have, colour);
+      if (h.bits == 0) break;
+      run1 = h.run1;
+      run2 = h.run2;
+      bits = h.bits;
+    }
+    const std::int32_t a1 = a0 + run1, a2 = a1 + run2;
+    // Ends of lines, runs past the line's end and lines of too many changes
+    // are the general decoding's.
+    if (a2 > width || at - first >= static_cast<int>(MAXCOLUMNS)) break;
     acc >>= bits;
     have -= bits;
     push(a1);
