@@ -841,7 +841,19 @@ void LineDecoders::lineinit(Coding c, Word width, bool byteslines) {
   codingend = FALSE;
 }
 
+// The register at the reader's position, or after a line's last code.
+struct twod::Tail {
+  std::uint64_t acc;
+  unsigned have;
+  std::size_t q;
+};
+
 bool LineDecoders::quickstart() const { return !serialdecode && started && !endofpage && faxend - faxptr >= 8; }
+
+Tail LineDecoders::starttail() const {
+  const std::size_t q = static_cast<std::size_t>(faxptr - faxbuf) * 8 + bufbit;
+  return Tail{bitreader::load64(faxptr) >> (bufbit + 1), 63u - bufbit, q};
+}
 
 Codes LineDecoders::startcodes() {
   const std::size_t q = static_cast<std::size_t>(faxptr - faxbuf) * 8 + bufbit;
@@ -889,13 +901,6 @@ namespace {
 // taken from the register when it holds them, or can be loaded with them
 // from the block: false, having taken nothing, where it cannot, or where the
 // bits are no EOL.
-// The register after a line's last code.
-struct Tail {
-  std::uint64_t acc;
-  unsigned have;
-  std::size_t q;
-};
-
 template <typename State>
 bool eoltag(State& v, const Byte* faxbuf, const Byte* end, bool& twodim) {
   if (v.have < 24) {
@@ -926,16 +931,17 @@ Word LineDecoders::mrdecode(Byte* line) {
     // The common line: its codes and its EOL straight from the block.
     ran = true;
     bool tag = false;
+    Tail t = starttail();
     if (twodim) {
-      v = startcodes();
-      Tail t{v.acc >> 1, v.have - 1, v.q + 1};
-      if (blankv0(t.q) && eoltag(t, faxbuf, faxend, tag)) {
-        quickblank(line, t.q);
+      Tail u{t.acc >> 1, t.have - 1, t.q + 1};
+      if (blankv0(u.q) && eoltag(u, faxbuf, faxend, tag)) {
+        quickblank(line, u.q);
         next2d = tag;
         line2d = TRUE;
         linebad = refbad ? TRUE : FALSE;
         return columns;
       }
+      v = Codes{t.acc, t.have, t.q, ref, 0, 0, -1, cur, 0, turn, 0};
       sound = codes(v, faxbuf, faxend, static_cast<std::int32_t>(columns));
       if (sound && v.a0 >= static_cast<std::int32_t>(columns) && eoltag(v, faxbuf, faxend, tag)) {
         quickend(line, v.n, v.q);
@@ -945,7 +951,7 @@ Word LineDecoders::mrdecode(Byte* line) {
         return columns;
       }
     } else {
-      w = startruns();
+      w = Runs{t.acc, t.have, t.q, 0, 0, 0, cur, 0, turn};
       runs(w, faxbuf, faxend, columns);
       if (w.pos == columns && eoltag(w, faxbuf, faxend, tag)) {
         quickend(line, w.n, w.q);

@@ -31,6 +31,7 @@ struct LineResult;
 struct CoreMode;
 struct Codes;
 struct Runs;
+struct Tail;
 }  // namespace twod
 
 // The line decoders' state over the document's bit reader: the reference
@@ -152,6 +153,7 @@ struct LineDecoders : BitReader {
   // The loops' state at the reader's position, where the block holds the
   // next 8 bytes; whether it does.
   bool quickstart() const;
+  twod::Tail starttail() const;
   twod::Codes startcodes();
   twod::Runs startruns();
   // A whole line the loops decoded: painted, made the reference line, and
