@@ -33,6 +33,15 @@ inline void pushchange(std::int32_t* list, int& n, std::uint64_t* turn, std::uin
   }
 }
 
+// A line of `bytes` bytes all white. The usual width is a size known while
+// compiling, which takes a few wide stores instead of a loop.
+inline void whiteline(Byte* out, unsigned bytes) {
+  if (bytes == SCANBYTES)
+    std::memset(out, 0xFF, SCANBYTES);
+  else
+    std::memset(out, 0xFF, bytes);
+}
+
 // Eight bytes of a line from a word, its first pixel in the most significant
 // bit.
 inline void storeword(Byte* p, std::uint64_t w) {
@@ -75,7 +84,7 @@ void LineDecoders::closeline(std::uint64_t reach) {
 inline bool LineDecoders::paintlist(Byte* out) {
   const auto width = static_cast<unsigned>(columns);
   const unsigned bytes = (width + 7) / 8;
-  std::memset(out, 0xFF, bytes);
+  whiteline(out, bytes);
   std::uint64_t ink = 0;
   if (curn > 0) {
     const unsigned last = (bytes - 1) / 8;
@@ -508,7 +517,8 @@ namespace {
     if (!colour) {
       // A white and a black terminating code in one look-up, where the
       // white run leaves the line unfinished (else the black code is not
-      // this line's).
+      // this line's). The table holds no pair of two runs of 0, which are
+      // no runs at all.
       const bitreader::PairCode& pc = bitreader::pairfast.entry[acc & ((1u << bitreader::PAIRBITS) - 1)];
       if (pc.bits != 0 && pos + pc.white < width) {
         acc >>= pc.bits;
@@ -520,7 +530,6 @@ namespace {
         if (pos < width) {
           *at++ = static_cast<std::int32_t>(pos);
           turnat(turn, static_cast<std::uint32_t>(pos));
-          if ((pc.white | pc.black) == 0) at -= 2;
         }
         last = pc.black;
         continue;
@@ -882,7 +891,7 @@ void LineDecoders::quickend(Byte* out, int n, std::size_t q) {
 bool LineDecoders::blankv0(std::size_t q) const { return refn == 0 && ((faxbuf[q >> 3] >> (q & 7)) & 1u) != 0; }
 
 void LineDecoders::quickblank(Byte* out, std::size_t q) {
-  std::memset(out, 0xFF, (columns + 7) / 8);
+  whiteline(out, (columns + 7u) / 8);
   lastblank = true;
   curn = 0;
   quickpos(q);
@@ -934,7 +943,7 @@ Word LineDecoders::mrdecode(Byte* line) {
     Tail t = starttail();
     if (twodim) {
       Tail u{t.acc >> 1, t.have - 1, t.q + 1};
-      if (blankv0(u.q) && eoltag(u, faxbuf, faxend, tag)) {
+      if (refn == 0 && (t.acc & 1u) != 0 && eoltag(u, faxbuf, faxend, tag)) {
         quickblank(line, u.q);
         next2d = tag;
         line2d = TRUE;
