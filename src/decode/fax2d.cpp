@@ -352,8 +352,6 @@ struct TwoRuns {
     if (e.kind >= RIGHTCODE) {
       bool go = true;
       switch (e.kind) {
-        case RIGHTLEFT: go = right(e.bits, e.shift, e.step) && left(e.bits2, e.shift2, e.step2); break;
-        case LEFTRIGHT: go = left(e.bits, e.shift, e.step) && right(e.bits2, e.shift2, e.step2); break;
         case LEFTLEFT: go = left(e.bits, e.shift, e.step) && left(e.bits2, e.shift2, e.step2); break;
         case RIGHTCODE: go = right(e.bits, e.shift, e.step); break;
         default: go = left(e.bits, e.shift, e.step); break;
@@ -864,15 +862,9 @@ Tail LineDecoders::starttail() const {
   return Tail{bitreader::load64(faxptr) >> (bufbit + 1), 63u - bufbit, q};
 }
 
-Codes LineDecoders::startcodes() {
-  const std::size_t q = static_cast<std::size_t>(faxptr - faxbuf) * 8 + bufbit;
-  return Codes{bitreader::load64(faxptr) >> (bufbit + 1), 63u - bufbit, q, ref, 0, 0, -1, cur, 0, turn, 0};
-}
+Codes LineDecoders::startcodes(const Tail& t) { return Codes{t.acc, t.have, t.q, ref, 0, 0, -1, cur, 0, turn, 0}; }
 
-Runs LineDecoders::startruns() {
-  const std::size_t q = static_cast<std::size_t>(faxptr - faxbuf) * 8 + bufbit;
-  return Runs{bitreader::load64(faxptr) >> (bufbit + 1), 63u - bufbit, q, 0, 0, 0, cur, 0, turn};
-}
+Runs LineDecoders::startruns(const Tail& t) { return Runs{t.acc, t.have, t.q, 0, 0, 0, cur, 0, turn}; }
 
 // The line's last change at its end is none (see codes); closing the line
 // at its end adds nothing (closeline).
@@ -950,7 +942,7 @@ Word LineDecoders::mrdecode(Byte* line) {
         linebad = refbad ? TRUE : FALSE;
         return columns;
       }
-      v = Codes{t.acc, t.have, t.q, ref, 0, 0, -1, cur, 0, turn, 0};
+      v = startcodes(t);
       sound = codes(v, faxbuf, faxend, static_cast<std::int32_t>(columns));
       if (sound && v.a0 >= static_cast<std::int32_t>(columns) && eoltag(v, faxbuf, faxend, tag)) {
         quickend(line, v.n, v.q);
@@ -960,7 +952,7 @@ Word LineDecoders::mrdecode(Byte* line) {
         return columns;
       }
     } else {
-      w = Runs{t.acc, t.have, t.q, 0, 0, 0, cur, 0, turn};
+      w = startruns(t);
       runs(w, faxbuf, faxend, columns);
       if (w.pos == columns && eoltag(w, faxbuf, faxend, tag)) {
         quickend(line, w.n, w.q);
@@ -1029,7 +1021,7 @@ Word LineDecoders::mmrdecode(Byte* line) {
       linebad = refbad ? TRUE : FALSE;
       return columns;
     }
-    v = startcodes();
+    v = startcodes(starttail());
     sound = codes(v, faxbuf, faxend, static_cast<std::int32_t>(columns));
     if (sound && v.a0 >= static_cast<std::int32_t>(columns)) {
       quickend(line, v.n, v.q);

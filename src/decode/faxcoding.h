@@ -150,12 +150,12 @@ struct LineDecoders : BitReader {
                               const twod::Runs* from = nullptr);
   twod::LineResult fastline2d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m,
                               const twod::Codes* from = nullptr, bool sound = true);
-  // The loops' state at the reader's position, where the block holds the
-  // next 8 bytes; whether it does.
+  // Whether the block holds the next 8 bytes after the reader's position;
+  // the register there, and the loops' state at a line's start from it.
   bool quickstart() const;
   twod::Tail starttail() const;
-  twod::Codes startcodes();
-  twod::Runs startruns();
+  twod::Codes startcodes(const twod::Tail& t);
+  twod::Runs startruns(const twod::Tail& t);
   // A whole line the loops decoded: painted, made the reference line, and
   // the reader put after its last bit `q`.
   void quickend(Byte* out, int n, std::size_t q);
