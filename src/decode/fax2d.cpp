@@ -4,8 +4,11 @@
 // register of the next bits where the block holds them, and keeps lines as
 // the lists of their changes, so that finding b1 and b2 is a step along the
 // reference line's list; each change also turns its pixels over in a line of
-// words, which paints the line a word at a time. fax2dref.cpp holds the plain
-// decoding that defines what it must give.
+// words, which paints the line a word at a time. An MR or MMR line starts
+// straight from the reader's position, its loop of codes run from there and
+// its end taken in place; only a line the loops cannot finish goes through
+// the general decoding, from where they stopped. fax2dref.cpp holds the
+// plain decoding that defines what it must give.
 #include <algorithm>
 #include <array>
 #include <bit>
