@@ -43,7 +43,7 @@ class Pcx : public ::testing::Test {
   PcxWriter writer;
   void SetUp() override {
     options.displaybad = 3;
-    writer.skip = FALSE;
+    writer.step = 1;
     options.inverse = FALSE;
   }
   Bool pcxopen(PcxWriter& w, const char* fax, Word page, char* name) {
@@ -176,7 +176,7 @@ TEST_F(Pcx, DamagedLines) {
 }
 
 TEST_F(Pcx, LineSkippingWritesEvenLines) {
-  writer.skip = TRUE;
+  writer.step = 2;
   for (int n : {4, 5}) {
     std::vector<Line> in;
     Bytes want;

@@ -58,7 +58,7 @@ inline Line shownline(const std::vector<Line>& page, const std::vector<Byte>& ma
 
 // Fax row r of a view whose top page line is `top`, pixel by pixel, at the
 // zoom and x of the view, with every other line left out when `skip` (the
-// store's skiprows), and options.displaybad in force.
+// store's rowstep of 2), and options.displaybad in force.
 inline Line expectedrow(const std::vector<Line>& page, const std::vector<Byte>& marks, unsigned r,
                         unsigned top, const ScreenView& view, Bool skip = FALSE) {
   Word zoom = view.zoom, x = view.x;

@@ -53,7 +53,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   void TearDown() override {
     finview(video);
     finscan(store);
-    store.skiprows = FALSE;
+    store.rowstep = 1;
     options.displaybad = 3;
   }
 
@@ -64,7 +64,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   void checkframe(unsigned top) const {
     std::vector<bool> faxbyte(65536, false);
     for (unsigned r = 0; r < video.videolines; ++r) {
-      Line want = test::expectedrow(page, marks, r, top, view, store.skiprows);
+      Line want = test::expectedrow(page, marks, r, top, view, store.rowstep > 1 ? TRUE : FALSE);
       Line got(video.videobase + rowat(r), video.videobase + rowat(r) + 80);
       ASSERT_EQ(got, want) << "fax row " << r;
       for (unsigned k = 0; k < 80; ++k) faxbyte[rowat(r) + k] = true;
@@ -88,7 +88,7 @@ TEST_P(Render, FrameFollowsTheMapping) {
   std::memset(video.videobase, UNTOUCHED, 65536);
   view.zoom = c.zoom;
   view.x = c.x;
-  store.skiprows = c.skip ? TRUE : FALSE;
+  store.rowstep = c.skip ? 2 : 1;
   options.displaybad = c.bad;
   view.y = 0;
   test::showpage(screen.render, page, bad);
