@@ -390,7 +390,7 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
     // The first page that is no fax for another reason than its colours says why.
     for (const LeftOut& l : doc.leftpages)
       if (l.reason != NOTBILEVELTEXT) {
-        report.problem += ": " + lng_text(l.reason, static_cast<unsigned>(l.page));
+        report.problem += ": " + lng_text(l.reason, static_cast<unsigned>(l.page), l.why.c_str());
         break;
       }
     if (type != nullptr) report.container = type;
@@ -402,7 +402,8 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   }
   report.container = type;
   for (const LeftOut& l : doc.leftpages)
-    report.dropped.push_back({std::to_string(l.page), lng_text(l.reason, static_cast<unsigned>(l.page)), true});
+    report.dropped.push_back(
+        {std::to_string(l.page), lng_text(l.reason, static_cast<unsigned>(l.page), l.why.c_str()), true});
   for (const FileNote& n : doc.filenotes) report.notes.push_back(lng_text(n.text, static_cast<unsigned>(n.arg)));
   Walk w{doc, report, stated_ends(doc)};
   PageWalk walk(doc, options.maxpagelen);
