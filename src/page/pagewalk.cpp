@@ -79,7 +79,7 @@ DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) 
   if (res_ == ESC) return res_;
   warning_ = doc.pagewarning(res_, expected_, lines_.count());
   quarter_ = false;
-  if (res_ != NOSCAN && orientation > 1 && lines_.orient(orientation, width_, linebytes))
+  if (res_ != NOSCAN && orientation > 1 && lines_.orient(orientation, width_, linebytes, options.displaybad, inverted_))
     quarter_ = orientation >= 5;
   // A page turned a quarter has the resolutions of its stored rows the other way.
   xres_ = quarter_ ? ptab[page].yres : ptab[page].xres;
@@ -100,6 +100,13 @@ void PageWalk::cut(Word page) {
   base_ = doc_->pagename(page);
   fine_ = doc_->ptab[page].high ? TRUE : FALSE;
   pieces_ = cutpieces(lines_.count(), lines_.marks(), piecelinesof(mm_, doc_->ptab[page]));
+  // The damaged columns of a page turned a quarter cross every line of each
+  // piece: a piece counts as many damaged lines as make the page's share.
+  if (Word damaged = lines_.columnsdamaged(); damaged != 0)
+    for (Piece& p : pieces_) {
+      DWord share = (static_cast<DWord>(p.lines) * damaged + lines_.columns() - 1) / lines_.columns();
+      p.bad = static_cast<Word>(share);
+    }
   // A page cut into pieces says so, in the order of the page's warnings.
   if (pieces_.size() > 1) warning_ = doc_->pagewarning(SPLITPAGE, expected_, lines_.count());
   stand(wanted_ == LAST ? static_cast<Word>(pieces_.size() - 1) : 0);
