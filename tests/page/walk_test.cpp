@@ -264,9 +264,7 @@ TEST_F(OpenFile, EachPageSetsTheStoresStepAndItsPixelsAcross) {
     Bool skipdef, skipline;
     Word steps[4];
   } const choices[] = {{FALSE, FALSE, {1, 2, 3, 4}}, {TRUE, TRUE, {2, 2, 3, 4}}, {TRUE, FALSE, {1, 1, 1, 1}}};
-  Store s;
-  s.maxscanline = 100;
-  ASSERT_EQ(initscan(s), TRUE);
+  Store s;  // not set up: the walk sets its skipping and width alone
   for (const Choice& c : choices) {
     options.skipdef = c.skipdef;
     options.skipline = c.skipline;
@@ -279,7 +277,6 @@ TEST_F(OpenFile, EachPageSetsTheStoresStepAndItsPixelsAcross) {
       EXPECT_EQ(s.xres, res[k - 1].dpi) << "page " << k;
     }
   }
-  finscan(s);
 }
 
 }  // namespace
