@@ -6,6 +6,7 @@
 // `P` and the exporter's skipped lines keep the first line of each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -200,6 +201,44 @@ TEST(Resolutions, PicturesKeepTheFirstLineOfEachStep) {
     ASSERT_EQ(out.size(), 1u);
     ASSERT_EQ(sh("ppmtoppm < " + q(out[0]) + " > " + q(dir / "exported.ppm")), 0);
     EXPECT_TRUE(slurp(dir / "exported.ppm") == slurp(dir / "want.ppm"));
+  }
+}
+
+}  // namespace
+}  // namespace ranfold::e2e
+
+namespace ranfold::e2e {
+namespace {
+
+// The page view at the window's resolution keeps the proportions of a page
+// of 300 or 400 pixels an inch both ways: the whole page fitted in the view
+// is as wide against its height as the page.
+TEST(Resolutions, PageViewKeepsTheProportionsOfSuperfinePages) {
+  for (const Superfine& p : pages) {
+    SCOPED_TRACE(p.dpi);
+    TempDir dir;
+    std::string d = std::to_string(p.dpi);
+    ASSERT_EQ(sh("cd " + q(dir.root()) + " && pbmmake -white " + std::to_string(p.width) + " " +
+                 std::to_string(p.height) + " | pnmtotiff -g4 -xresolution " + d + " -yresolution " + d +
+                 " > WHITE.TIF 2>/dev/null"),
+              0);
+    Result r = viewer(dir.root(), {"WHITE.TIF"}, "E " + snapname(dir.root(), 0), "env RANFOLD_VIEW=page RANFOLD_SIZE=1000x800");
+    ASSERT_EQ(r.status, 0) << r.err;
+    Picture v = picture(snapfile(dir.root(), 0));
+    ASSERT_TRUE(v.ok()) << r.err;
+    // The white page's extent on the grey around it, along the row and the
+    // column through the view's middle (the text rows at the top are not
+    // white across).
+    auto white = [&v](int x, int y) { return v.grey[static_cast<std::size_t>(y) * v.width + x] == 255; };
+    int mx = v.width / 2, my = v.height / 2;
+    ASSERT_TRUE(white(mx, my));
+    int left = mx, right = mx, top = my, bottom = my;
+    while (left > 0 && white(left - 1, my)) --left;
+    while (right + 1 < v.width && white(right + 1, my)) ++right;
+    while (top > 0 && white(mx, top - 1)) --top;
+    while (bottom + 1 < v.height && white(mx, bottom + 1)) ++bottom;
+    double seen = double(right - left + 1) / (bottom - top + 1), page = double(p.width) / p.height;
+    EXPECT_NEAR(seen, page, 0.02) << right - left + 1 << "x" << bottom - top + 1;
   }
 }
 
