@@ -214,6 +214,26 @@ Word backtoend() {
   return moved(go);
 }
 
+// The damaged columns of a page turned a quarter are drawn into its lines
+// as it is turned: another way of showing them turns it again from its
+// decoding, on the same piece and at the same place. A key that stops that
+// decoding leaves, as it does for any page decoded.
+Word badlines() {
+  nextbadmode();
+  if (!walk.quarter() || walk.lines().columnsdamaged() == 0) return NOPAGE;
+  Word piece = walk.piece();
+  Word y = view().y;
+  if (!showpage()) return 0;
+  Word& page = viewed().page;
+  while (walk.piece() < piece && walk.next(page) == Go::PIECE) {
+  }
+  if (walk.piece() != 0) putpiece();
+  view().y = y;
+  movefax(render());
+  status();
+  return NOPAGE;
+}
+
 // A command that stays on the page.
 template <void (*run)()>
 Word stay() {
@@ -268,7 +288,7 @@ constexpr ScreenCommand screencommands[] = {
     {Command::LEFTFAR, stay<leftfar>},
     {Command::RIGHTFAR, stay<rightfar>},
     {Command::WIDTH, stay<nextzoom>},
-    {Command::BADLINES, stay<nextbadmode>},
+    {Command::BADLINES, badlines},
     {Command::SKIPLINES, stay<switchskip>},
     {Command::INVERSE, stay<switchinverse>},
     {Command::HALFTURN, stay<halfturn>},

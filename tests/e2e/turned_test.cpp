@@ -44,15 +44,20 @@ std::string field(const std::string& json, const std::string& name) {
   return json.substr(at, json.find_first_of(",}", at) - at);
 }
 
-TEST(Turned, DamagedLinesBecomeColumnsShownAsTheModeAsks) {
-  TempDir dir;
+// A page of damaged lines, turned by Orientation 6: its stored rows run
+// down the page, the first at the right.
+void turnedpage(const TempDir& dir) {
   fixture::Bitmap b = markedpage(7, 300, 100, 40, 60, 30);
   fixture::Bytes code = damagedcode(b, {0, 1, 60, 61, 62, 150, 299}, 700);
   fixture::FaxTags tags;
   tags.imagelength = 300;
   fixture::write_file(dir / "TURNED.TIF", fixture::fax_tiff_file({code}, {tags}).bytes);
-  // Orientation 6: the stored rows run down the page, the first at the right.
   ASSERT_EQ(sh("cd '" + dir.root().string() + "' && tiffset -s 274 6 TURNED.TIF"), 0);
+}
+
+TEST(Turned, DamagedLinesBecomeColumnsShownAsTheModeAsks) {
+  TempDir dir;
+  turnedpage(dir);
   const char* modes[] = {"pattern", "repeat=3", "repeat=255", "decoded"};
   for (const char* mode : modes) {
     SCOPED_TRACE(mode);
@@ -75,6 +80,32 @@ TEST(Turned, DamagedLinesBecomeColumnsShownAsTheModeAsks) {
   EXPECT_EQ(field(stored, "bad_lines"), "7") << stored;
   EXPECT_EQ(field(turned, "bad_percent"), field(stored, "bad_percent")) << turned;
   EXPECT_NE(field(turned, "bad_lines"), "0") << turned;
+}
+
+// The viewer's damaged-line key turns the page again in the new mode: its
+// picture is then the exporter's in that mode.
+TEST(Turned, TheDamagedLineKeyShowsTheColumnsAnew) {
+  TempDir dir;
+  turnedpage(dir);
+  struct Step {
+    const char* keys;
+    const char* mode;
+  } const steps[] = {{"P", "repeat=3"}, {"B P", "decoded"}, {"B B P", "pattern"}, {"B B B P", "repeat=3"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.keys);
+    fs::remove(dir / "TURNED.P1");
+    Result r = viewer(dir.root(), {"TURNED.TIF"}, typed(s.keys));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::exists(dir / "TURNED.P1")) << r.err;
+    ASSERT_EQ(sh("pcxtoppm '" + (dir / "TURNED.P1").string() + "' > '" + (dir / "got.ppm").string() + "' 2>/dev/null"), 0);
+    std::string sub = std::string("want") + s.keys;
+    for (char& c : sub)
+      if (c == ' ') c = '_';
+    ASSERT_EQ(sh("cd '" + dir.root().string() + "' && '" + EXPORT + "' --bad=" + s.mode + " -f pbm -o " + sub +
+                 " TURNED.TIF > /dev/null 2>&1"),
+              0);
+    EXPECT_TRUE(slurp(dir / "got.ppm") == picture(dir.root(), sub));
+  }
 }
 
 }  // namespace
