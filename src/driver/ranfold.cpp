@@ -58,7 +58,10 @@ void showversion() {
 // the page itself, or how many there are (each warning holds the screen for
 // a while).
 void reportleftout(const Fax& doc) {
-  if (doc.leftout == 1) warning(doc.leftpages[0].reason, static_cast<unsigned>(doc.leftpages[0].page));
+  if (doc.leftout == 1) {
+    const LeftOut& l = doc.leftpages[0];
+    warning(l.reason, static_cast<unsigned>(l.page), l.why.c_str());
+  }
   if (doc.leftout > 1) warning(LEFTOUTTEXT, static_cast<unsigned>(doc.leftout));
   for (const FileNote& n : doc.filenotes) warning(n.text, static_cast<unsigned>(n.arg));
 }
