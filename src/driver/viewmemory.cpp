@@ -6,7 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "decode/fax.h"
 #include "driver/viewer.h"
@@ -80,12 +80,14 @@ std::string viewkey(const char* path) {
   File f = host::open_read(path, host::SH_DENYNONE);
   if (f < 0) return "";
   long size = host::filelength(f);
-  std::vector<Byte> buf(64 * 1024);
+  // Left unset: zeroing it would cost as much as hashing a small fax.
+  constexpr unsigned BUFBYTES = 64 * 1024;
+  std::unique_ptr<Byte[]> buf(new Byte[BUFBYTES]);
   std::uint64_t h = 0xcbf29ce484222325ULL;
   unsigned total = 0;
   long n = 0;
-  while (total < KEYBYTES && (n = host::read(f, buf.data(), static_cast<unsigned>(buf.size()))) > 0) {
-    h = fnv(buf.data(), static_cast<std::size_t>(n), h);
+  while (total < KEYBYTES && (n = host::read(f, buf.get(), BUFBYTES)) > 0) {
+    h = fnv(buf.get(), static_cast<std::size_t>(n), h);
     total += static_cast<unsigned>(n);
   }
   host::close(f);
