@@ -52,7 +52,8 @@ bool Converter::recognise(const PageReport& p, ocr::PageText& text, std::string&
 bool Converter::prepare(std::string& problem) {
   if (opt_.print) {
     pdf_ = pdfwriter_.make(problem);
-    if (pdf_ != nullptr) pdf_->set_paper(sheet_of(paper_of(opt_.paper)));
+    paper_ = paper_of(opt_.paper, opt_.printer);
+    if (pdf_ != nullptr) pdf_->set_paper(sheet_of(paper_));
     return pdf_ != nullptr;
   }
   if (!one_file()) return true;
@@ -282,7 +283,7 @@ bool Converter::finish(std::string& problem) {
 }
 
 bool Converter::printed(const std::vector<Byte>& pdf, std::string& problem) {
-  Paper paper = paper_of(opt_.paper);
+  Paper paper = paper_;
   if (!print_document(pdf, lp_command(opt_.printer, opt_.copies, paper, file_name_of(path_)), problem))
     return false;
   ++written_;

@@ -59,6 +59,7 @@ class Converter {
   std::string docname_;  // the TIFF or PDF file
   std::unique_ptr<TiffDoc> tiff_;
   std::unique_ptr<PdfDoc> pdf_;
+  Paper paper_ = Paper::AUTO;  // the sheets printed on, once the file's job is made
   bool txt_ = false;
   std::string text_;  // the text file's pages so far
   unsigned textpages_ = 0;
