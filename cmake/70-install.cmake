@@ -72,7 +72,7 @@ if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
 endif()
 
 # The Debian package. dpkg-shlibdeps works out the run-time libraries the
-# programs link (SDL2, libtiff, libdeflate, zlib, the C++ library); the triggers
+# programs and modules link (SDL2, libtiff, libdeflate, zlib, the modules' C++ library); the triggers
 # of shared-mime-info, desktop-file-utils and the icon theme refresh their
 # caches (file managers read the thumbnailer entries as they are), so the package needs no maintainer scripts.
 set(CPACK_GENERATOR DEB)

@@ -1,10 +1,11 @@
 # How the three programs are linked so that a run starts in little time.
 #
 # They carry the C++ library in them (-static-libstdc++): under BIND_NOW
-# (-z now, above) the loader otherwise binds the 1,700 symbols the shared
-# C++ library imports and exports at every start, two thirds of the
-# instructions of converting an 8-line page. The program then imports some
-# 200 symbols of the C library and exports none of the C++ library's.
+# (-z now, in 70-install.cmake) the loader otherwise makes some 1,950
+# symbol bindings at every start, 1,600 more than now, nearly all for the
+# shared C++ library: 1.7 M instructions, more than half of converting an
+# 8-line page. The program then imports some 200 symbols, of the C library
+# and the few C libraries it links, and exports none of the C++ library's.
 #
 # The modules keep the shared C++ library: the libraries they load are C++
 # themselves (qpdf, Tesseract, libtiff's Lerc) or bring it, so a run that
