@@ -122,7 +122,7 @@ void bios_set_mode(Byte mode) {
       std::memset(video_memory(g->segment), 0, SEGSIZE);
     bios.font_height = static_cast<Word>(g->glyph);
   } else {
-    clear_text(mode == 7 ? bios.b000 : bios.b800);
+    clear_text(video_memory(mode == 7 ? 0xB000 : 0xB800));
     bios.font_height = mode == 7 ? 14 : text_font_height(known_adapter());
   }
   display_mode_changed(g);
