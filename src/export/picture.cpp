@@ -6,7 +6,7 @@
 
 namespace ranfold::exporter {
 
-Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted, Word bytes) {
+Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, Word step, bool inverted, Word bytes) {
   Byte pattern[MAXSCANBYTES];
   std::memset(pattern, 0x99, sizeof pattern);
   Byte lastgood[MAXSCANBYTES];
@@ -18,7 +18,7 @@ Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool
     // Damaged lines as the viewer's PCX export shows them.
     const Byte* src =
         shownline(line, marks[i] != 0 ? TRUE : FALSE, i, displaybad, goodline, lastgood, pattern, bytes);
-    if (skip && (i & 1) != 0) continue;
+    if (step > 1 && i % step != 0) continue;
     if (src != out) std::memcpy(out, src, bytes);
     out += bytes;
   }
@@ -49,7 +49,7 @@ Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, 
   pic.ydpi = picture_ydpi(fine, skip);
   pic.bits.resize(static_cast<std::size_t>(lines) * SCANBYTES);
   for (Word i = 0; i < lines; ++i) std::memcpy(pic.bits.data() + static_cast<std::size_t>(i) * SCANBYTES, scanlinep[i], SCANBYTES);
-  pic.height = shape_rows(pic.bits.data(), badscan, lines, displaybad, skip, inverted);
+  pic.height = shape_rows(pic.bits.data(), badscan, lines, displaybad, skip ? Word{2} : Word{1}, inverted);
   pic.bits.resize(static_cast<std::size_t>(pic.height) * SCANBYTES);
   return pic;
 }

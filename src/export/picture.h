@@ -43,11 +43,12 @@ inline int picture_ydpi(bool fine, bool skip) { return fine && !skip ? 196 : 98;
 
 // Turns `lines` lines standing one after another in `rows` into the rows of
 // the picture, in place: damaged lines (mark not 0) shown in the mode
-// `displaybad`, lines 1, 3, 5, ... dropped with `skip`; `inverted` makes the
+// `displaybad`, only the first of every `step` lines kept (lines 0, 2, 4,
+// ... with a step of 2; 1 keeps them all); `inverted` makes the
 // white line that stands in for damaged lines above the first good one
 // black. Returns the number of rows left.
 // The lines are `bytes` long.
-Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted,
+Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, Word step, bool inverted,
                 Word bytes = SCANBYTES);
 
 // Whether the picture's pixels are about twice as high as wide (a normal

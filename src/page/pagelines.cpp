@@ -32,6 +32,8 @@ Bool PageLines::collect(ScanRef scan, Bool bad) {
 
 void PageLines::clear(Word bytes) {
   count_ = 0;
+  columnsdamaged_ = 0;
+  columns_ = 0;
   if (bytes == bytes_) return;
   // The room already taken holds as many lines of the new width as fit.
   bytes_ = bytes;
