@@ -1,3 +1,4 @@
+#include "fixture/testfiles.h"
 #include "sandbox.h"
 
 #include <sys/stat.h>
@@ -12,10 +13,7 @@
 namespace ranfold::badinput {
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using ranfold::testing::slurp;
 
 // FNV-1a over the file, read in pieces: some files are large.
 std::string hashfile(const fs::path& p) {

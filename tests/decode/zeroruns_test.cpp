@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/testfiles.h"
 #include "decode/faxcoding.h"
 #include "fixture/bitmap.h"
 #include "fixture/bits.h"
@@ -188,12 +189,7 @@ fixture::Bytes tiff(const std::vector<std::uint8_t>& data, int height, bool mr) 
   return tiff_file({page}).bytes;
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using ranfold::testing::slurp;
 
 // libtiff's image of the page, and anything it said while reading it.
 Bitmap libtiffimage(const TempDir& dir, const fixture::Bytes& file, std::string& said) {

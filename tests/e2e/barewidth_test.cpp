@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/testfiles.h"
 #include "fixture/bitmap.h"
 #include "fixture/cat.h"
 #include "fixture/containers.h"
@@ -35,12 +36,7 @@ std::vector<std::uint8_t> rowof(const Bitmap& b, int y) {
   return {b.row(y), b.row(y) + b.stride()};
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ranfold::testing::slurp;
 
 // A page of `width` pixels: a line of text and blocks that move from row
 // to row, so that no two stretches of rows are alike.

@@ -34,10 +34,7 @@ std::string quote(const std::string& s) {
   return q + "'";
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
+using ranfold::testing::slurp;
 
 bool loadlng() {
   static bool loaded = openLng(RANFOLD_BIN_DIR "/RANFOLD.LNG") > 0;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixture/testfiles.h"
 #include "fixture/cat.h"
 #include "fixture/containers.h"
 #include "harness.h"
@@ -20,12 +21,7 @@ struct NoFax {
   const char* reason;
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ranfold::testing::slurp;
 
 // Bytes of no text and no fax coding.
 std::string noise() {

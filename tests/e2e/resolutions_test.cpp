@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/testfiles.h"
 #include "fixture/cat.h"
 #include "harness.h"
 
@@ -21,12 +22,7 @@ namespace {
 
 int sh(const std::string& cmd) { return std::system(cmd.c_str()); }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ranfold::testing::slurp;
 
 std::string q(const fs::path& p) { return fixture::cat({"'", p.string(), "'"}); }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixture/testfiles.h"
 #include "fixture/cat.h"
 #include "fixture/containers.h"
 #include "harness.h"
@@ -19,12 +20,7 @@ namespace {
 
 int sh(const std::string& cmd) { return std::system(cmd.c_str()); }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ranfold::testing::slurp;
 
 const std::string EXPORT = (fs::path(RANFOLD_BIN_DIR) / "ranfold-export").string();
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixture/testfiles.h"
 #include "fixture/cat.h"
 #include "harness.h"
 
@@ -16,12 +17,7 @@ namespace {
 
 int sh(const std::string& cmd) { return std::system(cmd.c_str()); }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ranfold::testing::slurp;
 
 // A white page `width` pixels wide with a black block at the left and a
 // black band of 8 pixels at the right edge, as a Group 4 TIFF.

@@ -26,12 +26,7 @@ namespace fs = std::filesystem;
 // Every test of the exporter works in a directory of its own.
 using TempDir = ::ranfold::testing::TempDir;
 
-inline std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ranfold::testing::slurp;
 
 struct Result {
   int status = -1;

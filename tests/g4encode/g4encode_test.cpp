@@ -34,12 +34,7 @@ int run(const std::string& cmd) {
   return std::system(("ulimit -f 262144; ulimit -t 120; timeout 1200 sh -c '" + cmd + "' 2>/dev/null").c_str());
 }
 
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ranfold::testing::slurp;
 
 
 Bitmap through_libtiff(const TempDir& dir, const Bitmap& b, const std::vector<Byte>& coded) {

@@ -36,12 +36,7 @@ const Kind kinds[] = {
     {"korvel.k01", [](const Bytes& p, bool fine) { return korvel_file({p}, {FaxTags{.fine = fine}}).bytes; }},
 };
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ranfold::testing::slurp;
 
 TEST(ThumbnailKinds, EveryContainerAtBothResolutions) {
   ranfold::testing::TempDir dir;

@@ -23,12 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using ranfold::testing::TempDir;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+using ranfold::testing::slurp;
 
 int run(const fs::path& dir, const std::string& command) {
   std::string full = "cd '" + dir.string() + "' && (" + command + ") </dev/null";

@@ -10,9 +10,5 @@ fs::path sample(const TempDir& dir, const std::string& name) {
   return to;
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 }  // namespace ranfold::tty_test

@@ -19,6 +19,6 @@ fs::path sample(const TempDir& dir, const std::string& name = "LETTER.ZFX");
 
 using fixture::Bitmap;
 
-std::string slurp(const fs::path& p);
+using ranfold::testing::slurp;
 
 }  // namespace ranfold::tty_test

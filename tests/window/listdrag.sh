@@ -25,19 +25,8 @@ cd "$tmp"
 XDG_STATE_HOME="$tmp/state" XDG_DATA_HOME="$tmp/data" RANFOLD_LIST_DUMP="$tmp/list.txt" RANFOLD_VIDEO=sdl \\
   ASAN_OPTIONS=detect_leaks=0 "$bin/ranfold" box > out.txt 2> err.txt &
 pid=\$!
-# Every wait is for the thing itself, up to a minute (600 tenths).
-await() {
-  i=0
-  until eval "\$1"; do
-    [ \$i -lt 600 ] && kill -0 \$pid 2>/dev/null || return 1
-    sleep 0.1
-    i=\$((i + 1))
-  done
-}
-win=""
-await 'win=\$(xdotool search --onlyvisible --name "^Ranfold" 2>/dev/null | head -n 1); [ -n "\$win" ]'
-[ -n "\$win" ] || { echo "no window"; cat err.txt; exit 1; }
-xdotool windowfocus --sync "\$win" 2>/dev/null
+. "$(cd "$src/tests/window" && pwd)/inwindow.sh"
+findwindow
 # The list read whole, drawn in the window as a panel.
 settled() { grep -q "^Cells: " list.txt 2>/dev/null && ! head -n 1 list.txt | grep -q "reading"; }
 await settled || { echo "FAIL: no list in the window"; cat list.txt err.txt; exit 1; }

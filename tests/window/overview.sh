@@ -54,30 +54,8 @@ cd "$tmp"
 rm -rf "$tmp/state"
 RANFOLD_VIDEO=sdl ASAN_OPTIONS=detect_leaks=0 "$bin/ranfold" PAGES.TIF /SIL > out.txt 2> err.txt &
 pid=\$!
-# Every wait is for the thing itself, up to a minute (600 tenths).
-await() {
-  i=0
-  until eval "\$1"; do
-    [ \$i -lt 600 ] && kill -0 \$pid 2>/dev/null || return 1
-    sleep 0.1
-    i=\$((i + 1))
-  done
-}
-win=""
-await 'win=\$(xdotool search --onlyvisible --name "^Ranfold" 2>/dev/null | head -n 1); [ -n "\$win" ]'
-[ -n "\$win" ] || { echo "no window"; cat err.txt; exit 1; }
-xdotool windowfocus --sync "\$win" 2>/dev/null
-# The window as grey levels is the headless snapshot \$1.
-shows() {
-  xwd -id "\$win" -silent > "\$1.xwd" 2>/dev/null || return 1
-  xwdtopnm "\$1.xwd" 2>/dev/null | pamchannel -infile - 0 | pamdepth 255 > "\$1.win.pam"
-  [ "\$(pamarith -difference "\$1.pgm" "\$1.win.pam" 2>/dev/null | pamsumm -max -brief 2>/dev/null)" = 0 ]
-}
-shot() {
-  await "shows \$1" && return
-  d=\$(pamarith -difference "\$1.pgm" "\$1.win.pam" 2>/dev/null | pamsumm -max -brief 2>/dev/null)
-  echo "FAIL: the window differs from the headless \$1 snapshot (\${d:-other size})"
-}
+. "$(cd "$src/tests/window" && pwd)/inwindow.sh"
+findwindow
 shot fit
 xdotool key o
 shot grid
