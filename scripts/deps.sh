@@ -8,9 +8,9 @@ cd "$(dirname "$0")/.."
 . ./scripts/aptlock.sh
 
 # The compiler and CMake, and the libraries the programs link: SDL2, libtiff,
-# zlib, libdeflate, qpdf; the console fonts become the emulated ROM fonts.
+# zlib, libdeflate; the console fonts become the emulated ROM fonts.
 RUN_PACKAGES="cmake g++ make pkg-config
-libsdl2-dev libtiff-dev zlib1g-dev libdeflate-dev libqpdf-dev
+libsdl2-dev libtiff-dev zlib1g-dev libdeflate-dev
 console-setup-linux"
 
 # GoogleTest and Google Benchmark; the peer fax tools the tests use as

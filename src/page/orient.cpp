@@ -37,6 +37,7 @@ Source source(Byte orientation, DWord x, DWord y, DWord w, DWord h) {
 
 bool PageLines::orient(Byte orientation, Word& width, Word (*bytesof)(Word)) {
   if (orientation < 2 || orientation > 8 || count_ == 0) return true;
+  if (!whole()) return false;
   bool quarter = orientation >= 5;
   DWord w = width, h = count_;
   if (quarter && (h > MAXSCANPIXELS || w > 0xFFFF)) return false;
@@ -62,7 +63,9 @@ bool PageLines::orient(Byte orientation, Word& width, Word (*bytesof)(Word)) {
   bad_ = std::move(bad);
   bytes_ = bytes;
   count_ = static_cast<Word>(seenrows);
+  held_ = count_;
   capacity_ = seenrows;
+  rowlines_ = seenrows;
   room_ = want;
   width = seenwidth;
   return true;

@@ -116,12 +116,38 @@ TEST_F(PdfSamples, DocumentInformationNamesSenderAndDate) {
   EXPECT_NE(info.out.find("CreationDate:    D:19970305143000\n"), std::string::npos) << info.out;
 }
 
-// qpdf is loaded by runs that write PDF files only: the program itself does
-// not need it, and without its module it says so and converts nothing.
+// A title outside plain ASCII, with the brackets a literal string must
+// escape, reads back as it was written; every page is found once.
+TEST(PdfDocument, TitleOfAnyCharactersAndEveryPage) {
+  std::string sample = (fs::path(RANFOLD_SOURCE_DIR) / "samples" / "REPORT.K01").string();
+  for (const std::string name : {"Bericht (\xc3\x84rger).K01", "Memo (2)).K01"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    fs::copy_file(sample, dir / name);
+    Result r = run(dir.path(), exporter() + " -q -f pdf -o pdf '" + name + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    fs::path pdf = dir / "pdf" / (stem(name) + ".pdf");
+    ASSERT_TRUE(fs::exists(pdf));
+    Result check = run(dir.path(), "qpdf --check '" + pdf.string() + "'");
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    Result info = run(dir.path(), "pdfinfo '" + pdf.string() + "'");
+    EXPECT_NE(info.out.find("Title:           " + name + "\n"), std::string::npos) << info.out;
+    Result pages = run(dir.path(), "qpdf --show-npages '" + pdf.string() + "'");
+    Result want = run(dir.path(), exporter() + " --json '" + name + "'");
+    Json doc;
+    std::string why;
+    ASSERT_TRUE(parse_json(want.out, doc, why)) << why;
+    EXPECT_EQ(pages.out, std::to_string(doc["pages"].items.size()) + "\n");
+  }
+}
+
+// The PDF writer is loaded by runs that write PDF files only: the program
+// itself does not need it, and without its module it says so and converts
+// nothing.
 TEST(PdfModule, OnlyPdfRunsLoadIt) {
   Result r = run(fs::path(RANFOLD_BIN_DIR), "readelf -d ranfold-export");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.find("libqpdf"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ranfold-pdf"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("NEEDED"), std::string::npos) << r.out;
   TempDir dir;
   for (const char* f : {"ranfold-export", "RANFOLD.LNG"})
