@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "container/faxhead.h"
+#include "decode/g4encode.h"
 #include "export/emit.h"
 #include "export/names.h"
 #include "export/pbmout.h"
@@ -123,23 +124,63 @@ std::string Converter::name_of(const PageReport& p) const {
 }
 
 // The picture for a file that stores Group 4: with the page's own coding
-// when that gives exactly its rows, so that it is copied, not made again.
-Picture Converter::g4picture(const PageReport& p) {
-  Picture pic = picture(p);
+// when that gives exactly its rows, so that it is copied, not made again;
+// a page whose rows the walk did not keep is coded as they are decoded
+// again.
+bool Converter::g4picture(const PageReport& p, Picture& pic, std::string& problem) {
+  bool twice = false;
+  pic = p.view != nullptr ? picture(p) : unheld(p, twice);
   // Rows doubled to make the page square are no longer the page's coding.
   bool doubled = pic.height != static_cast<int>(p.rows);
   if (p.g4 && !doubled && read_g4(p, g4_)) {
     pic.g4 = g4_.data();
     pic.g4size = g4_.size();
+    return true;
+  }
+  if (p.view != nullptr) return true;
+  g4_.clear();
+  G4Coder coder(pic.width, true, g4_);
+  if (!rows_again(p, twice, [&](const Byte* row) { coder.row(row); })) {
+    problem = decoded_otherwise(p);
+    return false;
+  }
+  coder.finish();
+  pic.g4 = g4_.data();
+  pic.g4size = g4_.size();
+  return true;
+}
+
+// The picture of a page whose rows the walk did not keep, as picture()
+// would give it: with --square each row is to come twice.
+Picture Converter::unheld(const PageReport& p, bool& twice) const {
+  Picture pic = picture_of(p);
+  twice = opt_.square && half_high(pic);
+  if (twice) {
+    pic.height *= 2;
+    pic.ydpi *= 2;
   }
   return pic;
+}
+
+bool Converter::rows_again(const PageReport& p, bool twice, const PageReport::RowPut& put) {
+  if (!p.rows_again) return false;
+  if (!twice) return p.rows_again(put);
+  return p.rows_again([&](const Byte* row) {
+    put(row);
+    put(row);
+  });
+}
+
+std::string Converter::decoded_otherwise(const PageReport& p) {
+  return "page " + p.label + ": the page decodes otherwise the second time";
 }
 
 bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
   std::string problem;
   if (tiff_) {
     PageTags tags{p.sender, tiff_datetime(p.date)};
-    if (tiff_->add_page(g4picture(p), tags, problem)) return true;
+    Picture pic;
+    if (g4picture(p, pic, problem) && tiff_->add_page(pic, tags, problem)) return true;
     problems.push_back(problem);
     return false;
   }
@@ -167,8 +208,9 @@ bool Converter::pdf_page(const PageReport& p, std::string& problem) {
   // The text's boxes are in the pixels the engine read, which --square
   // does not double; the page keeps its size on paper either way.
   Picture pic = picture_of(p);
-  if (!open_pdf(problem)) return false;
-  if (!pdf_->add_page(g4picture(p), problem)) {
+  Picture page;
+  if (!g4picture(p, page, problem) || !open_pdf(problem)) return false;
+  if (!pdf_->add_page(page, problem)) {
     pdf_failed(problem);
     return false;
   }
@@ -235,26 +277,16 @@ bool Converter::pbm(const Picture& pic, const std::string& name, std::string& pr
 // A page whose rows the walk did not keep: written as they are decoded
 // again, each row twice with --square as picture() doubles them.
 bool Converter::streamed(const PageReport& p, const std::string& name, std::string& problem) {
-  Picture pic = picture_of(p);
-  bool twice = opt_.square && half_high(pic);
-  if (twice) {
-    pic.height *= 2;
-    pic.ydpi *= 2;
-  }
-  RowSource rows = [&](const PageReport::RowPut& put) {
-    if (!twice) return p.rows_again(put);
-    return p.rows_again([&](const Byte* row) {
-      put(row);
-      put(row);
-    });
-  };
+  bool twice = false;
+  Picture pic = unheld(p, twice);
+  RowSource rows = [&](const PageReport::RowPut& put) { return rows_again(p, twice, put); };
   bool pbmfile = opt_.format == Format::PBM;
   if (!pbmfile && opt_.format != Format::PCX) {
     problem = "page " + p.label + ": its rows were not kept";
     return false;
   }
   bool ok = pbmfile ? pbm_rows_of(pic, rows, name, problem) : pcx(pic, rows, name, problem);
-  if (!ok && problem.empty()) problem = "page " + p.label + ": the page decodes otherwise the second time";
+  if (!ok && problem.empty()) problem = decoded_otherwise(p);
   return ok;
 }
 

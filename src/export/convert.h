@@ -57,7 +57,10 @@ class Converter {
   void wrote(const std::string& name);
   bool printed(const std::vector<Byte>& pdf, std::string& problem);
   Byte* pbm_room(std::size_t n);
-  Picture g4picture(const PageReport& p);
+  bool g4picture(const PageReport& p, Picture& pic, std::string& problem);
+  Picture unheld(const PageReport& p, bool& twice) const;
+  static bool rows_again(const PageReport& p, bool twice, const PageReport::RowPut& put);
+  static std::string decoded_otherwise(const PageReport& p);
 
   const Options& opt_;
   Outputs& out_;

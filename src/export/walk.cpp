@@ -324,7 +324,7 @@ PageReport shaped(Fax& doc, PageWalk& walk) {
                         options.inverse != 0, lines.bytes());
     r.view = rows;
   }
-  r.g4 = r.view != nullptr && copies_as_g4(doc, pg, walk, skip) && r.rows == piece.lines;
+  r.g4 = copies_as_g4(doc, pg, walk, skip) && r.rows == piece.lines;
   r.file = doc.faxfile;
   // The decoder turns the bytes round when these two differ, to read them
   // least significant bit first.

@@ -113,9 +113,10 @@ fixture::Bytes damaged(const Bitmap& page) {
 }
 
 // Longer than the exporter holds, the page's PBM and PCX pictures are
-// written as it is decoded a second time; under a page length longer than
-// the page it is held whole and cut into one piece. Both ways give the same
-// files, byte for byte, under every option that shapes rows.
+// written, and its TIFF and PDF pages coded, as it is decoded a second
+// time; under a page length longer than the page it is held whole and cut
+// into one piece. Both ways give the same files, byte for byte, under every
+// option that shapes rows.
 TEST_F(LongPage, StreamedPicturesAreThoseOfThePageHeldWhole) {
   fixture::Bytes coded = damaged(page);
   fixture::write_file(dir / "D.G3", coded);
@@ -131,7 +132,7 @@ TEST_F(LongPage, StreamedPicturesAreThoseOfThePageHeldWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.options) + " " + c.file);
-    for (const char* f : {"pbm", "pcx"}) {
+    for (const char* f : {"pbm", "pcx", "tiff", "pdf"}) {
       std::string common = exporter() + " -q " + c.options + " " + c.file + " -f " + f;
       fs::remove_all(dir / "streamed");
       fs::remove_all(dir / "held");
@@ -144,7 +145,7 @@ TEST_F(LongPage, StreamedPicturesAreThoseOfThePageHeldWhole) {
       ASSERT_EQ(held.size(), 1u);
       EXPECT_EQ(streamed[0].filename(), held[0].filename());
       std::string bytes = slurp(streamed[0]);
-      EXPECT_GT(bytes.size(), std::size_t{ROWS / 2 * 1728 / 8 / 20});
+      EXPECT_GT(bytes.size(), std::size_t{10000});
       EXPECT_TRUE(bytes == slurp(held[0])) << f;
     }
   }
