@@ -280,12 +280,17 @@ bool Converter::streamed(const PageReport& p, const std::string& name, std::stri
   bool twice = false;
   Picture pic = unheld(p, twice);
   RowSource rows = [&](const PageReport::RowPut& put) { return rows_again(p, twice, put); };
-  bool pbmfile = opt_.format == Format::PBM;
-  if (!pbmfile && opt_.format != Format::PCX) {
-    problem = "page " + p.label + ": its rows were not kept";
-    return false;
+  bool ok = false;
+  switch (opt_.format) {
+    case Format::PBM: ok = pbm_rows_of(pic, rows, name, problem); break;
+    case Format::PCX: ok = pcx(pic, rows, name, problem); break;
+    case Format::PNG:
+      ok = png_.encode(pic, rows, bytes_, problem) && out_.commit(name, bytes_, problem);
+      break;
+    case Format::TIFF: case Format::PDF: case Format::TXT:
+      problem = "page " + p.label + ": its rows were not kept";
+      return false;
   }
-  bool ok = pbmfile ? pbm_rows_of(pic, rows, name, problem) : pcx(pic, rows, name, problem);
   if (!ok && problem.empty()) problem = decoded_otherwise(p);
   return ok;
 }

@@ -50,13 +50,13 @@ struct Chooser {
 // PBM and PCX pictures take their rows one after another, and so does the
 // Group 4 coder of TIFF and PDF pages: a page longer than this many lines
 // is written (or coded) as it is decoded a second time rather than held
-// whole (a page of 1728 pels holds some 216 bytes a line). PNG pictures,
-// which are compressed whole, and the text recognition take the page whole.
+// whole (a page of 1728 pels holds some 216 bytes a line). PNG pictures
+// are compressed whole, from the one copy of the rows they make as the
+// rows come; the text recognition takes the page whole.
 constexpr Word STREAMED_AFTER = 4096;
 
 Word rows_kept(const Options& opt) {
-  bool rowwise = opt.format != Format::PNG && opt.format != Format::TXT;
-  return rowwise && !opt.info && !opt.ocr ? STREAMED_AFTER : 0;
+  return opt.format != Format::TXT && !opt.info && !opt.ocr ? STREAMED_AFTER : 0;
 }
 
 void report_warnings(Run& run, const std::string& path, const PageReport& p) {

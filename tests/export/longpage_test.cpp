@@ -113,8 +113,8 @@ fixture::Bytes damaged(const Bitmap& page) {
 }
 
 // Longer than the exporter holds, the page's PBM and PCX pictures are
-// written, and its TIFF and PDF pages coded, as it is decoded a second
-// time; under a page length longer than the page it is held whole and cut
+// written, its TIFF and PDF pages coded and its PNG picture's rows
+// gathered, as it is decoded a second time; under a page length longer than the page it is held whole and cut
 // into one piece. Both ways give the same files, byte for byte, under every
 // option that shapes rows.
 TEST_F(LongPage, StreamedPicturesAreThoseOfThePageHeldWhole) {
@@ -132,7 +132,7 @@ TEST_F(LongPage, StreamedPicturesAreThoseOfThePageHeldWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.options) + " " + c.file);
-    for (const char* f : {"pbm", "pcx", "tiff", "pdf"}) {
+    for (const char* f : {"pbm", "pcx", "tiff", "pdf", "png"}) {
       std::string common = exporter() + " -q " + c.options + " " + c.file + " -f " + f;
       fs::remove_all(dir / "streamed");
       fs::remove_all(dir / "held");
