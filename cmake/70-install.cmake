@@ -104,9 +104,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Printing hands the job to CUPS's lp; TIFF pictures that hold no fax page
-# go to the generic thumbnailer.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, libgdk-pixbuf2.0-bin")
+# Printing hands the job to CUPS's lp, the viewer's mail key the PDF to
+# xdg-email; TIFF pictures that hold no fax page go to the generic
+# thumbnailer.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client, xdg-utils, libgdk-pixbuf2.0-bin")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # The text recognition's engine comes with the module's own dependencies;
 # the data of a language is the user's choice, English the one offered.

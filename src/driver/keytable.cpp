@@ -65,6 +65,8 @@ const KeyBinding keytable[] = {
     {ctrl_letter('F'), Command::SEARCH, PAGE}, {char_key('?'), Command::SEARCH, PAGE},
     {KEY_F3, Command::NEXTHIT, PAGE}, {char_key('n'), Command::NEXTHIT, PAGE},
     {KEY_SHIFT_F3, Command::PREVHIT, PAGE}, {char_key('N'), Command::PREVHIT, PAGE},
+    // The emulated screen reads them as P, its PCX picture, and E.
+    {ctrl_letter('P'), Command::PRINT, PAGE}, {ctrl_letter('E'), Command::MAIL, PAGE},
 };
 const std::size_t keytablesize = std::size(keytable);
 

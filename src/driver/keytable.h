@@ -31,6 +31,8 @@ enum class Command : Byte {
   // The view remembered of the file on view forgotten; files dropped on the
   // window, which open.
   FORGETVIEW, DROP,
+  // The fax printed, and handed to the mail program as PDF.
+  PRINT, MAIL,
 };
 
 // Where a row of the table holds. The design's keys hold everywhere and are

@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "decode/fax.h"
 #include "driver/search.h"
@@ -79,6 +80,9 @@ struct Viewer {
   // its view is kept when the viewer leaves it (driver/viewmemory.h).
   std::string viewkey;
   bool remembering = false;
+  // The programs the fax was handed to (the mail program), not waited for:
+  // reaped once they end.
+  std::vector<long> handedto;
 
   // The renderer and the page view show the viewer's own store and views,
   // the renderer on the graphics screen given.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "container/faxhead.h"
+#include "driver/handoff.h"
 #include "driver/keytable.h"
 #include "driver/viewer.h"
 #include "driver/viewmemory.h"
@@ -111,6 +112,8 @@ constexpr PageCommand pagecommands[] = {
     {Command::ZOOMFIT, zoomfit},
     {Command::FULLSCREEN, [] { host::display_toggle_full_screen(); }},
     {Command::FORGETVIEW, forget},
+    {Command::PRINT, printfax},
+    {Command::MAIL, mailfax},
 };
 
 // A notch of the wheel scrolls as far as a small step.

@@ -398,7 +398,7 @@ std::string help_text() {
          "                            its true size, made smaller only to fit\n"
          "      --copies=N          print N copies of each file (default 1)\n"
          "      --paper=PAPER       print on a4 or letter sheets (default: the\n"
-         "                            system's paper, else a4)\n"
+         "                            printer's paper, else the system's, else a4)\n"
          "  -q, --quiet             report errors only\n"
          "  -v, --verbose           name every picture written\n"
          "  -h, --help              display this help and exit\n"

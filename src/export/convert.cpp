@@ -93,8 +93,9 @@ bool Converter::recognise(const PageReport& p, ocr::PageText& text, std::string&
 bool Converter::prepare(std::string& problem) {
   if (opt_.print) {
     pdf_ = pdfwriter_.make(problem);
+    paper_ = paper_of(opt_.paper, opt_.printer);
     if (pdf_ == nullptr) return false;
-    pdf_->set_paper(sheet_of(paper_of(opt_.paper)));
+    pdf_->set_paper(sheet_of(paper_));
     bytes_.clear();
     pdf_->set_output(&put_bytes, &bytes_);
     return true;
@@ -425,7 +426,7 @@ bool Converter::finish(std::string& problem) {
 }
 
 bool Converter::printed(const std::vector<Byte>& pdf, std::string& problem) {
-  Paper paper = paper_of(opt_.paper);
+  Paper paper = paper_;
   if (!print_document(pdf, lp_command(opt_.printer, opt_.copies, paper, file_name_of(path_)), problem))
     return false;
   ++written_;

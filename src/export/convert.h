@@ -74,6 +74,7 @@ class Converter {
   std::string docname_;  // the TIFF or PDF file
   std::unique_ptr<TiffDoc> tiff_;
   std::unique_ptr<PdfDoc> pdf_;
+  Paper paper_ = Paper::AUTO;  // the sheets printed on, once the file's job is made
  public:
   struct PdfFile;  // where the PDF file goes while it is written
 

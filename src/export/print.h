@@ -11,9 +11,16 @@
 
 namespace ranfold::exporter {
 
-// The paper asked for, or the system's (AUTO); A4 when the system says
-// nothing or names another paper.
-Paper paper_of(Paper asked);
+// The paper asked for; else (AUTO) the printer's default media (`printer`
+// empty: the default destination's), as CUPS tells it; else the system's;
+// A4 when none says or they name another paper.
+Paper paper_of(Paper asked, const std::string& printer);
+// The paper of a CUPS media name: PWG's (iso_a4_210x297mm,
+// na_letter_8.5x11in) or the older ones (A4, Letter); AUTO for any other.
+Paper media_paper(const std::string& media);
+// The paper of the "media=" option in lpoptions's list of a destination's
+// options; AUTO when it names none of the two.
+Paper options_paper(const std::string& options);
 // The sheet in points.
 PageSize sheet_of(Paper p);
 // The name CUPS gives the sheet in its media option.

@@ -49,6 +49,37 @@ std::string lowered_word(std::string s) {
   return s;
 }
 
+// Waits for the program; its exit status, or -1 with the reason.
+int waited(long pid, const std::string& name, std::string& problem) {
+  int status = 0;
+  while (waitpid(static_cast<pid_t>(pid), &status, 0) < 0)
+    if (errno != EINTR) {
+      problem = "cannot wait for " + name + ": " + std::strerror(errno);
+      return -1;
+    }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  problem = name + " was ended by signal " + std::to_string(WTERMSIG(status));
+  return -1;
+}
+
+constexpr std::size_t MOSTREAD = 64 * 1024;
+
+// The last MOSTREAD bytes of the file, read from its start.
+std::string tail_of(int fd) {
+  std::string out;
+  if (::lseek(fd, 0, SEEK_SET) != 0) return out;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+    if (out.size() > 2 * MOSTREAD) out.erase(0, out.size() - MOSTREAD);
+  }
+  if (out.size() > MOSTREAD) out.erase(0, out.size() - MOSTREAD);
+  return out;
+}
+
 }  // namespace
 
 int run_with_input(const std::vector<std::string>& argv, const void* data, std::size_t size,
@@ -73,15 +104,7 @@ int run_with_input(const std::vector<std::string>& argv, const void* data, std::
     problem = "cannot run " + argv[0] + ": " + std::strerror(err);
     return -1;
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) {
-      problem = "cannot wait for " + argv[0] + ": " + std::strerror(errno);
-      return -1;
-    }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  problem = argv[0] + " was ended by signal " + std::to_string(WTERMSIG(status));
-  return -1;
+  return waited(pid, argv[0], problem);
 }
 
 long start_program(const std::vector<std::string>& argv, std::string& problem) {
@@ -100,6 +123,58 @@ long start_program(const std::vector<std::string>& argv, std::string& problem) {
     return -1;
   }
   return static_cast<long>(pid);
+}
+
+
+int run_reading(const std::vector<std::string>& argv, std::string& output, std::string& problem) {
+  output.clear();
+  if (argv.empty()) return -1;
+  // A file of memory rather than a pipe: nothing here blocks on a program
+  // that writes much, and it is read once the program has ended.
+  int fd = memfd_create("ranfold-output", MFD_CLOEXEC);
+  if (fd < 0) {
+    problem = std::string("cannot keep the output: ") + std::strerror(errno);
+    return -1;
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, fd, 2);
+  pid_t pid = 0;
+  int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err != 0) {
+    ::close(fd);
+    problem = "cannot run " + argv[0] + ": " + std::strerror(err);
+    return -1;
+  }
+  int status = waited(pid, argv[0], problem);
+  output = tail_of(fd);
+  ::close(fd);
+  return status;
+}
+
+std::string private_folder(const std::string& prefix, std::string& problem) {
+  std::string base;
+  for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* v = std::getenv(name);
+    if (v != nullptr && *v == '/' && ::access(v, W_OK | X_OK) == 0) {
+      base = v;
+      break;
+    }
+  }
+  if (base.empty()) base = "/tmp";
+  std::string path = base + "/" + prefix + "-XXXXXX";
+  // mkdtemp makes the folder with mode 0700 under a name no one had.
+  if (::mkdtemp(path.data()) == nullptr) {
+    problem = "cannot make a folder in " + base + ": " + std::strerror(errno);
+    return "";
+  }
+  return path;
 }
 
 bool program_ended(long pid) {

@@ -61,6 +61,17 @@ constexpr Args catalogue[] = {
     {252, "suus"},      // search hit: the words, the hit, the hits, the page's name
     {253, "s"},         // search without a hit: the words
     {254, "s"},         // search impossible: what is missing and how to install it
+    {270, "sss"},       // print prompt: the default printer, the known ones, typed
+    {271, "s"},         // copies prompt: typed so far
+    {272, "ss"},        // pages prompt: the page on view, typed so far
+    {273, "s"},         // printing: the printer
+    {274, "us"},        // printed: pages, printer
+    {275, "usu"},       // printed: pages, printer, copies
+    {276, "s"},         // not printed: why
+    {278, "s"},         // no printer known: why
+    {280, "s"},         // mailed: the PDF's name
+    {281, "s"},         // not mailed: why
+    {282, "s"},         // no mail program: the PDF's path
 };
 
 bool is_flag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0'; }

@@ -163,6 +163,8 @@ const Typed readme[] = {
     {"n", text("n"), "n", Command::NEXTHIT, true},
     {"Shift+F3", press(SDLK_F3, KMOD_LSHIFT), "\x1b[1;2R", Command::PREVHIT, true},
     {"N", text("N"), "N", Command::PREVHIT, true},
+    {"Ctrl+P", press(SDLK_p, KMOD_LCTRL), "\x10", Command::PRINT, true},
+    {"Ctrl+E", press(SDLK_e, KMOD_LCTRL), "\x05", Command::MAIL, true},
     {"F in the page view", text("f"), "f", Command::HALFTURN, true},
     {"/ in the page view", text("/"), "/", Command::HALFTURN, true},
     // In the page view the design's keys not taken by its own keep their
@@ -170,6 +172,8 @@ const Typed readme[] = {
     {"3 in the page view", text("3"), "3", Command::DOWNFAR, true},
     {"H in the page view", text("h"), "h", Command::MIRROR, true},
     {"W in the page view", text("w"), "w", Command::FITWIDTH, true},
+    {"P in the page view", text("p"), "p", Command::PCX, true},
+    {"E in the page view", text("e"), "e", Command::FITPAGE, true},
 };
 
 TEST(KeyTable, EveryKeyOfTheReadmeReachesItsCommandFromWindowAndTerminal) {
@@ -193,6 +197,8 @@ TEST(KeyTable, PageViewKeysKeepTheDesignsMeaningOnTheScreen) {
       {"Ctrl+0", press(SDLK_0, KMOD_LCTRL), "\x1b[48;5u", Command::NONE},
       {"F11", press(SDLK_F11), "\x1b[23~", Command::NONE},
       {"Ctrl+F", press(SDLK_f, KMOD_LCTRL), "\x06", Command::HALFTURN},
+      {"Ctrl+P", press(SDLK_p, KMOD_LCTRL), "\x10", Command::PCX},
+      {"Ctrl+E", press(SDLK_e, KMOD_LCTRL), "\x05", Command::FITPAGE},
       {"?", text("?"), "?", Command::NONE},
       {"F3", press(SDLK_F3), "\x1bOR", Command::NONE},
       {"n", text("n"), "n", Command::NONE},
