@@ -56,6 +56,25 @@ int main() {
   std::printf("vertflip, %u lines          %10.2f us\n", n, microseconds(200, [] { vertflip(store); }));
   std::printf("horflip, %u lines           %10.2f us\n", n, microseconds(50, [&] { horflip(store, &render); }));
   std::printf("invertfax, %u lines         %10.2f us\n", n, microseconds(50, [&] { invertfax(store, &render); }));
+  // An A4 page of 300 pixels an inch both ways: a line in three shown, its
+  // pixels reduced across to a fax line's at each scale.
+  const Word wide = 2480;
+  if (setscanwidth(store, wide) == TRUE) {
+    std::vector<Byte> widenoise(64ul * store.scanbytes);
+    for (Byte& b : widenoise) b = static_cast<Byte>(rng());
+    clearscan(store);
+    for (Word i = 0; i < 3508 && writescan(store, widenoise.data() + (i % 64) * store.scanbytes, FALSE); ++i) {
+    }
+    store.rowstep = 3;
+    store.xres = 300;
+    for (Word z = 0; z < 3; ++z) {
+      view.zoom = z;
+      view.x = 5;
+      view.y = 100;
+      double t = microseconds(500, [&] { movefax(render); });
+      std::printf("movefax %-10s, 300 dpi     %10.2f us (%.3f us a row)\n", names[z], t, t / video.videolines);
+    }
+  }
   finview(video);
   finscan(store);
   return 0;

@@ -65,7 +65,8 @@ RANFOLD_FUZZ_ENTRY(pcx) {
   Byte opts = data[0];
   std::size_t count = (size - 1) / LINE;
   if (count == 0 || count > 4000) return 0;
-  Bool skip = opts & 1 ? TRUE : FALSE;
+  // One line in 1, 2, 3 or 4 is written.
+  Word step = static_cast<Word>(1 + ((opts & 1) | (opts >> 3 & 2)));
   options.inverse = opts & 2 ? TRUE : FALSE;
   static const Word modes[4] = {0, 1, 3, 200};
   options.displaybad = modes[(opts >> 2) & 3];
@@ -75,10 +76,10 @@ RANFOLD_FUZZ_ENTRY(pcx) {
   std::string fax = fuzz::workdir() + "/FAX.GR3";
   char name[host::MAXPATH];
   PcxWriter w;
-  w.skip = skip;
+  w.step = step;
   fuzz::check(pcxopen(w, fax.c_str(), doc.pagename(1), name) != FALSE, "the picture cannot be made");
   Word total = static_cast<Word>(count);
-  pcxinit(w, skip ? static_cast<Word>((total + 1) / 2) : total, buf.data());
+  pcxinit(w, static_cast<Word>((total + step - 1) / step), buf.data());
   std::vector<Byte> scan(SCANBYTES);
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint8_t* line = data + 1 + k * LINE;
@@ -87,11 +88,11 @@ RANFOLD_FUZZ_ENTRY(pcx) {
   }
   pcxfin(w);
   auto rows = unpack(readback(name));
-  std::size_t want = skip ? (count + 1) / 2 : count;
+  std::size_t want = (count + step - 1) / step;
   fuzz::check(rows.size() == want, "lines lost or added");
   for (std::size_t k = 0, r = 0; k < count; ++k) {
-    // Half resolution keeps the first of every two lines.
-    if (skip && k % 2 == 1) continue;
+    // Skipping keeps the first of every step lines.
+    if (k % step != 0) continue;
     const std::uint8_t* line = data + 1 + k * LINE;
     if (!(line[0] & 1)) {
       fuzz::check(std::equal(rows[r].begin(), rows[r].end(), line + 1), "a good line changed");

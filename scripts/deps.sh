@@ -8,20 +8,21 @@ cd "$(dirname "$0")/.."
 . ./scripts/aptlock.sh
 
 # The compiler and CMake, and the libraries the programs link: SDL2, libtiff,
-# zlib, libdeflate; the console fonts become the emulated ROM fonts.
+# zlib, libdeflate, libdbus; the console fonts become the emulated ROM fonts.
 RUN_PACKAGES="cmake g++ make pkg-config
-libsdl2-dev libtiff-dev zlib1g-dev libdeflate-dev
+libsdl2-dev libtiff-dev zlib1g-dev libdeflate-dev libdbus-1-dev
 console-setup-linux"
 
 # GoogleTest and Google Benchmark; the peer fax tools the tests use as
-# oracles; Xvfb, tmux and xterm for the window and terminal tests; clang for
+# oracles; Xvfb, tmux and xterm for the window and terminal tests; the bus
+# daemon for the notification tests' own session bus; clang for
 # the sanitizer builds; valgrind and hyperfine for measuring; the checks of
 # the manual pages, the desktop files and the Debian package.
 TEST_PACKAGES="git libpng-dev
 libtesseract-dev tesseract-ocr-eng fonts-dejavu-core ocrmypdf
 libgtest-dev libgmock-dev libbenchmark-dev
 netpbm libtiff-tools mgetty-fax efax qpdf poppler-utils ghostscript imagemagick
-xvfb xauth xdotool x11-apps tmux xterm
+xvfb xauth xdotool x11-apps tmux xterm dbus-daemon
 clang llvm
 hyperfine valgrind time faketime tzdata
 groff-base man-db desktop-file-utils shared-mime-info xdg-utils libglib2.0-bin libxml2-utils

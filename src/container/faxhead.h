@@ -2,6 +2,7 @@
 #pragma once
 #include <cstddef>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "host/types.h"
@@ -112,7 +113,8 @@ struct ReadOptions {
 // the first) and the language-file text that says why.
 struct LeftOut {
   Word page;
-  Word reason;
+  Word reason;      // a message taking the page's number, then `why`
+  std::string why;  // libtiff's own reason, where it read the page
 };
 
 // What the reader noticed of the file as a whole, where no page holds it (a

@@ -420,12 +420,13 @@ struct Tiff {
   }
 
   // libtiff reads the page and it is coded again in one dimension; its bytes
-  // go with the gathered pages. A page libtiff cannot read, or one whose
-  // coding would take more than the gathered pages may, is left out.
-  bool recode(PageRec& pg, Walk& w, Word entry, DWord dirindex) {
+  // go with the gathered pages. A page libtiff cannot read (`why` says what
+  // it said), or one whose coding would take more than the gathered pages
+  // may, is left out.
+  bool recode(PageRec& pg, Walk& w, Word entry, DWord dirindex, std::string& why) {
     host::RecodedPage r;
-    std::string why;
     if (!host::tiff_recode(faxfile, dirindex, pg.width, r, why)) return false;
+    why.clear();
     if (r.coded.size() > w.budget) return false;
     w.budget -= r.coded.size();
     w.gather = true;
@@ -438,9 +439,16 @@ struct Tiff {
     return true;
   }
 
-  void leaveout(DWord dirindex, Word reason) {
+  // libtiff's reason is told as it comes, but with no control character: it
+  // may quote the file.
+  void leaveout(DWord dirindex, Word reason, const std::string& why = "") {
     if (f.leftout >= MAXFAXPAGES) return;
-    f.leftpages.push_back({static_cast<Word>(dirindex + 1), reason});
+    std::string told = why;
+    for (char& c : told)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    while (!told.empty() && (told.back() == '.' || told.back() == ' ')) told.pop_back();
+    Word message = told.empty() || reason != UNREADABLETEXT ? reason : UNREADABLEWHYTEXT;
+    f.leftpages.push_back({static_cast<Word>(dirindex + 1), message, told});
     ++f.leftout;
   }
 
@@ -492,9 +500,10 @@ struct Tiff {
     DWord lines = 0;
     if (firstvalue(d.imagelength, lines)) pg.lines = lines;
     if (form == Form::RECODE && !w.korvel) {
-      if (!recode(pg, w, entry, dirindex)) {
+      std::string why;
+      if (!recode(pg, w, entry, dirindex, why)) {
         pg = PageRec{};
-        leaveout(dirindex, UNREADABLETEXT);
+        leaveout(dirindex, UNREADABLETEXT, why);
         return next;
       }
     } else {

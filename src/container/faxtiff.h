@@ -76,6 +76,7 @@ Bool readtiff(FaxFile& f, DWord ifdpos, FaxType kind, Bool bigendian);
 
 constexpr Word NOTBILEVELTEXT = 120;   // "Page %u is not a black-and-white page"
 constexpr Word UNREADABLETEXT = 121;   // "Page %u cannot be read"
+constexpr Word UNREADABLEWHYTEXT = 135;  // "Page %u cannot be read: %s", libtiff's reason
 constexpr Word OVERLAPTEXT = 123;      // "Page %u lies over the file's header or another page's data"
 constexpr Word LEFTOUTTEXT = 122;      // "%u pages are left out: ..."
 // Notes of the whole file: the number of the directories read before the walk ended.

@@ -4,8 +4,11 @@
 // register of the next bits where the block holds them, and keeps lines as
 // the lists of their changes, so that finding b1 and b2 is a step along the
 // reference line's list; each change also turns its pixels over in a line of
-// words, which paints the line a word at a time. fax2dref.cpp holds the plain
-// decoding that defines what it must give.
+// words, which paints the line a word at a time. An MR or MMR line starts
+// straight from the reader's position, its loop of codes run from there and
+// its end taken in place; only a line the loops cannot finish goes through
+// the general decoding, from where they stopped. fax2dref.cpp holds the
+// plain decoding that defines what it must give.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -31,6 +34,15 @@ inline void pushchange(std::int32_t* list, int& n, std::uint64_t* turn, std::uin
     list[n++] = static_cast<std::int32_t>(x);
     turnat(turn, static_cast<std::uint32_t>(x));
   }
+}
+
+// A line of `bytes` bytes all white. The usual width is a size known while
+// compiling, which takes a few wide stores instead of a loop.
+inline void whiteline(Byte* out, unsigned bytes) {
+  if (bytes == SCANBYTES)
+    std::memset(out, 0xFF, SCANBYTES);
+  else
+    std::memset(out, 0xFF, bytes);
 }
 
 // Eight bytes of a line from a word, its first pixel in the most significant
@@ -75,7 +87,7 @@ void LineDecoders::closeline(std::uint64_t reach) {
 inline bool LineDecoders::paintlist(Byte* out) {
   const auto width = static_cast<unsigned>(columns);
   const unsigned bytes = (width + 7) / 8;
-  std::memset(out, 0xFF, bytes);
+  whiteline(out, bytes);
   std::uint64_t ink = 0;
   if (curn > 0) {
     const unsigned last = (bytes - 1) / 8;
@@ -157,16 +169,23 @@ constexpr std::array<ModeEntry, 1 << MODEBITS> modetable = buildmodes();
 // The codes the loop of codes() takes itself: how many bits the code takes
 // (0: none of them), and for a vertical code a1 - b1 and how far the walk of
 // the reference line moves after it. Where the index holds two vertical
-// codes whole, the entry gives the second too (TWOVERTICAL), so that most
-// runs of vertical codes take one look-up for two.
-enum CodeKind : std::uint8_t { OTHERCODE, VERTICALCODE, PASSCODE, HORIZONTALCODE, TWOVERTICAL };
+// codes whole, the entry gives the second too, so that most runs of vertical
+// codes take one look-up for two. The kind of a vertical code says whether
+// it moves a1 left of b1 (VL1 to VL3), which a1 can then lie at or left of
+// a0, or not (V0, VR1 to VR3), which a1 can then lie at or past the line's
+// end: one test of a1 each.
+enum CodeKind : std::uint8_t {
+  OTHERCODE, PASSCODE, HORIZONTALCODE,
+  RIGHTCODE, LEFTCODE,                         // one vertical code
+  RIGHTRIGHT, RIGHTLEFT, LEFTRIGHT, LEFTLEFT,  // two
+};
 
 struct LoopEntry {
   std::uint8_t bits;
   std::int8_t shift;
   std::int8_t step;
   CodeKind kind;
-  std::uint8_t bits2;  // the second vertical code of TWOVERTICAL
+  std::uint8_t bits2;  // the second vertical code
   std::int8_t shift2;
   std::int8_t step2;
   std::uint8_t unused = 0;
@@ -177,18 +196,21 @@ constexpr std::array<LoopEntry, 1 << MODEBITS> buildloop() {
   for (unsigned i = 0; i < t.size(); ++i) {
     const ModeEntry& e = modetable[i];
     CodeKind kind = e.bits == 0            ? OTHERCODE
-                    : e.mode <= VL3        ? VERTICALCODE
+                    : e.mode <= VL3        ? e.shift < 0 ? LEFTCODE : RIGHTCODE
                     : e.mode == PASS       ? PASSCODE
                     : e.mode == HORIZONTAL ? HORIZONTALCODE
                                            : OTHERCODE;
     t[i] = kind == OTHERCODE ? LoopEntry{0, 0, 0, OTHERCODE, 0, 0, 0}
                              : LoopEntry{e.bits, e.shift, e.step, kind, 0, 0, 0};
-    if (kind != VERTICALCODE) continue;
+    if (kind != LEFTCODE && kind != RIGHTCODE) continue;
     // The bits after the first code, of which MODEBITS - e.bits are known:
     // a code no longer than that is read from them whole.
     const ModeEntry& f = modetable[i >> e.bits];
-    if (f.bits != 0 && f.bits + e.bits <= MODEBITS && f.mode <= VL3)
-      t[i] = LoopEntry{e.bits, e.shift, e.step, TWOVERTICAL, f.bits, f.shift, f.step};
+    if (f.bits != 0 && f.bits + e.bits <= MODEBITS && f.mode <= VL3) {
+      const bool left1 = e.shift < 0, left2 = f.shift < 0;
+      const CodeKind two = left1 ? left2 ? LEFTLEFT : LEFTRIGHT : left2 ? RIGHTLEFT : RIGHTRIGHT;
+      t[i] = LoopEntry{e.bits, e.shift, e.step, two, f.bits, f.shift, f.step};
+    }
   }
   return t;
 }
@@ -200,7 +222,9 @@ constexpr std::array<LoopEntry, 1 << MODEBITS> looptable = buildloop();
 // passes, and horizontal ones of two terminating codes that end on the line.
 // Its own function, so that the few values of its loop stay in registers.
 // Positions fit in 32 bits here: a0 lies below the width.
-struct Codes {
+}  // namespace
+
+struct twod::Codes {
   std::uint64_t acc;        // the register's bits
   unsigned have;            // how many of them are real
   std::size_t q;            // the bit last taken, from the buffer's start
@@ -212,6 +236,36 @@ struct Codes {
   std::uint64_t* turn;      // and what they turn (turnat)
   std::int32_t a1;          // where a code put a1 that the line cannot have
 };
+
+namespace {
+
+// A horizontal code's two runs with their make-up codes, from the register
+// `acc` of `have` bits: the bits they take with the code (0: the register
+// does not hold each code whole, or one is no run) and the runs. Its own
+// function, as the rare case of the loop of codes.
+struct TwoRuns {
+  unsigned bits;
+  std::int32_t run1, run2;
+};
+
+[[gnu::noinline]] TwoRuns tworuns(std::uint64_t acc, unsigned have, int colour) {
+  unsigned used = 3;
+  std::int32_t run[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const bool black = (colour ^ i) != 0;
+    const bitreader::FastTable& t = black ? bitreader::blackfast : bitreader::whitefast;
+    const unsigned mask = (1u << (black ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
+    for (;;) {
+      if (used + bitreader::BLACKBITS > have) return {0, 0, 0};
+      const bitreader::FastCode& c = t.entry[(acc >> used) & mask];
+      if (c.bits == 0 || c.value < 0) return {0, 0, 0};
+      used += c.bits;
+      run[i] += c.value;
+      if (c.term) break;
+    }
+  }
+  return {used, run[0], run[1]};
+}
 
 // False when it stopped at a vertical code that puts a1 left of a0 or past
 // the line's end (taken, a1 set); true at any other code, at the line's end,
@@ -235,13 +289,16 @@ struct Codes {
     }
   };
   // One vertical code of `bits`: false where the loop stops after it, at
-  // the line's end or (sound false) at an a1 the line cannot have.
-  auto vertical = [&](unsigned bits, std::int32_t shift, std::int32_t step) {
+  // the line's end or (sound false) at an a1 the line cannot have. LEFT:
+  // the code moves a1 left of b1, so a1 lies below the width (b1 lies at
+  // the width at most); else right of b1 or at it, so a1 lies right of lo
+  // (b1 does).
+  auto vertical = [&]<bool LEFT>(unsigned bits, std::int32_t shift, std::int32_t step) {
     acc >>= bits;
     have -= bits;
     while (*pb <= lo) pb += 2;
     const std::int32_t a1 = *pb + shift;
-    if (a1 <= lo || a1 >= width) [[unlikely]] {
+    if (LEFT ? a1 <= lo : a1 >= width) [[unlikely]] {
       if (a1 != width) {
         v.a1 = a1;
         sound = false;
@@ -262,6 +319,12 @@ struct Codes {
     pb += step;
     return true;
   };
+  auto right = [&](unsigned bits, std::int32_t shift, std::int32_t step) {
+    return vertical.operator()<false>(bits, shift, step);
+  };
+  auto left = [&](unsigned bits, std::int32_t shift, std::int32_t step) {
+    return vertical.operator()<true>(bits, shift, step);
+  };
   // The loop ends where a0 reaches the width: each code that moves a0 looks.
   if (a0 < width) for (;;) {
     if (have < HBITS) {
@@ -277,12 +340,26 @@ struct Codes {
       }
     }
     const LoopEntry& e = looptable[acc & ((1u << MODEBITS) - 1)];
-    if (e.kind == TWOVERTICAL) {
-      if (!vertical(e.bits, e.shift, e.step) || !vertical(e.bits2, e.shift2, e.step2)) break;
+    if (e.kind == RIGHTRIGHT) {
+      if (!right(e.bits, e.shift, e.step) || !right(e.bits2, e.shift2, e.step2)) break;
       continue;
     }
-    if (e.kind == VERTICALCODE) {
-      if (!vertical(e.bits, e.shift, e.step)) break;
+    if (e.kind == LEFTRIGHT) {
+      if (!left(e.bits, e.shift, e.step) || !right(e.bits2, e.shift2, e.step2)) break;
+      continue;
+    }
+    if (e.kind == RIGHTLEFT) {
+      if (!right(e.bits, e.shift, e.step) || !left(e.bits2, e.shift2, e.step2)) break;
+      continue;
+    }
+    if (e.kind >= RIGHTCODE) {
+      bool go = true;
+      switch (e.kind) {
+        case LEFTLEFT: go = left(e.bits, e.shift, e.step) && left(e.bits2, e.shift2, e.step2); break;
+        case RIGHTCODE: go = right(e.bits, e.shift, e.step); break;
+        default: go = left(e.bits, e.shift, e.step); break;
+      }
+      if (!go) break;
       continue;
     }
     if (e.kind == PASSCODE) {
@@ -295,20 +372,36 @@ struct Codes {
       if (a0 >= width) break;
       continue;
     }
-    if (e.kind != HORIZONTALCODE || have < HBITS) break;
+    if (e.kind != HORIZONTALCODE) break;
     const int colour = static_cast<int>(at - first) & 1;
-    const bitreader::FastTable& t1 = colour ? bitreader::blackfast : bitreader::whitefast;
-    const bitreader::FastTable& t2 = colour ? bitreader::whitefast : bitreader::blackfast;
-    const unsigned m1 = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
-    const unsigned m2 = (1u << (colour ? bitreader::WHITEBITS : bitreader::BLACKBITS)) - 1;
-    const bitreader::FastCode& c1 = t1.entry[(acc >> 3) & m1];
-    if (!c1.term) break;
-    const bitreader::FastCode& c2 = t2.entry[(acc >> (3 + c1.bits)) & m2];
-    const std::int32_t a1 = a0 + c1.value, a2 = a1 + c2.value;
-    // Make-up codes, ends of lines, runs past the line's end and lines of
-    // too many changes are the general decoding's.
-    if (!c2.term || a2 > width || at - first >= static_cast<int>(MAXCOLUMNS)) break;
-    const unsigned bits = 3u + c1.bits + c2.bits;
+    std::int32_t run1 = 0, run2 = 0;
+    unsigned bits = 0;
+    if (have >= HBITS) {
+      const bitreader::FastTable& t1 = colour ? bitreader::blackfast : bitreader::whitefast;
+      const bitreader::FastTable& t2 = colour ? bitreader::whitefast : bitreader::blackfast;
+      const unsigned m1 = (1u << (colour ? bitreader::BLACKBITS : bitreader::WHITEBITS)) - 1;
+      const unsigned m2 = (1u << (colour ? bitreader::WHITEBITS : bitreader::BLACKBITS)) - 1;
+      const bitreader::FastCode& c1 = t1.entry[(acc >> 3) & m1];
+      if (c1.term) {
+        const bitreader::FastCode& c2 = t2.entry[(acc >> (3 + c1.bits)) & m2];
+        if (c2.term) {
+          run1 = c1.value;
+          run2 = c2.value;
+          bits = 3u + c1.bits + c2.bits;
+        }
+      }
+    }
+    if (bits == 0) {
+      const TwoRuns h = tworuns(acc, have, colour);
+      if (h.bits == 0) break;
+      run1 = h.run1;
+      run2 = h.run2;
+      bits = h.bits;
+    }
+    const std::int32_t a1 = a0 + run1, a2 = a1 + run2;
+    // Ends of lines, runs past the line's end and lines of too many changes
+    // are the general decoding's.
+    if (a2 > width || at - first >= static_cast<int>(MAXCOLUMNS)) break;
     acc >>= bits;
     have -= bits;
     push(a1);
@@ -387,7 +480,9 @@ namespace {
 // taken nothing of it, at a run the tables do not give whole (an EOL, fill,
 // no code) or whose bits the register does not hold, and once the line is
 // full.
-struct Runs {
+}  // namespace
+
+struct twod::Runs {
   std::uint64_t acc;
   unsigned have;
   std::size_t q;
@@ -398,6 +493,8 @@ struct Runs {
   int n;
   std::uint64_t* turn;
 };
+
+namespace {
 
 [[gnu::noinline]] void runs(Runs& v, const Byte* faxbuf, const Byte* end, std::uint64_t width) {
   constexpr unsigned LONGEST = bitreader::BLACKBITS;
@@ -421,7 +518,8 @@ struct Runs {
     if (!colour) {
       // A white and a black terminating code in one look-up, where the
       // white run leaves the line unfinished (else the black code is not
-      // this line's).
+      // this line's). The table holds no pair of two runs of 0, which are
+      // no runs at all.
       const bitreader::PairCode& pc = bitreader::pairfast.entry[acc & ((1u << bitreader::PAIRBITS) - 1)];
       if (pc.bits != 0 && pos + pc.white < width) {
         acc >>= pc.bits;
@@ -433,7 +531,6 @@ struct Runs {
         if (pos < width) {
           *at++ = static_cast<std::int32_t>(pos);
           turnat(turn, static_cast<std::uint32_t>(pos));
-          if ((pc.white | pc.black) == 0) at -= 2;
         }
         last = pc.black;
         continue;
@@ -479,13 +576,25 @@ struct Runs {
 
 }  // namespace
 
-LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
+LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m, const Runs* from) {
   Reg reg(b);
   LineResult r;
   curn = 0;
   std::uint64_t pos = 0, white = 0;
   bool any = false;
   int colour = 0;
+  if (from != nullptr) {
+    reg.q = static_cast<std::size_t>(b.p - reg.faxbuf) * 8 + b.bit;
+    any = from->q != reg.q;
+    reg.acc = from->acc;
+    reg.have = from->have;
+    reg.q = from->q;
+    reg.inq = true;
+    pos = from->pos;
+    white = from->last;
+    colour = from->colour;
+    curn = from->n;
+  }
   for (;;) {
     if (pos < columns && reg.load(2 * bitreader::BLACKBITS)) {
       Runs v{reg.acc, reg.have, reg.q, pos, white, colour, cur, curn, turn};
@@ -534,7 +643,7 @@ LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m) {
 // ones), a pass two on. Over lines without zero-length runs this is "the
 // first change right of a0 of the other colour"; where the reference line has
 // them, it reads them as the other decoders of the field do.
-LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
+LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m, const Codes* from, bool sound) {
   Reg reg(b);
   LineResult r;
   const bool atend = m.atend;
@@ -559,7 +668,20 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m) {
     upto = to > width ? columns : static_cast<std::uint64_t>(from);
     res.len = to > width ? static_cast<std::uint64_t>(to) : upto;
   };
-  for (;;) {
+  if (from != nullptr) {
+    reg.q = static_cast<std::size_t>(b.p - reg.faxbuf) * 8 + b.bit;
+    any = from->q != reg.q;
+    reg.acc = from->acc;
+    reg.have = from->have;
+    reg.q = from->q;
+    reg.inq = true;
+    k = from->k;
+    a0 = from->a0;
+    lo = from->lo;
+    n = from->n;
+    if (!sound) badvertical(r, from->a1, a0, reach);
+  }
+  if (sound) for (;;) {
     if (a0 >= width) {
       reach = static_cast<std::uint64_t>(a0);
       r.len = reach;
@@ -729,11 +851,128 @@ void LineDecoders::lineinit(Coding c, Word width, bool byteslines) {
   codingend = FALSE;
 }
 
+// The register at the reader's position, or after a line's last code.
+struct twod::Tail {
+  std::uint64_t acc;
+  unsigned have;
+  std::size_t q;
+};
+
+bool LineDecoders::quickstart() const { return !serialdecode && started && !endofpage && faxend - faxptr >= 8; }
+
+Tail LineDecoders::starttail() const {
+  const std::size_t q = static_cast<std::size_t>(faxptr - faxbuf) * 8 + bufbit;
+  return Tail{bitreader::load64(faxptr) >> (bufbit + 1), 63u - bufbit, q};
+}
+
+Codes LineDecoders::startcodes(const Tail& t) { return Codes{t.acc, t.have, t.q, ref, 0, 0, -1, cur, 0, turn, 0}; }
+
+Runs LineDecoders::startruns(const Tail& t) { return Runs{t.acc, t.have, t.q, 0, 0, 0, cur, 0, turn}; }
+
+// The line's last change at its end is none (see codes); closing the line
+// at its end adds nothing (closeline).
+void LineDecoders::quickend(Byte* out, int n, std::size_t q) {
+  if (n > 0 && cur[n - 1] >= static_cast<std::int32_t>(columns)) --n;
+  curn = n;
+  lastblank = !paintlist(out);
+  std::swap(ref, cur);
+  refn = curn;
+  endlist(ref, curn);
+  quickpos(q);
+}
+
+// Most lines of a page are blank under a blank one: a single V0 code, a1 at
+// b1, the line's end. The reference line stays the blank one it is.
+bool LineDecoders::blankv0(std::size_t q) const { return refn == 0 && ((faxbuf[q >> 3] >> (q & 7)) & 1u) != 0; }
+
+void LineDecoders::quickblank(Byte* out, std::size_t q) {
+  whiteline(out, (columns + 7u) / 8);
+  lastblank = true;
+  curn = 0;
+  quickpos(q);
+}
+
+void LineDecoders::quickpos(std::size_t q) {
+  faxptr = faxbuf + (q >> 3);
+  bufbit = static_cast<Word>(q & 7);
+  curbyte = *faxptr;
+  faxpos = blockpos + static_cast<DWord>(q >> 3);
+}
+
+namespace {
+
+// The EOL that ends a line of MR (fill and all) and the tag bit after it,
+// taken from the register when it holds them, or can be loaded with them
+// from the block: false, having taken nothing, where it cannot, or where the
+// bits are no EOL.
+template <typename State>
+bool eoltag(State& v, const Byte* faxbuf, const Byte* end, bool& twodim) {
+  if (v.have < 24) {
+    const Byte* p = faxbuf + (v.q >> 3);
+    if (end - p < 8) return false;
+    auto bit = static_cast<unsigned>(v.q & 7);
+    v.acc = bitreader::load64(p) >> (bit + 1);
+    v.have = 63 - bit;
+  }
+  if (v.acc == 0) return false;
+  const auto z = static_cast<unsigned>(std::countr_zero(v.acc));
+  if (z < 11 || z + 2 > v.have) return false;
+  twodim = ((v.acc >> (z + 1)) & 1u) == 0;
+  v.acc >>= z + 2;
+  v.have -= z + 2;
+  v.q += z + 2;
+  return true;
+}
+
+}  // namespace
+
 Word LineDecoders::mrdecode(Byte* line) {
+  const bool twodim = next2d;
+  Codes v;
+  Runs w;
+  bool ran = false, sound = true;
+  if (quickstart()) {
+    // The common line: its codes and its EOL straight from the block.
+    ran = true;
+    bool tag = false;
+    Tail t = starttail();
+    if (twodim) {
+      Tail u{t.acc >> 1, t.have - 1, t.q + 1};
+      if (refn == 0 && (t.acc & 1u) != 0 && eoltag(u, faxbuf, faxend, tag)) {
+        quickblank(line, u.q);
+        next2d = tag;
+        line2d = TRUE;
+        linebad = refbad ? TRUE : FALSE;
+        return columns;
+      }
+      v = startcodes(t);
+      sound = codes(v, faxbuf, faxend, static_cast<std::int32_t>(columns));
+      if (sound && v.a0 >= static_cast<std::int32_t>(columns) && eoltag(v, faxbuf, faxend, tag)) {
+        quickend(line, v.n, v.q);
+        next2d = tag;
+        line2d = TRUE;
+        linebad = refbad ? TRUE : FALSE;
+        return columns;
+      }
+    } else {
+      w = startruns(t);
+      runs(w, faxbuf, faxend, columns);
+      if (w.pos == columns && eoltag(w, faxbuf, faxend, tag)) {
+        quickend(line, w.n, w.q);
+        next2d = tag;
+        line2d = FALSE;
+        refbad = false;
+        linebad = FALSE;
+        return columns;
+      }
+    }
+  }
   Bits b(*this);
   b.load();
-  bool twodim = next2d;
-  LineResult r = twodim ? line2d_(b, line, CoreMode{false, true, false}) : line1d(b, line, CoreMode{});
+  LineResult r = twodim ? ran ? fastline2d(b, line, CoreMode{false, true, false}, &v, sound)
+                              : line2d_(b, line, CoreMode{false, true, false})
+                 : ran ? fastline1d(b, line, CoreMode{}, &w)
+                       : line1d(b, line, CoreMode{});
   if (!r.eol) {
     // Codes after the line's end, or codes that make no sense: what follows
     // up to the next EOL belongs to no line.
@@ -771,6 +1010,29 @@ bool LineDecoders::nextstrip(Bits& b) {
 
 Word LineDecoders::mmrdecode(Byte* line) {
   if (codingend) return noline();
+  if (aligned && started) bufbit = 7;
+  Codes v;
+  bool ran = false, sound = true;
+  if (quickstart()) {
+    // The common line: its codes straight from the block. With 8 bytes of
+    // the block ahead, data is left.
+    ran = true;
+    const std::size_t q = static_cast<std::size_t>(faxptr - faxbuf) * 8 + bufbit + 1;
+    if (blankv0(q)) {
+      quickblank(line, q);
+      line2d = TRUE;
+      linebad = refbad ? TRUE : FALSE;
+      return columns;
+    }
+    v = startcodes(starttail());
+    sound = codes(v, faxbuf, faxend, static_cast<std::int32_t>(columns));
+    if (sound && v.a0 >= static_cast<std::int32_t>(columns)) {
+      quickend(line, v.n, v.q);
+      line2d = TRUE;
+      linebad = refbad ? TRUE : FALSE;
+      return columns;
+    }
+  }
   Bits b(*this);
   b.load();
   LineResult r;
@@ -781,7 +1043,8 @@ Word LineDecoders::mmrdecode(Byte* line) {
       codingend = TRUE;
       return noline();
     }
-    r = line2d_(b, line, CoreMode{false, false, true});
+    r = ran ? fastline2d(b, line, CoreMode{false, false, true}, &v, sound) : line2d_(b, line, CoreMode{false, false, true});
+    ran = false;
   } while (r.empty && r.eol && nextstrip(b));
   endline(b);
   // An EOL is the EOFB, or an error nothing after it can be trusted past.
@@ -818,19 +1081,8 @@ Word LineDecoders::rledecode(Byte* line) {
   return result(r);
 }
 
-Word LineDecoders::linedecode(Byte* line) {
-  Word len;
-  switch (coding) {
-    case CODEMR: len = mrdecode(line); break;
-    case CODEMMR: len = mmrdecode(line); break;
-    case CODEMHNOEOL: len = rledecode(line); break;
-    default: len = 0; break;
-  }
-  if (coding != CODEMH && coding != CODEUNKNOWN) {
-    blankline = !linebad && len == columns && lastblank ? TRUE : FALSE;
-    return len;
-  }
-  len = d1decode();
+Word LineDecoders::mhline(Byte* line) {
+  Word len = d1decode();
   if (line != scanlinebuf) std::memcpy(line, scanlinebuf, SCANBYTES);
   linebad = len != 0 && len != SCANPIXELS ? TRUE : FALSE;
   line2d = FALSE;

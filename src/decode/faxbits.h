@@ -91,6 +91,23 @@ inline std::uint64_t readrun(const TreeNode* tree, Bits& b, bool& eol) {
   return run;
 }
 
+// The pixels `k` to `k + n - 1` of two bytes, the first pixel in the most
+// significant bit, for k below 8 and k + n at most 16: one look-up for the
+// black runs that lie in one byte or two.
+struct SpanMasks {
+  std::uint16_t mask[8][17] = {};
+};
+
+constexpr SpanMasks buildspans() {
+  SpanMasks t;
+  for (unsigned k = 0; k < 8; ++k)
+    for (unsigned n = 0; k + n <= 16; ++n)
+      t.mask[k][n] = static_cast<std::uint16_t>(((0xFFFFu << (16 - n)) & 0xFFFFu) >> k);
+  return t;
+}
+
+inline constexpr SpanMasks spanmasks = buildspans();
+
 // Clears `run` pixels from `pos` of a line `width` pixels wide, a byte at a
 // time with masks; pixels past the line's end are dropped.
 inline void paintrun(Byte* line, std::uint64_t width, std::uint64_t pos, std::uint64_t run) {
@@ -99,7 +116,7 @@ inline void paintrun(Byte* line, std::uint64_t width, std::uint64_t pos, std::ui
   Byte* q = line + pos / 8;
   unsigned k = pos % 8;
   if (k + n <= 16) {  // most black runs of text lie in one byte or two
-    const unsigned m = ((0xFFFFu << (16 - n)) & 0xFFFFu) >> k;
+    const unsigned m = spanmasks.mask[k][n];
     q[0] &= static_cast<Byte>(~(m >> 8));
     if (k + n > 8) q[1] &= static_cast<Byte>(~m);
     return;

@@ -13,6 +13,7 @@
 // it), anything else for a damaged one; linebad says whether the line is
 // damaged, which a line of the right length can be too.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "container/faxhead.h"
@@ -28,6 +29,9 @@ enum Mode : std::uint8_t;
 namespace twod {
 struct LineResult;
 struct CoreMode;
+struct Codes;
+struct Runs;
+struct Tail;
 }  // namespace twod
 
 // The line decoders' state over the document's bit reader: the reference
@@ -70,7 +74,21 @@ struct LineDecoders : BitReader {
   // One-dimensional rows without EOLs. Reads nothing past the page's end.
   Word rledecode(Byte* line);
   // Whichever of the three lineinit was given (MH: d1decode, 1728 pixels).
-  Word linedecode(Byte* line);
+  // Inline, so that the page decoder's loop calls the line decoder itself.
+  Word linedecode(Byte* line) {
+    Word len;
+    switch (coding) {
+      case CODEMR: len = mrdecode(line); break;
+      case CODEMMR: len = mmrdecode(line); break;
+      case CODEMHNOEOL: len = rledecode(line); break;
+      case CODEMH:
+      case CODEUNKNOWN: return mhline(line);
+      default: len = 0; break;
+    }
+    blankline = !linebad && len == columns && lastblank ? TRUE : FALSE;
+    return len;
+  }
+  Word mhline(Byte* line);
 
   // ---- the decoders' own state and steps (fax2d.cpp, fax2dref.cpp) ----
   Word columns = SCANPIXELS;
@@ -105,24 +123,48 @@ struct LineDecoders : BitReader {
   bool next2d = false;   // the tag bit after the last EOL asked for two dimensions
   bool refbad = false;   // the reference line is not the one the sender coded against
   bool aligned = false;  // MMR lines start on byte boundaries
-  std::int32_t lista[1 + MAXCHANGES + LISTEXTRA] = {};
-  std::int32_t listb[1 + MAXCHANGES + LISTEXTRA] = {};
+  // Left unset: every entry is written before it is read (pushes, endlist),
+  // and clearing half a megabyte would be most of a short run's start.
+  std::int32_t lista[1 + MAXCHANGES + LISTEXTRA];
+  std::int32_t listb[1 + MAXCHANGES + LISTEXTRA];
   // What the changes of the line in hand turn, a bit a pixel (fax2d.cpp).
   std::uint64_t turn[MAXCOLUMNS / 64 + 1] = {};
   std::int32_t* ref = lista + 1;
   std::int32_t* cur = listb + 1;
   int curn = 0;
   int refn = 0;  // the reference line's count of changes
-  // The plain decoding's line, one byte a pixel, 1 = black.
-  Byte curpix[MAXCOLUMNS] = {};
+  // The plain decoding's line, one byte a pixel, 1 = black (cleared by
+  // each line that uses it).
+  Byte curpix[MAXCOLUMNS];
 
   void endlist(std::int32_t* list, int n);
   void addchange(std::uint64_t x);
   void closeline(std::uint64_t reach);
   bool paintlist(Byte* out);
   twod::LineResult finish(const twod::LineResult& r, std::uint64_t reach, Byte* out);
-  twod::LineResult fastline1d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
-  twod::LineResult fastline2d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
+  // A line as the loops of runs and codes (fax2d.cpp) leave it when `from`
+  // is given: they ran from the line's start straight from the reader's
+  // position, and the line goes on from where they stopped (`sound`: at no
+  // vertical code that puts a1 where the line cannot have it).
+  twod::LineResult fastline1d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m,
+                              const twod::Runs* from = nullptr);
+  twod::LineResult fastline2d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m,
+                              const twod::Codes* from = nullptr, bool sound = true);
+  // Whether the block holds the next 8 bytes after the reader's position;
+  // the register there, and the loops' state at a line's start from it.
+  bool quickstart() const;
+  twod::Tail starttail() const;
+  twod::Codes startcodes(const twod::Tail& t);
+  twod::Runs startruns(const twod::Tail& t);
+  // A whole line the loops decoded: painted, made the reference line, and
+  // the reader put after its last bit `q`.
+  void quickend(Byte* out, int n, std::size_t q);
+  // Whether the bit `q` is a blank line's one code under a blank line;
+  // that line taken, its code ending at `q`.
+  bool blankv0(std::size_t q) const;
+  void quickblank(Byte* out, std::size_t q);
+  // The reader put after bit `q` of the block.
+  void quickpos(std::size_t q);
   twod::LineResult line1d(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
   twod::LineResult line2d_(bitreader::Bits& b, Byte* out, const twod::CoreMode& m);
   void endline(bitreader::Bits& b);

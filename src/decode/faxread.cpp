@@ -98,7 +98,9 @@ constexpr PairTable buildpairs() {
     // The black code must lie whole in the bits known: then the bits above
     // them, taken as 0 here, do not matter to it.
     const FastCode& k = blackfast.entry[bits >> w.bits];
-    if (k.term && w.bits + k.bits <= PAIRBITS)
+    // Two runs of 0 (too long for the table anyway) are no runs: the line
+    // decoders drop them, which they do outside the table.
+    if (k.term && w.bits + k.bits <= PAIRBITS && (w.value != 0 || k.value != 0))
       t.entry[bits] = {static_cast<std::uint8_t>(w.value), static_cast<std::uint8_t>(k.value),
                        static_cast<std::uint8_t>(w.bits + k.bits), 0};
   }
@@ -242,7 +244,11 @@ struct LineRuns {
 void BitReader::startline(Bits& b) {
   b.load();
   blankline = TRUE;
-  std::memset(scanlinebuf, 0xFF, columnbytes);
+  // The usual width as a size known while compiling: a few wide stores.
+  if (columnbytes == SCANBYTES)
+    std::memset(scanlinebuf, 0xFF, SCANBYTES);
+  else
+    std::memset(scanlinebuf, 0xFF, columnbytes);
 }
 
 // The line's runs come by value: a line whose address escaped could not

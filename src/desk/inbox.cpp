@@ -210,8 +210,16 @@ int Inbox::measure(int n) {
   return done;
 }
 
-// A fax goes into the list where its order puts it.
+bool Inbox::matches(const Entry& e) const {
+  if (filter_.empty()) return true;
+  for (const std::string* t : {&e.file.name, &e.sender, &e.mark.note})
+    if (lowered(*t).find(filter_) != std::string::npos) return true;
+  return false;
+}
+
+// A fax goes into the list where its order puts it, when the filter lets it.
 void Inbox::place(Entry* e) {
+  if (!matches(*e)) return;
   auto at = std::upper_bound(shown_.begin(), shown_.end(), e,
                              [this](const Entry* a, const Entry* b) { return before(*a, *b, sortby_); });
   if (static_cast<std::size_t>(at - shown_.begin()) < nextmeasure_) nextmeasure_ = static_cast<std::size_t>(at - shown_.begin());
@@ -221,6 +229,14 @@ void Inbox::place(Entry* e) {
 void Inbox::reorder() {
   std::stable_sort(shown_.begin(), shown_.end(), [this](const Entry* a, const Entry* b) { return before(*a, *b, sortby_); });
   nextmeasure_ = 0;
+}
+
+void Inbox::setfilter(std::string text) {
+  filter_ = lowered(std::move(text));
+  shown_.clear();
+  for (const auto& e : all_)
+    if (e->examined && e->fax && matches(*e)) shown_.push_back(e.get());
+  reorder();
 }
 
 void Inbox::sort(SortBy s) {

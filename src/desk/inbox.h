@@ -52,8 +52,13 @@ class Inbox {
   // The faxes known so far, in the order of the list.
   const std::vector<Entry*>& faxes() const { return shown_; }
   const std::string& folder() const { return folder_; }
+  const ReadOptions& readoptions() const { return opts_; }
   SortBy sortby() const { return sortby_; }
   void sort(SortBy s);
+  // Only the faxes whose file name, sender or note hold `text`, in any
+  // case, are listed; an empty text lists them all.
+  void setfilter(std::string text);
+  const std::string& filter() const { return filter_; }
   void markread(const std::string& path);
   void setnote(const Entry& e, const std::string& note);
   // A fax moved out of the folder leaves the list; taken back, it returns
@@ -66,6 +71,7 @@ class Inbox {
   void examinefile(Entry& e);
   void reorder();
   void place(Entry* e);
+  bool matches(const Entry& e) const;
   std::string folder_;
   MarkBook book_;
   ReadOptions opts_;
@@ -75,6 +81,7 @@ class Inbox {
   std::vector<Entry*> shown_;
   std::size_t nextexamine_ = 0, nextmeasure_ = 0, unexamined_ = 0;
   SortBy sortby_ = SortBy::DATE;
+  std::string filter_;  // lower-cased
   std::unique_ptr<host::FolderWatch> watch_;
 };
 

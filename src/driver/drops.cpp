@@ -1,6 +1,7 @@
-// Files and folders dropped on the window: they join the viewer's file
+// Files and folders dropped on the window: files join the viewer's file
 // list, so that ] and [ go through them as through the command line's, and
-// the first of them opens at once.
+// the first of them opens at once; a folder opens as the list of its faxes,
+// as it does given on the command line.
 #include <string>
 #include <vector>
 
@@ -17,16 +18,15 @@ bool takedrops(Viewer& viewer) {
   int first = -1;
   std::string path;
   while (host::display_take_drop(&path)) {
-    std::vector<std::string> found;
-    if (host::is_directory(path.c_str()))
-      found = host::folder_files(path.c_str());
-    else
-      found.push_back(path);
-    for (const std::string& f : found) {
-      int i = addfaxfile(f);
-      if (first < 0) first = i;
+    if (host::is_directory(path.c_str())) {
+      // The last folder of a drop is the one shown.
+      viewer.dropfolder = path;
+      continue;
     }
+    int i = addfaxfile(path);
+    if (first < 0) first = i;
   }
+  if (!viewer.dropfolder.empty()) return true;
   if (first < 0) return false;
   viewer.opennext = first;
   viewer.filestep = 1;

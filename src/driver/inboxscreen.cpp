@@ -1,6 +1,13 @@
 // The list of a folder's faxes: text rows over the screen (the emulated
 // screen's text rows, or a panel over the page view), moved over by keys,
-// while the rest of the folder is read and the folder is watched.
+// with the folder's subfolders beside it, while the rest of the folder is
+// read and the folder is watched.
+//
+// Letters are commands here (S sorts, N writes a note, M moves, U undoes),
+// so a filter is typed after `/`, as in most programs that list things:
+// each character narrows the list at once, BackSpace takes one back, Enter
+// keeps the filter and gives the keys back to the list, and Esc clears it
+// (a second Esc leaves the list). Tab goes over to the subfolders and back.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +17,7 @@
 #include <vector>
 
 #include "desk/inbox.h"
+#include "desk/subfolders.h"
 #include "desk/trash.h"
 #include "driver/viewer.h"
 #include "host/console.h"
@@ -28,24 +36,51 @@ namespace {
 // Headers read between two looks at the keyboard: a few milliseconds.
 constexpr int EXAMINESTEP = 32;
 constexpr std::size_t LISTWIDTH = 80;
-constexpr int FIRSTROW = 3;
-constexpr DWord REDRAWTICKS = 4;  // some 220 ms  // the title, the column names, then the faxes
+// The title, the subfolders (on the emulated screen), the column names,
+// then the faxes.
+constexpr int FIRSTROW = 4;
+constexpr DWord REDRAWTICKS = 4;  // some 220 ms
+constexpr std::size_t TYPEDMAX = 60;
+const std::string UP = "..";
+
+// F1's help: the keys of the list, shown until the next key.
+constexpr const char* HELPROWS[] = {
+    "Up Down PgUp PgDn Home End  choose a fax",
+    "Enter       open it; past its last page the next fax, Esc back here",
+    "/           filter by file name, sender or note as you type:",
+    "            BackSpace edits, Enter keeps it, Esc clears it",
+    "S           sort by the next column",
+    "N           write a note for the fax",
+    "M           move the fax into a subfolder (its name typed)",
+    "Del         move the fax to the trash",
+    "U           undo the last move",
+    "Tab         over to the subfolders and back: Enter opens one,",
+    "            M moves the fax into it",
+    "BackSpace   up to the folder above (never above the one given)",
+    "Esc         clear the filter, else leave",
+    "F1          this help",
+};
 
 // A fax moved out of the list, kept for the undo key.
 struct Undo {
   desk::Moved moved;
   std::unique_ptr<desk::Entry> entry;
+  std::string into;  // the subfolder it went to, empty for the trash
 };
 
 // What a line typed into the title row is for.
-enum class Typing { NONE, NOTE, FOLDER };
+enum class Typing { NONE, NOTE, FOLDER, FILTER };
 
 struct ListState {
   InboxRun& run;
+  desk::Subfolders subs;
   int sel = 0;
   int top = 0;
-  std::string editing;  // the note or subfolder being typed
+  bool onfolders = false;  // the keys choose among the subfolders
+  int fsel = 0;            // the subfolder chosen
+  std::string editing;     // the note or subfolder being typed
   Typing typing = Typing::NONE;
+  bool help = false;  // F1's help is on the screen
   std::vector<long> programs;  // the --on-new programs still running
   std::vector<Undo> undo;
 };
@@ -56,16 +91,45 @@ int rowsonscreen() {
   return rows - FIRSTROW + 1 > 1 ? rows - FIRSTROW + 1 : 1;
 }
 
+bool atroot(const ListState& s) { return s.run.box->folder() == s.run.root; }
+
+// The folders beside the list: the one above (not above the folder given),
+// then the subfolders.
+std::vector<std::string> foldernames(const ListState& s) {
+  std::vector<std::string> out;
+  if (!atroot(s)) out.push_back(UP);
+  for (const desk::Subfolder& f : s.subs.all()) out.push_back(f.name);
+  return out;
+}
+
+std::string folderpath(const ListState& s, const std::string& name) {
+  const std::string& here = s.run.box->folder();
+  if (name != UP) return here + "/" + name;
+  auto slash = here.rfind('/');
+  return slash == 0 ? "/" : here.substr(0, slash);
+}
+
+// Each folder as the column shows it: its name and the faxes in it.
+std::vector<std::string> foldertexts(const ListState& s) {
+  std::vector<std::string> out;
+  if (!atroot(s)) out.emplace_back(UP);
+  for (const desk::Subfolder& f : s.subs.all())
+    out.push_back(f.name + " (" + (f.faxes < 0 ? std::string("...") : std::to_string(f.faxes)) + ")");
+  return out;
+}
+
 std::string titletext(const ListState& s) {
   const desk::Inbox& box = *s.run.box;
   if (s.typing == Typing::NOTE) return "Note: " + s.editing + "_";
+  if (s.typing == Typing::FILTER) return "Filter: " + s.editing + "_";
   if (s.typing == Typing::FOLDER) {
     std::string t = "Move to: " + s.editing + "_  (";
-    for (const std::string& f : host::list_subfolders(box.folder())) t += " " + f;
+    for (const desk::Subfolder& f : s.subs.all()) t += " " + f.name;
     return t + " )";
   }
-  std::string t = box.folder() + ": " + std::to_string(box.faxes().size()) + " faxes";
-  if (!box.examined()) t += ", reading...";
+  std::string t = box.folder() + ": " + std::to_string(box.faxes().size()) + (box.faxes().size() == 1 ? " fax" : " faxes");
+  if (!box.filter().empty()) t += " with \"" + box.filter() + "\"";
+  if (!box.examined() || !s.subs.counted()) t += ", reading...";
   t += ", by " + std::string(desk::sortname(box.sortby()));
   if (!box.watching()) t += " (not watched)";
   return t;
@@ -73,12 +137,34 @@ std::string titletext(const ListState& s) {
 
 std::string entryrow(const ListState& s, int i) {
   const auto& faxes = s.run.box->faxes();
-  return std::string(i == s.sel ? ">" : " ").append(desk::rowtext(*faxes[static_cast<std::size_t>(i)], LISTWIDTH - 1));
+  bool chosen = i == s.sel && !s.onfolders;
+  return std::string(chosen ? ">" : " ").append(desk::rowtext(*faxes[static_cast<std::size_t>(i)], LISTWIDTH - 1));
+}
+
+std::string folderrow(const ListState& s, const std::vector<std::string>& texts, std::size_t i) {
+  bool chosen = s.onfolders && static_cast<int>(i) == s.fsel;
+  return std::string(chosen ? ">" : " ").append(texts[i]);
+}
+
+// The subfolders on one row, for the emulated screen's 80 columns.
+std::string folderstrip(const ListState& s) {
+  std::vector<std::string> texts = foldertexts(s);
+  std::string t = "Folders:";
+  if (texts.empty()) t += " none";
+  for (std::size_t i = 0; i < texts.size(); ++i) t += " " + folderrow(s, texts, i);
+  return t;
+}
+
+std::string padded(std::string s, std::size_t w) {
+  s.resize(std::max(s.size(), w), ' ');
+  return s;
 }
 
 // The whole list as text, for scripts and tests that read what the list
-// holds (RANFOLD_LIST_DUMP names the file): written beside its name and
-// renamed, so a reader never sees half of it.
+// holds (RANFOLD_LIST_DUMP names the file): the title, the column names,
+// a row for each fax, then after a blank row the folders beside the list,
+// one a row. Written beside its name and renamed, so a reader never sees
+// half of it.
 void dumplist(const ListState& s) {
   const char* path = std::getenv("RANFOLD_LIST_DUMP");
   if (path == nullptr || *path == '\0') return;
@@ -87,8 +173,22 @@ void dumplist(const ListState& s) {
     std::ofstream out(tmp, std::ios::trunc);
     out << titletext(s) << '\n' << desk::trimmed(std::string(" ").append(desk::headertext(LISTWIDTH - 1))) << '\n';
     for (int i = 0; i < static_cast<int>(s.run.box->faxes().size()); ++i) out << desk::trimmed(entryrow(s, i)) << '\n';
+    out << "\nFolders:\n";
+    std::vector<std::string> texts = foldertexts(s);
+    for (std::size_t i = 0; i < texts.size(); ++i) out << folderrow(s, texts, i) << '\n';
   }
   std::rename(tmp.c_str(), path);
+}
+
+// The page view has room beside the list: the folders are a column there.
+std::vector<std::string> panelrows(const ListState& s, const std::vector<std::string>& list) {
+  std::vector<std::string> texts = foldertexts(s);
+  std::vector<std::string> column{"Folders"};
+  for (std::size_t i = 0; i < texts.size(); ++i) column.push_back(folderrow(s, texts, i));
+  std::vector<std::string> rows;
+  for (std::size_t i = 0; i < std::max(list.size(), column.size()); ++i)
+    rows.push_back(padded(i < list.size() ? list[i] : "", LISTWIDTH) + " | " + (i < column.size() ? column[i] : ""));
+  return rows;
 }
 
 void draw(ListState& s) {
@@ -97,24 +197,41 @@ void draw(ListState& s) {
   if (s.sel >= n) s.sel = n > 0 ? n - 1 : 0;
   if (s.sel < s.top) s.top = s.sel;
   if (s.sel >= s.top + rows) s.top = s.sel - rows + 1;
-  std::vector<std::string> lines{titletext(s), std::string(" ").append(desk::headertext(LISTWIDTH - 1))};
-  for (int i = s.top; i < n && i < s.top + rows; ++i) lines.push_back(entryrow(s, i));
+  std::vector<std::string> list{std::string(" ").append(desk::headertext(LISTWIDTH - 1))};
+  for (int i = s.top; i < n && i < s.top + rows; ++i) list.push_back(entryrow(s, i));
+  std::string title = titletext(s);
+  if (s.help) {
+    title = "Keys of the folder list (any key goes back)";
+    list.assign(std::begin(HELPROWS), std::end(HELPROWS));
+  }
   if (host::display_page_view()) {
-    host::display_page_status(lines[0].c_str());
-    host::display_page_panel(std::vector<std::string>(lines.begin() + 1, lines.end()));
+    host::display_page_status(title.c_str());
+    host::display_page_panel(s.help ? list : panelrows(s, list));
   } else {
+    list.insert(list.begin(), {title, s.help ? "" : folderstrip(s)});
     host::clrscr();
-    for (std::size_t r = 0; r < lines.size(); ++r) {
+    for (std::size_t r = 0; r < list.size(); ++r) {
       host::gotoxy(1, static_cast<int>(r) + 1);
-      host::console_write(lines[r].substr(0, LISTWIDTH).c_str());
+      host::console_write(list[r].substr(0, LISTWIDTH).c_str());
     }
+    // What is written next (the page's status row) starts at the top.
+    host::gotoxy(1, 1);
   }
   dumplist(s);
 }
 
-// The program the user asked for, once for each new fax, with its path as
-// its one argument: started directly, never through a shell.
+// A new fax told to the desktop: who sent it, its name and pages.
+void notify(ListState& s, const desk::Entry& e) {
+  std::string summary = e.sender.empty() ? "New fax" : "New fax from " + e.sender;
+  std::string body = e.file.name + ", " + std::to_string(e.pages) + (e.pages == 1 ? " page" : " pages");
+  s.run.notifier.notify(summary, body);
+}
+
+// The desktop's notification, and the program the user asked for, once for
+// each new fax, with its path as its one argument: started directly, never
+// through a shell.
 void announce(ListState& s, const desk::Entry& e) {
+  notify(s, e);
   if (s.run.onnew.empty()) return;
   std::string problem;
   long pid = host::start_program({s.run.onnew, e.path}, problem);
@@ -129,14 +246,16 @@ void reap(ListState& s) {
 }
 
 // Work for the time between keys: the headers first, then the quality of
-// each fax; true when some was done (the screen then shows it).
+// each fax, then the faxes in each subfolder; true when some was done (the
+// screen then shows it).
 bool work(ListState& s) {
   desk::Inbox& box = *s.run.box;
   if (!box.examined()) {
     box.examine(EXAMINESTEP);
     return true;
   }
-  return box.measure(4) > 0;
+  if (box.measure(4) > 0) return true;
+  return s.subs.count(EXAMINESTEP) > 0;
 }
 
 // A key, with the folder read and watched meanwhile. Keys of a script
@@ -167,6 +286,12 @@ Word listkey(ListState& s) {
   }
 }
 
+// A name typed or chosen for a move: one of the folders beside the list.
+bool isfoldername(const ListState& s, const std::string& name) {
+  std::vector<std::string> names = foldernames(s);
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 void moveout(ListState& s, bool trash, const std::string& into) {
   const auto& faxes = s.run.box->faxes();
   if (faxes.empty()) return;
@@ -174,15 +299,14 @@ void moveout(ListState& s, bool trash, const std::string& into) {
   desk::Moved m;
   std::string problem;
   bool ok = trash ? desk::totrash(e.path, desk::trashfolder(), m, problem)
-                  : !into.empty() && into.find('/') == std::string::npos && into != ".." &&
-                        host::is_directory((s.run.box->folder() + "/" + into).c_str()) &&
-                        desk::tofolder(e.path, s.run.box->folder() + "/" + into, m, problem);
+                  : isfoldername(s, into) && desk::tofolder(e.path, folderpath(s, into), m, problem);
   if (!ok) {
     if (problem.empty()) problem = "no subfolder " + into;
     warning("%s", problem.c_str());
     return;
   }
-  s.undo.push_back(Undo{m, s.run.box->take(e)});
+  if (!trash) s.subs.recount(into);
+  s.undo.push_back(Undo{m, s.run.box->take(e), trash ? "" : into});
 }
 
 void undo(ListState& s) {
@@ -192,25 +316,39 @@ void undo(ListState& s) {
     warning("%s", problem.c_str());
     return;
   }
+  if (!s.undo.back().into.empty()) s.subs.recount(s.undo.back().into);
   s.run.box->giveback(std::move(s.undo.back().entry));
   s.undo.pop_back();
 }
 
-void typeline(ListState& s, Word key) {
-  const auto& faxes = s.run.box->faxes();
+bool printable(Word key) {
   auto c = static_cast<Byte>(key & 0xFF);
+  return c >= 0x20 && c < 0x7F;
+}
+
+// A key while a line is typed; false when the key ends the filter's line
+// and is for the list as well.
+bool typeline(ListState& s, Word key) {
+  const auto& faxes = s.run.box->faxes();
+  bool filter = s.typing == Typing::FILTER;
   if (key == host::ESCKEY) {
     s.typing = Typing::NONE;
-  } else if (key == host::KEY_ENTER) {
+    if (filter) s.run.box->setfilter("");
+  } else if (key == host::KEY_ENTER || key == host::KEY_PADENTER) {
     Typing was = s.typing;
     s.typing = Typing::NONE;
     if (was == Typing::NOTE && !faxes.empty()) s.run.box->setnote(*faxes[static_cast<std::size_t>(s.sel)], s.editing);
     if (was == Typing::FOLDER) moveout(s, false, s.editing);
   } else if (key == host::KEY_BACKSPACE) {
     if (!s.editing.empty()) s.editing.pop_back();
-  } else if (c >= 0x20 && c < 0x7F && s.editing.size() < 60) {
-    s.editing += static_cast<char>(c);
+  } else if (printable(key)) {
+    if (s.editing.size() < TYPEDMAX) s.editing += static_cast<char>(key & 0xFF);
+  } else if (filter) {
+    s.typing = Typing::NONE;
+    return false;
   }
+  if (filter && s.typing == Typing::FILTER) s.run.box->setfilter(s.editing);
+  return true;
 }
 
 void nextsort(desk::Inbox& box) {
@@ -218,47 +356,122 @@ void nextsort(desk::Inbox& box) {
   box.sort(static_cast<desk::SortBy>(next));
 }
 
+// The keys that move over a list of `n` rows: true when `key` is one.
+bool movekey(Word key, int& at, int n) {
+  if (key == host::KEY_DOWN) {
+    if (at + 1 < n) ++at;
+  } else if (key == host::KEY_UP) {
+    if (at > 0) --at;
+  } else if (key == host::KEY_PGDN) {
+    at = std::max(0, std::min(n - 1, at + rowsonscreen()));
+  } else if (key == host::KEY_PGUP) {
+    at = std::max(0, at - rowsonscreen());
+  } else if (key == host::KEY_HOME) {
+    at = 0;
+  } else if (key == host::KEY_END) {
+    at = n > 0 ? n - 1 : 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The list goes to another folder: the caller reads it.
+int openfolder(ListState& s, std::string path, bool reroot) {
+  s.run.go = std::move(path);
+  s.run.reroot = reroot;
+  return LISTFOLDER;
+}
+
+// A folder dropped on the window opens as the list. Files join the file
+// list of a fax's page view, which the list has not: a beep says they were
+// not taken.
+bool dropped(ListState& s) {
+  host::display_pump(true);
+  std::string path, folder;
+  while (host::display_take_drop(&path))
+    if (host::is_directory(path.c_str())) folder = path;
+  if (folder.empty()) {
+    beep();
+    return false;
+  }
+  openfolder(s, folder, true);
+  return true;
+}
+
+constexpr int STAY = -3;
+
+// A key with the subfolders chosen: Enter opens one as the list, M moves
+// the fax chosen in the list into it.
+int folderkey(ListState& s, Word key) {
+  std::vector<std::string> names = foldernames(s);
+  if (movekey(key, s.fsel, static_cast<int>(names.size()))) return STAY;
+  if (names.empty()) return STAY;
+  const std::string& name = names[static_cast<std::size_t>(std::min<int>(s.fsel, static_cast<int>(names.size()) - 1))];
+  if (key == host::KEY_ENTER || key == host::KEY_PADENTER) return openfolder(s, folderpath(s, name), false);
+  if ((key & 0xFF) == 'm' || (key & 0xFF) == 'M') moveout(s, false, name);
+  return STAY;
+}
+
+// A key of the list: what inboxlist gives back, or STAY.
+int listcommand(ListState& s, Word key) {
+  desk::Inbox& box = *s.run.box;
+  int n = static_cast<int>(box.faxes().size());
+  Byte c = static_cast<Byte>(key & 0xDF);  // letters in either case
+  if (key == host::KEY_F1) {
+    s.help = true;
+  } else if (key == host::ESCKEY) {
+    if (box.filter().empty()) return LISTLEAVE;
+    box.setfilter("");
+  } else if (key == host::DROPKEY) {
+    if (dropped(s)) return LISTFOLDER;
+  } else if (key == host::KEY_TAB || key == host::KEY_SHIFT_TAB) {
+    s.onfolders = !s.onfolders && !foldernames(s).empty();
+  } else if (key == host::KEY_BACKSPACE && !atroot(s)) {
+    return openfolder(s, folderpath(s, UP), false);
+  } else if ((key & 0xFF) == '/') {
+    s.typing = Typing::FILTER;
+    s.editing = box.filter();
+  } else if (key == host::KEY_DEL && n > 0) {
+    moveout(s, true, "");
+  } else if (c == 'S' && printable(key)) {
+    nextsort(box);
+  } else if (c == 'U' && printable(key)) {
+    undo(s);
+  } else if (s.onfolders) {
+    return folderkey(s, key);
+  } else if ((key == host::KEY_ENTER || key == host::KEY_PADENTER) && n > 0) {
+    return s.sel;
+  } else if (movekey(key, s.sel, n)) {
+  } else if (c == 'N' && printable(key) && n > 0) {
+    s.typing = Typing::NOTE;
+    s.editing = box.faxes()[static_cast<std::size_t>(s.sel)]->mark.note;
+  } else if (c == 'M' && printable(key) && n > 0) {
+    s.typing = Typing::FOLDER;
+    s.editing.clear();
+  }
+  return STAY;
+}
+
 }  // namespace
 
 int inboxlist(InboxRun& run, int selected) {
-  ListState s{run, selected, 0, {}, Typing::NONE, {}, {}};
+  ListState s{run, desk::Subfolders(run.box->folder(), run.box->readoptions()), selected, 0, false, 0, {}, Typing::NONE, false, {}, {}};
   // The first screen comes before the rest of the folder is read.
   while (!run.box->examined() && static_cast<int>(run.box->faxes().size()) < rowsonscreen())
     run.box->examine(EXAMINESTEP);
   draw(s);
   for (;;) {
     Word key = listkey(s);
-    int n = static_cast<int>(run.box->faxes().size());
-    if (s.typing != Typing::NONE) {
-      typeline(s, key);
-    } else if (key == host::ESCKEY) {
-      return -1;
-    } else if ((key == host::KEY_ENTER || key == host::KEY_PADENTER) && n > 0) {
-      return s.sel;
-    } else if (key == host::KEY_DOWN) {
-      if (s.sel + 1 < n) ++s.sel;
-    } else if (key == host::KEY_UP) {
-      if (s.sel > 0) --s.sel;
-    } else if (key == host::KEY_PGDN) {
-      s.sel = std::min(n - 1, s.sel + rowsonscreen());
-    } else if (key == host::KEY_PGUP) {
-      s.sel = std::max(0, s.sel - rowsonscreen());
-    } else if (key == host::KEY_HOME) {
-      s.sel = 0;
-    } else if (key == host::KEY_END) {
-      s.sel = n > 0 ? n - 1 : 0;
-    } else if ((key & 0xFF) == 's' || (key & 0xFF) == 'S') {
-      nextsort(*run.box);
-    } else if (((key & 0xFF) == 'n' || (key & 0xFF) == 'N') && n > 0) {
-      s.typing = Typing::NOTE;
-      s.editing = run.box->faxes()[static_cast<std::size_t>(s.sel)]->mark.note;
-    } else if (((key & 0xFF) == 'm' || (key & 0xFF) == 'M') && n > 0) {
-      s.typing = Typing::FOLDER;
-      s.editing.clear();
-    } else if (key == host::KEY_DEL && n > 0) {
-      moveout(s, true, "");
-    } else if ((key & 0xFF) == 'u' || (key & 0xFF) == 'U') {
-      undo(s);
+    if (s.help) {
+      s.help = false;
+    } else if (s.typing == Typing::NONE || !typeline(s, key)) {
+      int go = listcommand(s, key);
+      if (go != STAY) {
+        // The page that comes next is drawn on a clear screen.
+        if (!host::display_page_view()) host::clrscr();
+        return go;
+      }
     }
     draw(s);
   }

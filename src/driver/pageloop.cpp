@@ -1,4 +1,5 @@
 // The page loop, the key loop and the status line.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -96,8 +97,9 @@ bool showpage() {
   return true;
 }
 
-Word smallstep() { return store().skiprows ? 32 : 16; }
-Word largestep() { return store().skiprows ? 256 : 128; }
+// The steps move the same screen rows however many lines a row stands for.
+Word smallstep() { return static_cast<Word>(16 * store().rowstep); }
+Word largestep() { return static_cast<Word>(128 * store().rowstep); }
 
 void scrolldown(Word step) {
   ScreenView& v = view();
@@ -149,9 +151,9 @@ void nextbadmode() {
 }
 
 void switchskip() {
-  options.skipline = store().skiprows ? FALSE : TRUE;
+  options.skipline = store().rowstep > 1 ? FALSE : TRUE;
   options.skipdef = TRUE;
-  store().skiprows = skipping(options, walk.fine());
+  store().rowstep = rowstep(skipping(options, walk.fine()), walk.yres());
   status();
   movefax(render());
 }
@@ -212,6 +214,26 @@ Word backtoend() {
   return moved(go);
 }
 
+// The damaged columns of a page turned a quarter are drawn into its lines
+// as it is turned: another way of showing them turns it again from its
+// decoding, on the same piece and at the same place. A key that stops that
+// decoding leaves, as it does for any page decoded.
+Word badlines() {
+  nextbadmode();
+  if (!walk.quarter() || walk.lines().columnsdamaged() == 0) return NOPAGE;
+  Word piece = walk.piece();
+  Word y = view().y;
+  if (!showpage()) return 0;
+  Word& page = viewed().page;
+  while (walk.piece() < piece && walk.next(page) == Go::PIECE) {
+  }
+  if (walk.piece() != 0) putpiece();
+  view().y = y;
+  movefax(render());
+  status();
+  return NOPAGE;
+}
+
 // A command that stays on the page.
 template <void (*run)()>
 Word stay() {
@@ -266,7 +288,7 @@ constexpr ScreenCommand screencommands[] = {
     {Command::LEFTFAR, stay<leftfar>},
     {Command::RIGHTFAR, stay<rightfar>},
     {Command::WIDTH, stay<nextzoom>},
-    {Command::BADLINES, stay<nextbadmode>},
+    {Command::BADLINES, badlines},
     {Command::SKIPLINES, stay<switchskip>},
     {Command::INVERSE, stay<switchinverse>},
     {Command::HALFTURN, stay<halfturn>},
@@ -369,6 +391,16 @@ std::string sendershown(Fax& doc, Word p) {
   return ellipsized(name, SENDERFIELD);
 }
 
+// The page's length: at its own lines per inch where the file gives them,
+// else at 196 when its lines are skipped and 98 when not.
+const char* pagelength(Word lines) {
+  Fax& doc = viewed();
+  return doc.pagelenat(lines, doc.ptab[doc.page].yres, onview->store.rowstep > 1 ? TRUE : FALSE);
+}
+
+constexpr unsigned FAXXRES = 204;   // the fax's pixels per inch across
+constexpr unsigned SQUEEZED = 576;  // the screen pixels of the whole line
+
 // The status line in the words of the page view: the scale in per cent and
 // the turn in degrees; the turn on view is the view's quarter turns and the
 // half turn the store holds (F, or both mirrors).
@@ -378,17 +410,32 @@ std::string statusrow(Word p, Word lines, Word bad, const char* badword, unsigne
   unsigned turn = (90u * quarters + (onview->store.flips == FLIPPEDBOTH ? 180u : 0u)) % 360u;
   std::string pages = onview->pagesknown ? std::to_string(doc.ptab[doc.maxpages].pagenum) : "?";
   return messtext(PAGESTATUS, sendershown(doc, p).c_str(), date != nullptr ? date : NODATE,
-                  text(doc.ptab[p].high ? 5 : 6), doc.pagelenat(lines, doc.ptab[p].yres, onview->store.skiprows),
+                  text(doc.ptab[p].high ? 5 : 6), pagelength(lines),
                   static_cast<unsigned>(bad), badword, percent, turn, onview->piecename.c_str(), pages.c_str());
 }
 
 // What the emulated screen shows of the page's width in per cent: half of
-// it, its width squeezed into the screen's 640 pixels, or all of it.
+// it, its width squeezed into the screen's 640 pixels, or all of it; a page
+// of more pixels an inch than the fax's 204 as much less as it has more.
 unsigned screenpercent() {
   Word zoom = onview->view.zoom;
-  if (zoom == 0) return 50;
+  Word xres = onview->store.xres;
   if (zoom == 1) return static_cast<unsigned>((64000u + onview->store.scanwidth / 2) / onview->store.scanwidth);
-  return 100;
+  unsigned full = zoom == 0 ? 50 : 100;
+  return xres == 0 ? full : (full * FAXXRES + xres / 2) / xres;
+}
+
+// The reduction across that the status line tells: 2, 3 and 1 at the three
+// scales, and for a page of more pixels an inch than the fax's 204 what its
+// pixels are reduced by, to the nearest whole number.
+unsigned hreduction() {
+  static const unsigned fax[3] = {2, 3, 1};
+  Word zoom = onview->view.zoom <= 2 ? onview->view.zoom : 0;
+  const Store& s = onview->store;
+  if (s.xres == 0) return fax[zoom];
+  if (zoom == 1) return std::max(1u, (s.scanwidth + SQUEEZED / 2u) / SQUEEZED);
+  unsigned across = zoom == 0 ? 2u * s.xres : s.xres;
+  return std::max(1u, (across + FAXXRES / 2) / FAXXRES);
 }
 
 // Where the page's status row is in the page view: its own line over the
@@ -405,7 +452,6 @@ void pagestatus(Word p, Word lines, Word bad, const char* badword, bool keep) {
 void showstatus(bool keep) {
   Fax& doc = viewed();
   Word p = doc.page;
-  static const unsigned hreduction[3] = {2, 3, 1};
   Word lines = onview->store.lines;
   Word bad = pagebad(lines, onview->piecebad);
   const char* badword = text(options.displaybad == 0 ? 21 : options.displaybad == 1 ? 22 : 23);
@@ -424,8 +470,8 @@ void showstatus(bool keep) {
   Word last = doc.maxpages;
   onview->statuspercent = onview->pv.pvpercent;
   mess(4, id != nullptr ? id : UNKNOWNFAX, date != nullptr ? date : NODATE, text(doc.ptab[p].high ? 5 : 6),
-       doc.pagelenat(lines, doc.ptab[p].yres, onview->store.skiprows), static_cast<unsigned>(bad), badword,
-       onview->store.skiprows ? 2u : 1u, hreduction[onview->view.zoom <= 2 ? onview->view.zoom : 0],
+       pagelength(lines), static_cast<unsigned>(bad), badword, static_cast<unsigned>(onview->store.rowstep),
+       hreduction(),
        onview->piecename.c_str(), static_cast<unsigned>(doc.ptab[last].pagenum));
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "container/faxhead.h"
@@ -57,7 +58,10 @@ void showversion() {
 // the page itself, or how many there are (each warning holds the screen for
 // a while).
 void reportleftout(const Fax& doc) {
-  if (doc.leftout == 1) warning(doc.leftpages[0].reason, static_cast<unsigned>(doc.leftpages[0].page));
+  if (doc.leftout == 1) {
+    const LeftOut& l = doc.leftpages[0];
+    warning(l.reason, static_cast<unsigned>(l.page), l.why.c_str());
+  }
   if (doc.leftout > 1) warning(LEFTOUTTEXT, static_cast<unsigned>(doc.leftout));
   for (const FileNote& n : doc.filenotes) warning(n.text, static_cast<unsigned>(n.arg));
 }
@@ -134,57 +138,93 @@ bool startscreen(VideoModes& video) {
   return true;
 }
 
-// Steps 7 to 10: the fax file open, the graphics screen and the page loop,
-// once for each file the user goes to.
-int view(VideoModes& video) {
-  if (!openfax(0)) return EXIT_FAILED;
-  if (!startscreen(video)) {
-    viewed().closefax();
-    return EXIT_FAILED;
-  }
-  viewfiles();
-  finview(video);
-  return EXIT_SHOWN;
-}
-
 // The marks of the user's faxes, in the state folder; none kept without one.
 std::string markfile() {
   std::string folder = host::state_folder();
   return folder.empty() ? "" : folder + "/inbox";
 }
 
-// A folder: the list of its faxes, and from it the faxes in the list's
-// order, until the user leaves the list.
-int viewfolder(VideoModes& video, const std::string& onnew) {
-  std::string folder = faxfile_arg(0);
+std::string withoutslash(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  desk::Inbox box(folder, markfile(), readoptions());
+  return folder;
+}
+
+// The faxes of the list in the list's order, from the one picked.
+void viewpicked(const desk::Inbox& box, int pick) {
+  std::vector<std::string> paths;
+  for (const desk::Entry* e : box.faxes()) paths.push_back(e->path);
+  setfaxfiles(std::move(paths));
+  host::display_page_panel({});
+  host::display_page_status(nullptr);
+  if (openfax(pick)) viewfiles();
+}
+
+// The list of a folder's faxes, read; null, with the reason told, when the
+// folder cannot be read.
+std::unique_ptr<desk::Inbox> openbox(const std::string& folder) {
+  auto box = std::make_unique<desk::Inbox>(withoutslash(folder), markfile(), readoptions());
   std::string problem;
-  if (!box.open(problem)) {
-    error(16, folder.c_str(), problem.c_str());
-    return EXIT_FAILED;
-  }
-  InboxRun run{&box, onnew};
+  if (box->open(problem)) return box;
+  error(16, box->folder().c_str(), problem.c_str());
+  return nullptr;
+}
+
+// The lists of folders, from `box`'s on (its subfolders, a folder dropped
+// on the window), and from them the faxes in the list's order, until the
+// user leaves the list.
+void listfolders(std::unique_ptr<desk::Inbox> box, const std::string& onnew) {
+  InboxRun run{box.get(), onnew, box->folder(), {}, false};
   onview->inbox = &run;
-  if (!startscreen(video)) {
-    onview->inbox = nullptr;
-    return EXIT_FAILED;
-  }
-  host::display_set_title(folder.c_str());
+  host::display_set_title(box->folder().c_str());
   for (int selected = 0;;) {
     int pick = inboxlist(run, selected);
-    if (pick < 0) break;
-    std::vector<std::string> paths;
-    for (const desk::Entry* e : box.faxes()) paths.push_back(e->path);
-    setfaxfiles(std::move(paths));
-    host::display_page_panel({});
-    host::display_page_status(nullptr);
-    if (openfax(pick)) viewfiles();
-    selected = onview->current;
-    host::display_set_title(folder.c_str());
+    if (pick == LISTLEAVE) break;
+    if (pick >= 0) {
+      viewpicked(*box, pick);
+      selected = onview->current;
+      if (!onview->dropfolder.empty()) {
+        run.go = std::exchange(onview->dropfolder, {});
+        run.reroot = true;
+      }
+    }
+    if (!run.go.empty()) {
+      if (auto next = openbox(run.go)) {
+        box = std::move(next);
+        if (run.reroot) run.root = box->folder();
+        run.box = box.get();
+        selected = 0;
+      }
+      run.go.clear();
+      run.reroot = false;
+    }
+    host::display_set_title(box->folder().c_str());
   }
-  finview(video);
   onview->inbox = nullptr;
+}
+
+// Steps 7 to 10: the fax file open, the graphics screen and the page loop,
+// once for each file the user goes to; a folder dropped on the window then
+// shows as its list.
+int view(VideoModes& video, const std::string& onnew) {
+  if (!openfax(0)) return EXIT_FAILED;
+  if (!startscreen(video)) {
+    viewed().closefax();
+    return EXIT_FAILED;
+  }
+  viewfiles();
+  if (!onview->dropfolder.empty())
+    if (auto box = openbox(std::exchange(onview->dropfolder, {}))) listfolders(std::move(box), onnew);
+  finview(video);
+  return EXIT_SHOWN;
+}
+
+// A folder: the list of its faxes, the folder read before the screen starts.
+int viewfolder(VideoModes& video, const std::string& onnew) {
+  auto box = openbox(faxfile_arg(0));
+  if (!box) return EXIT_FAILED;
+  if (!startscreen(video)) return EXIT_FAILED;
+  listfolders(std::move(box), onnew);
+  finview(video);
   return EXIT_SHOWN;
 }
 
@@ -197,7 +237,7 @@ int runviewer(VideoModes& video, const std::string& onnew) {
   // whole pages, as many lines as it can have.
   viewer.store.maxscanline = longestpiece(options.maxpagelen);
   int status = EXIT_FAILED;
-  if (initscan(viewer.store)) status = host::is_directory(faxfile_arg(0)) ? viewfolder(video, onnew) : view(video);
+  if (initscan(viewer.store)) status = host::is_directory(faxfile_arg(0)) ? viewfolder(video, onnew) : view(video, onnew);
   finscan(viewer.store);
   host::display_set_painter(nullptr);
   onview = nullptr;

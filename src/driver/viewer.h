@@ -7,6 +7,7 @@
 
 #include "decode/fax.h"
 #include "driver/search.h"
+#include "host/notify.h"
 #include "host/types.h"
 #include "scan/faxview.h"
 #include "scan/pageview.h"
@@ -73,6 +74,8 @@ struct Viewer {
   // The folder whose list the files on view come from; null for files of
   // the command line.
   InboxRun* inbox = nullptr;
+  // A folder dropped on the window, to be shown as the list next.
+  std::string dropfolder;
   // The pages of the file are all in the table: a bare stream's are
   // counted before its first page is shown, unless the user broke it off.
   bool pagesknown = true;
@@ -108,18 +111,30 @@ Fax& viewed();
 struct InboxRun {
   desk::Inbox* box = nullptr;
   std::string onnew;
+  // The folder given: the list goes down into its subfolders and back up,
+  // never above it.
+  std::string root;
+  // The folder the list is to show next (LISTFOLDER), and whether it is a
+  // folder dropped on the window, which becomes the root.
+  std::string go;
+  bool reroot = false;
+  // The desktop is told of each new fax.
+  host::Notifier notifier{"Ranfold"};
 };
-// The list until the user opens a fax (its index in the list) or leaves
-// it (-1); `selected` is the fax the list stands on first.
+// What the list gives back besides a fax's index.
+constexpr int LISTLEAVE = -1, LISTFOLDER = -2;
+// The list until the user opens a fax (its index in the list), leaves it
+// (LISTLEAVE) or goes to another folder (LISTFOLDER, the folder in `go`);
+// `selected` is the fax the list stands on first.
 int inboxlist(InboxRun& run, int selected);
 
 bool canstep(int step);
 // Where the page is drawn in characters, says so once on the status row,
 // with how to see the real page, unless a warning holds the row.
 void tellcharacters();
-// Files and folders dropped on the window join the file list (a folder as
-// its files, in the order of their names); true when the viewer is to
-// leave the file on view for the first of them.
+// Files dropped on the window join the file list; a folder dropped opens
+// as the list of its faxes (the viewer's `dropfolder`). True when the
+// viewer is to leave the file on view for the first of them or the folder.
 bool takedrops(Viewer& viewer);
 // The adapter the command line named (a row of the video modes), NOADAPTER
 // when it named none; then the emulated screen is shown, not the page view.

@@ -144,11 +144,12 @@ void mouse(bool paged) {
 
 // The page's own width; its lines as high as its pixels are wide, to the
 // nearest whole pixel: 2 on normal pages and 1 on fine ones at 204 pixels
-// per inch, more on pages of 300 or 400.
+// per inch, 1 on pages of 300 or 400 both ways.
 PvPage pageshape() {
   Fax& doc = viewed();
-  int xdpi = doc.ptab[doc.page].xres != 0 ? doc.ptab[doc.page].xres : 204;
-  int ydpi = onview->store.skiprows ? 196 : 98;
+  const PageRec& pg = doc.ptab[doc.page];
+  int xdpi = pg.xres != 0 ? pg.xres : 204;
+  int ydpi = pg.yres != 0 ? pg.yres : onview->store.rowstep > 1 ? 196 : 98;
   int rowheight = std::max(1, (xdpi + ydpi / 2) / ydpi);
   return PvPage{onview->store.scanwidth, rowheight};
 }

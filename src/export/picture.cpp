@@ -6,8 +6,8 @@
 
 namespace ranfold::exporter {
 
-RowShaper::RowShaper(Word displaybad, bool skip, bool inverted, Word bytes)
-    : displaybad_(displaybad), skip_(skip), bytes_(bytes) {
+RowShaper::RowShaper(Word displaybad, Word step, bool inverted, Word bytes)
+    : displaybad_(displaybad), step_(step), bytes_(bytes) {
   std::memset(pattern_, 0x99, sizeof pattern_);
   std::memset(lastgood_, inverted ? 0x00 : 0xFF, sizeof lastgood_);
 }
@@ -16,11 +16,11 @@ const Byte* RowShaper::next(const Byte* scan, bool bad) {
   Word i = index_++;
   // Damaged lines as the viewer's PCX export shows them.
   const Byte* src = shownline(scan, bad ? TRUE : FALSE, i, displaybad_, goodline_, lastgood_, pattern_, bytes_);
-  return skip_ && (i & 1) != 0 ? nullptr : src;
+  return step_ > 1 && i % step_ != 0 ? nullptr : src;
 }
 
-Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted, Word bytes) {
-  RowShaper shaper(displaybad, skip, inverted, bytes);
+Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, Word step, bool inverted, Word bytes) {
+  RowShaper shaper(displaybad, step, inverted, bytes);
   Byte* out = rows;
   for (Word i = 0; i < lines; ++i) {
     const Byte* src = shaper.next(rows + static_cast<std::size_t>(i) * bytes, marks[i] != 0);
@@ -55,7 +55,7 @@ Picture take_picture(const ScanRef* scanlinep, const Byte* badscan, Word lines, 
   pic.ydpi = picture_ydpi(fine, skip);
   pic.bits.resize(static_cast<std::size_t>(lines) * SCANBYTES);
   for (Word i = 0; i < lines; ++i) std::memcpy(pic.bits.data() + static_cast<std::size_t>(i) * SCANBYTES, scanlinep[i], SCANBYTES);
-  pic.height = shape_rows(pic.bits.data(), badscan, lines, displaybad, skip, inverted);
+  pic.height = shape_rows(pic.bits.data(), badscan, lines, displaybad, skip ? Word{2} : Word{1}, inverted);
   pic.bits.resize(static_cast<std::size_t>(pic.height) * SCANBYTES);
   return pic;
 }

@@ -46,7 +46,7 @@ inline int picture_ydpi(bool fine, bool skip) { return fine && !skip ? 196 : 98;
 // decoded.
 class RowShaper {
  public:
-  RowShaper(Word displaybad, bool skip, bool inverted, Word bytes = SCANBYTES);
+  RowShaper(Word displaybad, Word step, bool inverted, Word bytes = SCANBYTES);
   // The row line `scan` gives (it, or a row the shaper keeps, valid until
   // the next line), or null when the line is left out.
   const Byte* next(const Byte* scan, bool bad);
@@ -57,22 +57,23 @@ class RowShaper {
   Word goodline_ = 0;
   Word index_ = 0;
   Word displaybad_;
-  bool skip_;
+  Word step_;
   Word bytes_;
 };
 
-// The rows a page of `lines` lines gives (every other one left out with `skip`).
-inline Word shaped_height(Word lines, bool skip) {
-  return skip ? static_cast<Word>((lines + 1u) / 2) : lines;
+// The rows a page of `lines` lines gives, one of every `step` kept.
+inline Word shaped_height(Word lines, Word step) {
+  return step > 1 ? static_cast<Word>((lines + step - 1u) / step) : lines;
 }
 
 // Turns `lines` lines standing one after another in `rows` into the rows of
 // the picture, in place: damaged lines (mark not 0) shown in the mode
-// `displaybad`, lines 1, 3, 5, ... dropped with `skip`; `inverted` makes the
+// `displaybad`, only the first of every `step` lines kept (lines 0, 2, 4,
+// ... with a step of 2; 1 keeps them all); `inverted` makes the
 // white line that stands in for damaged lines above the first good one
 // black. Returns the number of rows left.
 // The lines are `bytes` long.
-Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, bool skip, bool inverted,
+Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, Word step, bool inverted,
                 Word bytes = SCANBYTES);
 
 // Whether the picture's pixels are about twice as high as wide (a normal

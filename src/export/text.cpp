@@ -93,6 +93,7 @@ const char* builtin(int n) {
     case 119: return "it holds no black-and-white page";
     case 120: return "Page %u is not a black-and-white page";
     case 121: return "Page %u cannot be read";
+    case 135: return "Page %u cannot be read: %s";
     case 122: return "%u pages are left out: they are no black-and-white fax pages";
     case 123: return "Page %u lies over the file's header or another page's data";
     case 124: return "The chain of pages leads back to an earlier page after page %u";

@@ -291,16 +291,19 @@ bool copies_as_g4(const Fax& doc, const PageRec& pg, const PageWalk& walk, bool 
 PageReport shaped(Fax& doc, PageWalk& walk) {
   PageReport r = describe(doc, doc.page, walk);
   bool skip = skipping(options, walk.fine()) != 0;
-  r.ydpi = picture_ydpi(r.fine, skip);
-  // A page of 300 or 400 lines per inch keeps them (half as many skipped).
+  // Skipping keeps a line of every step, as the viewer's screen shows them:
+  // one in two of a fine page, one in three or four of a page of 300 or
+  // 400 lines per inch, which so keeps about 98 lines an inch.
+  Word step = rowstep(skip ? TRUE : FALSE, walk.yres());
   Word yres = doc.ptab[doc.page].yres;
-  if (yres != 0) r.ydpi = skip ? yres / 2 : yres;
+  r.ydpi = yres != 0 ? yres / step : picture_ydpi(r.fine, skip);
   r.picwidth = walk.width();
-  // A page turned a quarter has the resolutions of its stored rows the other way.
+  // A page turned a quarter has the resolutions of its stored rows the
+  // other way; the lines skipped are its stored columns.
   if (walk.quarter()) {
     int across = r.xdpi != 0 ? r.xdpi : 204;
-    r.xdpi = static_cast<Word>(r.ydpi);
-    r.ydpi = across;
+    r.xdpi = static_cast<Word>(yres != 0 ? yres : r.fine ? 196 : 98);
+    r.ydpi = across / step;
   }
   const Piece& piece = walk.current();
   const PageLines& lines = walk.lines();
@@ -308,9 +311,9 @@ PageReport shaped(Fax& doc, PageWalk& walk) {
   r.rowbytes = lines.bytes();
   const PageRec& pg = doc.ptab[doc.page];
   if (!lines.whole()) {
-    r.rows = shaped_height(piece.lines, skip);
-    r.rows_again = [&walk, skip, bytes = lines.bytes()](const PageReport::RowPut& put) {
-      RowShaper shaper(options.displaybad, skip, options.inverse != 0, bytes);
+    r.rows = shaped_height(piece.lines, step);
+    r.rows_again = [&walk, step, bytes = lines.bytes()](const PageReport::RowPut& put) {
+      RowShaper shaper(options.displaybad, step, options.inverse != 0, bytes);
       auto each = [&](ScanRef scan, Bool bad) -> Bool {
         if (const Byte* row = shaper.next(scan, bad != 0)) put(row);
         return TRUE;
@@ -320,7 +323,7 @@ PageReport shaped(Fax& doc, PageWalk& walk) {
     };
   } else {
     Byte* rows = lines.rows() + static_cast<std::size_t>(piece.first) * lines.bytes();
-    r.rows = shape_rows(rows, lines.marks() + piece.first, piece.lines, options.displaybad, skip,
+    r.rows = shape_rows(rows, lines.marks() + piece.first, piece.lines, options.displaybad, step,
                         options.inverse != 0, lines.bytes());
     r.view = rows;
   }
@@ -404,7 +407,7 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
     // The first page that is no fax for another reason than its colours says why.
     for (const LeftOut& l : doc.leftpages)
       if (l.reason != NOTBILEVELTEXT) {
-        report.problem += ": " + lng_text(l.reason, static_cast<unsigned>(l.page));
+        report.problem += ": " + lng_text(l.reason, static_cast<unsigned>(l.page), l.why.c_str());
         break;
       }
     if (type != nullptr) report.container = type;
@@ -416,7 +419,8 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   }
   report.container = type;
   for (const LeftOut& l : doc.leftpages)
-    report.dropped.push_back({std::to_string(l.page), lng_text(l.reason, static_cast<unsigned>(l.page)), true});
+    report.dropped.push_back(
+        {std::to_string(l.page), lng_text(l.reason, static_cast<unsigned>(l.page), l.why.c_str()), true});
   for (const FileNote& n : doc.filenotes) report.notes.push_back(lng_text(n.text, static_cast<unsigned>(n.arg)));
   Walk w{doc, report, stated_ends(doc)};
   PageWalk walk(doc, options.maxpagelen);

@@ -85,7 +85,7 @@ struct WalkSettings {
   bool bitorderset = false;  // bare streams are read in that bit order alone
   Byte coding = 0xFF;        // the coding of bare streams, 0xFF recognised
   Word width = 0;            // the pixels a line of a bare stream has, 0 found from the data
-  bool skiplines = false;    // drop every other line of fine pages
+  bool skiplines = false;    // drop every other line of fine pages (2 of 3 or 3 of 4 at 300, 400)
   Word maxlength = 0;        // millimetres, 0 = no limit
   bool storedorder = false;  // TIFF pages as stored, whatever their Orientation
 };

@@ -196,9 +196,10 @@ bool onestrip(TiffMemory& m, std::vector<Byte>& coded) {
 bool tiff_recode_in_module(const TiffFiles& files, File f, unsigned dir, DWord width, RecodedPage& out,
                            std::string& why) {
   Handlers handlers;
-  lasttext = "cannot be read";
+  // libtiff may fail without a word: the reason is then none.
+  lasttext.clear();
   out = RecodedPage{};
-  if (files.lseek(f, 0) < 0) return why = "cannot be read", false;
+  if (files.lseek(f, 0) < 0) return why = "the file cannot be read again", false;
   Source source{f, &files};
   TIFF* in = TIFFClientOpen("fax", "rm", handleof(source), fileread, filewrite, fileseek, noclose, filesize,
                             nomap, nounmap);

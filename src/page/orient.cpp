@@ -33,9 +33,36 @@ Source source(Byte orientation, DWord x, DWord y, DWord w, DWord h) {
   }
 }
 
+// The damaged lines of `h` lines as the damaged-line mode shows them, in
+// place, as the pictures show them: the pattern (mode 0), as decoded (1),
+// or a copy of the last good line above when it lies fewer than `mode`
+// lines up (a white line, black when `inverted`, before the first). The
+// marks are cleared; gives how many lines were damaged.
+Word showdamage(Byte* rows, Byte* bad, DWord h, Word bytes, Word mode, bool inverted) {
+  std::unique_ptr<Byte[]> lastgood(new Byte[bytes]);
+  std::memset(lastgood.get(), inverted ? 0x00 : 0xFF, bytes);
+  DWord good = 0;
+  Word damaged = 0;
+  for (DWord i = 0; i < h; ++i) {
+    Byte* line = rows + static_cast<std::size_t>(i) * bytes;
+    if (bad[i] == 0) {
+      good = i;
+      std::memcpy(lastgood.get(), line, bytes);
+      continue;
+    }
+    ++damaged;
+    bad[i] = 0;
+    if (mode == 0) std::memset(line, 0x99, bytes);
+    else if (mode > 1 && i - good < mode) std::memcpy(line, lastgood.get(), bytes);
+  }
+  return damaged;
+}
+
 }  // namespace
 
-bool PageLines::orient(Byte orientation, Word& width, Word (*bytesof)(Word)) {
+bool PageLines::orient(Byte orientation, Word& width, Word (*bytesof)(Word), Word displaybad, bool inverted) {
+  columnsdamaged_ = 0;
+  columns_ = 0;
   if (orientation < 2 || orientation > 8 || count_ == 0) return true;
   if (!whole()) return false;
   bool quarter = orientation >= 5;
@@ -48,6 +75,10 @@ bool PageLines::orient(Byte orientation, Word& width, Word (*bytesof)(Word)) {
   std::unique_ptr<Byte[], Free> rows(static_cast<Byte*>(std::malloc(want)));
   std::unique_ptr<Byte[], Free> bad(static_cast<Byte*>(std::malloc(seenrows)));
   if (!rows || !bad) return false;
+  if (quarter) {
+    columnsdamaged_ = showdamage(rows_.get(), bad_.get(), h, bytes_, displaybad, inverted);
+    columns_ = static_cast<Word>(h);
+  }
   std::memset(rows.get(), 0xFF, want);
   for (DWord y = 0; y < seenrows; ++y) {
     Byte* out = rows.get() + static_cast<std::size_t>(y) * bytes;
@@ -55,8 +86,8 @@ bool PageLines::orient(Byte orientation, Word& width, Word (*bytesof)(Word)) {
       Source s = source(orientation, x, y, w, h);
       if (!white(rows_.get() + static_cast<std::size_t>(s.row) * bytes_, s.col)) blacken(out, x);
     }
-    // A row seen is a stored row only when the page is not turned a quarter:
-    // a damaged stored line is then a column, which no row's mark can tell.
+    // A row seen is a stored row only when the page is not turned a quarter;
+    // the damage of a turned one is shown in its columns already.
     bad[y] = quarter ? 0 : bad_[orientation == 2 ? y : h - 1 - y];
   }
   rows_ = std::move(rows);

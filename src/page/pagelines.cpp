@@ -45,6 +45,8 @@ void PageLines::clear(Word bytes) {
   count_ = 0;
   held_ = 0;
   keep_ = ALL;
+  columnsdamaged_ = 0;
+  columns_ = 0;
   if (bytes == bytes_) return;
   // The room already taken holds as many lines of the new width as fit.
   bytes_ = bytes;

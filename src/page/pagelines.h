@@ -43,7 +43,16 @@ class PageLines {
   // seen goes into `width`, and each line takes bytesof(width) bytes. False,
   // leaving the lines as they were, when the page turned a quarter would be
   // wider than MAXSCANPIXELS or the memory cannot be had.
-  bool orient(Byte orientation, Word& width, Word (*bytesof)(Word));
+  // A damaged stored line of a page turned a quarter is a column then, which
+  // no line's mark can tell: it is first shown as the damaged-line mode
+  // `displaybad` has it (the pattern, or the last good line above it,
+  // `white` the good line before the first), and the lines seen keep no
+  // mark; columnsdamaged() tells how many of the stored lines were damaged.
+  bool orient(Byte orientation, Word& width, Word (*bytesof)(Word), Word displaybad = 1, bool inverted = false);
+  // The stored lines of the page turned a quarter last that were damaged,
+  // and how many stored lines it had; 0 for a page not turned so.
+  Word columnsdamaged() const { return columnsdamaged_; }
+  Word columns() const { return columns_; }
 
  private:
   static Bool collectinto(void* lines, ScanRef scan, Bool bad) {
@@ -66,6 +75,8 @@ class PageLines {
   Word held_ = 0;  // lines whose rows are kept: the first ones
   DWord keep_ = ALL;
   Word bytes_ = SCANBYTES;
+  Word columnsdamaged_ = 0;
+  Word columns_ = 0;
   static constexpr DWord ALL = 0x10000;
 };
 

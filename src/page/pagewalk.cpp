@@ -48,12 +48,13 @@ Bool PageWalk::collectandshow(void* walk, ScanRef scan, Bool bad) {
 }
 
 // The first piece of a page of that resolution goes to `first` too, into an
-// empty store that skips lines as the page will.
-void PageWalk::teeto(Store& s, WriteScan first, Word per, Bool fine) {
+// empty store that skips lines and scales them across as the page will.
+void PageWalk::teeto(Store& s, WriteScan first, Word per, const PageRec& pg) {
   tee_ = first;
   teed_ = 0;
   teelines_ = per == 0 ? MAXPAGELINES : per;
-  s.skiprows = skipping(options, fine);
+  s.rowstep = rowstep(skipping(options, pg.high ? TRUE : FALSE), pg.yres);
+  s.xres = pg.xres;
   clearscan(s);
 }
 
@@ -72,7 +73,7 @@ DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) 
   // A page to be turned is shown once it is decoded whole.
   Byte orientation = options.storedorder ? Byte{1} : ptab[page].orientation;
   bool teeing = shown != nullptr && first != nullptr && wanted_ == 0 && orientation <= 1;
-  if (teeing) teeto(*shown, first, piecelinesof(mm_, ptab[page]), fine);
+  if (teeing) teeto(*shown, first, piecelinesof(mm_, ptab[page]), ptab[page]);
   if (keep_ != 0 && orientation <= 1 && mm_ == 0) lines_.keepatmost(expected_ > keep_ ? 0 : keep_);
   res_ = doc.decode(teeing ? LineSink(collectandshow, this) : lines_.sink(), status, page);
   tee_ = nullptr;
@@ -80,8 +81,11 @@ DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) 
   if (res_ == ESC) return res_;
   warning_ = doc.pagewarning(res_, expected_, lines_.count());
   quarter_ = false;
-  if (res_ != NOSCAN && orientation > 1 && lines_.orient(orientation, width_, linebytes))
+  if (res_ != NOSCAN && orientation > 1 && lines_.orient(orientation, width_, linebytes, options.displaybad, inverted_))
     quarter_ = orientation >= 5;
+  // A page turned a quarter has the resolutions of its stored rows the other way.
+  xres_ = quarter_ ? ptab[page].yres : ptab[page].xres;
+  yres_ = quarter_ ? ptab[page].xres : ptab[page].yres;
   if (res_ == NOSCAN) {
     pieces_.assign(1, Piece{});
     stand(0);
@@ -98,6 +102,13 @@ void PageWalk::cut(Word page) {
   base_ = doc_->pagename(page);
   fine_ = doc_->ptab[page].high ? TRUE : FALSE;
   pieces_ = cutpieces(lines_.count(), lines_.marks(), piecelinesof(mm_, doc_->ptab[page]));
+  // The damaged columns of a page turned a quarter cross every line of each
+  // piece: a piece counts as many damaged lines as make the page's share.
+  if (Word damaged = lines_.columnsdamaged(); damaged != 0)
+    for (Piece& p : pieces_) {
+      DWord share = (static_cast<DWord>(p.lines) * damaged + lines_.columns() - 1) / lines_.columns();
+      p.bad = static_cast<Word>(share);
+    }
   // A page cut into pieces says so, in the order of the page's warnings.
   if (pieces_.size() > 1) warning_ = doc_->pagewarning(SPLITPAGE, expected_, lines_.count());
   stand(wanted_ == LAST ? static_cast<Word>(pieces_.size() - 1) : 0);
@@ -206,7 +217,8 @@ void invertinto(const Byte* from, Byte* to, Word bytes, Word width) {
 }  // namespace
 
 void PageWalk::show(Store& s, WriteScan put) {
-  s.skiprows = skipping(options, fine_);
+  s.rowstep = rowstep(skipping(options, fine_), yres_);
+  s.xres = xres_;
   if (instore_) {
     instore_ = false;
     return;

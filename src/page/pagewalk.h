@@ -74,6 +74,10 @@ class PageWalk {
   bool quarter() const { return quarter_; }
   DWord expected() const { return expected_; }  // lines announced for the page, 0 none
   Bool fine() const { return fine_; }
+  // The pixels per inch across and the lines per inch down of the page as
+  // it is seen, where the file gives them (300, 400); else 0.
+  Word xres() const { return xres_; }
+  Word yres() const { return yres_; }
   Word pieces() const { return static_cast<Word>(pieces_.size()); }
   Word piece() const { return piece_; }
   const Piece& current() const { return pieces_[piece_]; }
@@ -122,6 +126,8 @@ class PageWalk {
   DRes res_ = OK;
   DWord expected_ = 0;
   Bool fine_ = FALSE;
+  Word xres_ = 0;
+  Word yres_ = 0;
   Bool inverted_ = FALSE;  // the colours the page was decoded in
   Word width_ = SCANPIXELS;  // the page's pixels a line
   bool instore_ = false;   // the store holds the piece on view as load gave it
@@ -139,7 +145,7 @@ class PageWalk {
 
   static constexpr Word LAST = 0xFFFF;
   static Bool collectandshow(void* walk, ScanRef scan, Bool bad);
-  void teeto(Store& s, WriteScan first, Word per, Bool fine);
+  void teeto(Store& s, WriteScan first, Word per, const PageRec& pg);
   void stand(Word k);
   void cut(Word page);
 };

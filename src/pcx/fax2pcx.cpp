@@ -164,7 +164,6 @@ void pcxinit(PcxWriter& w, Word lines, Byte* buf) {
   w.outbufe = buf + OUTBUFSIZE;
   w.outbufp = buf + HEADERSIZE;
   w.outblocks = 0;
-  w.odd = TRUE;
   w.pcxgood = 0;
   w.pcxline = 0;
   serialise(pcx, buf);
@@ -189,9 +188,8 @@ const Byte* shownline(const Byte* scan, Bool bad, Word index, Word mode, Word& l
 Bool pcxout(PcxWriter& w, ScanRef scan, Bool bad) {
   const Byte* src =
       shownline(scan, bad, w.pcxline, options.displaybad, w.pcxgood, w.goodlinebuf, w.badlinebuf, w.linebytes);
-  ++w.pcxline;
-  w.odd = w.odd ? FALSE : TRUE;
-  if (w.skip && w.odd) return TRUE;
+  Word index = w.pcxline++;
+  if (w.step > 1 && index % w.step != 0) return TRUE;
   encodeline(w, src);
   return TRUE;
 }
@@ -292,8 +290,8 @@ void writepcx(PcxWriter& w, const Store& s, const char* label) {
   }
   w.width = s.scanwidth;
   w.linebytes = s.scanbytes;
-  w.skip = s.skiprows;
-  pcxinit(w, w.skip ? static_cast<Word>((s.lines + 1) / 2) : s.lines, faxbuf);
+  w.step = s.rowstep > 1 ? s.rowstep : Word{1};
+  pcxinit(w, static_cast<Word>((DWord{s.lines} + w.step - 1) / w.step), faxbuf);
   bool stopped = false;
   for (Word i = 0; i < s.lines && !stopped; ++i) {
     pcxout(w, s.scanlinep[i], s.badscan[i] != 0 ? TRUE : FALSE);

@@ -32,8 +32,9 @@ struct PcxWriter {
   Bool ownfile = FALSE;
   Word pcxline = 0;
   Word pcxgood = 0;  // the last good line written, copied in goodlinebuf
-  Bool odd = TRUE;
-  Bool skip = FALSE;  // every other line is left out (the store's skiprows)
+  // One line of every `step` is written, the first of each step lines (the
+  // store's rowstep; 1 writes every line).
+  Word step = 1;
   Word width = SCANPIXELS;    // pixels of a row
   Word linebytes = SCANBYTES;  // bytes of a line given to pcxout
   bool selfname = false;  // pcxopen refused: the picture's name is the fax file's

@@ -40,10 +40,14 @@ struct Store {
   Word widelines = 0;
   bool widemode = false;
   UMB umb;  // the user's upper-memory state, put back by finscan
-  // Every other line of the page in the store is left out on the screen and
-  // in its picture: the user's choice or the page's resolution decides
-  // (skipping in system/options.h), for each page the viewer shows.
-  Bool skiprows = FALSE;
+  // One line in `rowstep` of the page in the store is shown on the screen
+  // and in its picture (1: every line; 2: every other, as on fine pages):
+  // the user's choice or the page's resolution decides (skipping and
+  // rowstep in system/options.h), for each page the viewer shows.
+  Word rowstep = 1;
+  // The page's pixels per inch across where they are not the fax's 204 (0):
+  // the screen shows such a page as wide as a page of 204 would be.
+  Word xres = 0;
   // The mirrors of the page in the store since it was put there: both
   // together are a half turn, which the status line tells.
   Byte flips = 0;

@@ -1,5 +1,6 @@
 // Drawing page lines into video memory. One page line makes one screen row of
 // 80 bytes at every zoom; only the horizontal scale changes.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -61,9 +62,14 @@ constexpr std::array<Byte, 256> makezoomtab() {
 
 Word videolines(const Renderer& r) { return r.screen != nullptr ? r.screen->videolines : 0; }
 
-Word viewlines(const Renderer& r) {
-  return r.store->skiprows ? static_cast<Word>(2 * videolines(r)) : videolines(r);
-}
+Word rowstep(const Store& s) { return s.rowstep > 1 ? s.rowstep : Word{1}; }
+
+// The page lines the screen spans: one of every rowstep is shown.
+Word viewlines(const Renderer& r) { return static_cast<Word>(rowstep(*r.store) * videolines(r)); }
+
+// Whether page line dy is one the screen shows: the middle one of each
+// rowstep lines (the second of two, as fine pages show them).
+bool shownrow(const Store& s, Word dy) { return dy % rowstep(s) == rowstep(s) / 2; }
 
 void setymax(ScreenView& v, Word lines, Word vl) { v.ymax = lines > vl ? static_cast<Word>(lines - vl) : 0; }
 
@@ -136,10 +142,58 @@ void showfit(Renderer& r, const Byte* scan, Word off) {
   std::memcpy(video(r, off), sqzary, ROWBYTES);
 }
 
+// A page of xres pixels an inch across is shown as wide as a page of the
+// fax's 204 would be at the same scale, its pixels taken as the half-size
+// view takes pixels 0, 2, 4, ...: screen pixel c of the whole line is the
+// line's pixel c * xres / 102 at half size and c * xres / 204 at full size,
+// that is (c * num) / den.
+constexpr unsigned long FAXXRES = 204;
+constexpr unsigned long STEP0 = 16, STEP2 = 64;  // screen pixels a step of x moves
+struct Across {
+  unsigned long num, den;
+};
+Across across(const Store& s, Word zoom) { return {zoom == 0 ? 2ul * s.xres : s.xres, FAXXRES}; }
+unsigned long xstep(Word zoom) { return zoom == 0 ? STEP0 : STEP2; }
+
+// The screen pixels the whole line takes: those whose pixel lies in it.
+unsigned long scaledpixels(const Store& s, Word zoom) {
+  Across a = across(s, zoom);
+  return s.scanwidth == 0 ? 0 : (a.den * s.scanwidth - 1) / a.num + 1;
+}
+
+// The first screen pixel of the view that still ends within the line.
+unsigned long scaledlast(const Store& s, Word zoom) {
+  unsigned long w = scaledpixels(s, zoom), screen = 8 * ROWBYTES;
+  return w > screen ? w - screen : 0;
+}
+
+// Beyond the line's end the row is white, as a narrow page is padded.
+void showscaled(Renderer& r, const Byte* scan, Word off) {
+  const Store& s = *r.store;
+  Word zoom = r.view->zoom;
+  Across a = across(s, zoom);
+  unsigned long from = std::min(r.view->x * xstep(zoom), scaledlast(s, zoom));
+  Byte* row = r.tables.zoomary;
+  for (int i = 0; i < ROWBYTES; ++i) {
+    unsigned out = 0;
+    for (int b = 0; b < 8; ++b) {
+      unsigned long px = (from + 8ul * i + b) * a.num / a.den;
+      out = out << 1 | (px < s.scanwidth ? (scan[px / 8] >> (7 - px % 8) & 1u) : 1u);
+    }
+    row[i] = static_cast<Byte>(out);
+  }
+  std::memcpy(video(r, off), row, ROWBYTES);
+}
+
 }  // namespace
 
 Word xlimit(const Renderer& r) {
   const Store& s = *r.store;
+  if (s.xres != 0) {
+    Word zoom = r.view->zoom == 0 ? Word{0} : Word{2};
+    unsigned long step = xstep(zoom);
+    return static_cast<Word>((scaledlast(s, zoom) + step - 1) / step);
+  }
   if (s.scanbytes == SCANBYTES) return XMAX;
   if (r.view->zoom == 0) return static_cast<Word>((zoom0last(s) + 1) / 2);
   return static_cast<Word>((zoom2last(s) + 7) / 8);
@@ -147,10 +201,10 @@ Word xlimit(const Renderer& r) {
 
 void showline(Renderer& r, Word dy) {
   if (r.pv != nullptr) pvtouch(*r.pv);
-  if (r.store->skiprows && (dy & 1) == 0) return;
+  if (!shownrow(*r.store, dy)) return;
   const ScreenView& v = *r.view;
-  Word row = static_cast<Word>(dy - v.y);
-  if (r.store->skiprows) row >>= 1;
+  // A line above y wraps to a row far below the screen.
+  Word row = static_cast<Word>(static_cast<Word>(dy - v.y) / rowstep(*r.store));
   // The geometry outlives the graphics screen; the text screen is not drawn on.
   if (row >= videolines(r) || !screenmode || r.screen->videobase == nullptr) return;
   Word off = static_cast<Word>(rowoffset(r, row));
@@ -160,7 +214,9 @@ void showline(Renderer& r, Word dy) {
     std::memset(video(r, off), PADPATTERN, ROWBYTES);
     return;
   }
-  if (v.zoom == 0) {
+  if (s.xres != 0) {
+    v.zoom == 1 ? showfit(r, src, off) : showscaled(r, src, off);
+  } else if (v.zoom == 0) {
     Word from = static_cast<Word>(2 * v.x);
     showzoom(r, src + (from < zoom0last(s) ? from : zoom0last(s)), off);
   } else if (v.zoom == 1) {

@@ -45,6 +45,7 @@ constexpr Args catalogue[] = {
     {110, "ss"},        // not a fax file: file name, reason
     {120, "u"},         // page left out: its number in the file
     {121, "u"},         // page unreadable: its number in the file
+    {135, "us"},        // page unreadable: its number, libtiff's reason
     {123, "u"},         // page over the header or another page: its number
     {122, "u"},         // pages left out: how many
     {124, "u"},         // chain of pages leads back: the last page read

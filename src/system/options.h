@@ -42,6 +42,21 @@ inline Bool skipping(const Options& o, Bool fine) {
   return fine ? TRUE : FALSE;
 }
 
+// The most lines of which one is shown: past 1,600 lines an inch a page
+// keeps a line in 16, so that the lines a screen spans stay countable.
+constexpr Word MAXROWSTEP = 16;
+
+// One line of every `rowstep` is shown where lines are skipped (`skip`):
+// one in two at the fax's resolutions (`yres` 0, the page's own count not
+// given), and at `yres` lines per inch as many as come nearest to 98 lines
+// an inch: three at 300, four at 400. 1 without skipping.
+inline Word rowstep(Bool skip, Word yres) {
+  if (!skip) return 1;
+  if (yres == 0) return 2;
+  Word step = static_cast<Word>((yres + 49u) / 98u);
+  return step < 2 ? Word{2} : step > MAXROWSTEP ? MAXROWSTEP : step;
+}
+
 // Millimetres of page into scan lines at 196 lines per inch for a fine page,
 // 98 for a standard one, rounded to the nearest line. A length past what 16
 // bits count is the longest there is: the remainder of a wrap would cut every

@@ -2,10 +2,16 @@
 // and paging on to the next, the marks kept in the state folder, and faxes
 // that arrive while the list is open.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -47,7 +53,7 @@ std::vector<Row> rows(const fs::path& dump) {
   std::istringstream in(readall(dump));
   std::string line;
   std::vector<Row> out;
-  for (int n = 0; std::getline(in, line); ++n) {
+  for (int n = 0; std::getline(in, line) && !line.empty(); ++n) {
     if (n < 2) continue;  // the title and the column names
     Row r;
     r.selected = line[0] == '>';
@@ -106,10 +112,14 @@ fs::path makebox(const fs::path& root) {
 
 struct Folder {
   fs::path root, box, dump, state;
+  // The session bus the viewer is given; none unless a test gives one, so
+  // that no test tells the desktop of the test's faxes.
+  std::string bus;
 };
 
 std::string command(const Folder& r, const std::string& keys, const std::string& extra) {
-  return "cd " + quoted(r.root.string()) + " && TZ=UTC RANFOLD_VIDEO=headless XDG_DATA_HOME=" + quoted((r.root / "data").string()) + " XDG_STATE_HOME=" + quoted(r.state.string()) +
+  return "cd " + quoted(r.root.string()) + " && TZ=UTC RANFOLD_VIDEO=headless XDG_RUNTIME_DIR= DBUS_SESSION_BUS_ADDRESS=" + quoted(r.bus) +
+         " XDG_DATA_HOME=" + quoted((r.root / "data").string()) + " XDG_STATE_HOME=" + quoted(r.state.string()) +
          " RANFOLD_LIST_DUMP=" + quoted(r.dump.string()) + " RANFOLD_KEYS=" + quoted(keys) + " " +
          quoted((fs::path(RANFOLD_BIN_DIR) / "ranfold").string()) + " " + extra + quoted(r.box.string()) +
          " >" + quoted((r.root / "out.txt").string()) + " 2>" + quoted((r.root / "err.txt").string()) + " </dev/null";
@@ -122,7 +132,7 @@ int run(const Folder& r, const std::string& keys, const std::string& extra = "")
 }
 
 Folder setup(const TempDir& dir) {
-  Folder r{dir.root(), makebox(dir.root()), dir.root() / "list.txt", dir.root() / "state"};
+  Folder r{dir.root(), makebox(dir.root()), dir.root() / "list.txt", dir.root() / "state", {}};
   fs::create_directories(r.state);
   return r;
 }
@@ -301,6 +311,334 @@ TEST(Inbox, AFaxCopiedInAppearsMarkedNewAndRunsTheProgram) {
   EXPECT_EQ(list[0].name, name.substr(0, 12));
   EXPECT_EQ(list[0].mark, 'N');
   EXPECT_EQ(list[0].pages, "3");
+}
+
+// The folders beside the list, as the dump has them after its blank row.
+std::vector<std::string> folders(const fs::path& dump) {
+  std::istringstream in(readall(dump));
+  std::string line;
+  while (std::getline(in, line) && !line.empty()) {
+  }
+  std::getline(in, line);  // "Folders:"
+  std::vector<std::string> out;
+  while (std::getline(in, line)) out.push_back(line);
+  return out;
+}
+
+std::string title(const fs::path& dump) {
+  std::istringstream in(readall(dump));
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// A run of the viewer whose key script waits at each at(STEP) for the
+// test, which looks at the list in between: waitfor() waits until the list
+// is read and what it shows holds (the keys before have been handled and
+// drawn), go() lets the script go on.
+class Steps {
+ public:
+  explicit Steps(const Folder& r) : r_(r) {}
+  ~Steps() {
+    // A test that stopped early lets the script run out.
+    for (const std::string& s : marks_) go(s);
+    if (viewer_.joinable()) viewer_.join();
+  }
+  std::string at(const std::string& step) {
+    marks_.push_back(step);
+    return " until:" + (r_.root / step).string() + " ";
+  }
+  void start(const std::string& keys) {
+    viewer_ = std::thread([this, keys] { status_ = run(r_, keys); });
+  }
+  bool waitfor(const std::function<bool()>& shown) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(r_.dump) || title(r_.dump).find("reading...") != std::string::npos || !shown()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  bool waitfor(const std::string& intitle) {
+    return waitfor([&] { return title(r_.dump).find(intitle) != std::string::npos; });
+  }
+  void go(const std::string& step) { std::ofstream(r_.root / step) << "go\n"; }
+  int finish() {
+    viewer_.join();
+    for (const std::string& s : marks_) fs::remove(r_.root / s);
+    marks_.clear();
+    return status_;
+  }
+
+ private:
+  const Folder& r_;
+  std::vector<std::string> marks_;
+  std::thread viewer_;
+  int status_ = -1;
+};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The rows of `all` whose name or sender hold `text` in any case, in order.
+std::vector<std::string> holding(const std::vector<Row>& all, const std::string& text) {
+  std::vector<std::string> out;
+  for (const Row& row : all)
+    if (lower(row.name).find(lower(text)) != std::string::npos || lower(row.sender).find(lower(text)) != std::string::npos)
+      out.push_back(row.name);
+  return out;
+}
+
+TEST(Inbox, TypingAfterASlashFiltersTheList) {
+  TempDir dir;
+  Folder r = setup(dir);
+  ASSERT_EQ(run(r, "Esc"), 0) << readall(r.root / "err.txt");
+  std::vector<Row> all = rows(r.dump);
+  ASSERT_EQ(all.size(), std::size(received));
+  // Filters that pick by name, by sender, both, and none.
+  std::string from = all[1].sender.substr(0, 4);
+  for (const std::string& text : {std::string("Le"), std::string("R"), from, std::string("QFX"), std::string("zz9")}) {
+    SCOPED_TRACE(text);
+    std::vector<std::string> want = holding(all, text);
+    std::string keys = "/";
+    for (char c : text) keys += std::string(" ") + c;
+    Steps v(r);
+    v.start(keys + v.at("typed") + "Enter" + v.at("kept") + "Esc" + v.at("cleared") + "Esc");
+    ASSERT_TRUE(v.waitfor("Filter: " + text + "_")) << readall(r.dump);
+    EXPECT_EQ(names(rows(r.dump)), want) << readall(r.dump);
+    v.go("typed");
+    ASSERT_TRUE(v.waitfor("with \"" + lower(text) + "\"")) << readall(r.dump);
+    EXPECT_EQ(names(rows(r.dump)), want);
+    v.go("kept");
+    // Esc clears the filter; the second leaves.
+    ASSERT_TRUE(v.waitfor(std::to_string(all.size()) + " faxes, by")) << readall(r.dump);
+    EXPECT_EQ(names(rows(r.dump)), names(all));
+    v.go("cleared");
+    EXPECT_EQ(v.finish(), 0) << readall(r.root / "err.txt");
+  }
+}
+
+TEST(Inbox, TheFilterIsEditedAndTheLettersStayCommands) {
+  TempDir dir;
+  Folder r = setup(dir);
+  ASSERT_EQ(run(r, "Esc"), 0) << readall(r.root / "err.txt");
+  std::vector<std::string> want = holding(rows(r.dump), "e");
+  ASSERT_GE(want.size(), 2u);
+  ASSERT_LT(want.size(), std::size(received));
+  // "EX" then BackSpace: "E". S after Enter sorts the filtered list by
+  // sender, N writes a note on its first.
+  Steps v(r);
+  v.start("/ E X BackSpace" + v.at("a") + "Enter S N x Enter" + v.at("b") + "Esc Esc");
+  ASSERT_TRUE(v.waitfor("Filter: E_")) << readall(r.dump);
+  EXPECT_EQ(names(rows(r.dump)), want) << readall(r.dump);
+  v.go("a");
+  ASSERT_TRUE(v.waitfor([&] {
+    std::string text = readall(r.dump);
+    return title(r.dump).find("with \"e\", by sender") != std::string::npos && text.find(" x\n") != std::string::npos;
+  })) << readall(r.dump);
+  std::vector<Row> list = rows(r.dump);
+  ASSERT_EQ(list.size(), want.size());
+  for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LE(list[i - 1].sender, list[i].sender);
+  v.go("b");
+  EXPECT_EQ(v.finish(), 0) << readall(r.root / "err.txt");
+}
+
+TEST(Inbox, SubfoldersShowBesideTheListAndOpenAsTheList) {
+  TempDir dir;
+  Folder r = setup(dir);
+  fs::create_directories(r.box / "done" / "deeper");
+  fs::copy_file(samples() / "NOISY.SFX", r.box / "done" / "NOISY.SFX");
+  fs::copy_file(samples() / "LONG.TIF", r.box / "done" / "LONG.TIF");
+  std::ofstream(r.box / "done" / "readme.txt") << "not a fax\n";
+  using Names = std::vector<std::string>;
+  auto showing = [&](const std::string& folder, std::size_t faxes, const Names& beside) {
+    return [&r, folder, faxes, beside] {
+      return title(r.dump).rfind(folder + ": " + std::to_string(faxes) + " faxes", 0) == 0 && folders(r.dump) == beside;
+    };
+  };
+  // Tab to the folders, Enter on the first ("done"), Enter on its
+  // "deeper", Backspace up, Enter on "..": back in the folder given, where
+  // Backspace goes no higher.
+  Steps v(r);
+  v.start("Tab" + v.at("1") + "Enter" + v.at("2") + "Tab Down Enter" + v.at("3") + "BackSpace" + v.at("4") +
+          "Tab Enter" + v.at("5") + "BackSpace" + v.at("6") + "Esc");
+  std::string box = r.box.string(), done = (r.box / "done").string();
+  ASSERT_TRUE(v.waitfor(showing(box, 6, {">done (2)", " old (1)"}))) << readall(r.dump);
+  // With the folders chosen, no fax is.
+  for (const Row& row : rows(r.dump)) EXPECT_FALSE(row.selected);
+  v.go("1");
+  ASSERT_TRUE(v.waitfor(showing(done, 2, {" ..", " deeper (0)"}))) << readall(r.dump);
+  Names in = names(rows(r.dump));
+  std::sort(in.begin(), in.end());
+  EXPECT_EQ(in, (Names{"LONG.TIF", "NOISY.SFX"}));
+  v.go("2");
+  ASSERT_TRUE(v.waitfor(showing(done + "/deeper", 0, {" .."}))) << readall(r.dump);
+  v.go("3");
+  ASSERT_TRUE(v.waitfor(showing(done, 2, {" ..", " deeper (0)"}))) << readall(r.dump);
+  v.go("4");
+  ASSERT_TRUE(v.waitfor(showing(box, 6, {" done (2)", " old (1)"}))) << readall(r.dump);
+  v.go("5");
+  ASSERT_TRUE(v.waitfor(showing(box, 6, {" done (2)", " old (1)"}))) << readall(r.dump);
+  v.go("6");
+  EXPECT_EQ(v.finish(), 0) << readall(r.root / "err.txt");
+}
+
+TEST(Inbox, AFaxMovesIntoTheSubfolderChosenBesideTheList) {
+  TempDir dir;
+  Folder r = setup(dir);
+  std::string letter = readall(r.box / "LETTER.ZFX");
+  // The second fax, then the folders: Tab, M moves it into "old"; U back.
+  Steps v(r);
+  v.start("Down Tab M" + v.at("moved") + "U" + v.at("back") + "Esc");
+  ASSERT_TRUE(v.waitfor([&] { return folders(r.dump) == std::vector<std::string>{">old (2)"}; })) << readall(r.dump);
+  EXPECT_EQ(rows(r.dump).size(), std::size(received) - 1);
+  EXPECT_EQ(readall(r.box / "old" / "LETTER.ZFX"), letter);
+  EXPECT_FALSE(fs::exists(r.box / "LETTER.ZFX"));
+  v.go("moved");
+  ASSERT_TRUE(v.waitfor([&] { return folders(r.dump) == std::vector<std::string>{">old (1)"}; })) << readall(r.dump);
+  EXPECT_EQ(rows(r.dump).size(), std::size(received));
+  EXPECT_EQ(readall(r.box / "LETTER.ZFX"), letter);
+  v.go("back");
+  EXPECT_EQ(v.finish(), 0) << readall(r.root / "err.txt");
+}
+
+TEST(Inbox, AFolderDroppedOpensAsTheList) {
+  TempDir dir;
+  Folder r = setup(dir);
+  fs::path other = r.root / "other";
+  fs::create_directories(other / "sub");
+  fs::copy_file(samples() / "FORM.QFX", other / "FORM.QFX");
+  fs::copy_file(samples() / "REPORT.K01", other / "REPORT.K01");
+  fs::copy_file(samples() / "LETTER.ZFX", r.root / "LETTER.ZFX");
+  fs::path dropdump = r.root / "dropped.txt";
+  // Dropped on the page view of a fax of the command line: the list of the
+  // folder, which is now the top one (no way up from it).
+  Folder onpage{r.root, r.root / "LETTER.ZFX", dropdump, r.state, {}};
+  ASSERT_EQ(run(onpage, "drop:" + other.string() + " Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_EQ(title(dropdump).rfind(other.string() + ": 2 faxes", 0), 0u) << readall(dropdump);
+  std::vector<std::string> got = names(rows(dropdump));
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"FORM.QFX", "REPORT.K01"}));
+  EXPECT_EQ(folders(dropdump), (std::vector<std::string>{" sub (0)"}));
+  // Dropped on a list: the folder's list, with no way up either; from a fax
+  // of it, too.
+  ASSERT_EQ(run(r, "Tab Enter drop:" + other.string() + " Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_EQ(title(r.dump).rfind(other.string() + ": 2 faxes", 0), 0u) << readall(r.dump);
+  EXPECT_EQ(folders(r.dump), (std::vector<std::string>{" sub (0)"}));
+  ASSERT_EQ(run(r, "Enter drop:" + other.string() + " Esc"), 0) << readall(r.root / "err.txt");
+  EXPECT_EQ(title(r.dump).rfind(other.string() + ": 2 faxes", 0), 0u) << readall(r.dump);
+}
+
+// A program of the test's own, its output read from a pipe.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+};
+
+Child spawn(const std::vector<std::string>& args) {
+  int p[2];
+  if (pipe(p) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(p[1], 1);
+    close(p[0]);
+    close(p[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(p[1]);
+  return Child{pid, p[0]};
+}
+
+void stop(Child& c) {
+  if (c.pid <= 0) return;
+  kill(c.pid, SIGTERM);
+  waitpid(c.pid, nullptr, 0);
+  close(c.out);
+  c.pid = -1;
+}
+
+// A session bus of the test's own, with a notification service that
+// records what it is sent.
+class PrivateBus {
+ public:
+  explicit PrivateBus(const fs::path& dir) : record_(dir / "notified.txt") {
+    bus_ = spawn({"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + (dir / "bus").string(), "--print-address=1"});
+    if (bus_.pid <= 0) return;
+    // The daemon prints its address once it listens.
+    char c;
+    while (read(bus_.out, &c, 1) == 1 && c != '\n') address_ += c;
+    if (address_.empty()) return;
+    fs::path ready = dir / "service-ready";
+    service_ = spawn({(fs::path(RANFOLD_TESTTOOLS_DIR) / "notifyrecorder").string(), address_, record_.string(), ready.string()});
+    serving_ = appears(ready);
+  }
+  ~PrivateBus() {
+    stop(service_);
+    stop(bus_);
+  }
+  bool serving() const { return serving_; }
+  const std::string& address() const { return address_; }
+  const fs::path& record() const { return record_; }
+
+ private:
+  fs::path record_;
+  Child bus_, service_;
+  std::string address_;
+  bool serving_ = false;
+};
+
+TEST(Inbox, AFaxCopiedInIsToldToTheDesktop) {
+  TempDir dir;
+  Folder r = setup(dir);
+  PrivateBus bus(r.root);
+  ASSERT_TRUE(bus.serving()) << "no private bus: dbus-daemon and the recorder must run";
+  r.bus = bus.address();
+  int status = -1;
+  std::thread viewer([&] { status = run(r, "until:" + bus.record().string() + " Esc"); });
+  bool listed = appears(r.dump);
+  if (listed) fs::copy_file(samples() / "NOISY.SFX", r.box / "fresh.SFX");
+  viewer.join();
+  ASSERT_TRUE(listed) << readall(r.root / "err.txt");
+  ASSERT_EQ(status, 0) << readall(r.root / "err.txt");
+  // One notification, for the new fax alone, naming its sender and pages as
+  // the list shows them, and its file.
+  std::vector<Row> list = rows(r.dump);
+  ASSERT_FALSE(list.empty());
+  ASSERT_EQ(list[0].mark, 'N');
+  std::string told = readall(bus.record());
+  EXPECT_EQ(told, "New fax from " + list[0].sender + "\t" + list[0].name + ", " + list[0].pages + " pages\tRanfold\n");
+  EXPECT_EQ(told, "New fax from +49 30 8890 1234\tfresh.SFX, 2 pages\tRanfold\n");
+}
+
+TEST(Inbox, WithoutABusNoFaxIsToldAndNothingIsSaid) {
+  TempDir dir;
+  Folder r = setup(dir);
+  fs::path told = r.root / "told.txt";
+  fs::path program = r.root / "on-new";
+  std::ofstream(program) << "#!/bin/sh\ntouch '" << told.string() << "'\n";
+  fs::permissions(program, fs::perms::owner_all);
+  // No bus named, and one named that is not there.
+  for (const std::string& bus : {std::string(), "unix:path=" + (r.root / "no-bus").string()}) {
+    SCOPED_TRACE(bus);
+    r.bus = bus;
+    fs::remove(told);
+    fs::remove(r.dump);
+    int status = -1;
+    std::thread viewer([&] { status = run(r, "until:" + told.string() + " Esc", "--on-new=" + quoted(program.string()) + " "); });
+    bool listed = appears(r.dump);
+    if (listed) fs::copy_file(samples() / "NOISY.SFX", r.box / ("fresh" + std::to_string(bus.size()) + ".SFX"));
+    viewer.join();
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(fs::exists(told));
+    EXPECT_EQ(readall(r.root / "err.txt"), "");
+  }
 }
 
 }  // namespace

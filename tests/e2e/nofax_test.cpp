@@ -99,3 +99,48 @@ TEST(NoFax, GreyPageIsNamedAndLeftOut) {
 
 }  // namespace
 }  // namespace ranfold::e2e
+
+namespace ranfold::e2e {
+namespace {
+
+// A page that libtiff cannot read (its LZW codes spoilt): the viewer's
+// warning and the exporter's note give libtiff's own reason, as libtiff's
+// tiffcp says it.
+TEST(NoFax, UnreadablePageCarriesLibtiffsReason) {
+  TempDir dir;
+  std::string d = fixture::cat({"'", dir.root().string(), "/"});
+  int rc = std::system(("pbmmake -gray 1728 300 > " + d + "g.pbm' && pnmtotiff -lzw " + d + "g.pbm' > " + d +
+                        "lzw.tif' 2>/dev/null && pbmmake -white 1728 100 | pnmtotiff -g4 > " + d +
+                        "w.tif' 2>/dev/null && tiffcp " + d + "w.tif' " + d + "lzw.tif' " + d + "TWO.TIF'")
+                           .c_str());
+  ASSERT_EQ(rc, 0);
+  // The second page's first strip, its codes overwritten with all ones.
+  std::string spoil = "cd " + d + "' && at=$(tiffdump TWO.TIF | awk '/StripOffsets/ { if (++n == 2) { sub(/.*</, \"\"); print $1 } }') && "
+                      "head -c 120 /dev/zero | tr '\\0' '\\377' | dd of=TWO.TIF bs=1 seek=$((at + 8)) conv=notrunc 2>/dev/null && "
+                      "tiffcp -c none TWO.TIF copy.tif 2> said.txt; test -s said.txt";
+  ASSERT_EQ(std::system(spoil.c_str()), 0);
+  std::ifstream said(dir / "said.txt");
+  std::string first;
+  std::getline(said, first);
+  // "TWO.TIF: <reason>." as tiffcp prints it.
+  ASSERT_EQ(first.rfind("TWO.TIF: ", 0), 0u) << first;
+  std::string reason = first.substr(9);
+  while (!reason.empty() && (reason.back() == '.' || reason.back() == ' ')) reason.pop_back();
+  ASSERT_FALSE(reason.empty());
+
+  Result r = viewer(dir.root(), {"TWO.TIF"}, snapname(dir.root(), 0));
+  EXPECT_EQ(r.status, 0) << r.err;
+  Frame f = snapshot(dir / "s0.pbm");
+  ASSERT_TRUE(f.ok()) << r.err;
+  EXPECT_EQ(statustext(f), warningtext(135, 2u, reason.c_str()));
+
+  std::string exporter = (fs::path(RANFOLD_BIN_DIR) / "ranfold-export").string();
+  std::string cmd = "cd " + d + "' && '" + exporter + "' -f pbm -o out TWO.TIF 2> err.txt";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream err(dir / "err.txt");
+  std::string all((std::istreambuf_iterator<char>(err)), {});
+  EXPECT_NE(all.find("Page 2 cannot be read: " + reason), std::string::npos) << all;
+}
+
+}  // namespace
+}  // namespace ranfold::e2e

@@ -41,10 +41,13 @@ fs::path edgepage(const fs::path& dir, const std::string& name, int width, int x
 struct WidthCase {
   int width;
   int xdpi;
-  int lastx;  // the right edge at full size
+  int lastx;  // the right edge at full size, in steps of 64 screen pixels
 };
 
-const WidthCase cases[] = {{1216, 204, 17}, {1728, 204, 17}, {2432, 300, 28}, {3456, 400, 44}, {4864, 400, 66}};
+// Pages of 300 and 400 pixels an inch are shown as wide as at the fax's
+// 204: 2432 pixels at 300 take 1654 screen pixels, whose last 640 begin at
+// step 16 (of 64).
+const WidthCase cases[] = {{1216, 204, 17}, {1728, 204, 17}, {2432, 300, 16}, {3456, 400, 18}, {4864, 400, 29}};
 
 TEST(Widths, PcxPictureIsThePageAsLibtiffDecodesIt) {
   for (const WidthCase& c : cases) {
@@ -76,7 +79,20 @@ TEST(Widths, FullSizeScrollsToTheRightEdge) {
     Frame f = snapshot(dir / "s0.pbm");
     ASSERT_TRUE(f.ok()) << r.err;
     const Byte* row = f.row(FAXTOP + 60);
-    if (c.width >= 1728) {
+    if (c.xdpi != 204) {
+      // The band, 8 pixels of the page, ends the screen row; the block is
+      // out of view.
+      int band = 8 * 204 / c.xdpi;
+      EXPECT_EQ(row[79] & 0x01, 0);
+      EXPECT_EQ(row[79] & (0xFF >> (8 - band + 1)), 0);
+      EXPECT_EQ(row[0], 0xFF);
+      // One step short of it the band is not in view.
+      keys.resize(keys.size() - 2 * 4);
+      Result shy = viewer(dir.root(), {tif.filename().string()}, typed(keys) + " " + snapname(dir.root(), 1));
+      Frame s = snapshot(dir / "s1.pbm");
+      ASSERT_TRUE(s.ok()) << shy.err;
+      EXPECT_EQ(s.row(FAXTOP + 60)[79], 0xFF);
+    } else if (c.width >= 1728) {
       // The band is the last byte of the screen row; the block is out of view.
       EXPECT_EQ(row[79], 0x00);
       EXPECT_EQ(row[0], 0xFF);

@@ -76,7 +76,7 @@ TEST(Picture, MatchesThePcxWriterInEveryMode) {
           options.displaybad = mode;
           options.inverse = inv ? TRUE : FALSE;
           PcxWriter w;
-          w.skip = skip ? TRUE : FALSE;
+          w.step = skip ? 2 : 1;
           pcxinit(w, static_cast<Word>(skip ? (n + 1) / 2 : n), buf);
           for (int i = 0; i < n; ++i) pcxout(w, pg.refs[i], pg.marks[i] != 0 ? TRUE : FALSE);
           Rows want = unpcx(buf + 128, w.outbufp);

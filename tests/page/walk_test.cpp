@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "container/faxhead.h"
+#include "container/faxtiff.h"
 #include "decode/fax.h"
 #include "fixture/containers.h"
 #include "fixture/t4encode.h"
@@ -298,6 +299,67 @@ TEST_F(OpenFile, UnderAPageLengthEveryRowIsKept) {
   ASSERT_EQ(loadthird(walk, page), OK);
   EXPECT_TRUE(walk.lines().whole());
   EXPECT_EQ(walk.lines().count(), 1000);
+}
+
+}  // namespace
+}  // namespace ranfold
+
+namespace ranfold {
+namespace {
+
+// The lines of which one is shown: one in two at the fax's resolutions,
+// as many as come nearest to 98 lines an inch at the file's own, every
+// line without skipping.
+TEST(RowStep, NearestTo98LinesAnInch) {
+  struct Case {
+    Bool skip;
+    Word yres;
+    Word step;
+  } const cases[] = {{TRUE, 0, 2},   {FALSE, 0, 1},   {TRUE, 250, 3},   {TRUE, 300, 3},      {TRUE, 400, 4},
+                     {FALSE, 400, 1}, {TRUE, 600, 6}, {TRUE, 1200, 12}, {TRUE, 65535, MAXROWSTEP}};
+  for (const Case& c : cases) EXPECT_EQ(rowstep(c.skip, c.yres), c.step) << int(c.skip) << " " << c.yres;
+}
+
+// Each page sets the store's skipping from its resolution and the user's
+// choice (none, /HIGH, /LOW), and its pixels per inch across.
+TEST_F(OpenFile, EachPageSetsTheStoresStepAndItsPixelsAcross) {
+  struct Res {
+    bool fine;
+    std::uint32_t dpi;  // both ways; 0 for the fax's
+  } const res[] = {{false, 0}, {true, 0}, {true, 300}, {true, 400}};
+  std::vector<fixture::TiffPage> pages;
+  for (const Res& r : res) {
+    fixture::FaxTags t;
+    t.fine = r.fine;
+    if (r.dpi != 0) t.yres = r.dpi;
+    fixture::TiffPage p;
+    p.data = fixture::t4encode(rows(30, 3));
+    p.entries = fixture::fax_entries(t);
+    for (fixture::TiffEntry& e : p.entries)
+      if (r.dpi != 0 && e.tag == IFDxresolution) e = fixture::tiff_rational(IFDxresolution, r.dpi);
+    pages.push_back(p);
+  }
+  std::string path = (dir.root() / "RES.TIF").string();
+  fixture::write_file(path, fixture::tiff_file(pages).bytes);
+  ASSERT_NE(doc.readhead(path.c_str()), nullptr);
+  ASSERT_EQ(maxpages, 4);
+  struct Choice {
+    Bool skipdef, skipline;
+    Word steps[4];
+  } const choices[] = {{FALSE, FALSE, {1, 2, 3, 4}}, {TRUE, TRUE, {2, 2, 3, 4}}, {TRUE, FALSE, {1, 1, 1, 1}}};
+  Store s;  // not set up: the walk sets its skipping and width alone
+  for (const Choice& c : choices) {
+    options.skipdef = c.skipdef;
+    options.skipline = c.skipline;
+    PageWalk walk(doc, 0);
+    for (Word k = 1; k <= 4; ++k) {
+      Word p = k;
+      ASSERT_EQ(walk.load(p, nullptr), OK);
+      walk.show(s, nowhere);
+      EXPECT_EQ(s.rowstep, c.steps[k - 1]) << "page " << k << " skipdef " << int(c.skipdef);
+      EXPECT_EQ(s.xres, res[k - 1].dpi) << "page " << k;
+    }
+  }
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class Export : public ::testing::Test {
     ASSERT_TRUE(initscan(store));
     doc.ptab[1].pagenum = 1;
     doc.page = doc.maxpages = 1;
-    store.skiprows = FALSE;
+    store.rowstep = 1;
     options.inverse = FALSE;
     options.displaybad = 3;
     host::set_key_script("wait:1000");  // no key unless the test gives one

@@ -43,7 +43,7 @@ class Pcx : public ::testing::Test {
   PcxWriter writer;
   void SetUp() override {
     options.displaybad = 3;
-    writer.skip = FALSE;
+    writer.step = 1;
     options.inverse = FALSE;
   }
   Bool pcxopen(PcxWriter& w, const char* fax, Word page, char* name) {
@@ -175,20 +175,24 @@ TEST_F(Pcx, DamagedLines) {
   }
 }
 
-TEST_F(Pcx, LineSkippingWritesEvenLines) {
-  writer.skip = TRUE;
-  for (int n : {4, 5}) {
-    std::vector<Line> in;
-    Bytes want;
-    for (int i = 0; i < n; ++i) {
-      in.push_back(tagged(static_cast<Byte>(i + 1)));
-      if (i % 2 == 0) {
-        Bytes b = code(static_cast<Byte>(i + 1));
-        want.insert(want.end(), b.begin(), b.end());
+// A step of 2 writes the even lines, of 3 or 4 the first of each three or
+// four (pages of 300 and 400 lines per inch).
+TEST_F(Pcx, LineSkippingWritesTheFirstLineOfEachStep) {
+  for (Word step : {2, 3, 4}) {
+    writer.step = step;
+    for (int n : {4, 5, 9}) {
+      std::vector<Line> in;
+      Bytes want;
+      for (int i = 0; i < n; ++i) {
+        in.push_back(tagged(static_cast<Byte>(i + 1)));
+        if (i % step == 0) {
+          Bytes b = code(static_cast<Byte>(i + 1));
+          want.insert(want.end(), b.begin(), b.end());
+        }
       }
+      EXPECT_EQ(encode(in), want) << n << " lines, step " << step;
+      EXPECT_EQ(writer.pcxline, n);
     }
-    EXPECT_EQ(encode(in), want) << n << " lines";
-    EXPECT_EQ(writer.pcxline, n);
   }
 }
 

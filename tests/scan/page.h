@@ -57,12 +57,15 @@ inline Line shownline(const std::vector<Line>& page, const std::vector<Byte>& ma
 }
 
 // Fax row r of a view whose top page line is `top`, pixel by pixel, at the
-// zoom and x of the view, with every other line left out when `skip` (the
-// store's skiprows), and options.displaybad in force.
+// zoom and x of the view, one line of every `step` shown (the store's
+// rowstep: the middle one, the second of two), and options.displaybad in
+// force.
 inline Line expectedrow(const std::vector<Line>& page, const std::vector<Byte>& marks, unsigned r,
-                        unsigned top, const ScreenView& view, Bool skip = FALSE) {
+                        unsigned top, const ScreenView& view, Word step = 1) {
   Word zoom = view.zoom, x = view.x;
-  unsigned dy = skip ? top + 2 * r + ((top + 2 * r) % 2 == 0 ? 1 : 0) : top + r;
+  unsigned first = top;
+  while (first % step != step / 2u) ++first;
+  unsigned dy = first + step * r;
   if (dy >= page.size()) return Line(80, 0xAA);
   Line src = shownline(page, marks, dy);
   Line row(80, 0);

@@ -164,7 +164,7 @@ TEST_F(PageView, ShrinkingAveragesTheAreaOfEachScreenPixel) {
   Picture page = testpage(700, 1);
   keep(page);
   view.pvfit = PVPAGE;
-  store.skiprows = TRUE;
+  store.rowstep = 2;
   Picture f = paint(640, 200, 1);
   PvSize s = pvscaled(view, 640, 200, {SCANPIXELS, 1});
   EXPECT_EQ(s.height, 200);
@@ -172,7 +172,7 @@ TEST_F(PageView, ShrinkingAveragesTheAreaOfEachScreenPixel) {
   EXPECT_LE(maxdiff(ours, areareduced(page, 1, s.width, s.height)), 1);
   // Outside the page: the background.
   EXPECT_EQ(f.at(0, 0), PVBACKGROUND);
-  store.skiprows = FALSE;
+  store.rowstep = 1;
 }
 
 TEST_F(PageView, ShrinkingMatchesPamscale) {

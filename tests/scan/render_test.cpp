@@ -23,7 +23,7 @@ struct RenderCase {
   Word mode;  // gmode
   Word zoom;
   Word x;
-  bool skip;
+  Word step;  // one line shown of so many
   Word bad;  // displaybad
   Word pagelines;
   Word y;
@@ -41,7 +41,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   VideoModes& video = screen.video;
   ScreenView& view = screen.view;
   void SetUp() override {
-    store.maxscanline = 700;
+    store.maxscanline = 2000;
     ASSERT_EQ(initscan(store), TRUE);
     std::mt19937 rng(1234);
     for (unsigned i = 0; i < GetParam().pagelines; ++i) {
@@ -53,7 +53,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   void TearDown() override {
     finview(video);
     finscan(store);
-    store.skiprows = FALSE;
+    store.rowstep = 1;
     options.displaybad = 3;
   }
 
@@ -64,7 +64,7 @@ class Render : public ::testing::TestWithParam<RenderCase> {
   void checkframe(unsigned top) const {
     std::vector<bool> faxbyte(65536, false);
     for (unsigned r = 0; r < video.videolines; ++r) {
-      Line want = test::expectedrow(page, marks, r, top, view, store.skiprows);
+      Line want = test::expectedrow(page, marks, r, top, view, store.rowstep);
       Line got(video.videobase + rowat(r), video.videobase + rowat(r) + 80);
       ASSERT_EQ(got, want) << "fax row " << r;
       for (unsigned k = 0; k < 80; ++k) faxbyte[rowat(r) + k] = true;
@@ -88,12 +88,12 @@ TEST_P(Render, FrameFollowsTheMapping) {
   std::memset(video.videobase, UNTOUCHED, 65536);
   view.zoom = c.zoom;
   view.x = c.x;
-  store.skiprows = c.skip ? TRUE : FALSE;
+  store.rowstep = c.step;
   options.displaybad = c.bad;
   view.y = 0;
   test::showpage(screen.render, page, bad);
   ASSERT_EQ(store.lines, c.pagelines);
-  Word vl = static_cast<Word>(c.skip ? 2 * video.videolines : video.videolines);
+  Word vl = static_cast<Word>(c.step * video.videolines);
   Word wantymax = store.lines > vl ? static_cast<Word>(store.lines - vl) : 0;
   if (c.draw == Draw::LIVE) {
     addpadlines(screen.render);
@@ -110,27 +110,33 @@ TEST_P(Render, FrameFollowsTheMapping) {
 }
 
 const RenderCase cases[] = {
-    {"VgaHalfAtLeft", 0, 0, 0, false, 3, 600, 0, Draw::LIVE},
-    {"VgaHalfAtRight", 0, 0, 17, false, 3, 600, 40, Draw::MOVED},
-    {"VgaSqueezedShortPage", 0, 1, 9, false, 3, 100, 0, Draw::LIVE},
-    {"VgaFullAtRight", 0, 2, 17, false, 3, 600, 100, Draw::MOVED},
-    {"VgaSkipLive", 0, 0, 0, true, 3, 600, 0, Draw::LIVE},
-    {"VgaSkipMovedOdd", 0, 2, 3, true, 3, 600, 3, Draw::MOVED},
-    {"VgaSkipMovedEven", 0, 1, 0, true, 3, 700, 6, Draw::MOVED},
-    {"VgaSkipPastEnd", 0, 0, 4, true, 3, 600, 500, Draw::MOVED},
-    {"CgaHalf", 2, 0, 1, false, 3, 600, 0, Draw::LIVE},
-    {"CgaSqueezedShortPage", 2, 1, 0, false, 3, 100, 0, Draw::LIVE},
-    {"CgaFullMoved", 2, 2, 8, false, 3, 600, 199, Draw::MOVED},
-    {"EgaFullMoved", 1, 2, 5, false, 3, 600, 20, Draw::MOVED},
-    {"HgcHalfMoved", 3, 0, 2, false, 3, 600, 150, Draw::MOVED},
-    {"VgaPlusHalf", 4, 0, 0, false, 3, 300, 0, Draw::LIVE},
-    {"BadAsPatternHalf", 0, 0, 0, false, 0, 600, 0, Draw::LIVE},
-    {"BadAsPatternSqueezed", 0, 1, 0, false, 0, 600, 150, Draw::MOVED},
-    {"BadAsPatternFull", 0, 2, 2, false, 0, 600, 150, Draw::MOVED},
-    {"BadAsDecoded", 0, 2, 0, false, 1, 600, 100, Draw::MOVED},
-    {"BadRepeatsFar", 0, 0, 0, false, 255, 600, 130, Draw::MOVED},
-    {"YPastEnd", 0, 1, 0, false, 3, 600, 5000, Draw::MOVED},
-    {"EmptyPage", 0, 0, 0, false, 3, 0, 0, Draw::LIVE},
+    {"VgaHalfAtLeft", 0, 0, 0, 1, 3, 600, 0, Draw::LIVE},
+    {"VgaHalfAtRight", 0, 0, 17, 1, 3, 600, 40, Draw::MOVED},
+    {"VgaSqueezedShortPage", 0, 1, 9, 1, 3, 100, 0, Draw::LIVE},
+    {"VgaFullAtRight", 0, 2, 17, 1, 3, 600, 100, Draw::MOVED},
+    {"VgaSkipLive", 0, 0, 0, 2, 3, 600, 0, Draw::LIVE},
+    {"VgaSkipMovedOdd", 0, 2, 3, 2, 3, 600, 3, Draw::MOVED},
+    {"VgaSkipMovedEven", 0, 1, 0, 2, 3, 700, 6, Draw::MOVED},
+    {"VgaSkipPastEnd", 0, 0, 4, 2, 3, 600, 500, Draw::MOVED},
+    {"CgaHalf", 2, 0, 1, 1, 3, 600, 0, Draw::LIVE},
+    {"CgaSqueezedShortPage", 2, 1, 0, 1, 3, 100, 0, Draw::LIVE},
+    {"CgaFullMoved", 2, 2, 8, 1, 3, 600, 199, Draw::MOVED},
+    {"EgaFullMoved", 1, 2, 5, 1, 3, 600, 20, Draw::MOVED},
+    {"HgcHalfMoved", 3, 0, 2, 1, 3, 600, 150, Draw::MOVED},
+    {"VgaPlusHalf", 4, 0, 0, 1, 3, 300, 0, Draw::LIVE},
+    {"BadAsPatternHalf", 0, 0, 0, 1, 0, 600, 0, Draw::LIVE},
+    {"BadAsPatternSqueezed", 0, 1, 0, 1, 0, 600, 150, Draw::MOVED},
+    {"BadAsPatternFull", 0, 2, 2, 1, 0, 600, 150, Draw::MOVED},
+    {"BadAsDecoded", 0, 2, 0, 1, 1, 600, 100, Draw::MOVED},
+    {"BadRepeatsFar", 0, 0, 0, 1, 255, 600, 130, Draw::MOVED},
+    {"YPastEnd", 0, 1, 0, 1, 3, 600, 5000, Draw::MOVED},
+    {"EmptyPage", 0, 0, 0, 1, 3, 0, 0, Draw::LIVE},
+    {"VgaThirdsLive", 0, 0, 0, 3, 3, 1600, 0, Draw::LIVE},
+    {"VgaThirdsMovedOffStep", 0, 2, 3, 3, 3, 1600, 7, Draw::MOVED},
+    {"VgaThirdsPastEnd", 0, 1, 0, 3, 3, 1600, 900, Draw::MOVED},
+    {"VgaQuartersMoved", 0, 0, 2, 4, 3, 2000, 5, Draw::MOVED},
+    {"CgaQuartersLive", 2, 0, 0, 4, 0, 900, 0, Draw::LIVE},
+    {"VgaQuartersShortPage", 0, 2, 0, 4, 3, 300, 0, Draw::LIVE},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Render, ::testing::ValuesIn(cases),

@@ -48,13 +48,14 @@ class Pane {
     tmux("-f /dev/null new-session -d -x 100 -y 40 -c " + quote(dir.path()) +
          " 'env -u DISPLAY -u WAYLAND_DISPLAY -u RANFOLD_KEYS -u RANFOLD_VIDEO -u RANFOLD_TTY PS1=\"ready> \" bash --norc --noprofile -i'");
   }
-  Pane(const TempDir& dir, const std::string& env, int cols = 100, int rows = 40) : dir(dir) {
+  // The viewer on `target` (the sample when empty).
+  Pane(const TempDir& dir, const std::string& env, int cols = 100, int rows = 40, const std::string& target = "") : dir(dir) {
     name_socket();
     std::string viewer = std::string(RANFOLD_BIN_DIR) + "/ranfold";
     // The shell outlives a Ctrl+C of the viewer, as an interactive one does.
     std::string script = "trap : INT; ulimit -c 0; cd " + quote(dir.path()) + "; stty -a > before; " +
                          "env -u DISPLAY -u WAYLAND_DISPLAY -u RANFOLD_KEYS -u RANFOLD_VIDEO -u RANFOLD_TTY " + env + " sh -c 'echo $$ > pid; exec \"$0\" \"$1\"' " +
-                         quote(viewer) + " " + quote(sample(dir).string()) + "; echo \"exit $?\"; stty -a > after; exec sleep 600";
+                         quote(viewer) + " " + quote(target.empty() ? sample(dir).string() : target) + "; echo \"exit $?\"; stty -a > after; exec sleep 600";
     tmux("-f /dev/null new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " " + quote(script));
   }
   ~Pane() { tmux("kill-server"); }
@@ -181,6 +182,62 @@ TEST(TerminalViewer, HelpScreenRowsAreText) {
   EXPECT_TRUE(p.wait([&] { return p.screen().find("Keys of the viewer") == std::string::npos; })) << p.screen();
   EXPECT_TRUE(p.status_shows("p.1/2"));
   p.keys("q");
+  ASSERT_TRUE(p.exited()) << p.screen();
+  expect_restored(p);
+}
+
+// A folder given to the viewer in a terminal: the list of its faxes as
+// text rows, filtered, opened and left; a subfolder opened and left.
+TEST(TerminalViewer, FolderListIsText) {
+  if (!have_tmux()) GTEST_SKIP() << "no tmux";
+  TempDir dir;
+  fs::path box = fs::path(dir.path()) / "box";
+  fs::create_directories(box / "old");
+  for (const char* name : {"MEMO.GR3", "NOISY.SFX"}) fs::copy_file(sample(dir, name), box / name);
+  fs::copy_file(sample(dir, "FORM.QFX"), box / "old" / "FORM.QFX");
+  Pane p(dir, "RANFOLD_VIDEO=tty XDG_STATE_HOME=" + quote((fs::path(dir.path()) / "state").string()), 100, 30, box.string());
+  // The title, the folders, the column names and a row for each fax, each
+  // on a row of its own.
+  ASSERT_TRUE(p.screen_shows(box.string() + ": 2 faxes")) << p.screen();
+  ASSERT_TRUE(p.screen_shows("old (1)")) << p.screen();
+  std::string screen = p.screen();
+  auto rowof = [&](const std::string& text) {
+    std::istringstream in(p.screen());
+    std::string l;
+    for (int row = 0; std::getline(in, l); ++row)
+      if (l.find(text) != std::string::npos) return row;
+    return -1;
+  };
+  int title = rowof(": 2 faxes");
+  EXPECT_EQ(rowof("Folders:"), title + 1) << screen;
+  EXPECT_EQ(rowof("Received"), title + 2) << screen;
+  EXPECT_EQ(rowof("MEMO.GR3") == title + 3 || rowof("MEMO.GR3") == title + 4, true) << screen;
+  EXPECT_NE(rowof("+49 30 8890 1234"), -1) << screen;
+  // The filter narrows the list to the noisy fax; Enter keeps it and
+  // Enter opens the fax (of two pages; the other has three).
+  p.keys("/");
+  ASSERT_TRUE(p.screen_shows("Filter: _")) << p.screen();
+  p.keys("n o i");
+  ASSERT_TRUE(p.wait([&] { return rowof("Filter: noi_") >= 0 && rowof("MEMO.GR3") < 0; })) << p.screen();
+  EXPECT_NE(rowof("NOISY.SFX"), -1);
+  p.keys("Enter");
+  ASSERT_TRUE(p.screen_shows("with \"noi\"")) << p.screen();
+  p.keys("Enter");
+  ASSERT_TRUE(p.wait([&] { return rowof("p.1/2") >= 0; })) << p.screen();
+  // Esc goes back to the list, still filtered; Esc clears the filter.
+  p.keys("Escape");
+  ASSERT_TRUE(p.screen_shows("with \"noi\"")) << p.screen();
+  p.keys("Escape");
+  ASSERT_TRUE(p.screen_shows(": 2 faxes, by")) << p.screen();
+  // Tab to the folders, Enter opens "old", BackSpace comes back.
+  p.keys("Tab");
+  ASSERT_TRUE(p.screen_shows(">old (1)")) << p.screen();
+  p.keys("Enter");
+  ASSERT_TRUE(p.screen_shows((box / "old").string() + ": 1 fax,")) << p.screen();
+  EXPECT_NE(rowof("FORM.QFX"), -1);
+  p.keys("BSpace");
+  ASSERT_TRUE(p.screen_shows(box.string() + ": 2 faxes")) << p.screen();
+  p.keys("Escape");
   ASSERT_TRUE(p.exited()) << p.screen();
   expect_restored(p);
 }

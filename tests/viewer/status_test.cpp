@@ -47,7 +47,7 @@ struct StatusTest : ::testing::Test {
     maxpages = 3;
     viewer.store.lines = 1100;
     viewer.piecebad = 11;
-    viewer.store.skiprows = FALSE;
+    viewer.store.rowstep = 1;
     options.displaybad = 3;
     viewer.view.zoom = 0;
   }
@@ -71,7 +71,7 @@ TEST_F(StatusTest, SenderAndDateFromTheNearestEntryBelow) {
   ptab[3].high = 1;
   page = 3;
   viewer.piecename = std::string("3");
-  viewer.store.skiprows = TRUE;
+  viewer.store.rowstep = 2;
   options.displaybad = 0;
   viewer.view.zoom = 1;
   EXPECT_EQ(shown(), expected("SENDER", "01-Jan-97 10:00", 5, "14.3 cm", 1, 21, 2, 3, "3", 3));

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Files and folders dropped on the viewer open in it, one after the other
-# with ] as the files of its command line: headless, and in a real window
+# Files dropped on the viewer open in it, one after the other with ] as the
+# files of its command line, and a folder dropped opens as the list of its
+# faxes, from which Enter opens the first: headless, and in a real window
 # under Xvfb (tests/window/xserver.sh), where the key script's drop comes as
 # SDL's own drop events (SDL_DROPBEGIN, SDL_DROPFILE, SDL_DROPCOMPLETE,
 # pushed into the window's event queue: no X client drags here). Each
@@ -15,6 +16,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 mkdir "$tmp/folder" "$tmp/state"
 cp "$src/samples/LETTER.ZFX" "$src/samples/NOISY.SFX" "$src/samples/MEMO.GR3" "$tmp/"
 cp "$src/samples/FORM.QFX" "$src/samples/REPORT.K01" "$tmp/folder/"
+# The list is newest first.
+touch -d "2026-03-01 12:00" "$tmp/folder/FORM.QFX"
+touch -d "2026-03-01 11:00" "$tmp/folder/REPORT.K01"
 cd "$tmp"
 
 # run VIDEO FILE KEYS: the emulated screen, so that the window's snapshot
@@ -35,9 +39,9 @@ check() {
   run "$video" MEMO.GR3 "drop:$tmp/LETTER.ZFX,$tmp/NOISY.SFX snap:$tmp/$video-1.pbm ] snap:$tmp/$video-2.pbm Esc"
   cmp -s "$tmp/$video-1.pbm" want-LETTER.ZFX.pbm || fail "$video: the first file dropped is not on view"
   cmp -s "$tmp/$video-2.pbm" want-NOISY.SFX.pbm || fail "$video: ] did not go to the second file dropped"
-  run "$video" MEMO.GR3 "drop:$tmp/folder snap:$tmp/$video-3.pbm ] snap:$tmp/$video-4.pbm Esc"
-  cmp -s "$tmp/$video-3.pbm" want-FORM.QFX.pbm || fail "$video: the folder's first file is not on view"
-  cmp -s "$tmp/$video-4.pbm" want-REPORT.K01.pbm || fail "$video: ] did not go to the folder's second file"
+  run "$video" MEMO.GR3 "drop:$tmp/folder Enter snap:$tmp/$video-3.pbm ] snap:$tmp/$video-4.pbm Esc Esc"
+  cmp -s "$tmp/$video-3.pbm" want-FORM.QFX.pbm || fail "$video: the folder's list did not open its first fax"
+  cmp -s "$tmp/$video-4.pbm" want-REPORT.K01.pbm || fail "$video: ] did not go to the list's second fax"
 }
 check headless
 cat > inner.sh <<INNER
