@@ -123,12 +123,20 @@ TEST_F(LongPage, StreamedPicturesAreThoseOfThePageHeldWhole) {
   fixture::ZfaxOptions fine;
   fine.fine = true;
   fixture::write_file(dir / "FINE.001", fixture::zfax_file({coded}, fine));
+  // A page of 400 lines an inch whose entry announces its length: it keeps
+  // no row at all, and skipping keeps one line in four.
+  fixture::FaxTags r400;
+  r400.fine = true;
+  r400.imagelength = ROWS;
+  r400.yres = 400;
+  fixture::write_file(dir / "R400.TIF", fixture::fax_tiff_file({coded}, {r400}).bytes);
   struct {
     const char* options;
     const char* file;
   } const cases[] = {
       {"", "D.G3"},         {"--bad=decoded", "D.G3"},     {"--bad=repeat=3 --invert", "D.G3"},
-      {"--square", "D.G3"}, {"--skip-lines", "FINE.001"},
+      {"--square", "D.G3"}, {"--skip-lines", "FINE.001"},  {"--skip-lines", "R400.TIF"},
+      {"", "R400.TIF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.options) + " " + c.file);
