@@ -36,7 +36,9 @@ if(RANFOLD_TESTS AND TARGET showframe)
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/viewer.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})
   add_test(NAME display_window_pageview
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/pageview.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})
-  set_tests_properties(display_window_picture display_window_viewer display_window_pageview PROPERTIES
+  add_test(NAME display_window_overview
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/overview.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})
+  set_tests_properties(display_window_picture display_window_viewer display_window_pageview display_window_overview PROPERTIES
                        RESOURCE_LOCK xserver RUN_SERIAL TRUE TIMEOUT 240)
 endif()
 

@@ -67,6 +67,7 @@ const KeyBinding keytable[] = {
     {KEY_SHIFT_F3, Command::PREVHIT, PAGE}, {char_key('N'), Command::PREVHIT, PAGE},
     // The emulated screen reads them as P, its PCX picture, and E.
     {ctrl_letter('P'), Command::PRINT, PAGE}, {ctrl_letter('E'), Command::MAIL, PAGE},
+    {char_key('o'), Command::OVERVIEW, PAGE}, {char_key('O'), Command::OVERVIEW, PAGE},
 };
 const std::size_t keytablesize = std::size(keytable);
 

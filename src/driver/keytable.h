@@ -33,6 +33,8 @@ enum class Command : Byte {
   FORGETVIEW, DROP,
   // The fax printed, and handed to the mail program as PDF.
   PRINT, MAIL,
+  // Every page of the fax at a glance, one to open chosen there.
+  OVERVIEW,
 };
 
 // Where a row of the table holds. The design's keys hold everywhere and are

@@ -7,6 +7,7 @@
 #include "decode/fax.h"
 #include "driver/faxvhelp.h"
 #include "driver/keytable.h"
+#include "driver/overview.h"
 #include "driver/viewer.h"
 #include "driver/viewmemory.h"
 #include "host/display.h"
@@ -297,6 +298,8 @@ constexpr ScreenCommand screencommands[] = {
     {Command::PCX, stay<exportpage>},
     {Command::HELP, stay<help>},
     {Command::DROP, [] { return takedrops(*onview) ? Word{0} : NOPAGE; }},
+    // The page view's overview, where the user may choose another page.
+    {Command::OVERVIEW, [] { return overview() ? MOVED : NOPAGE; }},
 };
 
 Word screencommand(Command c) {

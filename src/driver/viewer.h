@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "decode/fax.h"
+#include "driver/overview.h"
 #include "driver/search.h"
 #include "host/notify.h"
 #include "host/types.h"
@@ -65,6 +66,8 @@ struct Viewer {
   Word piecefirst = 0;  // the piece's first line in its page
   // The search of the page view and the text of the file's pages.
   Search search;
+  // The overview of the file's pages and the pictures made for it.
+  Overview overview;
   // The status row has said how to see the real page where the screen
   // draws it in characters (once a run).
   bool toldcharacters = false;

@@ -131,6 +131,8 @@ void mouse(bool paged) {
     } else if (a.kind == host::MouseAct::ZOOM) {
       for (int i = 0; i < a.dy; ++i) changed(pvzoomstep(pv(), 1, a.x, a.y));
       for (int i = 0; i > a.dy; --i) changed(pvzoomstep(pv(), -1, a.x, a.y));
+    } else if (a.kind == host::MouseAct::CLICK) {
+      // A click alone chooses nothing on the page; its pair is the double click.
     } else if (a.kind == host::MouseAct::DOUBLE) {
       // A double click goes between the whole page and its width.
       changed(pvsetfit(pv(), pv().pvfit == PVPAGE ? PVWIDTH : PVPAGE));

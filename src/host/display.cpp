@@ -438,7 +438,7 @@ bool display_toggle_full_screen() {
 }
 
 void display_mouse(MouseAct act, bool withkey) {
-  if (act.kind == MouseAct::ZOOM) act.y -= display.band;
+  if (act.kind == MouseAct::ZOOM || act.kind == MouseAct::CLICK) act.y -= display.band;
   display.mouse.push_back(act);
   if (withkey) push_key(MOUSEKEY);
 }

@@ -76,11 +76,13 @@ void display_page_panel(const std::vector<std::string>& rows);
 
 // Mouse actions on the page area, in its pixels (below the status row).
 struct MouseAct {
-  enum Kind : Byte { SCROLL, ZOOM, DRAG, DOUBLE } kind;  // DOUBLE: a double click
+  // DOUBLE: a double click; CLICK: the button pressed and let go where it
+  // was pressed, the page not dragged.
+  enum Kind : Byte { SCROLL, ZOOM, DRAG, DOUBLE, CLICK } kind;
   int dx;  // SCROLL: wheel notches across and down; ZOOM: notches in (> 0)
   int dy;  // or out; DRAG: pixels the page was moved
-  int x;   // ZOOM: the pointer, in the page area (display_mouse takes it in
-           // the whole view)
+  int x;   // ZOOM, CLICK: the pointer, in the page area (display_mouse
+           // takes it in the whole view)
   int y;
 };
 // Queued by the presentation, which also queues the key MOUSEKEY

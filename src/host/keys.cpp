@@ -142,7 +142,8 @@ bool parse_seconds(const char* s, std::uint64_t* ms) {
   return true;
 }
 
-// "wheel:N", "hwheel:N", "zoom:N@X,Y", "drag:DX,DY", "dblclick:X,Y".
+// "wheel:N", "hwheel:N", "zoom:N@X,Y", "drag:DX,DY", "dblclick:X,Y",
+// "click:X,Y".
 bool parse_mouse(const std::string& t, Token* out) {
   int a = 0, b = 0, c = 0;
   char end = 0;
@@ -158,6 +159,8 @@ bool parse_mouse(const std::string& t, Token* out) {
     m = MouseAct{MouseAct::DRAG, a, b, 0, 0};
   } else if (std::sscanf(t.c_str(), "dblclick:%d,%d%c", &a, &b, &end) == 2) {
     m = MouseAct{MouseAct::DOUBLE, 0, 0, a, b};
+  } else if (std::sscanf(t.c_str(), "click:%d,%d%c", &a, &b, &end) == 2) {
+    m = MouseAct{MouseAct::CLICK, 0, 0, a, b};
   } else {
     return false;
   }

@@ -15,7 +15,8 @@
 // "wheel:N" (N notches down, negative up),
 // "hwheel:N" (across), "zoom:N@X,Y" (N notches in, negative out, about the
 // view's pixel X,Y), "drag:DX,DY" (the page moved by DX,DY pixels) and
-// "dblclick:X,Y" (a double click at the view's pixel X,Y), and
+// "dblclick:X,Y" (a double click at the view's pixel X,Y), "click:X,Y" (a
+// click there), and
 // "drop:PATH,PATH" (files or folders dropped on the window together, paths
 // without blanks or commas: test plumbing that a window delivers through
 // SDL's own drop events, host/display.h). The script

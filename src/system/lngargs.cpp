@@ -62,6 +62,8 @@ constexpr Args catalogue[] = {
     {252, "suus"},      // search hit: the words, the hit, the hits, the page's name
     {253, "s"},         // search without a hit: the words
     {254, "s"},         // search impossible: what is missing and how to install it
+    {256, "suu"},       // overview while pictures are made: the page framed, pages, pictures drawn
+    {257, "su"},        // overview: the page framed, pages
     {270, "sss"},       // print prompt: the default printer, the known ones, typed
     {271, "s"},         // copies prompt: typed so far
     {272, "ss"},        // pages prompt: the page on view, typed so far

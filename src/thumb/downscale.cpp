@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,15 @@ int cellend(int i, int n, int source) {
   return std::max(edge(i + 1, n, source), std::min(edge(i, n, source) + 1, source));
 }
 
+// The set bits of each byte, worked out while compiling: a build for any
+// x86-64 has no popcount instruction, and the library's count of a byte
+// by itself took most of a picture's time.
+constexpr std::array<Byte, 256> ONES = [] {
+  std::array<Byte, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) t[b] = static_cast<Byte>(std::popcount(b));
+  return t;
+}();
+
 // White pixels in [0, x) of each row, at every byte's start; the pixels of
 // a byte before bit k come from its top bits.
 class RowCounts {
@@ -29,14 +39,14 @@ class RowCounts {
     int bytes = (width + 7) / 8;
     for (int b = 0; b < bytes; ++b) {
       at_[b] = n;
-      n += static_cast<std::uint32_t>(std::popcount(static_cast<unsigned>(row[b])));
+      n += ONES[row[b]];
     }
     at_[bytes] = n;
   }
   std::uint32_t before(int x) const {
     int b = x >> 3, k = x & 7;
     std::uint32_t n = at_[b];
-    if (k != 0) n += static_cast<std::uint32_t>(std::popcount(static_cast<unsigned>(row_[b] >> (8 - k))));
+    if (k != 0) n += ONES[row_[b] >> (8 - k)];
     return n;
   }
 
@@ -73,6 +83,8 @@ Grey downscale(const PageBits& page, int width, int height) {
     x0[c] = edge(c, width, page.width);
     x1[c] = cellend(c, width, page.width);
   }
+  // Shrunk across, each cell ends where the next begins: one count a cell.
+  bool adjacent = width <= page.width;
   RowCounts counts(page.width);
   std::vector<std::uint32_t> white(width);
   for (int r = 0; r < height; ++r) {
@@ -80,7 +92,16 @@ Grey downscale(const PageBits& page, int width, int height) {
     std::fill(white.begin(), white.end(), 0);
     for (int y = y0; y < y1; ++y) {
       counts.take(page.rows + static_cast<std::size_t>(y) * page.stride, page.width);
-      for (int c = 0; c < width; ++c) white[c] += counts.before(x1[c]) - counts.before(x0[c]);
+      if (adjacent) {
+        std::uint32_t left = counts.before(0);
+        for (int c = 0; c < width; ++c) {
+          std::uint32_t right = counts.before(x1[c]);
+          white[c] += right - left;
+          left = right;
+        }
+      } else {
+        for (int c = 0; c < width; ++c) white[c] += counts.before(x1[c]) - counts.before(x0[c]);
+      }
     }
     Byte* q = out.pixels.data() + static_cast<std::size_t>(r) * width;
     for (int c = 0; c < width; ++c) {

@@ -269,6 +269,9 @@ TEST_F(Program, WindowComesFromItsModule) {
   }
   EXPECT_NE(needed.find("NEEDED"), std::string::npos) << needed;
   EXPECT_EQ(needed.find("libSDL2"), std::string::npos) << needed;
+  // The overview averages pages with the thumbnailer's code, which writes
+  // no PNG for the viewer.
+  EXPECT_EQ(needed.find("libdeflate"), std::string::npos) << needed;
   EXPECT_TRUE(std::filesystem::exists(std::string(RANFOLD_BIN_DIR) + "/ranfold-window.so"));
 
   for (const char* f : {"ranfold", "RANFOLD.LNG"})

@@ -165,6 +165,8 @@ const Typed readme[] = {
     {"N", text("N"), "N", Command::PREVHIT, true},
     {"Ctrl+P", press(SDLK_p, KMOD_LCTRL), "\x10", Command::PRINT, true},
     {"Ctrl+E", press(SDLK_e, KMOD_LCTRL), "\x05", Command::MAIL, true},
+    {"O", text("o"), "o", Command::OVERVIEW, true},
+    {"O shifted", text("O"), "O", Command::OVERVIEW, true},
     {"F in the page view", text("f"), "f", Command::HALFTURN, true},
     {"/ in the page view", text("/"), "/", Command::HALFTURN, true},
     // In the page view the design's keys not taken by its own keep their
@@ -203,6 +205,7 @@ TEST(KeyTable, PageViewKeysKeepTheDesignsMeaningOnTheScreen) {
       {"F3", press(SDLK_F3), "\x1bOR", Command::NONE},
       {"n", text("n"), "n", Command::NONE},
       {"Shift+F3", press(SDLK_F3, KMOD_LSHIFT), "\x1b[1;2R", Command::NONE},
+      {"O", text("o"), "o", Command::NONE},
   };
   for (const Typed& t : screen) {
     EXPECT_EQ(keycommand(loopedpress(sdlbios(t.sdl)), false), t.command) << t.what << " in the window";
@@ -321,7 +324,7 @@ TEST(KeyTable, UnlistedKeysAndPageViewKeysAreSilentOnTheScreen) {
   };
   const Case cases[] = {
       {"A", 0},   {"Z", 0},     {"0", 0},     {"Space", 0}, {"Enter", 0}, {"Ins", 0},   {"Del", 0},
-      {"F3", 0},  {"F12", 0},   {"Alt+A", 0}, {"Alt+1", 0}, {"Ctrl+Ins", 0}, {"=", 0},
+      {"F3", 0},  {"F12", 0},   {"Alt+A", 0}, {"Alt+1", 0}, {"Ctrl+Ins", 0}, {"=", 0}, {"O", 0},
       {"W", 0},   {"E", 0},     {"T", 0},     {".", 0},     {">", 0},     {",", 0},     {"<", 0},
       {"C", 0},   {"K", 0},     {"]", 0},     {"[", 0},     {"Alt+PgDn", 0}, {"Alt+PgUp", 0},
       {"F2", 0},  {"F11", 0},   {"Ctrl+=", 0}, {"Ctrl+-", 0}, {"Ctrl+0", 0}, {"Ctrl+W", 0},

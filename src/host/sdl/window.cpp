@@ -4,8 +4,8 @@
 // picture of 640x480 logical pixels: the frame is stretched to it (350 or
 // 200 rows grow to 480), and the window keeps the proportion with black
 // bars. The wheel, Shift+wheel, Ctrl+wheel, a pinch of two fingers, dragging
-// with the left button and a double click become mouse actions for the page
-// view.
+// with the left button, a click and a double click become mouse actions for
+// the page view.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -278,6 +278,8 @@ class Window final : public Backend {
     if (!dragging || (m.state & SDL_BUTTON_LMASK) == 0) return;
     int x = m.x, y = m.y;
     topixels(&x, &y);
+    if (x == dragx && y == dragy) return;
+    dragged = true;
     host.mouse(MouseAct{MouseAct::DRAG, x - dragx, y - dragy, 0, 0}, true);
     dragx = x;
     dragy = y;
@@ -314,7 +316,14 @@ class Window final : public Backend {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) {
+          // Let go where it was pressed: a click.
+          if (e.type == SDL_MOUSEBUTTONUP && dragging && !dragged && paged) {
+            int x = e.button.x, y = e.button.y;
+            topixels(&x, &y);
+            host.mouse(MouseAct{MouseAct::CLICK, 0, 0, x, y}, true);
+          }
           dragging = e.type == SDL_MOUSEBUTTONDOWN;
+          dragged = false;
           dragx = e.button.x;
           dragy = e.button.y;
           topixels(&dragx, &dragy);
@@ -374,6 +383,7 @@ class Window final : public Backend {
   int pagew = 0, pageh = 0;
   Uint32 greys[256] = {};
   bool dragging = false;
+  bool dragged = false;   // the pointer moved since the button went down
   bool dropping = false;  // between a drop's begin and its end
   float pinched = 0;  // pinch distance not yet a notch
   int dragx = 0, dragy = 0;
