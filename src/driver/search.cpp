@@ -125,7 +125,8 @@ void readtexts() {
   // The reading goes on behind the keys: an engine of one thread leaves the
   // other cores to the viewer and the rest of the machine.
   host::module_setting("OMP_THREAD_LIMIT", "1");
-  s.texts.start(fn, ReadOptions{options.revbitord, options.bitorderdef, options.codingdef}, LANGUAGES);
+  // The reading options the file on view was opened with, its width among them.
+  s.texts.start(fn, viewed().opts, LANGUAGES);
 }
 
 // Looks for the words from the page on view and the hit `from` of it on,

@@ -2,6 +2,7 @@
 // whole and away from any keys.
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "container/faxhead.h"
 #include "decode/fax.h"
@@ -32,8 +33,12 @@ Made first_page(const char* path, int size, Grey& out, std::string& problem) {
     return Made::FAILED;
   }
   const PageRec& rec = doc.ptab[page];
-  PageBits bits{lines.rows(), lines.bytes(), rec.width, lines.count(), rec.xres != 0 ? rec.xres : 204,
-                rec.high != 0 ? 196 : 98};
+  // The stored rows' resolutions, the other way round for a page its
+  // Orientation turns a quarter.
+  Word across = rec.xres != 0 ? rec.xres : 204;
+  Word down = rec.yres != 0 ? rec.yres : rec.high != 0 ? 196 : 98;
+  if (walk.quarter()) std::swap(across, down);
+  PageBits bits{lines.rows(), lines.bytes(), walk.width(), lines.count(), across, down};
   int w = 0, h = 0;
   thumbsize(bits, size, w, h);
   out = downscale(bits, w, h);

@@ -89,9 +89,10 @@ std::vector<std::string> samples() {
 
 class Sample : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(Sample, FirstPageInTrueProportions) {
+// The thumbnails of a fax at several sizes against the exporter's picture of
+// its first page: its shape on paper and its pixels averaged down.
+void matches_first_page(const fs::path& fax) {
   TempDir dir;
-  fs::path fax = fs::path(RANFOLD_SOURCE_DIR) / "samples" / GetParam();
   // The exporter's picture of page 1, its lines as decoded, with its
   // resolution in pHYs.
   ASSERT_EQ(run(dir.root(), bin("ranfold-export") + " -q -f png --bad decoded -p 1 -o page '" + fax.string() + "'"), 0);
@@ -129,6 +130,27 @@ TEST_P(Sample, FirstPageInTrueProportions) {
     double sum = 0;
     for (std::size_t i = 0; i < got.size(); ++i) sum += std::abs(static_cast<unsigned char>(got[i]) - static_cast<unsigned char>(want[i]));
     EXPECT_LT(sum / got.size(), 8.0) << "mean difference from pamscale's picture";
+  }
+}
+
+TEST_P(Sample, FirstPageInTrueProportions) { matches_first_page(fs::path(RANFOLD_SOURCE_DIR) / "samples" / GetParam()); }
+
+// Pages whose TIFF gives its own resolution, or an Orientation that turns
+// them a quarter, keep the shape the exporter gives them.
+TEST(Thumbnailer, OwnResolutionsAndQuarterTurnsKeepTheirShape) {
+  TempDir dir;
+  const std::string page = "pbmmake -white 600 300 | pnmpad -black -left 40 -top 20 | pnmpad -white -right 200 -bottom 90";
+  struct Case {
+    const char* name;
+    const char* res;
+    const char* orientation;
+  } cases[] = {{"superfine.tif", "-xresolution 300 -yresolution 300", "1"},
+               {"turned.tif", "-xresolution 204 -yresolution 98", "6"},
+               {"turned400.tif", "-xresolution 400 -yresolution 400", "8"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(run(dir.root(), page + " | pnmtotiff -g4 " + c.res + " > " + c.name + " && tiffset -s 274 " + c.orientation + " " + c.name), 0);
+    matches_first_page(dir.root() / c.name);
   }
 }
 
