@@ -36,6 +36,11 @@ instructions() {  # command...
   valgrind --tool=callgrind --callgrind-out-file=cg.out "$@" >/dev/null 2>&1 || true
   grep '^summary:' cg.out | awk '{ print $2 }'
 }
+# The share of the last count spent by the dynamic loader before main.
+loader() {
+  callgrind_annotate --inclusive=yes cg.out 2>/dev/null | grep -F '_dl_start ' | head -1 |
+    awk '{ gsub(",", "", $1); print $1 }'
+}
 rss() {  # command...: max RSS in KB
   /usr/bin/time -v -o time.txt "$@" >/dev/null 2>&1 || true
   awk -F': ' '/Maximum resident/ { print $2 }' time.txt
@@ -43,10 +48,11 @@ rss() {  # command...: max RSS in KB
 
 rm -rf out
 ours=$(instructions "$ex" -q -f pbm -o out short.tif)
+load=$(loader)
 peer=$(instructions efix -i tiff -o pbm short.tif)
-printf "8-line TIFF to PBM:          %10d instructions, efix %10d\n" "$ours" "$peer"
+printf "8-line TIFF to PBM:          %10d instructions (%d in the loader), efix %10d\n" "$ours" "$load" "$peer"
 ours=$(RANFOLD_VIDEO=headless RANFOLD_KEYS=Esc instructions "$build/bin/ranfold" switch.tif /SIL)
-printf "headless viewer, first page: %10d instructions\n" "$ours"
+printf "headless viewer, first page: %10d instructions (%d in the loader)\n" "$ours" "$(loader)"
 
 rm -rf out
 ours=$(rss "$ex" -q -j 1 -f pbm -o out long.tif)

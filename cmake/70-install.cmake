@@ -56,7 +56,7 @@ if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ AND NOT CMAKE_CXX_FLAGS MATCHES "_F
   endforeach()
   # The modules (the exporter's PDF writer, the viewer's window, libtiff's users) are built
   # from sources of their own.
-  foreach(module ranfold-pdf ranfold-window ranfold-tiff)
+  foreach(module ranfold-pdf ranfold-window ranfold-tiff ranfold-notify)
     if(TARGET ${module})
       target_compile_options(${module} PRIVATE
         "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE>" "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
@@ -64,7 +64,7 @@ if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ AND NOT CMAKE_CXX_FLAGS MATCHES "_F
   endforeach()
 endif()
 if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
-  foreach(program ranfold ranfold-export ranfold-thumbnailer ranfold-pdf ranfold-window ranfold-tiff)
+  foreach(program ranfold ranfold-export ranfold-thumbnailer ranfold-pdf ranfold-window ranfold-tiff ranfold-notify)
     if(TARGET ${program})
       target_link_options(${program} PRIVATE -Wl,-z,relro -Wl,-z,now)
     endif()
@@ -72,7 +72,7 @@ if(NOT RANFOLD_SANITIZE AND NOT RANFOLD_FUZZ)
 endif()
 
 # The Debian package. dpkg-shlibdeps works out the run-time libraries the
-# programs link (SDL2, libtiff, libdeflate, zlib, the C++ library); the triggers
+# programs and modules link (SDL2, libtiff, libdeflate, zlib, the modules' C++ library); the triggers
 # of shared-mime-info, desktop-file-utils and the icon theme refresh their
 # caches (file managers read the thumbnailer entries as they are), so the package needs no maintainer scripts.
 set(CPACK_GENERATOR DEB)

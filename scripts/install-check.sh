@@ -22,7 +22,7 @@ dpkg-query -W -f='${Status}\n' ranfold | grep -q "install ok installed"
 
 # Stack protection and checked string and memory functions in the code,
 # relocations read-only before the programs start.
-modules="/usr/lib/ranfold/plugins/ranfold-pdf.so /usr/lib/ranfold/plugins/ranfold-window.so /usr/lib/ranfold/plugins/ranfold-tiff.so"
+modules="/usr/lib/ranfold/plugins/ranfold-pdf.so /usr/lib/ranfold/plugins/ranfold-window.so /usr/lib/ranfold/plugins/ranfold-tiff.so /usr/lib/ranfold/plugins/ranfold-notify.so"
 [ -f /usr/lib/ranfold/plugins/ranfold-ocr.so ] && modules="$modules /usr/lib/ranfold/plugins/ranfold-ocr.so"
 for program in /usr/bin/ranfold /usr/bin/ranfold-export /usr/bin/ranfold-thumbnailer $modules; do
   nm -D "$program" | grep -q ' U __stack_chk_fail' || { echo "$program: no stack protection" >&2; exit 1; }

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "decode/fax.h"
 #include "driver/viewer.h"
@@ -32,8 +32,22 @@ std::string recordpath(const std::string& key) {
 
 // FNV-1a, 64 bits: a spread of the bytes, not a defence against forgery
 // (a forged file could at worst take another fax's page and scale).
+// Eight bytes a turn: the key is made of every file that opens, before its
+// first page shows.
 std::uint64_t fnv(const Byte* p, std::size_t n, std::uint64_t h) {
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
+  constexpr std::uint64_t PRIME = 0x100000001b3ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    h = (h ^ p[i]) * PRIME;
+    h = (h ^ p[i + 1]) * PRIME;
+    h = (h ^ p[i + 2]) * PRIME;
+    h = (h ^ p[i + 3]) * PRIME;
+    h = (h ^ p[i + 4]) * PRIME;
+    h = (h ^ p[i + 5]) * PRIME;
+    h = (h ^ p[i + 6]) * PRIME;
+    h = (h ^ p[i + 7]) * PRIME;
+  }
+  for (; i < n; ++i) h = (h ^ p[i]) * PRIME;
   return h;
 }
 
@@ -66,12 +80,14 @@ std::string viewkey(const char* path) {
   File f = host::open_read(path, host::SH_DENYNONE);
   if (f < 0) return "";
   long size = host::filelength(f);
-  std::vector<Byte> buf(64 * 1024);
+  // Left unset: zeroing it would cost as much as hashing a small fax.
+  constexpr unsigned BUFBYTES = 64 * 1024;
+  std::unique_ptr<Byte[]> buf(new Byte[BUFBYTES]);
   std::uint64_t h = 0xcbf29ce484222325ULL;
   unsigned total = 0;
   long n = 0;
-  while (total < KEYBYTES && (n = host::read(f, buf.data(), static_cast<unsigned>(buf.size()))) > 0) {
-    h = fnv(buf.data(), static_cast<std::size_t>(n), h);
+  while (total < KEYBYTES && (n = host::read(f, buf.get(), BUFBYTES)) > 0) {
+    h = fnv(buf.get(), static_cast<std::size_t>(n), h);
     total += static_cast<unsigned>(n);
   }
   host::close(f);

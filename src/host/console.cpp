@@ -75,7 +75,12 @@ void next_row(const ModeInfo& m, Cursor& c) {
 void draw_glyph(const ModeInfo& m, const Cursor& c, Byte code) {
   Byte* mem = video_memory(m.segment);
   const Byte* glyph = rom_glyph(m.glyph, code);
-  for (int r = 0; r < m.glyph; ++r) mem[row_offset(m, c.row * m.glyph + r) + c.col] = glyph[r];
+  // Copied, so that the stores into video memory (bytes, which may alias
+  // anything) do not make each row read the mode and cursor again.
+  const ModeInfo mode = m;
+  const int top = c.row * mode.glyph;
+  Byte* at = mem + c.col;
+  for (int r = 0; r < mode.glyph; ++r) at[row_offset(mode, top + r)] = glyph[r];
   if (c.row < CELLROWS) cells[c.row][c.col] = code;
 }
 

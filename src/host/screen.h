@@ -22,8 +22,12 @@ constexpr int TEXTCOLS = 80;
 
 // The graphics mode that is set; null while a text mode is on.
 const ModeInfo* graphics_mode();
-// Byte offset of pixel row `row` of the frame in the mode's video memory.
-int row_offset(const ModeInfo& m, int row);
+// Byte offset of pixel row `row` of the frame in the mode's video memory;
+// inline, since every character drawn asks it for each of its rows.
+inline int row_offset(const ModeInfo& m, int row) {
+  if (m.cga) return (row & 1) * 8192 + (row >> 1) * ROWBYTES;
+  return m.origin + row * ROWBYTES;
+}
 // Copies the frame into `out`: height rows of ROWBYTES bytes.
 void read_frame(const ModeInfo& m, Byte* out);
 

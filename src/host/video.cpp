@@ -4,6 +4,7 @@
 // into pixels on its own schedule.
 #include "host/video.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -51,6 +52,10 @@ struct {
   Byte a000[SEGSIZE] = {};
   Byte b800[SEGSIZE] = {};
   Byte b000[SEGSIZE] = {};
+  // The segments handed out (one bit each): one never handed out is still
+  // zero, and clearing it would only bring its pages into memory. Set by
+  // whichever thread asks for the memory.
+  std::atomic<unsigned> handed{0};
   bool adapter_known = false;
   Adapter adapter = Adapter::VGA;
   Byte mode = 3;
@@ -73,6 +78,8 @@ const ModeInfo* find_mode(Byte mode) {
   return nullptr;
 }
 
+unsigned segment_bit(Word segment) { return segment == 0xA000 ? 1u : segment == 0xB800 ? 2u : 4u; }
+
 bool is_text_mode(Byte mode) { return mode == 1 || mode == 2 || mode == 3 || mode == 7; }
 
 // A text screen of blanks in light grey, as the BIOS leaves it.
@@ -86,12 +93,10 @@ void clear_text(Byte* seg) {
 }  // namespace
 
 Byte* video_memory(Word segment) {
-  switch (segment) {
-    case 0xA000: return bios.a000;
-    case 0xB800: return bios.b800;
-    case 0xB000: return bios.b000;
-    default: return nullptr;
-  }
+  Byte* mem = segment == 0xA000 ? bios.a000 : segment == 0xB800 ? bios.b800 : segment == 0xB000 ? bios.b000 : nullptr;
+  if (mem != nullptr && (bios.handed.load(std::memory_order_relaxed) & segment_bit(segment)) == 0)
+    bios.handed.fetch_or(segment_bit(segment), std::memory_order_relaxed);
+  return mem;
 }
 
 Adapter adapter() { return known_adapter(); }
@@ -113,10 +118,11 @@ void bios_set_mode(Byte mode) {
   bios.mode = mode;
   bios.cursor = {};
   if (g != nullptr) {
-    std::memset(video_memory(g->segment), 0, SEGSIZE);
+    if ((bios.handed.load(std::memory_order_relaxed) & segment_bit(g->segment)) != 0)
+      std::memset(video_memory(g->segment), 0, SEGSIZE);
     bios.font_height = static_cast<Word>(g->glyph);
   } else {
-    clear_text(mode == 7 ? bios.b000 : bios.b800);
+    clear_text(video_memory(mode == 7 ? 0xB000 : 0xB800));
     bios.font_height = mode == 7 ? 14 : text_font_height(known_adapter());
   }
   display_mode_changed(g);
@@ -173,11 +179,6 @@ void bios_load_rom_font(Byte subfunction) {
 }
 
 const ModeInfo* graphics_mode() { return find_mode(bios.mode); }
-
-int row_offset(const ModeInfo& m, int row) {
-  if (m.cga) return (row & 1) * 8192 + (row >> 1) * ROWBYTES;
-  return m.origin + row * ROWBYTES;
-}
 
 void read_frame(const ModeInfo& m, Byte* out) {
   const Byte* mem = video_memory(m.segment);

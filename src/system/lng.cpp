@@ -52,8 +52,12 @@ Word index_body() {
   }
   table[0] = 0;
   Word n = 0;
-  for (Word i = 0; i < size - 2 && n < MAXOFFSETS - 1; ++i)
-    if (body[i] == 0) table[++n] = static_cast<Word>(i + 1);
+  const Byte* end = body + (size - 2);
+  for (const Byte* p = body; p < end && n < MAXOFFSETS - 1; ++p) {
+    p = static_cast<const Byte*>(std::memchr(p, 0, static_cast<std::size_t>(end - p)));
+    if (p == nullptr) break;
+    table[++n] = static_cast<Word>(p - body + 1);
+  }
   return n;
 }
 
@@ -68,21 +72,27 @@ std::string made_inert(const char* t) {
   return out;
 }
 
+// A text without a '%' fits whatever its number takes.
+bool fits(Word k) {
+  const char* t = reinterpret_cast<const char*>(body + table[k]);
+  return std::strchr(t, '%') == nullptr || lngFormatOk(t, lngArgs(k));
+}
+
 // Rebuilds the body with the unfit texts made inert.
 void check_texts() {
+  Word first = 0;
+  while (first < count && fits(first)) ++first;
+  if (first == count) return;
   std::string fixed;
-  bool changed = false;
   for (Word k = 0; k < count; ++k) {
     const char* t = reinterpret_cast<const char*>(body + table[k]);
-    if (lngFormatOk(t, lngArgs(k))) {
+    if (k < first || fits(k)) {
       fixed.append(t);
     } else {
       fixed += made_inert(t);
-      changed = true;
     }
     fixed += '\0';
   }
-  if (!changed) return;
   if (fixed.size() > 0xFFFF) {
     // No room for the doubled signs in 16-bit offsets: blank the signs instead.
     for (Word k = 0; k < count; ++k) {

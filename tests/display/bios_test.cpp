@@ -34,6 +34,21 @@ TEST(Bios, ModeSetClearsItsSegmentAndSetsTheFontHeight) {
   bios_set_mode(3);
 }
 
+// A segment that only a text mode's blanks were written into is cleared
+// for the graphics mode that shares it (CTest runs each test in a process
+// of its own, where no other test touched the memory first).
+TEST(Bios, GraphicsModeAfterTextInItsSegmentStartsBlack) {
+  set_adapter(Adapter::CGA);
+  bios_set_mode(3);
+  bios_set_mode(0x06);
+  const Byte* mem = video_memory(0xB800);
+  int set = 0;
+  for (int i = 0; i < 65536; ++i) set += mem[i] != 0;
+  EXPECT_EQ(set, 0);
+  bios_set_mode(3);
+  set_adapter(Adapter::VGA);
+}
+
 TEST(Bios, OnlyTheThreeSegmentsHaveMemory) {
   EXPECT_NE(video_memory(0xA000), video_memory(0xB800));
   EXPECT_NE(video_memory(0xB800), video_memory(0xB000));
