@@ -8,6 +8,10 @@ if(RANFOLD_TESTS AND TARGET showframe)
   add_test(NAME display_window_drop
            COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/drop.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})
   set_tests_properties(display_window_drop PROPERTIES RESOURCE_LOCK xserver TIMEOUT 240)
+  # A fax of the folder list dragged onto a subfolder with a real pointer.
+  add_test(NAME display_window_listdrag
+           COMMAND sh ${CMAKE_SOURCE_DIR}/tests/window/listdrag.sh ${CMAKE_BINARY_DIR}/bin ${CMAKE_SOURCE_DIR})
+  set_tests_properties(display_window_listdrag PROPERTIES RESOURCE_LOCK xserver TIMEOUT 240)
 endif()
 # A stand-in for the desktop's notification service, which the folder
 # list's tests run on a private session bus.

@@ -8,6 +8,8 @@
 // each character narrows the list at once, BackSpace takes one back, Enter
 // keeps the filter and gives the keys back to the list, and Esc clears it
 // (a second Esc leaves the list). Tab goes over to the subfolders and back.
+// In the page view the mouse chooses a row, and a fax dragged onto a
+// subfolder beside the list moves into it as M there moves it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +59,8 @@ constexpr const char* HELPROWS[] = {
     "Tab         over to the subfolders and back: Enter opens one,",
     "            M moves the fax into it",
     "BackSpace   up to the folder above (never above the one given)",
+    "Mouse       a click chooses a fax or folder, the wheel moves along;",
+    "            drag a fax onto a folder to move it there",
     "Esc         clear the filter, else leave",
     "F1          this help",
 };
@@ -83,6 +87,9 @@ struct ListState {
   bool help = false;  // F1's help is on the screen
   std::vector<long> programs;  // the --on-new programs still running
   std::vector<Undo> undo;
+  std::string dragged;  // the path of the fax the button went down on
+  bool dragging = false;  // the pointer moved since
+  int hover = -1;         // the folder under it while it moves
 };
 
 int rowsonscreen() {
@@ -118,8 +125,17 @@ std::vector<std::string> foldertexts(const ListState& s) {
   return out;
 }
 
+// The fax being dragged: its name, and what letting go does.
+std::string dragtext(const ListState& s) {
+  std::string name = s.dragged.substr(s.dragged.rfind('/') + 1);
+  std::vector<std::string> names = foldernames(s);
+  if (s.hover < 0 || s.hover >= static_cast<int>(names.size())) return "Drag " + name + " onto a folder to move it there";
+  return "Let go to move " + name + " into " + names[static_cast<std::size_t>(s.hover)];
+}
+
 std::string titletext(const ListState& s) {
   const desk::Inbox& box = *s.run.box;
+  if (s.dragging) return dragtext(s);
   if (s.typing == Typing::NOTE) return "Note: " + s.editing + "_";
   if (s.typing == Typing::FILTER) return "Filter: " + s.editing + "_";
   if (s.typing == Typing::FOLDER) {
@@ -141,9 +157,11 @@ std::string entryrow(const ListState& s, int i) {
   return std::string(chosen ? ">" : " ").append(desk::rowtext(*faxes[static_cast<std::size_t>(i)], LISTWIDTH - 1));
 }
 
+// The folder chosen is marked >, the one a fax is dragged over +.
 std::string folderrow(const ListState& s, const std::vector<std::string>& texts, std::size_t i) {
   bool chosen = s.onfolders && static_cast<int>(i) == s.fsel;
-  return std::string(chosen ? ">" : " ").append(texts[i]);
+  bool target = s.dragging && static_cast<int>(i) == s.hover;
+  return std::string(target ? "+" : chosen ? ">" : " ").append(texts[i]);
 }
 
 // The subfolders on one row, for the emulated screen's 80 columns.
@@ -163,8 +181,11 @@ std::string padded(std::string s, std::size_t w) {
 // The whole list as text, for scripts and tests that read what the list
 // holds (RANFOLD_LIST_DUMP names the file): the title, the column names,
 // a row for each fax, then after a blank row the folders beside the list,
-// one a row. Written beside its name and renamed, so a reader never sees
-// half of it.
+// one a row, and where the page view shows the list as a panel, after a
+// blank row, where its text is drawn, in the view's pixels as the key
+// script's mouse takes them ("Cells: X,Y WxH": the top left corner of the
+// column names' first character, the size of a character). Written beside
+// its name and renamed, so a reader never sees half of it.
 void dumplist(const ListState& s) {
   const char* path = std::getenv("RANFOLD_LIST_DUMP");
   if (path == nullptr || *path == '\0') return;
@@ -176,6 +197,9 @@ void dumplist(const ListState& s) {
     out << "\nFolders:\n";
     std::vector<std::string> texts = foldertexts(s);
     for (std::size_t i = 0; i < texts.size(); ++i) out << folderrow(s, texts, i) << '\n';
+    host::PanelCells c{};
+    if (!s.help && host::display_panel_cells(&c))
+      out << "\nCells: " << c.x << ',' << c.y + c.above << ' ' << c.w << 'x' << c.h << '\n';
   }
   std::rename(tmp.c_str(), path);
 }
@@ -453,17 +477,103 @@ int listcommand(ListState& s, Word key) {
   return STAY;
 }
 
+// What the page view's panel shows at a point of the page area: a fax of
+// the list, a folder beside it, or neither.
+struct Spot {
+  enum What { NONE, FAX, FOLDER } what = NONE;
+  int index = -1;
+};
+
+Spot spotat(const ListState& s, int x, int y) {
+  host::PanelCells c{};
+  if (s.help || !host::display_panel_cells(&c) || x < c.x || y < c.y + c.h) return {};
+  int row = (y - c.y) / c.h - 1, col = (x - c.x) / c.w;  // under the column names
+  constexpr int BESIDE = static_cast<int>(LISTWIDTH) + 3;  // the folders' column, after " | "
+  if (col < static_cast<int>(LISTWIDTH)) {
+    int i = s.top + row;
+    if (row < rowsonscreen() && i < static_cast<int>(s.run.box->faxes().size())) return {Spot::FAX, i};
+    return {};
+  }
+  std::vector<std::string> texts = foldertexts(s);
+  if (col < BESIDE || row >= static_cast<int>(texts.size())) return {};
+  if (col > BESIDE + static_cast<int>(texts[static_cast<std::size_t>(row)].size())) return {};
+  return {Spot::FOLDER, row};
+}
+
+// A fax let go on a folder moves into it as M on that folder moves it.
+void letgo(ListState& s, const Spot& at) {
+  const auto& faxes = s.run.box->faxes();
+  std::vector<std::string> names = foldernames(s);
+  if (at.what == Spot::FOLDER && s.dragging && at.index < static_cast<int>(names.size())) {
+    auto it = std::find_if(faxes.begin(), faxes.end(), [&](const desk::Entry* e) { return e->path == s.dragged; });
+    if (it != faxes.end()) {
+      s.sel = static_cast<int>(it - faxes.begin());
+      moveout(s, false, names[static_cast<std::size_t>(at.index)]);
+    }
+  }
+  s.dragged.clear();
+  s.dragging = false;
+  s.hover = -1;
+}
+
+// The row a click or a press is on is chosen; a press on a fax may start
+// dragging it.
+void press(ListState& s, const Spot& at, bool down) {
+  if (at.what == Spot::FAX) {
+    s.sel = at.index;
+    s.onfolders = false;
+  } else if (at.what == Spot::FOLDER) {
+    s.fsel = at.index;
+    s.onfolders = true;
+  }
+  if (!down) return;
+  s.dragged = at.what == Spot::FAX ? s.run.box->faxes()[static_cast<std::size_t>(at.index)]->path : "";
+  s.dragging = false;
+  s.hover = -1;
+}
+
+void wheel(ListState& s, int notches) {
+  if (s.onfolders)
+    s.fsel = std::clamp(s.fsel + notches, 0, std::max(0, static_cast<int>(foldernames(s).size()) - 1));
+  else
+    s.sel = std::clamp(s.sel + notches, 0, std::max(0, static_cast<int>(s.run.box->faxes().size()) - 1));
+}
+
+// What the mouse did. While a line is typed it does nothing; a click or
+// a press takes the help away.
+void mouse(ListState& s) {
+  host::MouseAct a;
+  while (host::display_take_mouse(&a)) {
+    bool down = a.kind == host::MouseAct::PRESS || a.kind == host::MouseAct::CLICK;
+    if (s.help && down) s.help = false;
+    if (s.typing != Typing::NONE) continue;
+    Spot at = a.kind == host::MouseAct::SCROLL ? Spot{} : spotat(s, a.x, a.y);
+    if (down) {
+      press(s, at, a.kind == host::MouseAct::PRESS);
+    } else if (a.kind == host::MouseAct::DRAG && !s.dragged.empty()) {
+      s.dragging = true;
+      s.hover = at.what == Spot::FOLDER ? at.index : -1;
+    } else if (a.kind == host::MouseAct::RELEASE) {
+      letgo(s, at);
+    } else if (a.kind == host::MouseAct::SCROLL) {
+      wheel(s, a.dy);
+    }
+  }
+}
+
 }  // namespace
 
 int inboxlist(InboxRun& run, int selected) {
-  ListState s{run, desk::Subfolders(run.box->folder(), run.box->readoptions()), selected, 0, false, 0, {}, Typing::NONE, false, {}, {}};
+  ListState s{run, desk::Subfolders(run.box->folder(), run.box->readoptions()), selected, 0, false, 0, {}, Typing::NONE, false, {}, {}, {}, false, -1};
   // The first screen comes before the rest of the folder is read.
   while (!run.box->examined() && static_cast<int>(run.box->faxes().size()) < rowsonscreen())
     run.box->examine(EXAMINESTEP);
   draw(s);
   for (;;) {
     Word key = listkey(s);
-    if (s.help) {
+    if (key == host::MOUSEKEY) {
+      mouse(s);
+    } else if (s.help) {
       s.help = false;
     } else if (s.typing == Typing::NONE || !typeline(s, key)) {
       int go = listcommand(s, key);

@@ -131,8 +131,10 @@ void mouse(bool paged) {
     } else if (a.kind == host::MouseAct::ZOOM) {
       for (int i = 0; i < a.dy; ++i) changed(pvzoomstep(pv(), 1, a.x, a.y));
       for (int i = 0; i > a.dy; --i) changed(pvzoomstep(pv(), -1, a.x, a.y));
-    } else if (a.kind == host::MouseAct::CLICK) {
-      // A click alone chooses nothing on the page; its pair is the double click.
+    } else if (a.kind == host::MouseAct::CLICK || a.kind == host::MouseAct::PRESS ||
+               a.kind == host::MouseAct::RELEASE) {
+      // A click alone chooses nothing on the page; its pair is the double
+      // click. The page follows the pointer between press and release.
     } else if (a.kind == host::MouseAct::DOUBLE) {
       // A double click goes between the whole page and its width.
       changed(pvsetfit(pv(), pv().pvfit == PVPAGE ? PVWIDTH : PVPAGE));

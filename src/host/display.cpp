@@ -130,8 +130,14 @@ std::string screen_text(const ModeInfo& m, const std::vector<Byte>& frame, int r
 // The help panel: centred, on a solid ground with an edge, in the largest
 // whole enlargement of the ROM font up to the status row's at which it fits
 // the view; in the fonts of 14 and then 8 rows where the plain one does not.
-void draw_panel(std::vector<Byte>& out, int w, int h, int top, int scale) {
-  const std::vector<std::string>& rows = display.panel;
+struct PanelBox {
+  int x0, y0, bw, bh;  // its ground
+  int k, glyph;        // the font's enlargement and rows
+  int textx() const { return x0 + 2 * 8 * k; }
+  int texty() const { return y0 + glyph * k; }
+};
+
+PanelBox panel_box(const std::vector<std::string>& rows, int w, int h, int top, int scale) {
   int cols = 0;
   for (const std::string& r : rows) cols = std::max(cols, static_cast<int>(r.size()));
   int n = static_cast<int>(rows.size());
@@ -142,12 +148,19 @@ void draw_panel(std::vector<Byte>& out, int w, int h, int top, int scale) {
   for (int smaller : {14, 8})
     if (!fits(k, glyph)) glyph = smaller;
   int bw = std::min(w, (cols + 4) * 8 * k), bh = std::min(room, (n + 2) * glyph * k);
-  int x0 = (w - bw) / 2, y0 = top + (room - bh) / 2;
-  fill(out, w, h, x0, y0, bw, bh, PANELEDGE);
-  fill(out, w, h, x0 + k, y0 + k, bw - 2 * k, bh - 2 * k, PANELGROUND);
-  for (int i = 0; i < n; ++i)
-    draw_text(out, w, h, x0 + 2 * 8 * k, y0 + (i + 1) * glyph * k, k, glyph, rows[static_cast<std::size_t>(i)],
-              PANELGROUND);
+  return PanelBox{(w - bw) / 2, top + (room - bh) / 2, bw, bh, k, glyph};
+}
+
+int status_band(int w, int h) { return std::min(VIEWFONT * textscale(w, h), h / 2); }
+
+void draw_panel(std::vector<Byte>& out, int w, int h, int top, int scale) {
+  const std::vector<std::string>& rows = display.panel;
+  PanelBox b = panel_box(rows, w, h, top, scale);
+  int k = b.k;
+  fill(out, w, h, b.x0, b.y0, b.bw, b.bh, PANELEDGE);
+  fill(out, w, h, b.x0 + k, b.y0 + k, b.bw - 2 * k, b.bh - 2 * k, PANELGROUND);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    draw_text(out, w, h, b.textx(), b.texty() + static_cast<int>(i) * b.glyph * k, k, b.glyph, rows[i], PANELGROUND);
 }
 
 // The page view of w x h: the status row, the page under it, a notice of the
@@ -156,7 +169,7 @@ void draw_panel(std::vector<Byte>& out, int w, int h, int top, int scale) {
 void compose(std::vector<Byte>& frame, int w, int h) {
   const ModeInfo& m = *display.mode;
   int k = textscale(w, h);
-  display.band = std::min(VIEWFONT * k, h / 2);
+  display.band = status_band(w, h);
   int pageh = std::max(1, h - display.band);
   const Byte* grey = display.painter(w, pageh);
   // The painter may have told a new scale on the status row.
@@ -437,8 +450,17 @@ bool display_toggle_full_screen() {
   return display.backend->toggle_full_screen();
 }
 
+bool display_panel_cells(PanelCells* at) {
+  int w = 0, h = 0;
+  if (display.panel.empty() || !page_active() || !display.backend->page_size(&w, &h)) return false;
+  int band = status_band(w, h);
+  PanelBox b = panel_box(display.panel, w, h, band, textscale(w, h));
+  *at = PanelCells{b.textx(), b.texty() - band, 8 * b.k, b.glyph * b.k, band};
+  return true;
+}
+
 void display_mouse(MouseAct act, bool withkey) {
-  if (act.kind == MouseAct::ZOOM || act.kind == MouseAct::CLICK) act.y -= display.band;
+  if (act.kind != MouseAct::SCROLL) act.y -= display.band;
   display.mouse.push_back(act);
   if (withkey) push_key(MOUSEKEY);
 }

@@ -77,12 +77,14 @@ void display_page_panel(const std::vector<std::string>& rows);
 // Mouse actions on the page area, in its pixels (below the status row).
 struct MouseAct {
   // DOUBLE: a double click; CLICK: the button pressed and let go where it
-  // was pressed, the page not dragged.
-  enum Kind : Byte { SCROLL, ZOOM, DRAG, DOUBLE, CLICK } kind;
+  // was pressed, the page not dragged; PRESS and RELEASE: the left button
+  // went down and came up (a CLICK comes before its RELEASE), so that what
+  // was pressed on can be dragged onto what it is let go on.
+  enum Kind : Byte { SCROLL, ZOOM, DRAG, DOUBLE, CLICK, PRESS, RELEASE } kind;
   int dx;  // SCROLL: wheel notches across and down; ZOOM: notches in (> 0)
   int dy;  // or out; DRAG: pixels the page was moved
-  int x;   // ZOOM, CLICK: the pointer, in the page area (display_mouse
-           // takes it in the whole view)
+  int x;   // all but SCROLL: the pointer (for DRAG, where it went), in
+           // the page area (display_mouse takes it in the whole view)
   int y;
 };
 // Queued by the presentation, which also queues the key MOUSEKEY
@@ -91,6 +93,19 @@ struct MouseAct {
 // view changed its size.
 void display_mouse(MouseAct act, bool withkey = true);
 bool display_take_mouse(MouseAct* act);
+
+// Where the text of the panel over the page view (display_page_panel) is
+// drawn at the view's present size: the top left corner of its first
+// character cell in the page area's pixels (as mouse actions give them),
+// the size of a cell, and the pixel rows above the page area (the status
+// row), so that a position can also be told in the whole view. False when
+// no panel is on view.
+struct PanelCells {
+  int x, y;  // row r, column c of the panel: from (x + c * w, y + r * h)
+  int w, h;
+  int above;
+};
+bool display_panel_cells(PanelCells* at);
 
 // Files and folders dropped on the window, one path each, in the order they
 // came: queued by the presentation, which queues the key DROPKEY once a

@@ -31,6 +31,7 @@ struct Token {
   std::uint64_t ms;
   std::string path;
   MouseAct mouse;
+  bool moveto = false;  // "move:X,Y": a DRAG from the pointer's last place
   std::vector<std::string> drops;
 };
 
@@ -143,7 +144,7 @@ bool parse_seconds(const char* s, std::uint64_t* ms) {
 }
 
 // "wheel:N", "hwheel:N", "zoom:N@X,Y", "drag:DX,DY", "dblclick:X,Y",
-// "click:X,Y".
+// "click:X,Y", "press:X,Y", "move:X,Y", "release:X,Y".
 bool parse_mouse(const std::string& t, Token* out) {
   int a = 0, b = 0, c = 0;
   char end = 0;
@@ -161,6 +162,14 @@ bool parse_mouse(const std::string& t, Token* out) {
     m = MouseAct{MouseAct::DOUBLE, 0, 0, a, b};
   } else if (std::sscanf(t.c_str(), "click:%d,%d%c", &a, &b, &end) == 2) {
     m = MouseAct{MouseAct::CLICK, 0, 0, a, b};
+  } else if (std::sscanf(t.c_str(), "press:%d,%d%c", &a, &b, &end) == 2) {
+    m = MouseAct{MouseAct::PRESS, 0, 0, a, b};
+  } else if (std::sscanf(t.c_str(), "move:%d,%d%c", &a, &b, &end) == 2) {
+    // Moved from where the pointer was: set_key_script tells how far.
+    m = MouseAct{MouseAct::DRAG, 0, 0, a, b};
+    out->moveto = true;
+  } else if (std::sscanf(t.c_str(), "release:%d,%d%c", &a, &b, &end) == 2) {
+    m = MouseAct{MouseAct::RELEASE, 0, 0, a, b};
   } else {
     return false;
   }
@@ -352,6 +361,7 @@ int set_key_script(const char* script) {
   st.has_script = script != nullptr;
   if (script == nullptr) return 0;
   int bad = 0;
+  MouseAct pointer{};  // where the script's mouse is
   const char* p = script;
   while (*p) {
     while (*p == ' ' || *p == '\t' || *p == '\n') ++p;
@@ -361,6 +371,12 @@ int set_key_script(const char* script) {
     std::string word(p, q);
     Token t{};
     if (parse_token(word, &t)) {
+      if (t.moveto) {
+        t.mouse.dx = t.mouse.x - pointer.x;
+        t.mouse.dy = t.mouse.y - pointer.y;
+      }
+      bool placed = t.mouse.kind != MouseAct::SCROLL && (t.mouse.kind != MouseAct::DRAG || t.moveto);
+      if (t.kind == Token::MOUSE && placed) pointer = t.mouse;
       st.script.push_back(t);
     } else {
       std::fprintf(stderr, "ranfold: RANFOLD_KEYS: unknown key \"%s\" skipped\n", word.c_str());

@@ -16,7 +16,9 @@
 // "hwheel:N" (across), "zoom:N@X,Y" (N notches in, negative out, about the
 // view's pixel X,Y), "drag:DX,DY" (the page moved by DX,DY pixels) and
 // "dblclick:X,Y" (a double click at the view's pixel X,Y), "click:X,Y" (a
-// click there), and
+// click there), "press:X,Y", "move:X,Y" and "release:X,Y" (the left button
+// pressed there, the pointer moved there with it held, let go there: a drag
+// as the window reports one, its CLICK left to "click:X,Y"), and
 // "drop:PATH,PATH" (files or folders dropped on the window together, paths
 // without blanks or commas: test plumbing that a window delivers through
 // SDL's own drop events, host/display.h). The script

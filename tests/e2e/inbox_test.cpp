@@ -115,12 +115,13 @@ struct Folder {
   // The session bus the viewer is given; none unless a test gives one, so
   // that no test tells the desktop of the test's faxes.
   std::string bus;
+  std::string env;  // more of the viewer's environment
 };
 
 std::string command(const Folder& r, const std::string& keys, const std::string& extra) {
   return "cd " + quoted(r.root.string()) + " && TZ=UTC RANFOLD_VIDEO=headless XDG_RUNTIME_DIR= DBUS_SESSION_BUS_ADDRESS=" + quoted(r.bus) +
          " XDG_DATA_HOME=" + quoted((r.root / "data").string()) + " XDG_STATE_HOME=" + quoted(r.state.string()) +
-         " RANFOLD_LIST_DUMP=" + quoted(r.dump.string()) + " RANFOLD_KEYS=" + quoted(keys) + " " +
+         " RANFOLD_LIST_DUMP=" + quoted(r.dump.string()) + " RANFOLD_KEYS=" + quoted(keys) + " " + r.env + " " +
          quoted((fs::path(RANFOLD_BIN_DIR) / "ranfold").string()) + " " + extra + quoted(r.box.string()) +
          " >" + quoted((r.root / "out.txt").string()) + " 2>" + quoted((r.root / "err.txt").string()) + " </dev/null";
 }
@@ -132,7 +133,7 @@ int run(const Folder& r, const std::string& keys, const std::string& extra = "")
 }
 
 Folder setup(const TempDir& dir) {
-  Folder r{dir.root(), makebox(dir.root()), dir.root() / "list.txt", dir.root() / "state", {}};
+  Folder r{dir.root(), makebox(dir.root()), dir.root() / "list.txt", dir.root() / "state", {}, {}};
   fs::create_directories(r.state);
   return r;
 }
@@ -321,7 +322,7 @@ std::vector<std::string> folders(const fs::path& dump) {
   }
   std::getline(in, line);  // "Folders:"
   std::vector<std::string> out;
-  while (std::getline(in, line)) out.push_back(line);
+  while (std::getline(in, line) && !line.empty()) out.push_back(line);
   return out;
 }
 
@@ -515,7 +516,7 @@ TEST(Inbox, AFolderDroppedOpensAsTheList) {
   fs::path dropdump = r.root / "dropped.txt";
   // Dropped on the page view of a fax of the command line: the list of the
   // folder, which is now the top one (no way up from it).
-  Folder onpage{r.root, r.root / "LETTER.ZFX", dropdump, r.state, {}};
+  Folder onpage{r.root, r.root / "LETTER.ZFX", dropdump, r.state, {}, {}};
   ASSERT_EQ(run(onpage, "drop:" + other.string() + " Esc"), 0) << readall(r.root / "err.txt");
   EXPECT_EQ(title(dropdump).rfind(other.string() + ": 2 faxes", 0), 0u) << readall(dropdump);
   std::vector<std::string> got = names(rows(dropdump));
@@ -529,6 +530,131 @@ TEST(Inbox, AFolderDroppedOpensAsTheList) {
   EXPECT_EQ(folders(r.dump), (std::vector<std::string>{" sub (0)"}));
   ASSERT_EQ(run(r, "Enter drop:" + other.string() + " Esc"), 0) << readall(r.root / "err.txt");
   EXPECT_EQ(title(r.dump).rfind(other.string() + ": 2 faxes", 0), 0u) << readall(r.dump);
+}
+
+// Where the page view draws the list's panel, as the dump tells it: the
+// view's pixel at the middle of the panel's row and column.
+struct Cells {
+  int x = -1, y = -1, w = 0, h = 0;
+  std::string at(int row, int col) const {
+    return std::to_string(x + col * w + w / 2) + "," + std::to_string(y + row * h + h / 2);
+  }
+};
+
+Cells cells(const fs::path& dump) {
+  Cells c;
+  std::string text = readall(dump);
+  auto at = text.find("\nCells: ");
+  if (at != std::string::npos) std::sscanf(text.c_str() + at, "\nCells: %d,%d %dx%d", &c.x, &c.y, &c.w, &c.h);
+  return c;
+}
+
+// The panel's rows: the column names, then the faxes; its columns: the
+// list's 80, " | ", then the folders.
+constexpr int FAXCOL = 20, FOLDERCOL = 84;
+int faxrow(int i) { return 1 + i; }
+int folderrow(int i) { return 1 + i; }
+
+// The brightest grey of a character cell of a PGM snapshot of the view.
+int brightest(const fs::path& pgm, const Cells& c, int row, int col) {
+  std::string p = readall(pgm);
+  int w = 0, h = 0, n = 0;
+  if (std::sscanf(p.c_str(), "P5 %d %d 255%n", &w, &h, &n) != 2 || p.size() < static_cast<std::size_t>(n + 1 + w * h)) return -1;
+  int most = 0;
+  for (int y = c.y + row * c.h; y < c.y + (row + 1) * c.h && y < h; ++y)
+    for (int x = c.x + col * c.w; x < c.x + (col + 1) * c.w && x < w; ++x)
+      most = std::max(most, static_cast<int>(static_cast<unsigned char>(p[static_cast<std::size_t>(n + 1 + y * w + x)])));
+  return most;
+}
+
+// The list in the page view of a window of this size, and where it draws.
+Cells pageview(Folder& r) {
+  r.env = "RANFOLD_VIEW=page RANFOLD_SIZE=1280x960";
+  if (run(r, "Esc") != 0) return {};
+  return cells(r.dump);
+}
+
+TEST(Inbox, AFaxDraggedOntoASubfolderMovesIntoItAndUBringsItBack) {
+  TempDir dir;
+  Folder r = setup(dir);
+  Cells c = pageview(r);
+  ASSERT_GT(c.w, 0) << readall(r.dump);
+  std::string letter = readall(r.box / "LETTER.ZFX");
+  using Names = std::vector<std::string>;
+  // LETTER.ZFX, the second fax, pressed on, dragged over the list onto
+  // "old", let go there; then U.
+  std::string onold = c.at(folderrow(0), FOLDERCOL);
+  Steps v(r);
+  fs::path before = r.root / "before.pgm", over = r.root / "over.pgm";
+  v.start("snap:" + before.string() + " press:" + c.at(faxrow(1), FAXCOL) + " move:" + c.at(faxrow(3), FAXCOL) +
+          " move:" + onold + " snap:" + over.string() + v.at("over") +
+          "release:" + onold + v.at("moved") + "U" + v.at("back") + "Esc");
+  // Over the folder: it is marked, and the title tells what letting go does.
+  ASSERT_TRUE(v.waitfor("Let go to move LETTER.ZFX into old")) << readall(r.dump);
+  EXPECT_EQ(folders(r.dump), Names{"+old (1)"});
+  EXPECT_TRUE(rows(r.dump)[1].selected);
+  EXPECT_TRUE(fs::exists(r.box / "LETTER.ZFX"));
+  // The mark is drawn where the dump says the folder's row begins: the
+  // cell before its name, blank until then.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (brightest(over, c, 0, 0) < 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(brightest(before, c, folderrow(0), FOLDERCOL - 1), brightest(before, c, folderrow(3), FOLDERCOL - 1));
+  EXPECT_GT(brightest(over, c, folderrow(0), FOLDERCOL - 1), brightest(before, c, folderrow(0), FOLDERCOL - 1));
+  EXPECT_GT(brightest(over, c, folderrow(0), FOLDERCOL), brightest(over, c, folderrow(0), FOLDERCOL - 2));
+  v.go("over");
+  ASSERT_TRUE(v.waitfor([&] { return folders(r.dump) == Names{" old (2)"}; })) << readall(r.dump);
+  EXPECT_FALSE(fs::exists(r.box / "LETTER.ZFX"));
+  EXPECT_EQ(readall(r.box / "old" / "LETTER.ZFX"), letter);
+  Names left = names(rows(r.dump));
+  EXPECT_EQ(left, (Names{"MEMO.GR3", "FORM.QFX", "LONG.TIF", "NOISY.SFX", "REPORT.K01"}));
+  EXPECT_EQ(title(r.dump).rfind(r.box.string() + ": 5 faxes", 0), 0u) << readall(r.dump);
+  v.go("moved");
+  ASSERT_TRUE(v.waitfor([&] { return folders(r.dump) == Names{" old (1)"}; })) << readall(r.dump);
+  EXPECT_EQ(readall(r.box / "LETTER.ZFX"), letter);
+  EXPECT_FALSE(fs::exists(r.box / "old" / "LETTER.ZFX"));
+  EXPECT_EQ(rows(r.dump).size(), std::size(received));
+  v.go("back");
+  EXPECT_EQ(v.finish(), 0) << readall(r.root / "err.txt");
+}
+
+TEST(Inbox, AFaxLetGoAnywhereButOnAFolderStaysAndAClickChoosesItsRow) {
+  TempDir dir;
+  Folder r = setup(dir);
+  Cells c = pageview(r);
+  ASSERT_GT(c.w, 0) << readall(r.dump);
+  std::string from = c.at(faxrow(1), FAXCOL);
+  struct Case {
+    const char* what;
+    std::string at;
+    int selected;  // the fax chosen after it
+  };
+  const Case cases[] = {
+      {"on another fax", c.at(faxrow(4), FAXCOL), 1},
+      {"on the column names", c.at(0, FAXCOL), 1},
+      {"on the folders' title", c.at(0, FOLDERCOL), 1},
+      {"under the folders", c.at(folderrow(3), FOLDERCOL), 1},
+      {"outside the panel", "4,900", 1},
+      {"where it was pressed", from, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_EQ(run(r, "press:" + from + " move:" + c.at(faxrow(2), 10) + " move:" + k.at + " release:" + k.at + " Esc"), 0)
+        << readall(r.root / "err.txt");
+    std::vector<Row> list = rows(r.dump);
+    ASSERT_EQ(list.size(), std::size(received)) << readall(r.dump);
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].selected, static_cast<int>(i) == k.selected);
+    EXPECT_EQ(folders(r.dump), std::vector<std::string>{" old (1)"});
+    EXPECT_FALSE(fs::exists(r.box / "old" / "LETTER.ZFX"));
+    EXPECT_EQ(title(r.dump).rfind(r.box.string() + ": 6 faxes", 0), 0u) << readall(r.dump);
+  }
+  // A click chooses the row it is on, and one on a folder the folder.
+  ASSERT_EQ(run(r, "click:" + c.at(faxrow(4), FAXCOL) + " Esc"), 0);
+  EXPECT_TRUE(rows(r.dump)[4].selected) << readall(r.dump);
+  ASSERT_EQ(run(r, "press:" + c.at(faxrow(2), FAXCOL) + " release:" + c.at(faxrow(2), FAXCOL) + " Esc"), 0);
+  EXPECT_TRUE(rows(r.dump)[2].selected) << readall(r.dump);
+  ASSERT_EQ(run(r, "click:" + c.at(folderrow(0), FOLDERCOL) + " Esc"), 0);
+  EXPECT_EQ(folders(r.dump), std::vector<std::string>{">old (1)"});
 }
 
 // A program of the test's own, its output read from a pipe.

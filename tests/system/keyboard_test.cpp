@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/viewer.h"
+#include "host/display.h"
 #include "host/keys.h"
 #include "system/faxmisc.h"
 #include "system/options.h"
@@ -90,6 +91,28 @@ TEST_F(Keyboard, KeyArrivingDuringTheWait) {
   host::set_key_script("wait:5 P");
   EXPECT_EQ(kbdread(3), 0);
   EXPECT_EQ(kbdread(3), 'P');
+}
+
+// The script's press, moves and release come as the window's do: each a
+// mouse action with its key, where it happened, a move also by how far
+// the pointer went since the action before.
+TEST_F(Keyboard, TheScriptsMouseTellsWhereTheButtonWentDownAndUp) {
+  host::set_key_script("press:10,20 move:15,27 move:40,21 drag:3,4 release:40,21 click:7,8");
+  using A = host::MouseAct;
+  const A want[] = {{A::PRESS, 0, 0, 10, 20}, {A::DRAG, 5, 7, 15, 27}, {A::DRAG, 25, -6, 40, 21},
+                    {A::DRAG, 3, 4, 0, 0},    {A::RELEASE, 0, 0, 40, 21}, {A::CLICK, 0, 0, 7, 8}};
+  for (const A& w : want) {
+    host::key_idle();
+    ASSERT_EQ(host::getkey(), host::MOUSEKEY);
+    A got{};
+    ASSERT_TRUE(host::display_take_mouse(&got));
+    EXPECT_EQ(got.kind, w.kind);
+    EXPECT_EQ(got.dx, w.dx);
+    EXPECT_EQ(got.dy, w.dy);
+    EXPECT_EQ(got.x, w.x);
+    EXPECT_EQ(got.y, w.y);
+    EXPECT_FALSE(host::display_take_mouse(&got));
+  }
 }
 
 struct CheckCase {

@@ -4,8 +4,9 @@
 // picture of 640x480 logical pixels: the frame is stretched to it (350 or
 // 200 rows grow to 480), and the window keeps the proportion with black
 // bars. The wheel, Shift+wheel, Ctrl+wheel, a pinch of two fingers, dragging
-// with the left button, a click and a double click become mouse actions for
-// the page view.
+// with the left button, a click, a double click and the left button's press
+// and release, each where it happened, become mouse actions for the page
+// view.
 #include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -280,7 +281,7 @@ class Window final : public Backend {
     topixels(&x, &y);
     if (x == dragx && y == dragy) return;
     dragged = true;
-    host.mouse(MouseAct{MouseAct::DRAG, x - dragx, y - dragy, 0, 0}, true);
+    host.mouse(MouseAct{MouseAct::DRAG, x - dragx, y - dragy, x, y}, true);
     dragx = x;
     dragy = y;
   }
@@ -316,19 +317,20 @@ class Window final : public Backend {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) {
-          // Let go where it was pressed: a click.
-          if (e.type == SDL_MOUSEBUTTONUP && dragging && !dragged && paged) {
-            int x = e.button.x, y = e.button.y;
-            topixels(&x, &y);
-            host.mouse(MouseAct{MouseAct::CLICK, 0, 0, x, y}, true);
+          int x = e.button.x, y = e.button.y;
+          topixels(&x, &y);
+          bool down = e.type == SDL_MOUSEBUTTONDOWN;
+          if (!down && dragging && paged) {
+            // Let go where it was pressed: a click.
+            if (!dragged) host.mouse(MouseAct{MouseAct::CLICK, 0, 0, x, y}, false);
+            host.mouse(MouseAct{MouseAct::RELEASE, 0, 0, x, y}, true);
           }
-          dragging = e.type == SDL_MOUSEBUTTONDOWN;
+          dragging = down;
           dragged = false;
-          dragx = e.button.x;
-          dragy = e.button.y;
-          topixels(&dragx, &dragy);
-          if (e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks == 2 && paged)
-            host.mouse(MouseAct{MouseAct::DOUBLE, 0, 0, dragx, dragy}, true);
+          dragx = x;
+          dragy = y;
+          if (down && paged) host.mouse(MouseAct{MouseAct::PRESS, 0, 0, x, y}, e.button.clicks != 2);
+          if (down && e.button.clicks == 2 && paged) host.mouse(MouseAct{MouseAct::DOUBLE, 0, 0, x, y}, true);
         }
         break;
       case SDL_MULTIGESTURE:
