@@ -6,7 +6,8 @@
 #   - the headless viewer from its start to the first page of switch.tif
 #     drawn (it quits at its first wait for a key), in instructions;
 #   - the most memory (max RSS) of one 20,000-line page to PBM, against efix,
-#     and of the 99 pages to one PDF, against tiff2pdf on the same TIFF;
+#     and to PNG, TIFF and PDF, and of the 99 pages to one PDF, against
+#     tiff2pdf on the same TIFF;
 #   - the 99 pages as a Group 4 TIFF (tiffcp -c g4) to PDF, against the same
 #     file to PBM and tiff2pdf, by farm-bench's ratios (and hyperfine's
 #     means when farm-bench is not there).
@@ -57,6 +58,10 @@ rm -rf out
 ours=$(rss "$ex" -q -j 1 -f pbm -o out long.tif)
 peer=$(rss efix -i tiff -o pbm long.tif)
 printf "20,000-line page to PBM:     %10d KB max RSS, efix %d KB\n" "$ours" "$peer"
+for f in png tiff pdf; do
+  rm -rf out
+  printf "the same page to %-4s        %10d KB max RSS\n" "$f:" "$(rss "$ex" -q -j 1 -f $f -o out long.tif)"
+done
 rm -rf out
 ours=$(rss "$ex" -q -j 1 -f pdf -o out corpus.tif)
 peer=$(rss tiff2pdf -o peer.pdf corpus.tif)

@@ -8,7 +8,8 @@
 # and the few C libraries it links, and exports none of the C++ library's.
 #
 # The modules keep the shared C++ library: the libraries they load are C++
-# themselves (qpdf, Tesseract, libtiff's Lerc) or bring it, so a run that
+# themselves (Tesseract, libtiff's Lerc) or bring it, and the PDF writer's
+# module is built as the others are, so a run that
 # loads one holds two copies, the program's own and the module's, which
 # share nothing but malloc. What crosses between them (std::string,
 # std::vector, objects made on one side and deleted on the other through

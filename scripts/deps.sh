@@ -8,10 +8,9 @@ cd "$(dirname "$0")/.."
 . ./scripts/aptlock.sh
 
 # The compiler and CMake, and the libraries the programs link: SDL2, libtiff,
-# zlib, libdeflate, qpdf, libdbus; the console fonts become the emulated ROM
-# fonts.
+# zlib, libdeflate, libdbus; the console fonts become the emulated ROM fonts.
 RUN_PACKAGES="cmake g++ make pkg-config
-libsdl2-dev libtiff-dev zlib1g-dev libdeflate-dev libqpdf-dev libdbus-1-dev
+libsdl2-dev libtiff-dev zlib1g-dev libdeflate-dev libdbus-1-dev
 console-setup-linux"
 
 # GoogleTest and Google Benchmark; the peer fax tools the tests use as

@@ -190,26 +190,45 @@ void code_row(const int* cur, const int* ref, int width, BitSink& sink) {
 
 }  // namespace
 
-void g4encode(const G4Page& page, std::vector<Byte>& out) {
-  BitSink sink(out);
-  if (page.width > 0 && page.rows > 0) {
-    Changes one(page.width), two(page.width);
-    Changes* ref = &one;
-    Changes* cur = &two;
-    // A row of 1-pixel runs costs 9 bits for two pixels, passes 4 bits for
-    // two reference changes: 2 bytes per pixel is ample.
-    std::size_t worst = static_cast<std::size_t>(page.width) * 2 + 16;
-    for (int r = 0; r < page.rows; ++r) {
-      cur->find(page.bits + static_cast<std::size_t>(r) * page.stride, page.ones_white);
-      sink.reserve(worst);
-      code_row(cur->data(), ref->data(), page.width, sink);
-      std::swap(cur, ref);
-    }
-  }
+struct G4Coder::State {
+  State(int w, bool white, std::vector<Byte>& out)
+      : width(w), ones_white(white), sink(out), one(w > 0 ? w : 1), two(w > 0 ? w : 1) {}
+  int width;
+  bool ones_white;
+  BitSink sink;
+  Changes one, two;
+  Changes* ref = &one;
+  Changes* cur = &two;
+};
+
+G4Coder::G4Coder(int width, bool ones_white, std::vector<Byte>& out)
+    : state_(std::make_unique<State>(width, ones_white, out)) {}
+
+G4Coder::~G4Coder() = default;
+
+void G4Coder::row(const Byte* bits) {
+  State& s = *state_;
+  if (s.width <= 0) return;
+  s.cur->find(bits, s.ones_white);
+  // A row of 1-pixel runs costs 9 bits for two pixels, passes 4 bits for
+  // two reference changes: 2 bytes per pixel is ample.
+  s.sink.reserve(static_cast<std::size_t>(s.width) * 2 + 16);
+  code_row(s.cur->data(), s.ref->data(), s.width, s.sink);
+  std::swap(s.cur, s.ref);
+}
+
+void G4Coder::finish() {
+  BitSink& sink = state_->sink;
   sink.reserve(8);
   sink.put(EOL);
   sink.put(EOL);
   sink.finish();
+}
+
+void g4encode(const G4Page& page, std::vector<Byte>& out) {
+  G4Coder coder(page.rows > 0 ? page.width : 0, page.ones_white, out);
+  for (int r = 0; r < page.rows; ++r) coder.row(page.bits + static_cast<std::size_t>(r) * page.stride);
+  coder.finish();
 }
 
 }  // namespace ranfold

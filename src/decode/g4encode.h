@@ -1,4 +1,4 @@
-// Group 4 (T.6, MMR) coding of whole pages: each row coded against the row
+// Group 4 (T.6, MMR) coding of pages: each row coded against the row
 // above it (an imaginary white row above the first), ended by the
 // end-of-facsimile-block code and padded to a byte. The first bit goes into
 // the most significant position of a byte.
@@ -10,6 +10,7 @@
 // ignored.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "host/types.h"
@@ -26,5 +27,21 @@ struct G4Page {
 
 // Appends the coded page to `out`.
 void g4encode(const G4Page& page, std::vector<Byte>& out);
+
+// The same a row at a time, for rows that come one after another: each
+// row is coded as it comes, appended to `out`, and finish ends the page.
+class G4Coder {
+ public:
+  G4Coder(int width, bool ones_white, std::vector<Byte>& out);
+  ~G4Coder();
+  G4Coder(const G4Coder&) = delete;
+  G4Coder& operator=(const G4Coder&) = delete;
+  void row(const Byte* bits);
+  void finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace ranfold

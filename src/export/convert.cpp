@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "container/faxhead.h"
+#include "decode/g4encode.h"
 #include "export/emit.h"
 #include "export/names.h"
 #include "export/pbmout.h"
@@ -37,6 +38,46 @@ ocr::Image ocr_image(const Picture& pic) {
 
 }  // namespace
 
+// Where the PDF writer puts its file: the temporary file, through a buffer
+// of its own (the writer hands over a few bytes at a time), and why a write
+// to it failed, said at once.
+struct Converter::PdfFile {
+  static constexpr std::size_t BUFFER = 64 * 1024;
+  File f;
+  std::string failed;
+  std::vector<Byte> held;
+
+  bool flush() {
+    if (!held.empty() && host::write(f, held.data(), static_cast<unsigned>(held.size())) !=
+                             static_cast<long>(held.size()))
+      failed = system_reason();
+    held.clear();
+    return failed.empty();
+  }
+};
+
+namespace {
+
+int put_pdf(const unsigned char* bytes, std::size_t n, void* to) {
+  auto* out = static_cast<Converter::PdfFile*>(to);
+  if (out->held.size() + n > Converter::PdfFile::BUFFER && !out->flush()) return 1;
+  if (n >= Converter::PdfFile::BUFFER) {
+    if (host::write(out->f, bytes, static_cast<unsigned>(n)) != static_cast<long>(n)) out->failed = system_reason();
+    return out->failed.empty() ? 0 : 1;
+  }
+  out->held.insert(out->held.end(), bytes, bytes + n);
+  return 0;
+}
+
+// A PDF to be printed is kept whole, for the printing command's input.
+int put_bytes(const unsigned char* bytes, std::size_t n, void* to) {
+  auto* out = static_cast<std::vector<Byte>*>(to);
+  out->insert(out->end(), bytes, bytes + n);
+  return 0;
+}
+
+}  // namespace
+
 // With --square, normal pages have every row twice.
 Picture Converter::picture(const PageReport& p) {
   Picture pic = picture_of(p);
@@ -53,8 +94,11 @@ bool Converter::prepare(std::string& problem) {
   if (opt_.print) {
     pdf_ = pdfwriter_.make(problem);
     paper_ = paper_of(opt_.paper, opt_.printer);
-    if (pdf_ != nullptr) pdf_->set_paper(sheet_of(paper_));
-    return pdf_ != nullptr;
+    if (pdf_ == nullptr) return false;
+    pdf_->set_paper(sheet_of(paper_));
+    bytes_.clear();
+    pdf_->set_output(&put_bytes, &bytes_);
+    return true;
   }
   if (!one_file()) return true;
   bool tiff = opt_.format == Format::TIFF;
@@ -81,23 +125,63 @@ std::string Converter::name_of(const PageReport& p) const {
 }
 
 // The picture for a file that stores Group 4: with the page's own coding
-// when that gives exactly its rows, so that it is copied, not made again.
-Picture Converter::g4picture(const PageReport& p) {
-  Picture pic = picture(p);
+// when that gives exactly its rows, so that it is copied, not made again;
+// a page whose rows the walk did not keep is coded as they are decoded
+// again.
+bool Converter::g4picture(const PageReport& p, Picture& pic, std::string& problem) {
+  bool twice = false;
+  pic = p.view != nullptr ? picture(p) : unheld(p, twice);
   // Rows doubled to make the page square are no longer the page's coding.
   bool doubled = pic.height != static_cast<int>(p.rows);
   if (p.g4 && !doubled && read_g4(p, g4_)) {
     pic.g4 = g4_.data();
     pic.g4size = g4_.size();
+    return true;
+  }
+  if (p.view != nullptr) return true;
+  g4_.clear();
+  G4Coder coder(pic.width, true, g4_);
+  if (!rows_again(p, twice, [&](const Byte* row) { coder.row(row); })) {
+    problem = decoded_otherwise(p);
+    return false;
+  }
+  coder.finish();
+  pic.g4 = g4_.data();
+  pic.g4size = g4_.size();
+  return true;
+}
+
+// The picture of a page whose rows the walk did not keep, as picture()
+// would give it: with --square each row is to come twice.
+Picture Converter::unheld(const PageReport& p, bool& twice) const {
+  Picture pic = picture_of(p);
+  twice = opt_.square && half_high(pic);
+  if (twice) {
+    pic.height *= 2;
+    pic.ydpi *= 2;
   }
   return pic;
+}
+
+bool Converter::rows_again(const PageReport& p, bool twice, const PageReport::RowPut& put) {
+  if (!p.rows_again) return false;
+  if (!twice) return p.rows_again(put);
+  return p.rows_again([&](const Byte* row) {
+    put(row);
+    put(row);
+  });
+}
+
+std::string Converter::decoded_otherwise(const PageReport& p) {
+  return "page " + p.label + ": the page decodes otherwise the second time";
 }
 
 bool Converter::page(const PageReport& p, std::vector<std::string>& problems) {
   std::string problem;
   if (tiff_) {
     PageTags tags{p.sender, tiff_datetime(p.date)};
-    if (tiff_->add_page(g4picture(p), tags, problem)) return true;
+    Picture pic;
+    if (g4picture(p, pic, problem) && tiff_->add_page(pic, tags, problem)) return true;
     problems.push_back(problem);
     return false;
   }
@@ -125,7 +209,12 @@ bool Converter::pdf_page(const PageReport& p, std::string& problem) {
   // The text's boxes are in the pixels the engine read, which --square
   // does not double; the page keeps its size on paper either way.
   Picture pic = picture_of(p);
-  if (!pdf_->add_page(g4picture(p), problem)) return false;
+  Picture page;
+  if (!g4picture(p, page, problem) || !open_pdf(problem)) return false;
+  if (!pdf_->add_page(page, problem)) {
+    pdf_failed(problem);
+    return false;
+  }
   if (!opt_.ocr) return true;
   return recognise(p, pagetext_, problem) && pdf_->add_text(pic, pagetext_, problem);
 }
@@ -149,6 +238,7 @@ Byte* Converter::pbm_room(std::size_t n) {
 
 bool Converter::write(const PageReport& p, const std::string& name, std::string& problem) {
   std::vector<Byte>& bytes = bytes_;
+  if (p.view == nullptr) return streamed(p, name, problem);
   switch (opt_.format) {
     case Format::PNG:
       if (!png_.encode(picture(p), bytes, problem)) return false;
@@ -185,9 +275,73 @@ bool Converter::pbm(const Picture& pic, const std::string& name, std::string& pr
   return done;
 }
 
+// A page whose rows the walk did not keep: written as they are decoded
+// again, each row twice with --square as picture() doubles them.
+bool Converter::streamed(const PageReport& p, const std::string& name, std::string& problem) {
+  bool twice = false;
+  Picture pic = unheld(p, twice);
+  RowSource rows = [&](const PageReport::RowPut& put) { return rows_again(p, twice, put); };
+  bool ok = false;
+  switch (opt_.format) {
+    case Format::PBM: ok = pbm_rows_of(pic, rows, name, problem); break;
+    case Format::PCX: ok = pcx(pic, rows, name, problem); break;
+    case Format::PNG:
+      ok = png_.encode(pic, rows, bytes_, problem) && out_.commit(name, bytes_, problem);
+      break;
+    case Format::TIFF: case Format::PDF: case Format::TXT:
+      problem = "page " + p.label + ": its rows were not kept";
+      return false;
+  }
+  if (!ok && problem.empty()) problem = decoded_otherwise(p);
+  return ok;
+}
+
+// PBM rows as they come, a few at a time to the file.
+bool Converter::pbm_rows_of(const Picture& pic, const RowSource& rows, const std::string& name,
+                            std::string& problem) {
+  constexpr std::size_t CHUNK = 64 * 1024;
+  File f = out_.begin(name, problem);
+  if (f < 0) return false;
+  std::string head = pbm_header(pic);
+  bool ok = host::write(f, head.data(), static_cast<unsigned>(head.size())) == static_cast<long>(head.size());
+  std::size_t rowbytes = (static_cast<std::size_t>(pic.width) + 7) / 8;
+  std::size_t per = std::max<std::size_t>(1, CHUNK / rowbytes), held = 0;
+  Byte* room = pbm_room(per * rowbytes);
+  int written = 0;
+  auto flush = [&] {
+    std::size_t n = held * rowbytes;
+    ok = ok && host::write(f, room, static_cast<unsigned>(n)) == static_cast<long>(n);
+    held = 0;
+  };
+  Picture one = pic;
+  one.height = 1;
+  bool same = rows([&](const Byte* row) {
+    // A page that gives more rows than before ends where its header says.
+    if (!ok || written == pic.height) return;
+    ++written;
+    one.view = row;
+    pbm_rows(one, room + held * rowbytes);
+    if (++held == per) flush();
+  });
+  flush();
+  if (!ok) problem = "cannot write " + name + ": " + system_reason();
+  ok = ok && same && written == pic.height;
+  std::string closing;
+  bool done = out_.end(f, ok, closing);
+  if (ok && !done) problem = closing;
+  return ok && done;
+}
+
 // The viewer's own PCX writer, through a temporary file. The rows are
 // already shaped: damaged lines shown and skipped lines left out.
 bool Converter::pcx(const Picture& pic, const std::string& name, std::string& problem) {
+  return pcx(pic, [&](const PageReport::RowPut& put) {
+    for (int i = 0; i < pic.height; ++i) put(pic.row(i));
+    return true;
+  }, name, problem);
+}
+
+bool Converter::pcx(const Picture& pic, const RowSource& rows, const std::string& name, std::string& problem) {
   File f = out_.begin(name, problem);
   if (f < 0) return false;
   // The rows come shaped, skipped lines left out: the writer skips none.
@@ -196,67 +350,57 @@ bool Converter::pcx(const Picture& pic, const std::string& name, std::string& pr
   w.linebytes = static_cast<Word>(pic.rowbytes);
   pcxuse(w, f);
   pcxinit(w, static_cast<Word>(pic.height), faxbuf);
+  int written = 0;
   // The writer only reads the lines it is given.
-  for (int i = 0; i < pic.height; ++i) pcxout(w, const_cast<Byte*>(pic.row(i)), FALSE);
+  bool same = rows([&](const Byte* row) {
+    if (written == pic.height) return;
+    ++written;
+    pcxout(w, const_cast<Byte*>(row), FALSE);
+  });
   // The writer forgets a failed write when it closes, so ask before.
   writeoutbuf(w);
   bool complete = !w.ioerr;
   if (!complete) problem = "cannot write " + name + ": " + system_reason();
+  complete = complete && same && written == pic.height;
   pcxfin(w);
-  return out_.end(f, complete, problem);
+  bool done = out_.end(f, complete, problem);
+  return complete && done;
 }
 
-namespace {
+Converter::Converter(const Options& opt, Outputs& outputs, Emitter& emit, PdfWriter& pdf, ocr::Reader& reader,
+                     const std::string& path)
+    : opt_(opt), out_(outputs), emit_(emit), pdfwriter_(pdf), reader_(reader), path_(path) {}
 
-// Where the PDF writer puts its file: the temporary file, through a buffer
-// of its own (qpdf hands over a few bytes at a time), and why a write to it
-// failed, said at once.
-struct PdfFile {
-  File f;
-  std::string failed;
-  std::vector<Byte> held;
-
-  bool flush() {
-    if (!held.empty() && host::write(f, held.data(), static_cast<unsigned>(held.size())) !=
-                             static_cast<long>(held.size()))
-      failed = system_reason();
-    held.clear();
-    return failed.empty();
-  }
-};
-
-int put_pdf(const unsigned char* bytes, std::size_t n, void* to) {
-  constexpr std::size_t BUFFER = 256 * 1024;
-  auto* out = static_cast<PdfFile*>(to);
-  if (out->held.size() + n > BUFFER && !out->flush()) return 1;
-  if (n >= BUFFER) {
-    PdfFile direct{out->f, {}, std::vector<Byte>(bytes, bytes + n)};
-    if (!direct.flush()) out->failed = direct.failed;
-    return out->failed.empty() ? 0 : 1;
-  }
-  out->held.insert(out->held.end(), bytes, bytes + n);
-  return 0;
+Converter::~Converter() {
+  std::string ignored;
+  if (pdffile_) out_.end(pdffile_->f, false, ignored);
 }
 
-// A PDF to be printed is kept whole, for the printing command's input.
-int put_bytes(const unsigned char* bytes, std::size_t n, void* to) {
-  auto* out = static_cast<std::vector<Byte>*>(to);
-  out->insert(out->end(), bytes, bytes + n);
-  return 0;
+// The PDF file goes to its temporary file from its first page on, as the
+// writer writes it.
+bool Converter::open_pdf(std::string& problem) {
+  if (pdffile_ || opt_.print) return true;
+  File f = out_.begin(docname_, problem);
+  if (f < 0) return false;
+  pdffile_ = std::make_unique<PdfFile>(PdfFile{f, {}, {}});
+  pdffile_->held.reserve(PdfFile::BUFFER);
+  pdf_->set_output(&put_pdf, pdffile_.get());
+  return true;
 }
 
-}  // namespace
+// Why the PDF file could not be written, when a write to it failed.
+bool Converter::pdf_failed(std::string& problem) const {
+  if (!pdffile_ || pdffile_->failed.empty()) return false;
+  problem = "cannot write " + docname_ + ": " + pdffile_->failed;
+  return true;
+}
 
-// The PDF file goes straight to its temporary file as qpdf writes it.
 bool Converter::finish_pdf(std::string& problem) {
-  PdfFile out{out_.begin(docname_, problem), {}, {}};
-  if (out.f < 0) return false;
-  out.held.reserve(256 * 1024);
-  bool ok = pdf_->finish(info_, &put_pdf, &out, problem) && out.flush();
-  if (!out.failed.empty()) problem = "cannot write " + docname_ + ": " + out.failed;
-  ok = ok && out.failed.empty();
+  bool ok = pdf_->finish(info_, problem) && pdffile_->flush();
+  if (pdf_failed(problem)) ok = false;
   std::string closing;
-  bool done = out_.end(out.f, ok, closing);
+  bool done = out_.end(pdffile_->f, ok, closing);
+  pdffile_.reset();
   if (ok && !done) problem = closing;
   if (!done) return false;
   wrote(docname_);
@@ -269,8 +413,7 @@ bool Converter::finish(std::string& problem) {
     if (!tiff_->finish(bytes, problem)) return false;
   } else if (pdf_ && pdf_->pages() > 0) {
     if (!opt_.print) return finish_pdf(problem);
-    bytes.clear();
-    if (!pdf_->finish(info_, &put_bytes, &bytes, problem)) return false;
+    if (!pdf_->finish(info_, problem)) return false;
     return printed(bytes, problem);
   } else if (txt_ && textpages_ > 0) {
     bytes.assign(text_.begin(), text_.end());

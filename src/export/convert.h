@@ -1,6 +1,7 @@
 // The pictures of one fax file: each page as it comes from the walk, in the
 // format asked for, under its name, through the safe writing of Outputs.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,11 @@ namespace ranfold::exporter {
 class Converter {
  public:
   Converter(const Options& opt, Outputs& outputs, Emitter& emit, PdfWriter& pdf, ocr::Reader& reader,
-            const std::string& path)
-      : opt_(opt), out_(outputs), emit_(emit), pdfwriter_(pdf), reader_(reader), path_(path) {}
+            const std::string& path);
+
+  ~Converter();
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
 
   // Before the walk: whether the file's pictures can be written at all.
   bool prepare(std::string& problem);
@@ -40,12 +44,23 @@ class Converter {
   Picture picture(const PageReport& p);
   bool write(const PageReport& p, const std::string& name, std::string& problem);
   bool pcx(const Picture& pic, const std::string& name, std::string& problem);
+  // The rows of a picture, each in turn to `put`; false when they are not
+  // the rows the walk reported.
+  using RowSource = std::function<bool(const PageReport::RowPut& put)>;
+  bool streamed(const PageReport& p, const std::string& name, std::string& problem);
+  bool pbm_rows_of(const Picture& pic, const RowSource& rows, const std::string& name, std::string& problem);
+  bool pcx(const Picture& pic, const RowSource& rows, const std::string& name, std::string& problem);
   bool pbm(const Picture& pic, const std::string& name, std::string& problem);
+  bool open_pdf(std::string& problem);
+  bool pdf_failed(std::string& problem) const;
   bool finish_pdf(std::string& problem);
   void wrote(const std::string& name);
   bool printed(const std::vector<Byte>& pdf, std::string& problem);
   Byte* pbm_room(std::size_t n);
-  Picture g4picture(const PageReport& p);
+  bool g4picture(const PageReport& p, Picture& pic, std::string& problem);
+  Picture unheld(const PageReport& p, bool& twice) const;
+  static bool rows_again(const PageReport& p, bool twice, const PageReport::RowPut& put);
+  static std::string decoded_otherwise(const PageReport& p);
 
   const Options& opt_;
   Outputs& out_;
@@ -60,6 +75,11 @@ class Converter {
   std::unique_ptr<TiffDoc> tiff_;
   std::unique_ptr<PdfDoc> pdf_;
   Paper paper_ = Paper::AUTO;  // the sheets printed on, once the file's job is made
+ public:
+  struct PdfFile;  // where the PDF file goes while it is written
+
+ private:
+  std::unique_ptr<PdfFile> pdffile_;
   bool txt_ = false;
   std::string text_;  // the text file's pages so far
   unsigned textpages_ = 0;

@@ -1,9 +1,10 @@
 // One PDF per fax file, one page per fax page, each page one image whose
 // data is the page coded in Group 4, exactly the coded data of the TIFF
 // output, shown through PDF's CCITTFaxDecode filter as a stencil of the
-// black pixels. The document
-// information names the sender and the date. Written with qpdf, which
-// takes the coded data as it is and writes a sound cross-reference table.
+// black pixels. The document information names the sender and the date.
+// The file is written as the pages come, each page's objects once the page
+// is complete, the page tree, the cross-reference table and the trailer at
+// the end: the writer holds one page's coded data at a time.
 //
 // The module's entry point, "ranfold_new_pdf", has the type NewPdf.
 #pragma once
@@ -50,22 +51,25 @@ class PdfDoc {
   // From now on, each page is a sheet of `paper` with the page placed on it
   // for printing (place_on_paper), not a page of its own size.
   virtual void set_paper(PageSize paper) = 0;
+  // Where the file goes, before the first page: handed to `put` piece by
+  // piece as it is written, so that it is never held whole; `put` returns
+  // 0, or not 0 when the piece could not be written (the document then
+  // fails).
+  using Put = int (*)(const unsigned char* bytes, std::size_t n, void* to);
+  virtual void set_output(Put put, void* to) = 0;
   virtual bool add_page(const Picture& pic, std::string& problem) = 0;
   // The page's recognised words as invisible text over the page added last.
   virtual bool add_text(const Picture& pic, const ocr::PageText& text, std::string& problem) = 0;
   virtual int pages() const = 0;
-  // The whole file, handed to `put` piece by piece as it is written, so
-  // that it is never held whole; `put` returns 0, or not 0 when the piece
-  // could not be written (the document then fails).
-  using Put = int (*)(const unsigned char* bytes, std::size_t n, void* to);
-  virtual bool finish(const DocInfo& info, Put put, void* to, std::string& problem) = 0;
+  // The rest of the file: the last page, the page tree, the document
+  // information, the cross-reference table.
+  virtual bool finish(const DocInfo& info, std::string& problem) = 0;
 };
 
 using NewPdf = PdfDoc* (*)();
 
 // The PDF writer of a run. It lives in a module of its own, loaded the first
-// time the run makes a PDF, so that no other run loads qpdf and the
-// libraries it brings.
+// time the run makes a PDF, so that no other run loads its code.
 class PdfWriter {
  public:
   // A new document; null with the reason when the module cannot be loaded.

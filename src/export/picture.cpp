@@ -6,19 +6,25 @@
 
 namespace ranfold::exporter {
 
+RowShaper::RowShaper(Word displaybad, Word step, bool inverted, Word bytes)
+    : displaybad_(displaybad), step_(step), bytes_(bytes) {
+  std::memset(pattern_, 0x99, sizeof pattern_);
+  std::memset(lastgood_, inverted ? 0x00 : 0xFF, sizeof lastgood_);
+}
+
+const Byte* RowShaper::next(const Byte* scan, bool bad) {
+  Word i = index_++;
+  // Damaged lines as the viewer's PCX export shows them.
+  const Byte* src = shownline(scan, bad ? TRUE : FALSE, i, displaybad_, goodline_, lastgood_, pattern_, bytes_);
+  return step_ > 1 && i % step_ != 0 ? nullptr : src;
+}
+
 Word shape_rows(Byte* rows, const Byte* marks, Word lines, Word displaybad, Word step, bool inverted, Word bytes) {
-  Byte pattern[MAXSCANBYTES];
-  std::memset(pattern, 0x99, sizeof pattern);
-  Byte lastgood[MAXSCANBYTES];
-  std::memset(lastgood, inverted ? 0x00 : 0xFF, sizeof lastgood);
-  Word goodline = 0;
+  RowShaper shaper(displaybad, step, inverted, bytes);
   Byte* out = rows;
   for (Word i = 0; i < lines; ++i) {
-    Byte* line = rows + static_cast<std::size_t>(i) * bytes;
-    // Damaged lines as the viewer's PCX export shows them.
-    const Byte* src =
-        shownline(line, marks[i] != 0 ? TRUE : FALSE, i, displaybad, goodline, lastgood, pattern, bytes);
-    if (step > 1 && i % step != 0) continue;
+    const Byte* src = shaper.next(rows + static_cast<std::size_t>(i) * bytes, marks[i] != 0);
+    if (src == nullptr) continue;
     if (src != out) std::memcpy(out, src, bytes);
     out += bytes;
   }

@@ -41,6 +41,31 @@ inline G4Page g4page_of(const Picture& pic) {
 // Vertical dots per inch of a page's picture.
 inline int picture_ydpi(bool fine, bool skip) { return fine && !skip ? 196 : 98; }
 
+// The rows of the picture made from the page's lines one at a time, as
+// shape_rows makes them (which see), for a page whose lines come as they are
+// decoded.
+class RowShaper {
+ public:
+  RowShaper(Word displaybad, Word step, bool inverted, Word bytes = SCANBYTES);
+  // The row line `scan` gives (it, or a row the shaper keeps, valid until
+  // the next line), or null when the line is left out.
+  const Byte* next(const Byte* scan, bool bad);
+
+ private:
+  Byte pattern_[MAXSCANBYTES];
+  Byte lastgood_[MAXSCANBYTES];
+  Word goodline_ = 0;
+  Word index_ = 0;
+  Word displaybad_;
+  Word step_;
+  Word bytes_;
+};
+
+// The rows a page of `lines` lines gives, one of every `step` kept.
+inline Word shaped_height(Word lines, Word step) {
+  return step > 1 ? static_cast<Word>((lines + step - 1u) / step) : lines;
+}
+
 // Turns `lines` lines standing one after another in `rows` into the rows of
 // the picture, in place: damaged lines (mark not 0) shown in the mode
 // `displaybad`, only the first of every `step` lines kept (lines 0, 2, 4,

@@ -54,25 +54,41 @@ bool encode_png(const Picture& pic, std::vector<Byte>& out, std::string& problem
 }
 
 bool PngEncoder::encode(const Picture& pic, std::vector<Byte>& out, std::string& problem) {
+  return encode(pic, [&](const RowPut& put) {
+    for (int r = 0; r < pic.height; ++r) put(pic.row(r));
+    return true;
+  }, out, problem);
+}
+
+bool PngEncoder::encode(const Picture& pic, const std::function<bool(const RowPut&)>& rows, std::vector<Byte>& out,
+                        std::string& problem) {
   out.clear();
   if (pic.height <= 0 || pic.width <= 0) {
     problem = "PNG: a picture needs at least one line";
-    return false;
-  }
-  if (compressor_ == nullptr) compressor_ = libdeflate_alloc_compressor(LEVEL);
-  auto* c = static_cast<libdeflate_compressor*>(compressor_);
-  if (c == nullptr) {
-    problem = "PNG: out of memory";
     return false;
   }
   // Every row with filter type 0 in front: filters do not help one-bit rows.
   std::size_t rowbytes = (static_cast<std::size_t>(pic.width) + 7) / 8;
   rows_.resize((rowbytes + 1) * static_cast<std::size_t>(pic.height));
   Byte* q = rows_.data();
-  for (int r = 0; r < pic.height; ++r) {
+  Byte* end = q + rows_.size();
+  bool whole = rows([&](const Byte* row) {
+    if (q == end) return;
     *q++ = 0;
-    std::memcpy(q, pic.row(r), rowbytes);
+    std::memcpy(q, row, rowbytes);
     q += rowbytes;
+  });
+  if (!whole || q != end) return false;
+  return compress(pic, out, problem);
+}
+
+// The file of the filtered rows standing in rows_.
+bool PngEncoder::compress(const Picture& pic, std::vector<Byte>& out, std::string& problem) {
+  if (compressor_ == nullptr) compressor_ = libdeflate_alloc_compressor(LEVEL);
+  auto* c = static_cast<libdeflate_compressor*>(compressor_);
+  if (c == nullptr) {
+    problem = "PNG: out of memory";
+    return false;
   }
   static const Byte signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   out.assign(signature, signature + 8);

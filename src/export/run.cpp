@@ -47,6 +47,18 @@ struct Chooser {
   }
 };
 
+// PBM and PCX pictures take their rows one after another, and so does the
+// Group 4 coder of TIFF and PDF pages: a page longer than this many lines
+// is written (or coded) as it is decoded a second time rather than held
+// whole (a page of 1728 pels holds some 216 bytes a line). PNG pictures
+// are compressed whole, from the one copy of the rows they make as the
+// rows come; the text recognition takes the page whole.
+constexpr Word STREAMED_AFTER = 4096;
+
+Word rows_kept(const Options& opt) {
+  return opt.format != Format::TXT && !opt.info && !opt.ocr ? STREAMED_AFTER : 0;
+}
+
 void report_warnings(Run& run, const std::string& path, const PageReport& p) {
   if (run.opt.quiet || run.opt.info) return;
   // The cut was asked for on this command line: the note stays in the
@@ -90,7 +102,8 @@ bool convert_file(Run& run, const std::string& path, unsigned& pages) {
     ++chosen;
     return conv.page(p, problems);
   };
-  walk_file(path, ready, [&] { return chooser.goon(); }, [&](DWord at) { run.bar.decoded_to(at); }, r);
+  walk_file(path, ready, [&] { return chooser.goon(); }, [&](DWord at) { run.bar.decoded_to(at); }, r,
+            rows_kept(opt));
   pages = static_cast<unsigned>(r.pages.size());
   report_dropped(run, r);
   if (!opt.info && problems.empty() && !conv.finish(problem)) problems.push_back(problem);

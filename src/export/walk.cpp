@@ -288,7 +288,7 @@ bool copies_as_g4(const Fax& doc, const PageRec& pg, const PageWalk& walk, bool 
 // The piece on which the walk stands, its rows shaped for the picture:
 // damaged lines shown as the viewer shows them and skipped lines left out,
 // each piece by itself as the viewer's store holds it.
-PageReport shaped(Fax& doc, const PageWalk& walk) {
+PageReport shaped(Fax& doc, PageWalk& walk) {
   PageReport r = describe(doc, doc.page, walk);
   bool skip = skipping(options, walk.fine()) != 0;
   // Skipping keeps a line of every step, as the viewer's screen shows them:
@@ -307,13 +307,26 @@ PageReport shaped(Fax& doc, const PageWalk& walk) {
   }
   const Piece& piece = walk.current();
   const PageLines& lines = walk.lines();
-  Byte* rows = lines.rows() + static_cast<std::size_t>(piece.first) * lines.bytes();
   r.first_row = piece.first;
-  r.rows = shape_rows(rows, lines.marks() + piece.first, piece.lines, options.displaybad, step,
-                      options.inverse != 0, lines.bytes());
-  r.view = rows;
   r.rowbytes = lines.bytes();
   const PageRec& pg = doc.ptab[doc.page];
+  if (!lines.whole()) {
+    r.rows = shaped_height(piece.lines, step);
+    r.rows_again = [&walk, step, bytes = lines.bytes()](const PageReport::RowPut& put) {
+      RowShaper shaper(options.displaybad, step, options.inverse != 0, bytes);
+      auto each = [&](ScanRef scan, Bool bad) -> Bool {
+        if (const Byte* row = shaper.next(scan, bad != 0)) put(row);
+        return TRUE;
+      };
+      return walk.replay(LineSink(
+          [](void* f, ScanRef scan, Bool bad) { return (*static_cast<decltype(each)*>(f))(scan, bad); }, &each));
+    };
+  } else {
+    Byte* rows = lines.rows() + static_cast<std::size_t>(piece.first) * lines.bytes();
+    r.rows = shape_rows(rows, lines.marks() + piece.first, piece.lines, options.displaybad, step,
+                        options.inverse != 0, lines.bytes());
+    r.view = rows;
+  }
   r.g4 = copies_as_g4(doc, pg, walk, skip) && r.rows == piece.lines;
   r.file = doc.faxfile;
   // The decoder turns the bytes round when these two differ, to read them
@@ -326,7 +339,11 @@ PageReport shaped(Fax& doc, const PageWalk& walk) {
 bool report_pieces(Walk& w, PageWalk& walk, const PageReady& ready) {
   for (;;) {
     w.report.pages.push_back(shaped(w.doc, walk));
-    if (!ready(w.report.pages.back())) return false;
+    bool goon = ready(w.report.pages.back());
+    // Its rows are the walk's, and go with the next page.
+    w.report.pages.back().view = nullptr;
+    w.report.pages.back().rows_again = nullptr;
+    if (!goon) return false;
     Word on = w.doc.page;
     if (walk.next(on) != Go::PIECE) return true;
   }
@@ -378,7 +395,7 @@ Step step(Walk& w, PageWalk& walk, const PageReady& ready) {
 }  // namespace
 
 void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, const Decoded& decoded,
-               FileReport& report) {
+               FileReport& report, Word keep) {
   report = FileReport{};
   report.path = path;
   const char* type = nullptr;
@@ -407,6 +424,7 @@ void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon
   for (const FileNote& n : doc.filenotes) report.notes.push_back(lng_text(n.text, static_cast<unsigned>(n.arg)));
   Walk w{doc, report, stated_ends(doc)};
   PageWalk walk(doc, options.maxpagelen);
+  walk.keepatmost(keep);
   Following follow{doc, decoded};
   const Following* before = std::exchange(following, &follow);
   doc.page = 1;

@@ -2,7 +2,9 @@
 // pagewalk.h): page 1, then each next piece and page, so that pages found in
 // a bare stream are added and pages without lines drop out of the table,
 // with the viewer's names and warnings. Each page is decoded whole and, with
-// a length limit, cut into pieces that share no row.
+// a length limit, cut into pieces that share no row. For a writer that
+// takes rows one after another, a long page's rows need not be held: the
+// page is then decoded a second time, its rows handed on as they come.
 #pragma once
 #include <functional>
 #include <string>
@@ -38,9 +40,15 @@ struct PageReport {
   Word first_row = 0;
   Word rows = 0;
   int ydpi = 98;
-  // Those rows, `rowbytes` each, held by the walk while `ready` has the page.
+  // Those rows, `rowbytes` each, held by the walk while `ready` has the page;
+  // null when the walk did not keep them all (see walk_file's `keep`).
   const Byte* view = nullptr;
   Word rowbytes = 0;
+  // Without a view, the page is decoded again while `ready` has it: each
+  // row in turn, shaped as the view's would be, to `put`; false when the
+  // page then gives other lines than before.
+  using RowPut = std::function<void(const Byte* row)>;
+  std::function<bool(const RowPut& put)> rows_again;
   // The page's own coded data, [start, end) of `file` (open while `ready`
   // has the page), is Group 4 that decodes cleanly to exactly these rows:
   // a writer that keeps that coding may copy it (read_g4) instead of coding
@@ -99,7 +107,9 @@ using GoOn = std::function<bool()>;
 // Told now and then while pages are decoded how far the decoder has come in
 // the file, in bytes.
 using Decoded = std::function<void(DWord position)>;
+// With `keep`, a page of more lines than that keeps no more of its rows
+// (PageWalk::keepatmost): its report has rows_again instead of a view.
 void walk_file(const std::string& path, const PageReady& ready, const GoOn& goon, const Decoded& decoded,
-               FileReport& report);
+               FileReport& report, Word keep = 0);
 
 }  // namespace ranfold::exporter

@@ -64,6 +64,7 @@ bool PageLines::orient(Byte orientation, Word& width, Word (*bytesof)(Word), Wor
   columnsdamaged_ = 0;
   columns_ = 0;
   if (orientation < 2 || orientation > 8 || count_ == 0) return true;
+  if (!whole()) return false;
   bool quarter = orientation >= 5;
   DWord w = width, h = count_;
   if (quarter && (h > MAXSCANPIXELS || w > 0xFFFF)) return false;
@@ -93,7 +94,9 @@ bool PageLines::orient(Byte orientation, Word& width, Word (*bytesof)(Word), Wor
   bad_ = std::move(bad);
   bytes_ = bytes;
   count_ = static_cast<Word>(seenrows);
+  held_ = count_;
   capacity_ = seenrows;
+  rowlines_ = seenrows;
   room_ = want;
   width = seenwidth;
   return true;

@@ -3,6 +3,9 @@
 // exporter cut it alike; the viewer then copies the piece on view into its
 // store. The memory grows with the longest page and is kept from page to
 // page; nothing is cleared before it is filled. Each page walk has its own.
+// A reader that takes a long page's rows as they are decoded again (the
+// exporter's streamed pictures) keeps only the first rows (keepatmost) and
+// the mark of every line.
 #pragma once
 #include <cstddef>
 #include <cstdlib>
@@ -22,8 +25,13 @@ class PageLines {
   // Forgets the lines of the last page; the next ones take `bytes` each
   // (SCANBYTES, or more for a page wider than SCANPIXELS).
   void clear(Word bytes = SCANBYTES);
+  // The rows of at most `lines` lines of the page being decoded are kept;
+  // clear keeps them all again.
+  void keepatmost(DWord lines) { keep_ = lines; }
   Word bytes() const { return bytes_; }
   Word count() const { return count_; }
+  // Whether rows() holds every line counted, not only the first ones.
+  bool whole() const { return held_ == count_; }
   // The lines one after another, bytes() each, and a mark for each, 1 when
   // the line is damaged.
   Byte* rows() const { return rows_.get(); }
@@ -50,21 +58,26 @@ class PageLines {
   static Bool collectinto(void* lines, ScanRef scan, Bool bad) {
     return static_cast<PageLines*>(lines)->collect(scan, bad);
   }
-  bool grow();
+  bool growmarks();
+  bool growrows();
 
   // Grown by realloc, which moves a large block by remapping its pages
   // rather than copying them: a long page is never held twice meanwhile.
   struct Free {
     void operator()(Byte* p) const { std::free(p); }
   };
-  std::unique_ptr<Byte[], Free> rows_;  // `capacity_` lines of `bytes_`
-  std::unique_ptr<Byte[], Free> bad_;
+  std::unique_ptr<Byte[], Free> rows_;  // `rowlines_` lines of `bytes_`
+  std::unique_ptr<Byte[], Free> bad_;   // `capacity_` marks
   std::size_t capacity_ = 0;
   std::size_t room_ = 0;  // bytes of `rows_`
+  std::size_t rowlines_ = 0;
   Word count_ = 0;
+  Word held_ = 0;  // lines whose rows are kept: the first ones
+  DWord keep_ = ALL;
   Word bytes_ = SCANBYTES;
   Word columnsdamaged_ = 0;
   Word columns_ = 0;
+  static constexpr DWord ALL = 0x10000;
 };
 
 }  // namespace ranfold

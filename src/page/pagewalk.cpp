@@ -74,8 +74,10 @@ DRes PageWalk::load(Word& page, StatusFn status, Store* shown, WriteScan first) 
   Byte orientation = options.storedorder ? Byte{1} : ptab[page].orientation;
   bool teeing = shown != nullptr && first != nullptr && wanted_ == 0 && orientation <= 1;
   if (teeing) teeto(*shown, first, piecelinesof(mm_, ptab[page]), ptab[page]);
+  if (keep_ != 0 && orientation <= 1 && mm_ == 0) lines_.keepatmost(expected_ > keep_ ? 0 : keep_);
   res_ = doc.decode(teeing ? LineSink(collectandshow, this) : lines_.sink(), status, page);
   tee_ = nullptr;
+  page_ = page;
   if (res_ == ESC) return res_;
   warning_ = doc.pagewarning(res_, expected_, lines_.count());
   quarter_ = false;
@@ -120,6 +122,40 @@ void PageWalk::stand(Word k) {
   char letters[PIECELETTERS];
   pieceletters(static_cast<unsigned>(k) + 1, letters);
   name_ += letters;
+}
+
+namespace {
+
+// The lines of a page decoded again, checked against the marks of the first
+// decoding and handed on within the piece [first, end).
+struct Again {
+  const LineSink& sink;
+  const Byte* marks;
+  DWord count;  // lines the first decoding gave
+  DWord first, end;
+  DWord at = 0;
+  bool same = true;
+
+  static Bool take(void* again, ScanRef scan, Bool bad) {
+    auto& a = *static_cast<Again*>(again);
+    if (a.at >= a.count || (a.marks[a.at] != 0) != (bad != 0)) a.same = false;
+    if (a.same && a.at >= a.first && a.at < a.end) (void)a.sink(scan, bad);
+    ++a.at;
+    return TRUE;
+  }
+};
+
+}  // namespace
+
+bool PageWalk::replay(const LineSink& sink) {
+  if (res_ == ESC || res_ == NOSCAN) return false;
+  const Piece& p = current();
+  Again again{sink, lines_.marks(), lines_.count(), p.first, static_cast<DWord>(p.first) + p.lines};
+  Word page = page_;
+  Word pages = doc_->maxpages;
+  DRes res = doc_->decode(LineSink(Again::take, &again), nullptr, page);
+  return res != ESC && res != NOSCAN && page == page_ && doc_->maxpages == pages && again.same &&
+         again.at == again.count;
 }
 
 Word PageWalk::badshare() const { return pagebad(current().lines, current().bad); }

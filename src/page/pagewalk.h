@@ -100,12 +100,27 @@ class PageWalk {
   // The lines of the page loaded last, which the pieces index; they stay
   // until the next load.
   const PageLines& lines() const { return lines_; }
+
+  // For a reader that takes a long page's rows as they are decoded again
+  // (replay) rather than from lines(): from the next load on, a page longer
+  // than `most` lines keeps the rows of its first `most` lines only, and a
+  // page whose entry announces more keeps none; 0, as the viewer has it,
+  // keeps every row. A page to be turned, and every page under a page
+  // length, is kept whole all the same: its rows are needed at once.
+  void keepatmost(Word most) { keep_ = most; }
+  // Decodes the page loaded last again, each line of the piece on view to
+  // `sink` as it comes (its answer is not heeded: the page is decoded to its
+  // end, as the load did). False when the page gave other lines than the
+  // load found (in number or damage) or changed the page table.
+  bool replay(const LineSink& sink);
   // Gives their memory back.
   void release() { lines_.release(); }
 
  private:
   Fax* doc_ = nullptr;
   Word mm_ = 0;
+  Word keep_ = 0;    // see keepatmost; 0 keeps every row
+  Word page_ = 0;    // the entry loaded last
   Word piece_ = 0;
   Word wanted_ = 0;  // the piece the next load stands on; LAST for the last
   DRes res_ = OK;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "fixture/bits.h"
 #include "fixture/containers.h"
 #include "fixture/t4encode.h"
 #include "support.h"
@@ -98,6 +99,73 @@ TEST_F(LongPage, PiecesKeepEveryRowWhenLinesAreSkipped) {
     at += piece.height;
   }
   EXPECT_EQ(at, ROWS / 2);
+}
+
+// Every 997th line damaged: it codes 1000 pels.
+fixture::Bytes damaged(const Bitmap& page) {
+  std::string bits;
+  for (int y = 0; y < page.height; ++y) {
+    bits += fixture::eolbits();
+    bits += y % 997 == 5 ? fixture::linebits({500, 500}) : fixture::linebits(fixture::rowruns(page, y));
+  }
+  for (int i = 0; i < 6; ++i) bits += fixture::eolbits();
+  return fixture::packbits(bits);
+}
+
+// Longer than the exporter holds, the page's PBM and PCX pictures are
+// written, its TIFF and PDF pages coded and its PNG picture's rows
+// gathered, as it is decoded a second time; under a page length longer than the page it is held whole and cut
+// into one piece. Both ways give the same files, byte for byte, under every
+// option that shapes rows.
+TEST_F(LongPage, StreamedPicturesAreThoseOfThePageHeldWhole) {
+  fixture::Bytes coded = damaged(page);
+  fixture::write_file(dir / "D.G3", coded);
+  fixture::ZfaxOptions fine;
+  fine.fine = true;
+  fixture::write_file(dir / "FINE.001", fixture::zfax_file({coded}, fine));
+  // A page of 400 lines an inch whose entry announces its length: it keeps
+  // no row at all, and skipping keeps one line in four.
+  fixture::FaxTags r400;
+  r400.fine = true;
+  r400.imagelength = ROWS;
+  r400.yres = 400;
+  fixture::write_file(dir / "R400.TIF", fixture::fax_tiff_file({coded}, {r400}).bytes);
+  struct {
+    const char* options;
+    const char* file;
+  } const cases[] = {
+      {"", "D.G3"},         {"--bad=decoded", "D.G3"},     {"--bad=repeat=3 --invert", "D.G3"},
+      {"--square", "D.G3"}, {"--skip-lines", "FINE.001"},  {"--skip-lines", "R400.TIF"},
+      {"", "R400.TIF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " " + c.file);
+    for (const char* f : {"pbm", "pcx", "tiff", "pdf", "png"}) {
+      std::string common = exporter() + " -q " + c.options + " " + c.file + " -f " + f;
+      fs::remove_all(dir / "streamed");
+      fs::remove_all(dir / "held");
+      Result r = run(dir.path(), common + " -o streamed");
+      ASSERT_EQ(r.status, 0) << f << ": " << r.err;
+      r = run(dir.path(), common + " --max-length=8493 -o held");
+      ASSERT_EQ(r.status, 0) << f << ": " << r.err;
+      std::vector<fs::path> streamed = pictures("streamed"), held = pictures("held");
+      ASSERT_EQ(streamed.size(), 1u);
+      ASSERT_EQ(held.size(), 1u);
+      EXPECT_EQ(streamed[0].filename(), held[0].filename());
+      std::string bytes = slurp(streamed[0]);
+      EXPECT_GT(bytes.size(), std::size_t{10000});
+      EXPECT_TRUE(bytes == slurp(held[0])) << f;
+    }
+  }
+  // The damaged lines as the held page shows them, in the PBM file too.
+  Result r = run(dir.path(), exporter() + " -q --bad=decoded -f pbm -o d D.G3");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Bitmap got = parse_pnm(slurp(dir / "d" / "D-1.pbm"));
+  ASSERT_EQ(got.height, ROWS);
+  Bitmap line(1728, 1);
+  line.fill(500, 0, 500, 1);
+  EXPECT_TRUE(std::equal(got.row(5), got.row(5) + got.stride(), line.row(0)));
+  EXPECT_TRUE(std::equal(got.row(6), got.row(6) + got.stride(), page.row(6)));
 }
 
 }  // namespace

@@ -3,8 +3,12 @@
 // exactly the picture the PBM output holds, and the image data is the coded
 // data of the TIFF output.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
 #include <regex>
 
+#include "decode/g4encode.h"
 #include "export/pdfout.h"
 #include "support.h"
 
@@ -116,12 +120,89 @@ TEST_F(PdfSamples, DocumentInformationNamesSenderAndDate) {
   EXPECT_NE(info.out.find("CreationDate:    D:19970305143000\n"), std::string::npos) << info.out;
 }
 
-// qpdf is loaded by runs that write PDF files only: the program itself does
-// not need it, and without its module it says so and converts nothing.
+// A title outside plain ASCII, with the brackets a literal string must
+// escape, reads back as it was written; every page is found once.
+TEST(PdfDocument, TitleOfAnyCharactersAndEveryPage) {
+  std::string sample = (fs::path(RANFOLD_SOURCE_DIR) / "samples" / "REPORT.K01").string();
+  for (const std::string name : {"Bericht (\xc3\x84rger).K01", "Memo (2)).K01"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    fs::copy_file(sample, dir / name);
+    Result r = run(dir.path(), exporter() + " -q -f pdf -o pdf '" + name + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    fs::path pdf = dir / "pdf" / (stem(name) + ".pdf");
+    ASSERT_TRUE(fs::exists(pdf));
+    Result check = run(dir.path(), "qpdf --check '" + pdf.string() + "'");
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    Result info = run(dir.path(), "pdfinfo '" + pdf.string() + "'");
+    EXPECT_NE(info.out.find("Title:           " + name + "\n"), std::string::npos) << info.out;
+    Result pages = run(dir.path(), "qpdf --show-npages '" + pdf.string() + "'");
+    Result want = run(dir.path(), exporter() + " --json '" + name + "'");
+    Json doc;
+    std::string why;
+    ASSERT_TRUE(parse_json(want.out, doc, why)) << why;
+    EXPECT_EQ(pages.out, std::to_string(doc["pages"].items.size()) + "\n");
+  }
+}
+
+std::vector<Byte> noise_rows(int width, int height, unsigned seed) {
+  std::vector<Byte> rows(static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>(height), 0xFF);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    if ((seed >> 16) % 5 == 0) rows[i] = static_cast<Byte>(seed >> 24);
+  }
+  return rows;
+}
+
+int collect(const unsigned char* bytes, std::size_t n, void* to) {
+  auto* out = static_cast<std::vector<Byte>*>(to);
+  out->insert(out->end(), bytes, bytes + n);
+  return 0;
+}
+
+// The file goes out as its pages come: once a page is added, its image's
+// coded data has been handed on whole, before the next page and before the
+// document is finished, so the writer need not keep it. The document is
+// sound and has every page.
+TEST(PdfStream, EachPageGoesOutAsItComes) {
+  PdfWriter writer;
+  std::string problem;
+  std::unique_ptr<PdfDoc> doc = writer.make(problem);
+  ASSERT_NE(doc, nullptr) << problem;
+  std::vector<Byte> out;
+  doc->set_output(collect, &out);
+  for (unsigned k = 0; k < 3; ++k) {
+    std::vector<Byte> rows = noise_rows(1728, 300 + 100 * static_cast<int>(k), k + 1);
+    Picture pic;
+    pic.width = 1728;
+    pic.height = 300 + 100 * static_cast<int>(k);
+    pic.rowbytes = 216;
+    pic.view = rows.data();
+    std::vector<Byte> coded;
+    g4encode(g4page_of(pic), coded);
+    std::size_t before = out.size();
+    ASSERT_TRUE(doc->add_page(pic, problem)) << problem;
+    EXPECT_EQ(doc->pages(), static_cast<int>(k + 1));
+    auto at = std::search(out.begin() + static_cast<std::ptrdiff_t>(before), out.end(), coded.begin(), coded.end());
+    EXPECT_NE(at, out.end()) << "page " << k + 1 << "'s coded data was not handed on";
+  }
+  ASSERT_TRUE(doc->finish(DocInfo{"T", "", ""}, problem)) << problem;
+  TempDir dir;
+  std::ofstream(dir / "s.pdf", std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
+                                                        static_cast<std::streamsize>(out.size()));
+  Result check = run(dir.path(), "qpdf --check s.pdf");
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  Result info = run(dir.path(), "pdfinfo s.pdf");
+  EXPECT_NE(info.out.find("Pages:           3\n"), std::string::npos) << info.out;
+}
+
+// The PDF writer is loaded by runs that write PDF files only: the program
+// itself does not need it, and without its module it says so and converts
+// nothing.
 TEST(PdfModule, OnlyPdfRunsLoadIt) {
   Result r = run(fs::path(RANFOLD_BIN_DIR), "readelf -d ranfold-export");
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out.find("libqpdf"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ranfold-pdf"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("NEEDED"), std::string::npos) << r.out;
   TempDir dir;
   for (const char* f : {"ranfold-export", "RANFOLD.LNG"})

@@ -214,6 +214,27 @@ TEST(G4Encode, AppendsToWhatIsThere) {
   EXPECT_EQ(out, (std::vector<Byte>{0xAB, 0xFF, 0x00, 0x10, 0x01}));
 }
 
+// Rows handed over one at a time, each in the one buffer that the next row
+// overwrites, give the code of the page coded in place (which the peers
+// decode to the source picture): the coder keeps what it needs of a row.
+TEST(G4Coder, RowByRowFromOneBufferIsThePagesCode) {
+  for (const Case& c : cases) {
+    Bitmap b = c.make();
+    std::vector<Byte> out{0xAB};
+    G4Coder coder(b.width, false, out);
+    std::vector<Byte> line(static_cast<std::size_t>(b.stride()));
+    for (int y = 0; y < b.height; ++y) {
+      std::copy(b.row(y), b.row(y) + b.stride(), line.begin());
+      coder.row(line.data());
+      std::fill(line.begin(), line.end(), Byte{0x5A});
+    }
+    coder.finish();
+    std::vector<Byte> whole{0xAB};
+    g4encode({b.bits.data(), static_cast<std::size_t>(b.stride()), b.width, b.height, false}, whole);
+    EXPECT_EQ(out, whole) << c.name;
+  }
+}
+
 TEST(G4Encode, NoRowsIsTheEndCodeAlone) {
   std::vector<Byte> out;
   g4encode({nullptr, 216, 1728, 0, true}, out);

@@ -3,6 +3,9 @@
 // warnings they meet, and the page table under the decoder's own cut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "container/faxhead.h"
 #include "container/faxtiff.h"
 #include "decode/fax.h"
@@ -216,6 +219,86 @@ TEST_F(OpenFile, DecodersCutAfterADroppedPageMakesANewEntry) {
   EXPECT_EQ(decode(nowhere, nullptr, page), SPLITPAGE);
   EXPECT_EQ(maxpages, 4);
   EXPECT_EQ(std::string(pagename(4)), "3C");
+}
+
+// The rows a page gives, one after another.
+std::vector<Byte> rows_of(const PageLines& l) {
+  return {l.rows(), l.rows() + static_cast<std::size_t>(l.count()) * l.bytes()};
+}
+
+// Loads the page of 1000 lines, after the first and the one without a line.
+DRes loadthird(PageWalk& walk, Word& page) {
+  page = 1;
+  if (walk.load(page, nullptr) != OK) return ESC;
+  page = 2;
+  if (walk.load(page, nullptr) != NOSCAN) return ESC;
+  return walk.load(page, nullptr);
+}
+
+struct Taken {
+  std::vector<Byte> rows;
+  std::vector<Byte> marks;
+  Word bytes;
+  static Bool take(void* t, ScanRef scan, Bool bad) {
+    auto& me = *static_cast<Taken*>(t);
+    me.rows.insert(me.rows.end(), scan, scan + me.bytes);
+    me.marks.push_back(bad ? 1 : 0);
+    return TRUE;
+  }
+};
+
+// A walk that keeps the rows of a few lines only knows the page as well as
+// one that keeps them all, and decoding it again gives those very rows.
+TEST_F(OpenFile, AReplayGivesTheRowsAWholeLoadKeeps) {
+  open(150);
+  PageWalk whole(doc, 0);
+  ASSERT_EQ(loadthird(whole, page), OK);
+  std::vector<Byte> want = rows_of(whole.lines());
+  ASSERT_TRUE(whole.lines().whole());
+  for (Word keep : {Word{100}, Word{999}, Word{1000}, Word{4096}}) {
+    SCOPED_TRACE(keep);
+    PageWalk walk(doc, 0);
+    walk.keepatmost(keep);
+    ASSERT_EQ(walk.load(page, nullptr), OK);
+    const PageLines& l = walk.lines();
+    EXPECT_EQ(l.count(), 1000);
+    EXPECT_EQ(l.whole(), keep >= 1000);
+    EXPECT_EQ(walk.current().lines, 1000);
+    Taken again{{}, {}, l.bytes()};
+    Word pages = maxpages;
+    ASSERT_TRUE(walk.replay(LineSink(Taken::take, &again)));
+    EXPECT_EQ(maxpages, pages);
+    EXPECT_TRUE(again.rows == want);
+    EXPECT_TRUE(std::equal(again.marks.begin(), again.marks.end(), l.marks()));
+  }
+}
+
+// Decoding again a page the decoder cut at its line limit leaves the page
+// table as it was and gives the piece's lines once more.
+TEST_F(OpenFile, AReplayOfADecodersCutChangesNoEntry) {
+  open(150);
+  maxscanread = 193;
+  PageWalk walk(doc, 0);
+  walk.keepatmost(50);
+  ASSERT_EQ(loadthird(walk, page), SPLITPAGE);
+  ASSERT_EQ(maxpages, 3);
+  EXPECT_FALSE(walk.lines().whole());
+  Taken again{{}, {}, walk.lines().bytes()};
+  ASSERT_TRUE(walk.replay(LineSink(Taken::take, &again)));
+  EXPECT_EQ(again.marks.size(), 193u);
+  EXPECT_EQ(maxpages, 3);
+  EXPECT_EQ(std::string(pagename(3)), "3B");
+}
+
+// Under a page length the pieces are taken from the rows at once: the page
+// is kept whole, however few lines the walk was asked to keep.
+TEST_F(OpenFile, UnderAPageLengthEveryRowIsKept) {
+  open(150);
+  PageWalk walk(doc, 50);
+  walk.keepatmost(10);
+  ASSERT_EQ(loadthird(walk, page), OK);
+  EXPECT_TRUE(walk.lines().whole());
+  EXPECT_EQ(walk.lines().count(), 1000);
 }
 
 }  // namespace
