@@ -584,12 +584,7 @@ LineResult LineDecoders::fastline1d(Bits& b, Byte* out, const CoreMode& m, const
   bool any = false;
   int colour = 0;
   if (from != nullptr) {
-    reg.q = static_cast<std::size_t>(b.p - reg.faxbuf) * 8 + b.bit;
-    any = from->q != reg.q;
-    reg.acc = from->acc;
-    reg.have = from->have;
-    reg.q = from->q;
-    reg.inq = true;
+    any = reg.resume(*from);
     pos = from->pos;
     white = from->last;
     colour = from->colour;
@@ -669,12 +664,7 @@ LineResult LineDecoders::fastline2d(Bits& b, Byte* out, const CoreMode& m, const
     res.len = to > width ? static_cast<std::uint64_t>(to) : upto;
   };
   if (from != nullptr) {
-    reg.q = static_cast<std::size_t>(b.p - reg.faxbuf) * 8 + b.bit;
-    any = from->q != reg.q;
-    reg.acc = from->acc;
-    reg.have = from->have;
-    reg.q = from->q;
-    reg.inq = true;
+    any = reg.resume(*from);
     k = from->k;
     a0 = from->a0;
     lo = from->lo;

@@ -229,6 +229,17 @@ struct Reg {
     have -= n;
     q += n;
   }
+  // Takes up the bits where a loop over the line that stopped left them
+  // (its acc, have and q); whether that loop had taken any bit of the line.
+  template <class Stopped> bool resume(const Stopped& from) {
+    q = static_cast<std::size_t>(b.p - faxbuf) * 8 + b.bit;
+    bool moved = from.q != q;
+    acc = from.acc;
+    have = from.have;
+    q = from.q;
+    inq = true;
+    return moved;
+  }
 };
 
 // Fill bits up to and including the 1 that closes the EOL, from the register

@@ -80,6 +80,31 @@ std::string tail_of(int fd) {
   return out;
 }
 
+// Starts the program of argv (found on PATH, no shell) with `in` as its
+// standard input (/dev/null when -1) and `out` as its standard output and
+// error (the caller's when -1); its process, or -1 with the reason.
+pid_t spawn(const std::vector<std::string>& argv, int in, int out, std::string& problem) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (in >= 0)
+    posix_spawn_file_actions_adddup2(&actions, in, 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (out >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, out, 2);
+  }
+  pid_t pid = 0;
+  int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (err == 0) return pid;
+  problem = "cannot run " + argv[0] + ": " + std::strerror(err);
+  return -1;
+}
+
 }  // namespace
 
 int run_with_input(const std::vector<std::string>& argv, const void* data, std::size_t size,
@@ -90,39 +115,14 @@ int run_with_input(const std::vector<std::string>& argv, const void* data, std::
     problem = std::string("cannot hand the data on: ") + std::strerror(errno);
     return -1;
   }
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fd, 0);
-  pid_t pid = 0;
-  int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_t pid = spawn(argv, fd, -1, problem);
   ::close(fd);
-  if (err != 0) {
-    problem = "cannot run " + argv[0] + ": " + std::strerror(err);
-    return -1;
-  }
-  return waited(pid, argv[0], problem);
+  return pid < 0 ? -1 : waited(pid, argv[0], problem);
 }
 
 long start_program(const std::vector<std::string>& argv, std::string& problem) {
   if (argv.empty()) return -1;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = 0;
-  int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) {
-    problem = "cannot run " + argv[0] + ": " + std::strerror(err);
-    return -1;
-  }
-  return static_cast<long>(pid);
+  return static_cast<long>(spawn(argv, -1, -1, problem));
 }
 
 
@@ -136,20 +136,9 @@ int run_reading(const std::vector<std::string>& argv, std::string& output, std::
     problem = std::string("cannot keep the output: ") + std::strerror(errno);
     return -1;
   }
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, fd, 2);
-  pid_t pid = 0;
-  int err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) {
+  pid_t pid = spawn(argv, -1, fd, problem);
+  if (pid < 0) {
     ::close(fd);
-    problem = "cannot run " + argv[0] + ": " + std::strerror(err);
     return -1;
   }
   int status = waited(pid, argv[0], problem);
