@@ -3,6 +3,9 @@
 # against its peer, from one run:
 #   - an 8-line G3 TIFF to PBM, whole process, in callgrind instructions,
 #     against efix;
+#   - the 99 pages as MH, MR and MMR TIFFs to PBM, whole process, in
+#     instructions, against tiffcp -c none, and the MH one by farm-bench's
+#     ratios against tiffcp -c none and against writing the same bytes;
 #   - the headless viewer from its start to the first page of switch.tif
 #     drawn (it quits at its first wait for a key), in instructions;
 #   - the most memory (max RSS) of one 20,000-line page to PBM, against efix,
@@ -31,6 +34,7 @@ pamcut -height 8 letter.pbm | pnmtotiff -g3 -xresolution 204 -yresolution 196 > 
 pnmcat -tb letter.pbm letter.pbm letter.pbm letter.pbm letter.pbm letter.pbm letter.pbm letter.pbm letter.pbm \
   | pamcut -height 20000 | pnmtotiff -g3 -rowsperstrip 20000 -xresolution 204 -yresolution 196 > long.tif
 tiffcp -c g4 corpus.tif g4.tif
+tiffcp -c g3:2d corpus.tif mr99.tif
 
 instructions() {  # command...
   valgrind --tool=callgrind --callgrind-out-file=cg.out "$@" >/dev/null 2>&1 || true
@@ -53,6 +57,27 @@ peer=$(instructions efix -i tiff -o pbm short.tif)
 printf "8-line TIFF to PBM:          %10d instructions (%d in the loader), efix %10d\n" "$ours" "$load" "$peer"
 ours=$(RANFOLD_VIDEO=headless RANFOLD_KEYS=Esc instructions "$build/bin/ranfold" switch.tif /SIL)
 printf "headless viewer, first page: %10d instructions (%d in the loader)\n" "$ours" "$(loader)"
+
+for f in corpus.tif mr99.tif g4.tif; do
+  rm -rf out peer.tif
+  ours=$(instructions "$ex" -q -j 1 -f pbm -o out $f)
+  peer=$(instructions tiffcp -c none $f peer.tif)
+  printf "99 pages %-9s to PBM:  %10d instructions, tiffcp -c none %10d (%s times ours)\n" "$f" "$ours" "$peer" \
+    "$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", b / a }')"
+done
+rm -rf out
+"$ex" -q -j 1 -f pbm -o out corpus.tif
+bytes=$(cat out/*.pbm | wc -c)
+echo "99 pages of MH TIFF to PBM, against tiffcp -c none and against writing its $bytes bytes:"
+if command -v farm-bench >/dev/null; then
+  farm-bench -n 9 --vs "sh -c 'rm -f peer.tif; tiffcp -c none corpus.tif peer.tif'" -- \
+    sh -c "rm -rf out; $ex -q -f pbm -o out corpus.tif"
+  farm-bench -n 9 --vs "sh -c 'rm -f bytes.bin; head -c $bytes /dev/zero > bytes.bin'" -- \
+    sh -c "rm -rf out; $ex -q -f pbm -o out corpus.tif"
+else
+  hyperfine -N -w 3 -r 15 --prepare "rm -rf out peer.tif bytes.bin" -n pbm "$ex -q -f pbm -o out corpus.tif" \
+    -n tiffcp "tiffcp -c none corpus.tif peer.tif" -n bytes "sh -c 'head -c $bytes /dev/zero > bytes.bin'"
+fi
 
 rm -rf out
 ours=$(rss "$ex" -q -j 1 -f pbm -o out long.tif)
