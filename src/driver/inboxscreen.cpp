@@ -169,7 +169,7 @@ std::string folderstrip(const ListState& s) {
   std::vector<std::string> texts = foldertexts(s);
   std::string t = "Folders:";
   if (texts.empty()) t += " none";
-  for (std::size_t i = 0; i < texts.size(); ++i) t += " " + folderrow(s, texts, i);
+  for (std::size_t i = 0; i < texts.size(); ++i) t.append(" ").append(folderrow(s, texts, i));
   return t;
 }
 

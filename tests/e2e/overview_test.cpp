@@ -72,7 +72,7 @@ struct Exported {
 };
 Exported exported(const TempDir& dir, const fs::path& fax, int page) {
   Exported e;
-  e.pbm = dir.root() / ("p" + std::to_string(page) + ".pbm");
+  e.pbm = dir.root() / std::string("p").append(std::to_string(page)).append(".pbm");
   std::string cmd = std::string(RANFOLD_BIN_DIR) + "/ranfold-export -q -f pbm --bad decoded -p " + std::to_string(page) +
                     " -o out" + std::to_string(page) + " '" + fax.string() + "' && mv out" + std::to_string(page) + "/*.pbm '" +
                     e.pbm.string() + "'";
