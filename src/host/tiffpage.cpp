@@ -22,25 +22,28 @@ constexpr DWord MAXWIDTH = 65535;
 constexpr DWord MAXROWS = 65535;
 constexpr unsigned long long MAXBYTES = 64ull << 20;
 
-// libtiff reports through process-wide handlers; while a page is read here
-// the last text is kept for the caller instead of being printed.
-std::string lasttext;
-
-void keeperror(const char*, const char* fmt, va_list ap) {
-  char buf[256];
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  lasttext = buf;
-}
-
-void ignore(const char*, const char*, va_list) {}
-
-struct Handlers {
-  TIFFErrorHandler error = TIFFSetErrorHandler(keeperror);
-  TIFFErrorHandler warning = TIFFSetWarningHandler(ignore);
-  ~Handlers() {
-    TIFFSetErrorHandler(error);
-    TIFFSetWarningHandler(warning);
+// What libtiff says while one page is read: its last error, kept for the
+// caller instead of being printed. Each reading has its own, handed to every
+// handle it opens, so pages read on several threads at once keep their own
+// words and nothing process-wide is changed.
+struct Said {
+  std::string last;
+  TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
+  Said() {
+    TIFFOpenOptionsSetErrorHandlerExtR(opts, keep, this);
+    TIFFOpenOptionsSetWarningHandlerExtR(opts, ignore, nullptr);
   }
+  ~Said() { TIFFOpenOptionsFree(opts); }
+  Said(const Said&) = delete;
+  Said& operator=(const Said&) = delete;
+
+  static int keep(TIFF*, void* self, const char*, const char* fmt, va_list ap) {
+    char buf[256];
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    static_cast<Said*>(self)->last = buf;
+    return 1;
+  }
+  static int ignore(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 };
 
 // ---- the fax file, read through its handle --------------------------------
@@ -92,13 +95,13 @@ struct Closer {
 
 // Each row, as libtiff gave it, into `bits` (rows of `out` bytes), cut to
 // the row's width there.
-bool readstripped(TIFF* in, DWord rows, std::size_t out, std::vector<Byte>& bits, std::string& why) {
+bool readstripped(TIFF* in, DWord rows, std::size_t out, std::vector<Byte>& bits, const Said& said, std::string& why) {
   tmsize_t linesize = TIFFScanlineSize(in);
   if (linesize <= 0 || static_cast<unsigned long long>(linesize) > MAXBYTES) return why = "a row too long", false;
   std::vector<Byte> line(static_cast<std::size_t>(linesize));
   std::size_t keep = std::min<std::size_t>(out, line.size());
   for (DWord r = 0; r < rows; ++r) {
-    if (TIFFReadScanline(in, line.data(), r, 0) < 0) return why = lasttext, false;
+    if (TIFFReadScanline(in, line.data(), r, 0) < 0) return why = said.last, false;
     std::memcpy(bits.data() + r * out, line.data(), keep);
   }
   return true;
@@ -106,7 +109,8 @@ bool readstripped(TIFF* in, DWord rows, std::size_t out, std::vector<Byte>& bits
 
 // The same from a tiled page: each tile's rows go into their place across
 // (tile widths are multiples of 16 pixels, so tiles start on whole bytes).
-bool readtiled(TIFF* in, DWord width, DWord rows, std::size_t out, std::vector<Byte>& bits, std::string& why) {
+bool readtiled(TIFF* in, DWord width, DWord rows, std::size_t out, std::vector<Byte>& bits, const Said& said,
+               std::string& why) {
   uint32_t tw = 0, tl = 0;
   TIFFGetField(in, TIFFTAG_TILEWIDTH, &tw);
   TIFFGetField(in, TIFFTAG_TILELENGTH, &tl);
@@ -117,7 +121,7 @@ bool readtiled(TIFF* in, DWord width, DWord rows, std::size_t out, std::vector<B
   std::vector<Byte> tile(static_cast<std::size_t>(tilesize));
   for (DWord y0 = 0; y0 < rows; y0 += tl)
     for (DWord x0 = 0; x0 < width; x0 += tw) {
-      if (TIFFReadTile(in, tile.data(), x0, y0, 0, 0) < 0) return why = lasttext, false;
+      if (TIFFReadTile(in, tile.data(), x0, y0, 0, 0) < 0) return why = said.last, false;
       std::size_t at = x0 / 8;
       std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(rowsize), out - std::min(out, at));
       for (DWord r = 0; r < tl && y0 + r < rows && n > 0; ++r)
@@ -128,7 +132,7 @@ bool readtiled(TIFF* in, DWord width, DWord rows, std::size_t out, std::vector<B
 
 // The page's rows at `width` pixels, a set bit black, as the writer wants
 // them for a page whose white is 0.
-bool readrows(TIFF* in, DWord width, DWord& rows, std::vector<Byte>& bits, std::string& why) {
+bool readrows(TIFF* in, DWord width, DWord& rows, std::vector<Byte>& bits, const Said& said, std::string& why) {
   uint32_t w = 0, h = 0;
   uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE;
   TIFFGetField(in, TIFFTAG_IMAGEWIDTH, &w);
@@ -142,8 +146,8 @@ bool readrows(TIFF* in, DWord width, DWord& rows, std::vector<Byte>& bits, std::
   std::size_t out = (width + 7) / 8;
   if (static_cast<unsigned long long>(out) * rows > MAXBYTES) return why = "a page of more than 64 MiB", false;
   bits.assign(out * rows, 0);
-  bool read = TIFFIsTiled(in) ? readtiled(in, std::min<DWord>(w, width), rows, out, bits, why)
-                              : readstripped(in, rows, out, bits, why);
+  bool read = TIFFIsTiled(in) ? readtiled(in, std::min<DWord>(w, width), rows, out, bits, said, why)
+                              : readstripped(in, rows, out, bits, said, why);
   if (!read) return false;
   std::size_t used = std::min<std::size_t>(out, (w + 7) / 8);
   for (DWord r = 0; r < rows; ++r) {
@@ -157,8 +161,8 @@ bool readrows(TIFF* in, DWord width, DWord& rows, std::vector<Byte>& bits, std::
   return true;
 }
 
-bool encode(const std::vector<Byte>& bits, DWord width, DWord rows, TiffMemory& m) {
-  TIFF* t = tiffmem_open(m, "recoded", "w");
+bool encode(const std::vector<Byte>& bits, DWord width, DWord rows, TiffMemory& m, Said& said) {
+  TIFF* t = tiffmem_open(m, "recoded", "w", said.opts);
   if (t == nullptr) return false;
   Closer c{t};
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
@@ -179,9 +183,9 @@ bool encode(const std::vector<Byte>& bits, DWord width, DWord rows, TiffMemory& 
   return TIFFWriteDirectory(t) != 0;
 }
 
-bool onestrip(TiffMemory& m, std::vector<Byte>& coded) {
+bool onestrip(TiffMemory& m, std::vector<Byte>& coded, Said& said) {
   m.pos = 0;
-  TIFF* t = tiffmem_open(m, "recoded", "r");
+  TIFF* t = tiffmem_open(m, "recoded", "r", said.opts);
   if (t == nullptr) return false;
   Closer c{t};
   uint64_t* counts = nullptr;
@@ -195,22 +199,21 @@ bool onestrip(TiffMemory& m, std::vector<Byte>& coded) {
 
 bool tiff_recode_in_module(const TiffFiles& files, File f, unsigned dir, DWord width, RecodedPage& out,
                            std::string& why) {
-  Handlers handlers;
   // libtiff may fail without a word: the reason is then none.
-  lasttext.clear();
+  Said said;
   out = RecodedPage{};
   if (files.lseek(f, 0) < 0) return why = "the file cannot be read again", false;
   Source source{f, &files};
-  TIFF* in = TIFFClientOpen("fax", "rm", handleof(source), fileread, filewrite, fileseek, noclose, filesize,
-                            nomap, nounmap);
-  if (in == nullptr) return why = lasttext, false;
+  TIFF* in = TIFFClientOpenExt("fax", "rm", handleof(source), fileread, filewrite, fileseek, noclose, filesize,
+                               nomap, nounmap, said.opts);
+  if (in == nullptr) return why = said.last, false;
   Closer c{in};
-  if (!TIFFSetDirectory(in, static_cast<tdir_t>(dir))) return why = lasttext, false;
+  if (!TIFFSetDirectory(in, static_cast<tdir_t>(dir))) return why = said.last, false;
   std::vector<Byte> bits;
   DWord rows = 0;
-  if (!readrows(in, width, rows, bits, why)) return false;
+  if (!readrows(in, width, rows, bits, said, why)) return false;
   TiffMemory m;
-  if (!encode(bits, width, rows, m) || !onestrip(m, out.coded)) return why = lasttext, false;
+  if (!encode(bits, width, rows, m, said) || !onestrip(m, out.coded, said)) return why = said.last, false;
   out.width = width;
   out.rows = rows;
   return true;

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "decode/fax.h"
+#include "fixture/cat.h"
 #include "fixture/containers.h"
 #include "fixture/pages.h"
 #include "fixture/t4encode.h"
@@ -38,6 +40,21 @@ Bitmap numbered(int n, int width = SCANPIXELS) {
   Bitmap b(width, n);
   for (int y = 0; y < n; ++y) b.fill(10 + (y * 17) % (width - 80), y, 3 + y % 50, 1);
   return b;
+}
+
+// Two grey-dithered pages in LZW as netpbm's pnmtotiff and libtiff's tiffcp
+// write them; with `spoil`, the second page's codes overwritten with ones
+// just after their start, which libtiff refuses with a reason of its own.
+Bytes lzwtiff(bool spoil) {
+  ranfold::testing::TempDir dir;
+  std::string d = fixture::cat({"cd '", dir.root().string(), "' && "});
+  std::string make = d + "pbmmake -gray 1728 300 | pnmtotiff -lzw > a.tif 2>/dev/null && "
+                         "pbmmake -gray 1728 200 | pnmtotiff -lzw > b.tif 2>/dev/null && tiffcp a.tif b.tif two.tif";
+  if (spoil)
+    make += " && at=$(tiffdump two.tif | awk '/StripOffsets/ { if (++n == 2) { sub(/.*</, \"\"); print $1 } }') && "
+            "head -c 120 /dev/zero | tr '\\0' '\\377' | dd of=two.tif bs=1 seek=$((at + 8)) conv=notrunc 2>/dev/null";
+  EXPECT_EQ(std::system(make.c_str()), 0) << make;
+  return fixture::read_file(dir.root() / "two.tif");
 }
 
 // A TIFF-F page coded as `compression` (Group3Options `t4` for 3).
@@ -84,6 +101,10 @@ std::vector<Input> inputs() {
   Bytes noisy = fixture::t4encode(letter);
   for (std::size_t i = 500; i < noisy.size(); i += 211) noisy[i] ^= 0x81;
   in.push_back({"bare MH, damaged", noisy, {}});
+  // Pages libtiff reads (LZW), sound and with spoilt codes: each reading keeps
+  // libtiff's own words, also when others read at the same time.
+  in.push_back({"TIFF LZW", lzwtiff(false), {}});
+  in.push_back({"TIFF LZW, second page spoilt", lzwtiff(true), {}});
   for (const auto& e : fs::directory_iterator(fs::path(RANFOLD_SOURCE_DIR) / "samples"))
     in.push_back({"sample " + e.path().filename().string(), fixture::read_file(e.path()), {}});
   return in;
@@ -135,6 +156,8 @@ Outcome decodedoc(const Input& in) {
   doc.maxscanread = 700;
   Word why = type != nullptr ? doc.nofax() : doc.notfax;
   o.table = std::string(type ? type : "(none)") + " nofax " + std::to_string(why) + entries(doc) + "\n";
+  for (const LeftOut& l : doc.leftpages)
+    o.table += "left out " + std::to_string(l.page) + " " + std::to_string(l.reason) + " " + l.why + "\n";
   if (type == nullptr || why != 0) return o;
   Collected c;
   for (int steps = 0; doc.page >= 1 && doc.page <= doc.maxpages && steps < 400; ++steps) {
@@ -179,6 +202,15 @@ TEST(Threads, DocumentsDecodedAtOnceGiveTheSerialResults) {
   }
   EXPECT_GT(marked, 0);
   EXPECT_GT(lines, 10000);
+  // libtiff's page is read, and its spoilt page left out with libtiff's words.
+  for (std::size_t k = 0; k < in.size(); ++k) {
+    if (in[k].name == "TIFF LZW") {
+      EXPECT_EQ(serial[k].table.find("left out"), std::string::npos) << serial[k].table;
+    }
+    if (in[k].name == "TIFF LZW, second page spoilt") {
+      EXPECT_NE(serial[k].table.find("left out 2 135 Using code not yet in table"), std::string::npos) << serial[k].table;
+    }
+  }
   EXPECT_GE(faxes + 1, in.size());
   EXPECT_GE(in.size(), 20u);
 
