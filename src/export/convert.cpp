@@ -251,28 +251,12 @@ bool Converter::write(const PageReport& p, const std::string& name, std::string&
 }
 
 // PBM files go out a few rows at a time, so that a long page's picture is
-// never held twice.
+// never held twice; a held picture's rows go as a streamed page's do.
 bool Converter::pbm(const Picture& pic, const std::string& name, std::string& problem) {
-  constexpr std::size_t CHUNK = 64 * 1024;
-  File f = out_.begin(name, problem);
-  if (f < 0) return false;
-  std::string head = pbm_header(pic);
-  bool ok = host::write(f, head.data(), static_cast<unsigned>(head.size())) == static_cast<long>(head.size());
-  std::size_t rowbytes = (static_cast<std::size_t>(pic.width) + 7) / 8;
-  int per = static_cast<int>(std::max<std::size_t>(1, CHUNK / rowbytes));
-  Byte* room = pbm_room(static_cast<std::size_t>(per) * rowbytes);
-  for (int r = 0; ok && r < pic.height; r += per) {
-    Picture part = pic;
-    part.view = pic.row(r);
-    part.height = std::min(per, pic.height - r);
-    std::size_t n = pbm_rows(part, room);
-    ok = host::write(f, room, static_cast<unsigned>(n)) == static_cast<long>(n);
-  }
-  if (!ok) problem = "cannot write " + name + ": " + system_reason();
-  std::string closing;
-  bool done = out_.end(f, ok, closing);
-  if (ok && !done) problem = closing;
-  return done;
+  return pbm_rows_of(pic, [&](const PageReport::RowPut& put) {
+    for (int i = 0; i < pic.height; ++i) put(pic.row(i));
+    return true;
+  }, name, problem);
 }
 
 // A page whose rows the walk did not keep: written as they are decoded

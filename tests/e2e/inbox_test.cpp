@@ -22,11 +22,7 @@
 namespace ranfold::e2e {
 namespace {
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using ranfold::testing::quoted;
 
 std::string readall(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

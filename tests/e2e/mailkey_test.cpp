@@ -21,11 +21,7 @@
 namespace ranfold::e2e {
 namespace {
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using ranfold::testing::quoted;
 
 std::vector<std::string> lines(const fs::path& p) {
   std::ifstream in(p);

@@ -26,26 +26,26 @@ constexpr int WIDTH = 800, HEIGHT = 600;
 constexpr int BAND = 16;  // the status row over the page area
 using fixture::Resolution;
 
-struct PageSpec {
+struct PageMade {
   Resolution res;
   int rows;  // 0: a whole letter page
 };
 // A normal and a fine letter page of one length on paper, a short one, and
 // two more.
-const std::vector<PageSpec> FIVE = {
+const std::vector<PageMade> FIVE = {
     {Resolution::NORMAL, 0}, {Resolution::FINE, 0}, {Resolution::NORMAL, 500}, {Resolution::FINE, 0}, {Resolution::NORMAL, 0}};
 
-fs::path writepages(const TempDir& dir, const std::vector<PageSpec>& specs) {
+fs::path writepages(const TempDir& dir, const std::vector<PageMade>& made) {
   std::vector<fixture::Bytes> pages;
   std::vector<fixture::FaxTags> tags;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
+  for (std::size_t i = 0; i < made.size(); ++i) {
     unsigned seed = static_cast<unsigned>(i + 1);
     // Each page has a black box of its own place, so that pictures of
     // different pages tell apart.
     pages.push_back(fixture::t4encode(
-        markedpage(seed, specs[i].rows, 100 + 250 * static_cast<int>(i % 5), 60, 300, 200, specs[i].res)));
+        markedpage(seed, made[i].rows, 100 + 250 * static_cast<int>(i % 5), 60, 300, 200, made[i].res)));
     tags.emplace_back();
-    tags.back().fine = specs[i].res == Resolution::FINE;
+    tags.back().fine = made[i].res == Resolution::FINE;
   }
   return writefax(dir.root(), "PAGES.TIF", fixture::fax_tiff_file(pages, tags).bytes);
 }
@@ -131,12 +131,12 @@ TEST(Overview, EveryPageInTrueProportionsAsTheBoxFilterDrawsIt) {
   for (int p = 1; p <= 5; ++p) {
     SCOPED_TRACE("page " + std::to_string(p));
     Exported e = exported(dir, fax, p);
-    const PageSpec& spec = FIVE[static_cast<std::size_t>(p - 1)];
+    const PageMade& made = FIVE[static_cast<std::size_t>(p - 1)];
     int w = 0, h = 0;
     GridBox room = overviewroom(g, static_cast<Word>(p), 0);
-    thumbfit(e.width, e.lines, 204, dpi(spec.res), room.w, room.h, w, h);
+    thumbfit(e.width, e.lines, 204, dpi(made.res), room.w, room.h, w, h);
     // The page's shape on paper: a normal page's lines count double.
-    EXPECT_NEAR(h, w * (static_cast<double>(e.lines) / dpi(spec.res)) / (e.width / 204.0), 1.0);
+    EXPECT_NEAR(h, w * (static_cast<double>(e.lines) / dpi(made.res)) / (e.width / 204.0), 1.0);
     GridBox b = overviewplace(room, w, h);
     at.push_back(b);
     Picture want = peerthumb(dir, e, w, h);
@@ -231,7 +231,7 @@ TEST(Overview, ThePicturesFollowTheExchangeOfBlackAndWhite) {
 // with the frame, and by the wheel.
 TEST(Overview, AGridOfManyPagesScrolls) {
   TempDir dir;
-  std::vector<PageSpec> many(150, PageSpec{Resolution::NORMAL, 60});
+  std::vector<PageMade> many(150, PageMade{Resolution::NORMAL, 60});
   fs::path fax = writepages(dir, many);
   OverviewGrid g = overviewgrid(WIDTH, HEIGHT - BAND, 150);
   ASSERT_LT(g.cols * g.rows, 150);
@@ -255,7 +255,7 @@ TEST(Overview, AGridOfManyPagesScrolls) {
 // being made, and pages not made show as blanks of a sheet's shape.
 TEST(Overview, AKeyIsTakenWhileThePicturesAreMade) {
   TempDir dir;
-  std::vector<PageSpec> many(50, PageSpec{Resolution::FINE, 0});
+  std::vector<PageMade> many(50, PageMade{Resolution::FINE, 0});
   fs::path fax = writepages(dir, many);
   std::vector<Picture> s = shots(dir, fax, {"O Right", "await"});
   ASSERT_TRUE(s[0].ok() && s[1].ok());

@@ -22,11 +22,7 @@ const std::string FAXNAME = "-a fax; $HOME.zfx";  // a leading -, a blank, ; and
 constexpr char A4[] = "595.28 841.89";
 constexpr char LETTER[] = "612 792";
 
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using ranfold::testing::quoted;
 
 std::string slurped(const fs::path& p) {
   std::ifstream in(p);

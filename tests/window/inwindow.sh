@@ -32,3 +32,10 @@ shot() {
   d=$(pamarith -difference "$1.pgm" "$1.win.pam" 2>/dev/null | pamsumm -max -brief 2>/dev/null)
   echo "FAIL: the window differs from the headless $1 snapshot (${d:-other size})"
 }
+
+# The viewer, told to leave, must end and have written nothing to the terminal.
+ended() {
+  await false
+  kill -0 $pid 2>/dev/null && { echo "FAIL: the viewer did not end"; kill $pid; }
+  grep -q . err.txt && { echo "FAIL: the viewer wrote to the terminal:"; cat err.txt; }
+}

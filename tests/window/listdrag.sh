@@ -48,9 +48,7 @@ xdotool key u
 await '[ -f box/LETTER.ZFX ] && grep -q "^ old (1)" list.txt' || { echo "FAIL: U did not bring the fax back"; cat list.txt; }
 cmp -s box/LETTER.ZFX "$src/samples/LETTER.ZFX" || echo "FAIL: the fax came back changed"
 xdotool key Escape
-await false
-kill -0 \$pid 2>/dev/null && { echo "FAIL: the viewer did not end"; kill \$pid; }
-grep -q . err.txt && { echo "FAIL: the viewer wrote to the terminal:"; cat err.txt; }
+ended
 exit 0
 INNER
 XSERVER_SCREEN=1920x1080 sh "$src/tests/window/xserver.sh" sh inner.sh > x.txt 2>&1 || { cat x.txt; echo "FAIL: no X server run"; exit 1; }

@@ -67,9 +67,7 @@ xdotool key o
 xdotool windowsize --sync "\$win" 1500 500 2>/dev/null || xdotool windowsize "\$win" 1500 500
 shot gridsmall
 xdotool key Escape Escape
-await false
-kill -0 \$pid 2>/dev/null && { echo "FAIL: the viewer did not end"; kill \$pid; }
-grep -q . err.txt && { echo "FAIL: the viewer wrote to the terminal:"; cat err.txt; }
+ended
 exit 0
 INNER
 XSERVER_SCREEN=1920x1080 sh "$src/tests/window/xserver.sh" sh inner.sh > x.txt 2>&1 || bad "no X server run"

@@ -193,9 +193,7 @@ xdotool key bracketleft
 title "Ranfold - A.TIF (1 of 3)"
 pageshot backA
 xdotool key Escape
-await false
-kill -0 \$pid 2>/dev/null && { echo "FAIL: the viewer did not end"; kill \$pid; }
-grep -q . err.txt && { echo "FAIL: the viewer wrote to the terminal:"; cat err.txt; }
+ended
 exit 0
 INNER
 XSERVER_SCREEN=1920x1080 sh "$src/tests/window/xserver.sh" sh inner.sh > x.txt 2>&1 || bad "no X server run"
